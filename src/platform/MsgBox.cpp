@@ -1,0 +1,67 @@
+#include "MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MsgBoxHook &hook()
+{
+    static MsgBoxHook h;
+    return h;
+}
+
+QMessageBox::Icon iconOf(int buttons)
+{
+    switch (buttons & 0x70) {
+    case Vb::Critical: return QMessageBox::Critical;
+    case Vb::Question: return QMessageBox::Question;
+    case Vb::Exclamation: return QMessageBox::Warning;
+    case Vb::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet {
+    QList<QPair<QMessageBox::StandardButton, int>> buttons;  // Qt button → VB answer
+};
+
+ButtonSet buttonsOf(int buttons)
+{
+    using B = QMessageBox;
+    switch (buttons & 0x7) {
+    case Vb::OKCancel: return {{{B::Ok, Vb::OK}, {B::Cancel, Vb::Cancel}}};
+    case Vb::AbortRetryIgnore: return {{{B::Abort, Vb::Abort}, {B::Retry, Vb::Retry}, {B::Ignore, Vb::Ignore}}};
+    case Vb::YesNoCancel: return {{{B::Yes, Vb::Yes}, {B::No, Vb::No}, {B::Cancel, Vb::Cancel}}};
+    case Vb::YesNo: return {{{B::Yes, Vb::Yes}, {B::No, Vb::No}}};
+    case Vb::RetryCancel: return {{{B::Retry, Vb::Retry}, {B::Cancel, Vb::Cancel}}};
+    default: return {{{B::Ok, Vb::OK}}};
+    }
+}
+}
+
+void setMsgBoxHook(MsgBoxHook h)
+{
+    hook() = std::move(h);
+}
+
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    if (hook())
+        return hook()(MsgBoxCall{prompt, buttons, title});
+
+    QMessageBox box(iconOf(buttons), title, QString(prompt).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    const ButtonSet set = buttonsOf(buttons);
+    for (const auto &b : set.buttons)
+        box.addButton(b.first);
+    const int defaultIndex = (buttons & Vb::DefaultButton3) ? 2 : (buttons & Vb::DefaultButton2) ? 1 : 0;
+    if (defaultIndex < set.buttons.size())
+        box.setDefaultButton(set.buttons[defaultIndex].first);
+    if (buttons & Vb::SystemModal)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const auto pressed = QMessageBox::StandardButton(box.exec());
+    for (const auto &b : set.buttons)
+        if (b.first == pressed)
+            return b.second;
+    // Closed by the window's close box: the cancelling answer of the set.
+    return set.buttons.size() == 1 ? set.buttons[0].second : ((buttons & 0x7) == Vb::YesNo ? Vb::No : Vb::Cancel);
+}

@@ -1,0 +1,39 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> runRoot;
+}
+
+QString testTempDir(const QString &name)
+{
+    QString path = runRoot->filePath(name);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path + "/";
+}
+
+QString fixturePath(const QString &relative)
+{
+    return QStringLiteral(TAMARO_FIXTURES "/") + relative;
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    runRoot = std::make_unique<QTemporaryDir>();
+    // Settings, program folder and temporary files of the tests never touch the user's own.
+    qputenv("XDG_CONFIG_HOME", runRoot->filePath("config").toUtf8());
+    qputenv("TAMARO_HOME", runRoot->filePath("home").toUtf8());
+    QApplication app(argc, argv);
+    int rc = RUN_ALL_TESTS();
+    runRoot.reset();
+    return rc;
+}
