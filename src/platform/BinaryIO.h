@@ -1,0 +1,81 @@
+#pragma once
+// Little-endian fixed-layout records of the program's own binary files.
+//
+// Fixed-length text of width n: the text is cut or blank-padded to exactly n characters and
+// stored as the CP932 bytes of those n characters (1 byte for a single-byte character, 2 for
+// a double-byte one), so the byte length varies; the reader decodes exactly n characters.
+// Variable text: a 16-bit count of its CP932 bytes followed by those bytes.
+#include "Currency.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+// Raised by BinaryReader when a record ends before a value is complete (a truncated or
+// damaged file). Readers of file formats turn it into their "damaged file" result.
+struct TruncatedData {};
+
+class BinaryReader {
+public:
+    explicit BinaryReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    int16_t readInt16();
+    int32_t readInt32();
+    uint8_t readByte();
+    float readSingle();
+    double readDouble();
+    Currency readCurrency();
+    QString readFixedText(int chars);     // exactly `chars` characters, trailing blanks kept
+    QString readVarText();                 // 16-bit byte count + CP932 bytes
+    QByteArray readBytes(qsizetype count);
+    void skip(qsizetype count);
+
+    qsizetype position() const { return m_pos; }
+    void seek(qsizetype pos);              // throws TruncatedData beyond the end
+    qsizetype remaining() const { return m_bytes.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+
+private:
+    const char *take(qsizetype count);     // throws TruncatedData when fewer bytes remain
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+};
+
+class BinaryWriter {
+public:
+    void writeInt16(int16_t v);
+    void writeInt32(int32_t v);
+    void writeByte(uint8_t v);
+    void writeSingle(float v);
+    void writeDouble(double v);
+    void writeCurrency(Currency v);
+    void writeFixedText(QStringView text, int chars);
+    void writeVarText(QStringView text);
+    void writeBytes(QByteArrayView bytes);
+
+    const QByteArray &data() const { return m_data; }
+    qsizetype size() const { return m_data.size(); }
+
+private:
+    QByteArray m_data;
+};
+
+// The text cut or blank-padded to exactly `chars` characters (the fixed-length rule).
+QString fitText(QStringView text, int chars);
+
+// Random-access list files of 128-byte records, each holding one text as a 16-bit length
+// and its CP932 bytes (the rest of the record is zero). Record numbers start at 1.
+namespace RecordFile {
+inline constexpr int RecordSize = 128;
+// Texts of all records; a record whose length does not fit its record is damaged → TruncatedData.
+QList<QString> readRecords(QByteArrayView bytes);
+// One record per text; a text longer than fits a record is cut at a character boundary.
+QByteArray writeRecords(const QList<QString> &texts);
+}
+
+// Reads a whole file; throws VbError (53 missing, 70 permission, …) when it cannot.
+QByteArray readWholeFile(const QString &path);
+// Writes a whole file through a temporary file beside it and a rename, so the old file
+// survives a failed write; throws VbError when it cannot.
+void writeWholeFile(const QString &path, QByteArrayView bytes);
