@@ -1,5 +1,6 @@
 #include "AppFolders.h"
 #include "MsgBox.h"
+#include "ResStrings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,6 +37,7 @@ QString tempFolder()
 
 bool seedProgramFolder(const QString &folder)
 {
+    InitProgramResources();
     const QString seedRoot = QStringLiteral(":/seed");
     bool ok = true;
     QDirIterator it(seedRoot, QDir::Files, QDirIterator::Subdirectories);

@@ -3,6 +3,15 @@
 #include <QFile>
 #include <QHash>
 
+// The resources live in a static library; nothing else refers to them, so without this
+// call the linker drops them and every lookup comes back empty. It must stand outside
+// any namespace.
+void InitProgramResources()
+{
+    static const bool done = [] { Q_INIT_RESOURCE(tamaro_resources); return true; }();
+    (void)done;
+}
+
 namespace {
 // One entry a line: the number, a TAB, the text. Lines starting with "#" and blank lines are
 // comments. In the text, "\r", "\n", "\t" and "\\" stand for CR, LF, TAB and a backslash;
@@ -32,6 +41,7 @@ const QHash<int, QString> &table()
 {
     static const QHash<int, QString> entries = [] {
         QHash<int, QString> map;
+        InitProgramResources();
         QFile file(QStringLiteral(":/strings.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return map;

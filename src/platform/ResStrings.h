@@ -6,3 +6,6 @@
 QString LoadResString(int id);
 // True when the table has an entry with that number.
 bool HasResString(int id);
+// Registers the compiled-in resources (string table, pictures, seed files); call before
+// reading any ":/" path. Idempotent.
+void InitProgramResources();
