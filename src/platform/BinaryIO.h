@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -51,7 +52,7 @@ public:
     void writeDouble(double v);
     void writeCurrency(Currency v);
     void writeFixedText(QStringView text, int chars);
-    void writeVarText(QStringView text);
+    void writeVarText(QStringView text);   // a text over 32767 bytes is cut at a character boundary
     void writeBytes(QByteArrayView bytes);
 
     const QByteArray &data() const { return m_data; }
@@ -61,7 +62,8 @@ private:
     QByteArray m_data;
 };
 
-// The text cut or blank-padded to exactly `chars` characters (the fixed-length rule).
+// The text cut or blank-padded to exactly `chars` characters (the fixed-length rule). A surrogate
+// pair counts as one character, as its CP932 form is one "?", so the stored width always holds.
 QString fitText(QStringView text, int chars);
 
 // Random-access list files of 128-byte records, each holding one text as a 16-bit length
@@ -72,6 +74,12 @@ inline constexpr int RecordSize = 128;
 QList<QString> readRecords(QByteArrayView bytes);
 // One record per text; a text longer than fits a record is cut at a character boundary.
 QByteArray writeRecords(const QList<QString> &texts);
+// Text of record `recordNo` (from 1); a missing or damaged record → TruncatedData.
+QString readRecord(QByteArrayView bytes, int recordNo);
+// The 128 bytes of one record holding the text (cut at a character boundary when too long).
+QByteArray encodeRecord(QStringView text);
+// Replaces record `recordNo` (from 1) of the file's bytes, adding empty records up to it.
+void putRecord(QByteArray &file, int recordNo, QStringView text);
 }
 
 // Reads a whole file; throws VbError (53 missing, 70 permission, …) when it cannot.

@@ -1,5 +1,6 @@
 #include "Currency.h"
 #include "VbError.h"
+#include "VbRuntime.h"
 
 #include <QString>
 #include <cmath>
@@ -19,7 +20,10 @@ Currency Currency::fromUnits(int64_t units)
 
 Currency Currency::fromDouble(double d)
 {
-    const double scaled = std::nearbyint(d * double(Scale));  // default rounding mode: half to even
+    // The product is taken in double precision first, as the stored files were computed:
+    // 1.00005 × 10000 is 10000.500000000002 and becomes 10001, while 2.00005 × 10000 is
+    // exactly 20000.5 and becomes 20000.
+    const double scaled = roundHalfEven(d * double(Scale));
     if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
         overflow();
     return fromRaw(int64_t(scaled));

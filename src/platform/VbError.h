@@ -7,6 +7,7 @@
 
 namespace VbErr {
 // Numbers the program itself uses to classify failures.
+inline constexpr int InvalidProcedureCall = 5;
 inline constexpr int Overflow = 6;
 inline constexpr int OutOfMemory = 7;
 inline constexpr int DivisionByZero = 11;

@@ -1,0 +1,284 @@
+#include "BinaryIO.h"
+
+#include "SjisCodec.h"
+#include "VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <bit>
+#include <cerrno>
+#include <limits>
+
+namespace {
+
+constexpr qsizetype MaxVarTextBytes = std::numeric_limits<int16_t>::max();
+constexpr qsizetype RecordTextBytes = RecordFile::RecordSize - 2;
+
+template<typename T>
+T fromLittleEndian(const char *bytes)
+{
+    return qFromLittleEndian<T>(bytes);
+}
+
+template<typename T>
+void appendLittleEndian(QByteArray &data, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian<T>(value, bytes);
+    data.append(bytes, sizeof(T));
+}
+
+bool isSurrogatePairAt(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+}
+
+// Decodes exactly `chars` characters whose bytes were already delimited by the lead-byte rule.
+// A two-byte code the code page leaves undefined decodes as two replacement characters, so
+// such a field is decoded one character at a time to keep its width.
+QString decodeCharacters(QByteArrayView bytes, int chars)
+{
+    QString text = SjisCodec::decode(bytes);
+    if (text.size() == chars)
+        return text;
+    text.clear();
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype width = SjisCodec::spanOfCharacters(bytes.sliced(pos), 1);
+        const QString one = SjisCodec::decode(bytes.sliced(pos, width));
+        text.append(one.size() == 1 ? one : QString(QChar::ReplacementCharacter));
+        pos += width;
+    }
+    return text;
+}
+
+} // namespace
+
+// ---- reading ----
+
+const char *BinaryReader::take(qsizetype count)
+{
+    if (count < 0 || count > remaining())
+        throw TruncatedData{};
+    const char *at = m_bytes.data() + m_pos;
+    m_pos += count;
+    return at;
+}
+
+int16_t BinaryReader::readInt16() { return fromLittleEndian<int16_t>(take(2)); }
+int32_t BinaryReader::readInt32() { return fromLittleEndian<int32_t>(take(4)); }
+uint8_t BinaryReader::readByte() { return static_cast<uint8_t>(*take(1)); }
+float BinaryReader::readSingle() { return std::bit_cast<float>(fromLittleEndian<uint32_t>(take(4))); }
+double BinaryReader::readDouble() { return std::bit_cast<double>(fromLittleEndian<uint64_t>(take(8))); }
+Currency BinaryReader::readCurrency() { return Currency::fromRaw(fromLittleEndian<int64_t>(take(8))); }
+
+QString BinaryReader::readFixedText(int chars)
+{
+    if (chars <= 0)
+        return {};
+    const qsizetype span = SjisCodec::spanOfCharacters(m_bytes.sliced(m_pos), chars);
+    if (span < 0)
+        throw TruncatedData{};
+    return decodeCharacters(QByteArrayView(take(span), span), chars);
+}
+
+QString BinaryReader::readVarText()
+{
+    const int16_t length = readInt16();
+    if (length < 0)
+        throw TruncatedData{};
+    return SjisCodec::decode(QByteArrayView(take(length), length));
+}
+
+QByteArray BinaryReader::readBytes(qsizetype count)
+{
+    const char *at = take(count);
+    return QByteArray(at, count);
+}
+
+void BinaryReader::skip(qsizetype count) { take(count); }
+
+void BinaryReader::seek(qsizetype pos)
+{
+    if (pos < 0 || pos > m_bytes.size())
+        throw TruncatedData{};
+    m_pos = pos;
+}
+
+// ---- writing ----
+
+void BinaryWriter::writeInt16(int16_t v) { appendLittleEndian(m_data, v); }
+void BinaryWriter::writeInt32(int32_t v) { appendLittleEndian(m_data, v); }
+void BinaryWriter::writeByte(uint8_t v) { m_data.append(char(v)); }
+void BinaryWriter::writeSingle(float v) { appendLittleEndian(m_data, std::bit_cast<uint32_t>(v)); }
+void BinaryWriter::writeDouble(double v) { appendLittleEndian(m_data, std::bit_cast<uint64_t>(v)); }
+void BinaryWriter::writeCurrency(Currency v) { appendLittleEndian(m_data, v.raw()); }
+void BinaryWriter::writeBytes(QByteArrayView bytes) { m_data.append(bytes); }
+
+void BinaryWriter::writeFixedText(QStringView text, int chars)
+{
+    m_data.append(SjisCodec::encode(fitText(text, chars)));
+}
+
+void BinaryWriter::writeVarText(QStringView text)
+{
+    const QByteArray encoded = SjisCodec::encode(text);
+    const QByteArrayView stored = SjisCodec::cutToBytes(encoded, MaxVarTextBytes);
+    writeInt16(int16_t(stored.size()));
+    m_data.append(stored);
+}
+
+QString fitText(QStringView text, int chars)
+{
+    QString fitted;
+    fitted.reserve(qMax(chars, 0));
+    qsizetype pos = 0;
+    int count = 0;
+    for (; count < chars && pos < text.size(); ++count) {
+        const qsizetype units = isSurrogatePairAt(text, pos) ? 2 : 1;
+        fitted.append(text.sliced(pos, units));
+        pos += units;
+    }
+    if (count < chars)
+        fitted.append(QString(chars - count, QLatin1Char(' ')));
+    return fitted;
+}
+
+// ---- list files of 128-byte records ----
+
+namespace RecordFile {
+
+QString readRecord(QByteArrayView bytes, int recordNo)
+{
+    if (recordNo < 1)
+        throw TruncatedData{};
+    const qsizetype offset = qsizetype(recordNo - 1) * RecordSize;
+    if (offset + RecordSize > bytes.size())
+        throw TruncatedData{};
+    BinaryReader reader(bytes.sliced(offset, RecordSize));
+    const int16_t length = reader.readInt16();
+    if (length < 0 || length > RecordTextBytes)
+        throw TruncatedData{};
+    return SjisCodec::decode(reader.readBytes(length));
+}
+
+QList<QString> readRecords(QByteArrayView bytes)
+{
+    if (bytes.size() % RecordSize != 0)
+        throw TruncatedData{};
+    const int count = int(bytes.size() / RecordSize);
+    QList<QString> texts;
+    texts.reserve(count);
+    for (int n = 1; n <= count; ++n)
+        texts.append(readRecord(bytes, n));
+    return texts;
+}
+
+QByteArray encodeRecord(QStringView text)
+{
+    const QByteArray encoded = SjisCodec::encode(text);
+    const QByteArrayView stored = SjisCodec::cutToBytes(encoded, RecordTextBytes);
+    BinaryWriter writer;
+    writer.writeInt16(int16_t(stored.size()));
+    writer.writeBytes(stored);
+    QByteArray record = writer.data();
+    record.append(RecordSize - record.size(), '\0');
+    return record;
+}
+
+QByteArray writeRecords(const QList<QString> &texts)
+{
+    QByteArray file;
+    file.reserve(texts.size() * RecordSize);
+    for (const QString &text : texts)
+        file.append(encodeRecord(text));
+    return file;
+}
+
+void putRecord(QByteArray &file, int recordNo, QStringView text)
+{
+    if (recordNo < 1)
+        return;
+    const qsizetype offset = qsizetype(recordNo - 1) * RecordSize;
+    // A file whose length is not whole records gets its broken tail completed as empty space.
+    if (file.size() < offset + RecordSize)
+        file.append(offset + RecordSize - file.size(), '\0');
+    file.replace(offset, RecordSize, encodeRecord(text));
+}
+
+} // namespace RecordFile
+
+// ---- whole files ----
+
+namespace {
+
+enum class Access { Read, Write };
+
+// The error number for a failed file operation: errno when the C library left one, otherwise
+// what the file system says about the path.
+int fileErrorNumber(int err, const QString &path, QFileDevice::FileError qtError, Access access)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        return VbErr::BadFileName;
+    if ((err == ENOENT || err == 0) && !info.absoluteDir().exists())
+        return VbErr::PathNotFound;
+    if (err != 0)
+        return errnoToVbError(err);
+    if (info.isDir())
+        return VbErr::PathFileAccess;
+    if (access == Access::Write && info.exists() && !info.isWritable())
+        return VbErr::PermissionDenied;
+    if (qtError == QFileDevice::ResourceError)
+        return VbErr::DiskFull;
+    if (qtError == QFileDevice::ReadError || qtError == QFileDevice::WriteError)
+        return VbErr::DeviceIo;
+    return VbErr::PathFileAccess;
+}
+
+VbError fileError(int err, const QString &path, const QFileDevice &file, Access access)
+{
+    return VbError(fileErrorNumber(err, path, file.error(), access), QStringLiteral("Tamaro"),
+                   file.errorString() + QStringLiteral(": ") + path);
+}
+
+} // namespace
+
+QByteArray readWholeFile(const QString &path)
+{
+    // Only a plain file has an end; opening a pipe or a device could block or never stop.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw VbError(VbErr::PathFileAccess, QStringLiteral("Tamaro"), QStringLiteral("not a plain file: ") + path);
+    QFile file(path);
+    errno = 0;
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw fileError(errno, path, file, Access::Read);
+    errno = 0;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fileError(errno, path, file, Access::Read);
+    return bytes;
+}
+
+void writeWholeFile(const QString &path, QByteArrayView bytes)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw fileError(errno, path, file, Access::Write);
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const int err = errno;
+        const VbError error = fileError(err, path, file, Access::Write);
+        file.cancelWriting();
+        throw error;
+    }
+    errno = 0;
+    if (!file.commit())
+        throw fileError(errno, path, file, Access::Write);
+}

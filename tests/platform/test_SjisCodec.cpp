@@ -1,0 +1,172 @@
+#include "platform/SjisCodec.h"
+
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+using namespace std::string_view_literals;
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// Characters that must survive a save and a load byte for byte, with their code-page bytes.
+struct RoundTripCase {
+    const char *utf8;
+    const char *cp932Hex;
+};
+
+const RoundTripCase roundTripCases[] = {
+    {"№", "8782"},
+    {"①", "8740"},
+    {"～", "8160"},
+    {"－", "817c"},
+    {"㈱", "878a"},
+    {"▲", "81a3"},
+    {"ﾌｧｲﾙ", "cca7b2d9"},
+    {"見積工房かなめまる", "8ca990cf8d48965b82a982c882df82dc82e9"},
+    {"見積工房かなめまる 見積書ﾌｧｲﾙ", "8ca990cf8d48965b82a982c882df82dc82e9208ca990cf8f91cca7b2d9"},
+    {"ＭＳ 明朝", "826c82722096be92a9"},
+    {"C:\\App 1~", "433a5c41707020317e"},
+    {"", ""},
+};
+
+TEST(SjisCodec, EncodesAndDecodesTheCharactersFilesHold)
+{
+    for (const auto &c : roundTripCases) {
+        const QString text = QString::fromUtf8(c.utf8);
+        const QByteArray bytes = hex(c.cp932Hex);
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(SjisCodec::encode(text).toHex(), bytes.toHex());
+        EXPECT_EQ(SjisCodec::decode(bytes), text);
+        EXPECT_EQ(SjisCodec::byteLength(text), bytes.size());
+    }
+}
+
+// Bytes as damaged or foreign files hold them: every bad byte is one replacement character
+// and decoding carries on with the next byte.
+struct DecodeCase {
+    const char *bytesHex;
+    std::u16string_view expected;
+};
+
+const DecodeCase decodeCases[] = {
+    {"8160", u"～"sv},
+    {"80", u"\uFFFD"sv},
+    {"a0fdfeff", u"\uFFFD\uFFFD\uFFFD\uFFFD"sv},
+    {"4181", u"A\uFFFD"sv},                 // lead byte cut off at the end
+    {"8120", u"\uFFFD "sv},                 // lead byte without a valid second byte
+    {"8540", u"\uFFFD@"sv},                 // two-byte code the code page leaves empty
+    {"f040", u"\uE000"sv},                  // user-defined character
+    {"ed40", u"纊"sv},                       // vendor extension row
+    {"fa40", u"ⅰ"sv},
+    {"b1b2", u"ｱｲ"sv},
+    {"41004200", u"A\u0000B\u0000"sv},
+};
+
+TEST(SjisCodec, DecodesHandWrittenBytes)
+{
+    for (const auto &c : decodeCases) {
+        SCOPED_TRACE(c.bytesHex);
+        EXPECT_EQ(SjisCodec::decode(hex(c.bytesHex)), QStringView(c.expected).toString());
+    }
+}
+
+// Characters the code page cannot hold become one "?" each, so the character count is kept.
+struct EncodeCase {
+    const char16_t *text;
+    const char *expected;
+};
+
+const EncodeCase unencodableCases[] = {
+    {u"é", "?"},
+    {u"a€b", "a?b"},
+    {u"\U00020BB7", "?"},                  // one character outside the basic plane
+    {u"x\U0001F600\U0001F600y", "x??y"},
+    {u"\xD800", "?"},                      // lone high surrogate
+    {u"\xDC00z", "?z"},                    // lone low surrogate
+    {u"a\xD800", "a?"},                    // high surrogate at the very end
+    {u"\xD800\xD800\xDC00", "??"},         // a lone high surrogate before a pair
+    {u"\uFFFD見", "?\x8c\xa9"},
+};
+
+TEST(SjisCodec, ReplacesEachUnencodableCharacterByOneQuestionMark)
+{
+    for (const auto &c : unencodableCases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(SjisCodec::encode(text), QByteArray(c.expected));
+        EXPECT_EQ(SjisCodec::byteLength(text), qsizetype(strlen(c.expected)));
+    }
+}
+
+TEST(SjisCodec, LongTextsRoundTripWhole)
+{
+    const QString unit = QStringLiteral("見積工房ﾌｧｲﾙ ①№～－㈱ abc\r\n");
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += unit;
+    const QByteArray bytes = SjisCodec::encode(text);
+    EXPECT_EQ(bytes.size(), 20000 * SjisCodec::byteLength(unit));
+    EXPECT_EQ(SjisCodec::decode(bytes), text);
+}
+
+TEST(SjisCodec, ManyBadBytesStillDecodeOneCharacterEach)
+{
+    const QByteArray bytes(5000, char(0xFF));
+    const QString text = SjisCodec::decode(bytes);
+    EXPECT_EQ(text, QString(5000, QChar(0xFFFD)));
+}
+
+TEST(SjisCodec, TellsLeadBytes)
+{
+    struct Case {
+        unsigned char byte;
+        bool lead;
+    };
+    const Case cases[] = {{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false}, {0xDF, false},
+                          {0xE0, true}, {0xFC, true}, {0xFD, false}, {0x41, false}, {0x00, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SjisCodec::isLeadByte(c.byte), c.lead) << int(c.byte);
+}
+
+TEST(SjisCodec, MeasuresCharacterSpans)
+{
+    struct Case {
+        const char *bytesHex;
+        qsizetype chars;
+        qsizetype span;
+    };
+    const Case cases[] = {
+        {"8ca9b141", 3, 4}, {"8ca9b141", 2, 3}, {"8ca9b141", 0, 0},
+        {"8ca9b141", 4, -1},                  // fewer characters than asked
+        {"418c", 2, -1},                      // the second character lacks its second byte
+        {"", 1, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SjisCodec::spanOfCharacters(hex(c.bytesHex), c.chars), c.span) << c.bytesHex << " " << c.chars;
+}
+
+TEST(SjisCodec, CutsAtCharacterBoundaries)
+{
+    struct Case {
+        const char *bytesHex;
+        qsizetype maxBytes;
+        const char *expectedHex;
+    };
+    const Case cases[] = {
+        {"418ca98ca9", 5, "418ca98ca9"},
+        {"418ca98ca9", 4, "418ca9"},          // never half a double-byte character
+        {"418ca98ca9", 1, "41"},
+        {"418ca98ca9", 0, ""},
+        {"41428c", 3, "4142"},                // a dangling lead byte is not a character
+        {"4142", 10, "4142"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SjisCodec::cutToBytes(hex(c.bytesHex), c.maxBytes).toByteArray().toHex(), QByteArray(c.expectedHex))
+            << c.bytesHex << " " << c.maxBytes;
+}
+
+} // namespace
