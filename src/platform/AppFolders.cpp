@@ -32,7 +32,9 @@ QString programFolder()
 
 QString tempFolder()
 {
-    return withSlash(QDir::tempPath());
+    // QDir::tempPath() is empty when $TMPDIR names a missing folder; never fall back to "/".
+    const QString path = QDir::tempPath();
+    return withSlash(path.isEmpty() || !QDir(path).exists() ? QStringLiteral("/tmp") : path);
 }
 
 bool seedProgramFolder(const QString &folder)
