@@ -632,7 +632,8 @@ double Val(QStringView text)
             number += exponent + digits;
             // Nine significant exponent digits are plenty to tell overflow from underflow.
             const size_t lead = std::min(digits.find_first_not_of('0'), digits.size());
-            const std::string head = "0" + digits.substr(lead, 9);
+            std::string head(1, '0');  // appended, not "0" + …: GCC 12 warns falsely on that form
+            head += digits.substr(lead, 9);
             exponentValue = std::stol(head) * (exponent.size() > 1 && exponent[1] == '-' ? -1 : 1);
         }
     }
