@@ -1,16 +1,21 @@
+#include "core/MdlMain.h"
 #include "platform/MsgBox.h"
+#include "platform/ResPicture.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
-    QMainWindow window;
-    window.setWindowTitle(AppTitle);
-    window.setCentralWidget(new QLabel(AppTitle));
-    window.show();
+    QApplication::setApplicationVersion(QStringLiteral(TAMARO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tamaro"));
+    QApplication::setWindowIcon(QIcon(LoadResPicture(108)));
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    if (!Main(arguments))
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,73 @@
+#pragma once
+// Behaviour attached to controls of other windows by listening to their events: a text box
+// becomes a numeric input box, and a button or toolbar gets the hammer cursor and the
+// click sound. One object serves one control of each kind; the owner keeps one object for
+// each control it hooks.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAbstractButton;
+class QCursor;
+class QLineEdit;
+class QToolBar;
+
+// The text rules of a numeric box, apart from any widget. The box's tag gives the number
+// of decimals by its first character (0 when that is missing or not a digit) and asks for
+// thousands separators when it holds a ",".
+namespace NumBox {
+int decimalsFromTag(const QString &tag);
+bool separatorsFromTag(const QString &tag);
+// The text shown while the box does not have the focus: the value the text shows, rounded
+// half away from zero to the decimals and written with them ("0.00" for 0); without
+// decimals a value of 0 shows as an empty text. Never cut: every digit stays.
+QString formatted(const QString &text, const QString &tag);
+// The text shown while the box has the focus: the value as a plain number without
+// separators and trailing zeros; empty for 0.
+QString plain(const QString &text);
+// False for a typed character that a numeric box discards: codes 32 to 126 other than
+// digits, "." and "-". Control characters and characters above 126 pass.
+bool keyAllowed(QChar c);
+// True when the text, once formatted, fits in maxLength characters.
+bool fits(const QString &text, const QString &tag, int maxLength);
+}
+
+class ClsGeneral : public QObject {
+    Q_OBJECT
+public:
+    // The resource numbers of the hammer cursors and the click sound.
+    static constexpr int HammerRaised = 111;
+    static constexpr int HammerStriking = 112;
+    static constexpr int ClickSoundNumber = 101;
+
+    explicit ClsGeneral(QObject *parent = nullptr);
+    ~ClsGeneral() override;
+
+    // Attaches the box as the numeric input box (tag from its "Tag" property) and formats
+    // its present text at once.
+    void SetNum(QLineEdit *box);
+    void UnSetNum();
+    void SetBtnHammer(QAbstractButton *button);
+    void UnSetBtnHammer();
+    void SetTbHammer(QToolBar *toolbar);
+    void UnSetTbHammer();
+
+    // The hammer cursor of a resource number (111 raised, 112 striking).
+    static QCursor HammerCursor(int iconNumber);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool numInEvent(QEvent *event);
+    bool hammerEvent(QWidget *surface, QEvent *event, bool soundFirst);
+    void formatNumIn();
+    void watchToolBarChildren();
+    void detachButton();
+    void detachToolBar();
+
+    QPointer<QLineEdit> NumIn;
+    int m_numInMaxLength = 0;
+    QPointer<QAbstractButton> HammerButton;
+    QPointer<QToolBar> HammerToolBar;
+};

@@ -1,0 +1,128 @@
+#include "core/ListFile.h"
+
+#include "core/shared/ErrorMsg.h"
+#include "platform/BinaryIO.h"
+#include "platform/MsgBox.h"
+#include "platform/SjisCodec.h"
+#include "platform/VbError.h"
+#include "platform/VbRuntime.h"
+
+#include <QFileInfo>
+
+namespace ListFile {
+
+namespace {
+
+const QString VersionText = QStringLiteral("100");
+constexpr qsizetype RecordTextBytes = RecordFile::RecordSize - 2;
+
+bool isBlankOnly(const QString &text) { return Trim(text).isEmpty(); }
+
+// Text of record n; a record past the end of the file is an empty text. A record whose
+// byte count is negative or runs past its record is damaged (TruncatedData).
+QString recordText(QByteArrayView bytes, int n)
+{
+    const qsizetype offset = qsizetype(n - 1) * RecordFile::RecordSize;
+    if (offset >= bytes.size())
+        return {};
+    if (offset + RecordFile::RecordSize > bytes.size()) {
+        // A cut last record: whole records only, so complete it as empty space.
+        QByteArray tail = bytes.sliced(offset).toByteArray();
+        tail.append(RecordFile::RecordSize - tail.size(), '\0');
+        return RecordFile::readRecord(tail, 1);
+    }
+    return RecordFile::readRecord(bytes, n);
+}
+
+void showMessage(const QString &text) { MsgBox(text, Vb::Critical | Vb::OKOnly); }
+
+} // namespace
+
+QByteArray newFileBytes(const QString &header)
+{
+    QList<QString> texts(RecordCount);
+    texts[0] = header;
+    texts[1] = VersionText;
+    return RecordFile::writeRecords(texts);
+}
+
+Status readEntries(QByteArrayView bytes, const QString &header, int first, int count, QStringList &entries)
+{
+    entries.clear();
+    try {
+        if (recordText(bytes, 1) != header)
+            return Status::Damaged;
+        const double version = Val(recordText(bytes, 2));
+        if (!(version >= 100 && version < 101))
+            return Status::BadVersion;
+        for (int n = first; n < first + count; ++n) {
+            const QString entry = recordText(bytes, n);
+            if (!isBlankOnly(entry))
+                entries.append(entry);
+        }
+    } catch (const TruncatedData &) {
+        entries.clear();
+        return Status::Damaged;
+    }
+    return Status::Ok;
+}
+
+void putEntries(QByteArray &bytes, int first, int count, const QStringList &texts)
+{
+    for (int i = 0; i < count && i < texts.size(); ++i) {
+        if (SjisCodec::byteLength(texts[i]) > RecordTextBytes)
+            throw VbError(VbErr::FieldTooLong);
+    }
+    for (int i = 0; i < count; ++i)
+        RecordFile::putRecord(bytes, first + i, i < texts.size() ? QStringView(texts[i]) : QStringView());
+}
+
+QStringList load(const QString &path, const Kind &kind, int first, int count)
+{
+    QByteArray bytes;
+    ErrorFlow flow;
+    if (!flow.step([&] {
+            if (QFileInfo::exists(path))
+                bytes = readWholeFile(path);
+        }))
+        return {};
+    if (bytes.isEmpty()) {
+        bytes = newFileBytes(kind.header);
+        if (!flow.step([&] { writeWholeFile(path, bytes); }))
+            return {};
+    }
+    QStringList entries;
+    switch (readEntries(bytes, kind.header, first, count, entries)) {
+    case Status::Ok: break;
+    case Status::Damaged: showMessage(kind.damagedMessage); break;
+    case Status::BadVersion: showMessage(kind.versionMessage); break;
+    }
+    return entries;
+}
+
+void save(const QString &path, const Kind &kind, int first, int count, const QStringList &texts, bool withHead)
+{
+    ErrorFlow flow;
+    QByteArray bytes;
+    if (!flow.step([&] {
+            if (QFileInfo::exists(path))
+                bytes = readWholeFile(path);
+        }))
+        return;
+    if (bytes.isEmpty())
+        bytes = newFileBytes(kind.header);
+    if (withHead) {
+        RecordFile::putRecord(bytes, 1, kind.header);
+        RecordFile::putRecord(bytes, 2, VersionText);
+    }
+    if (!flow.step([&] { putEntries(bytes, first, count, texts); }))
+        return;
+    flow.step([&] { writeWholeFile(path, bytes); });
+}
+
+QString programVersion()
+{
+    return QStringLiteral(TAMARO_VERSION);
+}
+
+} // namespace ListFile

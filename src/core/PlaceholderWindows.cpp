@@ -1,0 +1,127 @@
+#include "core/PlaceholderWindows.h"
+
+#include "core/MdlMain.h"
+#include "core/WindowOpeners.h"
+#include "core/frmMenu.h"
+#include "core/mdlKankyo.h"
+#include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+PlaceholderWindow *open(PlaceholderWindow::Kind kind, const QString &title, const QString &detail)
+{
+    PlaceholderWindow *window = PlaceholderWindow::Find(kind);
+    if (!window)
+        window = new PlaceholderWindow(kind, title, detail);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // The window that opens gives the pointer back.
+    SetBusyPointer(false);
+    return window;
+}
+
+void unload(PlaceholderWindow::Kind kind)
+{
+    if (PlaceholderWindow *window = PlaceholderWindow::Find(kind)) {
+        window->setProperty("unloaded", true);
+        window->hide();
+        window->deleteLater();
+    }
+}
+}
+
+PlaceholderWindow::PlaceholderWindow(Kind kind, const QString &title, const QString &detail)
+    : m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("placeholderKind", static_cast<int>(kind));
+    setWindowTitle(title + QStringLiteral(" - ") + AppTitle);
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(title, this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    heading->setFont(bold);
+    m_detail = new QLabel(detail, this);
+    m_detail->setWordWrap(true);
+    auto *closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(heading);
+    layout->addWidget(m_detail);
+    layout->addStretch();
+    layout->addWidget(closeButton, 0, Qt::AlignRight);
+    resize(420, 200);
+}
+
+QString PlaceholderWindow::detail() const
+{
+    return m_detail->text();
+}
+
+PlaceholderWindow *PlaceholderWindow::Find(Kind kind)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<PlaceholderWindow *>(widget);
+        if (window && window->m_kind == kind && !window->property("unloaded").toBool())
+            return window;
+    }
+    return nullptr;
+}
+
+void PlaceholderWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    setProperty("unloaded", true);
+    if (ProgramEnding)
+        return;
+    // The material and estimate windows always go back to the start menu; the unit window
+    // and the settings dialog only when the start menu opened them.
+    const bool fromMenu = FormParam == QLatin1String("Menu");
+    if (m_kind == Kind::MaterialWindow || m_kind == Kind::EstimateWindow || fromMenu)
+        ShowStartMenu();
+}
+
+void ShowFrmBuzai()
+{
+    open(PlaceholderWindow::Kind::MaterialWindow, QStringLiteral("部材マスタ"),
+         QStringLiteral("部材マスタ: ") + Kankyo.BuzaiPath);
+}
+
+void LoadFrmMitu()
+{
+    const QString file = CommandFile;
+    CommandFile.clear();
+    open(PlaceholderWindow::Kind::EstimateWindow, QStringLiteral("見積"),
+         file.isEmpty() ? QStringLiteral("新しい見積") : QStringLiteral("ファイル: ") + file);
+}
+
+void ShowFrmTani()
+{
+    open(PlaceholderWindow::Kind::UnitWindow, QStringLiteral("単位"), QStringLiteral("単位マスタ"));
+}
+
+void ShowFrmJisya()
+{
+    open(PlaceholderWindow::Kind::SettingsDialog, QStringLiteral("環境設定"), QStringLiteral("基本的な環境の設定"));
+}
+
+void UnloadFrmJisya()
+{
+    unload(PlaceholderWindow::Kind::SettingsDialog);
+}
+
+void UnloadFrmTani()
+{
+    unload(PlaceholderWindow::Kind::UnitWindow);
+}

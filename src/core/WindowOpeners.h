@@ -1,0 +1,17 @@
+#pragma once
+// The windows that the start menu and the command line open first, and their unloading
+// when the program ends. Each window restores the pointer when it has opened and shows the
+// start menu again when it closes, as its own rules say.
+
+// The material window with the material master of Kankyo.BuzaiPath, then its StartBuzai.
+void ShowFrmBuzai();
+// The estimate window: it opens CommandFile when that names an estimate or print form
+// (and empties it), else it starts with a new estimate.
+void LoadFrmMitu();
+// The unit window, not waited for.
+void ShowFrmTani();
+// The settings dialog, not waited for.
+void ShowFrmJisya();
+// Unload the settings dialog / the unit window when open.
+void UnloadFrmJisya();
+void UnloadFrmTani();

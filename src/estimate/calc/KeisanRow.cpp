@@ -1,0 +1,210 @@
+#include "estimate/calc/KeisanRow.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/documents/mdlMitu.h"
+#include "platform/Dao.h"
+
+namespace {
+
+FieldValue valueOf(const MituCalcRow &row, int field)
+{
+    if (field >= MituFld::RituKubun0 && field < MituFld::RituKubun0 + 5)
+        return FieldValue(row.RituKubun[std::size_t(field - MituFld::RituKubun0)]);
+    if (field >= MituFld::Kakari0 && field < MituFld::Kakari0 + 10)
+        return FieldValue(row.Kakari[std::size_t(field - MituFld::Kakari0)]);
+    switch (field) {
+    case MituFld::Cnt0: return FieldValue(row.Cnt0);
+    case MituFld::Kubun: return FieldValue(row.Kubun);
+    case MituFld::KeisanKbn: return FieldValue(row.KeisanKbn);
+    case MituFld::CompRituNo: return FieldValue(row.CompRituNo);
+    case MituFld::CompKakariNo: return FieldValue(row.CompKakariNo);
+    case MituFld::CompAdd: return FieldValue(row.CompAdd);
+    case MituFld::Kijun: return FieldValue(row.Kijun);
+    case MituFld::Name: return FieldValue(row.Name);
+    case MituFld::Kikaku: return FieldValue(row.Kikaku);
+    case MituFld::Tani: return FieldValue(row.Tani);
+    case MituFld::Kazu: return FieldValue(row.Kazu);
+    case MituFld::Genka: return FieldValue(row.Genka);
+    case MituFld::Tanka: return FieldValue(row.Tanka);
+    case MituFld::Ritu: return FieldValue(row.Ritu);
+    case MituFld::Yosan: return FieldValue(row.Yosan);
+    case MituFld::Kingaku: return FieldValue(row.Kingaku);
+    case MituFld::Arari: return FieldValue(row.Arari);
+    case MituFld::ArariRitu: return FieldValue(row.ArariRitu);
+    case MituFld::Henkou: return FieldValue(row.Henkou);
+    default: throw VbError(DaoErr::ItemNotFound);
+    }
+}
+
+// Runs one formula as one statement of the procedure.
+template <class Formula>
+bool formula(ErrorFlow &flow, Formula &&f)
+{
+    flow.step(std::forward<Formula>(f));
+    return flow.running();
+}
+
+} // namespace
+
+MituCalcRow ReadCalcRow(const Recordset &rs)
+{
+    MituCalcRow row;
+    row.Cnt0 = RowLong(rs, MituFld::Cnt0);
+    row.Kubun = RowInt(rs, MituFld::Kubun);
+    row.KeisanKbn = RowInt(rs, MituFld::KeisanKbn);
+    row.CompRituNo = RowInt(rs, MituFld::CompRituNo);
+    row.CompKakariNo = RowInt(rs, MituFld::CompKakariNo);
+    row.CompAdd = RowInt(rs, MituFld::CompAdd);
+    row.Kijun = RowInt(rs, MituFld::Kijun);
+    row.Name = RowText(rs, MituFld::Name);
+    row.Kikaku = RowText(rs, MituFld::Kikaku);
+    row.Tani = RowText(rs, MituFld::Tani);
+    row.Kazu = RowCur(rs, MituFld::Kazu);
+    row.Genka = RowCur(rs, MituFld::Genka);
+    row.Tanka = RowCur(rs, MituFld::Tanka);
+    row.Ritu = RowCur(rs, MituFld::Ritu);
+    row.Yosan = RowCur(rs, MituFld::Yosan);
+    row.Kingaku = RowCur(rs, MituFld::Kingaku);
+    row.Arari = RowCur(rs, MituFld::Arari);
+    row.ArariRitu = RowCur(rs, MituFld::ArariRitu);
+    row.Henkou = RowCur(rs, MituFld::Henkou);
+    for (int i = 0; i < 5; ++i)
+        row.RituKubun[std::size_t(i)] = RowInt(rs, MituFld::RituKubun0 + i) != 0;
+    for (int j = 0; j < 10; ++j)
+        row.Kakari[std::size_t(j)] = RowCur(rs, MituFld::Kakari0 + j);
+    return row;
+}
+
+void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_list<int> fields)
+{
+    rs.Edit();
+    try {
+        for (int field : fields)
+            rs.setField(field, valueOf(values, field));
+        rs.Update();
+    } catch (...) {
+        rs.CancelUpdate();
+        throw;
+    }
+}
+
+bool SameCalcFields(const MituCalcRow &a, const MituCalcRow &b, std::initializer_list<int> fields)
+{
+    for (int field : fields)
+        if (!(valueOf(a, field) == valueOf(b, field)))
+            return false;
+    return true;
+}
+
+Currency MarkupRate(Currency price, Currency cost, int16_t mode)
+{
+    if (cost.isZero())
+        return Currency();
+    return ColRound(MoneyOf(price / cost * 100.0 - 100.0), MituCol::Ritu, mode);
+}
+
+Currency ProfitRate(Currency profit, Currency amount, int16_t mode)
+{
+    if (amount.isZero())
+        return Currency();
+    return ColRound(MoneyOf(profit / amount * 100.0), MituCol::ArariRitu, mode);
+}
+
+bool CompRowValues(MituCalcRow &row, ErrorFlow &flow)
+{
+    const int16_t mode = Jisya.HasuuMarume;
+    const bool rateDrivesPrice = row.Kijun != 0;
+    Currency t, q, g, r = row.Ritu, k, y, a, p;
+    if (!formula(flow, [&] { t = ColRound(row.Tanka, MituCol::Tanka, mode); })
+        || !formula(flow, [&] { q = ColRound(row.Kazu, MituCol::Kazu, mode); })
+        || !formula(flow, [&] { g = ColRound(row.Genka, MituCol::Genka, mode); }))
+        return false;
+    if (!rateDrivesPrice) {
+        if (!formula(flow, [&] { r = MarkupRate(t, g, mode); }))
+            return false;
+    } else {
+        t = Currency();
+        const Currency base = row.Ritu;   // a typed rate drives the price as typed, unrounded
+        if (!formula(flow, [&] { t = ColRound(MoneyOf((g * (base + Currency(100))) / Currency(100)), MituCol::Tanka, mode); }))
+            return false;
+    }
+    if (!formula(flow, [&] { k = ColRound(t * q, MituCol::Kingaku, mode); })
+        || !formula(flow, [&] { y = ColRound(g * q, MituCol::Yosan, mode); })
+        || !formula(flow, [&] { a = ColRound(k - y, MituCol::Arari, mode); })
+        || !formula(flow, [&] { p = ProfitRate(a, k, mode); }))
+        return false;
+    if (rateDrivesPrice)
+        row.Tanka = t;
+    else
+        row.Ritu = r;
+    row.Kijun = 0;
+    row.Yosan = y;
+    row.Kingaku = k;
+    row.Arari = a;
+    row.ArariRitu = p;
+    return true;
+}
+
+bool TankaFromKingaku(MituCalcRow &row, ErrorFlow &flow)
+{
+    Currency t;
+    if (!formula(flow, [&] {
+            if (!row.Kazu.isZero())
+                t = ColRound(MoneyQuotient(row.Kingaku, row.Kazu), MituCol::Tanka, RoundKind::HalfUp);
+        }))
+        return false;
+    row.Tanka = t;
+    return true;
+}
+
+bool GenkaFromYosan(MituCalcRow &row, ErrorFlow &flow)
+{
+    Currency g;
+    if (!formula(flow, [&] {
+            if (!row.Kazu.isZero())
+                g = ColRound(MoneyQuotient(row.Yosan, row.Kazu), MituCol::Genka, RoundKind::HalfUp);
+        }))
+        return false;
+    row.Genka = g;
+    return true;
+}
+
+bool KingakuFromArari(MituCalcRow &row, ErrorFlow &flow)
+{
+    Currency k;
+    if (!formula(flow, [&] { k = ColRound(row.Arari + row.Yosan, MituCol::Kingaku, RoundKind::HalfUp); }))
+        return false;
+    row.Kingaku = k;
+    return true;
+}
+
+bool KingakuFromArariRitu(MituCalcRow &row, ErrorFlow &flow)
+{
+    const Currency r = row.ArariRitu;
+    Currency d, k;
+    if (!formula(flow, [&] { d = Currency(1) - MoneyOf(r / Currency(100)); })
+        || !formula(flow, [&] {
+               if (!d.isZero())
+                   k = ColRound(row.Yosan + MoneyOf((row.Yosan * r).toDouble() / 100.0 / d.toDouble()), MituCol::Kingaku,
+                                RoundKind::HalfUp);
+           }))
+        return false;
+    row.Kingaku = k;
+    return true;
+}
+
+bool KingakuFromHenkou(MituCalcRow &row, ErrorFlow &flow)
+{
+    Currency k;
+    if (!formula(flow, [&] {
+            k = ColRound(row.Kingaku + MoneyOf((row.Kingaku * row.Henkou) / Currency(100)), MituCol::Kingaku,
+                         RoundKind::HalfUp);
+        }))
+        return false;
+    row.Kingaku = k;
+    row.Henkou = Currency();
+    return true;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The estimate calculation: the row formulas after an edit, the one-pass recalculation of
+// section totals, calculation rows and document totals, and the writing of a calculation row.
+//
+// The procedures without a slot argument work, as the window calls them, on the active
+// estimate (ActiveMituNo) and the current row of its current sheet's record set MituRs(SheetNo);
+// the variants with a slot argument do the same work for a given slot (tools and tests).
+// Run-time errors go to the error reporter, and each procedure goes on by its answer.
+#include "platform/Currency.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class Recordset;
+
+// The calculation kind 1-5 (1 小・合計, 2 値引き, 3 消費税, 4 諸経費, 5 歩掛り) of the
+// calculation-row dialog in use.
+inline int16_t KeisanKind = 0;
+// Names (1-3) and detail-sheet positions (0-3) of the headings enclosing the current row, as
+// the latest GetOyaKamoku found them; entry 0 of the names stays empty.
+inline std::array<QString, 4> OyaKamokuName;
+inline std::array<int32_t, 4> OyaKamokuCnt{};
+
+// What the calculation asks of the document window; each hook may be left empty.
+namespace KeisanHooks {
+// Repaints the slot's grid with the values now stored.
+inline std::function<void(int16_t slot)> RefreshGrid;
+// Re-arms or stops the slot's delayed-recalculation timer by KeisanTiming.
+inline std::function<void(int16_t slot)> SetKeisanTimer;
+// Sets the text of a panel of the estimate window's status bar ("Mitu", "Yosan", "Arari").
+inline std::function<void(const QString &key, const QString &text)> SetPanelText;
+// Empties the row selection of the slot's grid.
+inline std::function<void(int16_t slot)> ClearGridSelection;
+}
+
+// ---- Row formulas ---------------------------------------------------------------------------
+
+// Recomputes the current row of the record set: Ritu (or Tanka when Kijun is set), Kijun 0,
+// Yosan, Kingaku, Arari, ArariRitu.
+void CompRow(Recordset &rs);
+// CompRow on the current row of the active estimate's current sheet; then, with flag set and
+// KeisanTiming not 2, CompMitu(false).
+void CompRowEdit(bool flag);
+void CompRowEdit(int16_t slot, bool flag);
+
+// The derivations after a typed result, on the current row of the current sheet.
+void CompTankaFromKingaku();
+void CompGenkaFromYosan();
+void CompKingakuFromArari();
+void CompKingakuFromArariRitu();
+void CompKingakuFromHenkou();
+void CompTankaFromKingaku(int16_t slot);
+void CompGenkaFromYosan(int16_t slot);
+void CompKingakuFromArari(int16_t slot);
+void CompKingakuFromArariRitu(int16_t slot);
+void CompKingakuFromHenkou(int16_t slot);
+
+// ---- One-pass recalculation -----------------------------------------------------------------
+
+// Recalculates the estimate over its detail sheet: heading totals, calculation rows and
+// SumGoukei(0)-(2); with allRows the row formulas are first applied to every detail row.
+void CompMitu(bool allRows);
+void CompMitu(int16_t slot, bool allRows);
+// Writes the totals of the heading at detail-sheet position `position`.
+void SetKamokuGoukei(int32_t position, Currency total, Currency budget);
+void SetKamokuGoukei(int16_t slot, int32_t position, Currency total, Currency budget);
+
+// The three status-bar texts of an estimate's totals.
+struct GoukeiPanelTexts {
+    QString mitu;    // "見 \1,234"
+    QString yosan;   // "実 \1,000"
+    QString arari;   // "粗 \234"
+};
+GoukeiPanelTexts MakeGoukeiPanelTexts(Currency total, Currency budget);
+// Shows the active estimate's (or the slot's) totals on the status bar.
+void SetMituGoukeiPanel();
+void SetMituGoukeiPanel(int16_t slot);
+
+// ---- Calculation rows -----------------------------------------------------------------------
+
+// The headings that enclose the current row (fills OyaKamokuName and OyaKamokuCnt) and the
+// level proposed for a calculation row of the kind there.
+int16_t GetOyaKamoku(int16_t kind);
+// The same for the row at detail-sheet position `position` of the slot.
+int16_t GetOyaKamoku(int16_t slot, int32_t position, int16_t kind);
+
+// Turns the current row into a calculation row of KeisanKind at the level: texts by the
+// options of Kankyo (Kaisi, Update, Kamoku, Kikaku), kind fields, prices cleared; moves the
+// cursor to the next row (over a page-carry row) and recalculates unless KeisanTiming is 2.
+// The dialog is closed by its caller before.
+void SetKeisanRow(int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate);
+void SetKeisanRow(int16_t slot, int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate);
+
+// The slot the procedures without a slot argument work on: ActiveMituNo when it names a
+// taken slot, else 0.
+int16_t ActiveKeisanSlot();

@@ -1,0 +1,392 @@
+// The one-pass recalculation of an estimate over its detail sheet.
+#include "estimate/calc/mdlKeisan.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "estimate/calc/KeisanRow.h"
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/documents/MituSlot.h"
+#include "estimate/documents/mdlMitu.h"
+#include "platform/Dao.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LevelCount = 4;       // 0 全体, 1 大科目, 2 中科目, 3 小科目
+constexpr int RateClassCount = 5;   // 率区分1-5
+constexpr int LabourCount = 10;     // 歩掛り1-10
+constexpr int16_t DetailLevel = 4;
+constexpr int16_t FirstBlankKubun = 5;
+
+// The sums gathered at one level since its heading began.
+struct LevelSums {
+    Currency secK, secY;   // section sums of 見積金額 and 実行金額
+    Currency runK, runY;   // the same, restarted after each 小・合計
+    std::array<Currency, RateClassCount + 1> rateK{};                          // [class 1-5]
+    std::array<std::array<Currency, LabourCount + 1>, RateClassCount + 1> labour{};   // [0 all, 1-5][column 1-10]
+    bool open = false;
+    int64_t headingBookmark = 0;
+};
+
+// The fields written on a detail row by the row formulas, and on a heading by its totals.
+constexpr std::initializer_list<int> PriceRowFields{MituFld::Ritu,  MituFld::Tanka, MituFld::Kijun,    MituFld::Yosan,
+                                                    MituFld::Kingaku, MituFld::Arari, MituFld::ArariRitu};
+constexpr std::initializer_list<int> HeadingFields{MituFld::Kingaku, MituFld::Ritu, MituFld::Yosan, MituFld::Arari,
+                                                   MituFld::ArariRitu};
+
+// Gives a heading row (the cursor's current row) its totals, as SetKamokuGoukei does.
+void writeHeadingTotals(Recordset &cursor, Currency total, Currency budget, ErrorFlow &flow)
+{
+    const int16_t mode = Jisya.HasuuMarume;
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(cursor); }))
+        return;
+    const MituCalcRow before = row;
+    Currency a, p, r;
+    if (!flow.step([&] { a = total - budget; }) || !flow.step([&] { p = ProfitRate(a, total, mode); })
+        || !flow.step([&] { r = MarkupRate(total, budget, mode); }))
+        return;
+    row.Kingaku = total;
+    row.Ritu = r;
+    row.Yosan = budget;
+    row.Arari = a;
+    row.ArariRitu = p;
+    if (!SameCalcFields(before, row, HeadingFields))
+        flow.step([&] { WriteCalcFields(cursor, row, HeadingFields); });
+}
+
+// One pass over the detail sheet with its accumulators.
+class CompMituPass {
+public:
+    CompMituPass(Recordset rows, Recordset headings, bool allRows)
+        : m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows)
+    {
+    }
+
+    // Visits every row; false when the error reporter's answer was to leave.
+    bool run()
+    {
+        bool more = false;
+        if (!m_flow.step([&] { more = moveFirst(); }))
+            return false;
+        while (more && m_flow.running()) {
+            visitCurrentRow();
+            if (!m_flow.running() || !m_flow.step([&] { more = moveNext(); }))
+                return false;
+        }
+        if (!m_flow.running())
+            return false;
+        for (int level = 0; level < LevelCount; ++level)
+            writeTotals(level);
+        return m_flow.running();
+    }
+
+    Currency total() const { return m_levels[0].secK; }
+    Currency budget() const { return m_levels[0].secY; }
+    Currency tax() const { return m_tax; }
+
+private:
+    bool moveFirst()
+    {
+        if (m_rows.RecordCount() == 0)
+            return false;
+        m_rows.MoveFirst();
+        return !m_rows.Eof();
+    }
+    bool moveNext()
+    {
+        m_rows.MoveNext();
+        return !m_rows.Eof();
+    }
+
+    static bool isLevel(int16_t h) { return h >= 0 && h < LevelCount; }
+
+    void visitCurrentRow()
+    {
+        MituCalcRow row;
+        if (!m_flow.step([&] { row = ReadCalcRow(m_rows); }) || !m_flow.running())
+            return;
+        if (row.Kubun >= FirstBlankKubun)
+            return;
+        const int16_t h = row.Kubun;
+        const int16_t k = (row.KeisanKbn > 6 || row.KeisanKbn < 0) ? int16_t(6) : row.KeisanKbn;
+        if (m_allRows && k == 0 && h == DetailLevel && !applyRowFormulas(row))
+            return;
+        Currency K = row.Kingaku;
+        Currency Y = row.Yosan;
+        Currency hours;
+        if (k == 0 && h >= 1 && h <= 3) {
+            closeLevels(h);
+            openHeading(h);
+        }
+        if (k == 1 && isLevel(h))
+            closeLevels(h + 1);
+        if (!m_flow.running())
+            return;
+        if (row.Kijun == 0)
+            computeByKind(row, h, k, K, Y, hours);
+        else if (k == 1 && isLevel(h))
+            takeRunningSums(h, K, Y);
+        if (!m_flow.running())
+            return;
+        if ((k == 0 || k == 4 || k == 5) && m_lastTotal != -1)
+            restartRunningSums();
+        if (k != 1 && (h == DetailLevel || k != 0) && row.CompAdd == 0)
+            m_flow.step([&] { addToSums(row, h, k, K, Y); });
+        if (k > 0 && m_flow.running())
+            writeCalculationRow(row, k, K, Y, hours);
+    }
+
+    bool applyRowFormulas(MituCalcRow &row)
+    {
+        const MituCalcRow before = row;
+        if (!CompRowValues(row, m_flow))
+            return false;
+        if (!SameCalcFields(before, row, PriceRowFields))
+            m_flow.step([&] { WriteCalcFields(m_rows, row, PriceRowFields); });
+        return m_flow.running();
+    }
+
+    void computeByKind(const MituCalcRow &row, int16_t h, int16_t k, Currency &K, Currency &Y, Currency &hours)
+    {
+        if (k == 2) {
+            if (K > Currency())
+                K = -K;
+            if (Y > Currency())
+                Y = -Y;
+            return;
+        }
+        if (!isLevel(h) || k < 1 || k > 5)
+            return;   // a calculation row outside the levels keeps its own amounts
+        const LevelSums &sums = m_levels[std::size_t(h)];
+        const int16_t zei = Jisya.ZeiMarume;
+        switch (k) {
+        case 1:
+            K = sums.secK;
+            Y = sums.secY;
+            m_lastTotal = h;
+            break;
+        case 3:
+            m_flow.step([&] {
+                K = ColRound(MoneyOf(sums.secK.toDouble() * row.Kazu.toDouble() / 100.0), MituCol::Kingaku, zei);
+            });
+            m_flow.step([&] { m_tax += K; });
+            break;
+        case 4:
+            m_flow.step([&] {
+                const Currency base = row.CompRituNo == 0 ? sums.secK : sums.rateK.at(rateClass(row.CompRituNo));
+                K = MoneyOf(base.toDouble() * KikakuPercent(row.Kikaku) / 100.0);
+            });
+            break;
+        case 5:
+            m_flow.step([&] {
+                hours = sums.labour.at(rateClass(row.CompRituNo)).at(labourColumn(row.CompKakariNo) + 1);
+            });
+            m_flow.step([&] { K = ColRound(MoneyOf(hours.toDouble() * row.Tanka.toDouble()), MituCol::Kingaku, zei); });
+            m_flow.step([&] { Y = ColRound(MoneyOf(hours.toDouble() * row.Genka.toDouble()), MituCol::Genka, zei); });
+            break;
+        }
+    }
+
+    // A rate class or target 0-5; another number is an unexpected (subscript) error.
+    static std::size_t rateClass(int16_t n)
+    {
+        if (n < 0 || n > RateClassCount)
+            throw VbError(9, QStringLiteral("CompMitu"));
+        return std::size_t(n);
+    }
+    static std::size_t labourColumn(int16_t n)
+    {
+        if (n < 0 || n >= LabourCount)
+            throw VbError(9, QStringLiteral("CompMitu"));
+        return std::size_t(n);
+    }
+
+    void takeRunningSums(int16_t h, Currency &K, Currency &Y)
+    {
+        K = m_levels[std::size_t(h)].runK;
+        Y = m_levels[std::size_t(h)].runY;
+        m_lastTotal = h;
+    }
+
+    void restartRunningSums()
+    {
+        for (int level = m_lastTotal; level < LevelCount; ++level) {
+            m_levels[std::size_t(level)].runK = Currency();
+            m_levels[std::size_t(level)].runY = Currency();
+        }
+        m_lastTotal = -1;
+    }
+
+    void addToSums(const MituCalcRow &row, int16_t h, int16_t k, Currency K, Currency Y)
+    {
+        const int top = h == DetailLevel ? LevelCount - 1 : h;
+        if (top < 0)
+            return;
+        const bool labourRow = k <= 3;
+        std::array<Currency, LabourCount + 1> labour{};
+        if (labourRow)
+            for (int j = 1; j <= LabourCount; ++j)
+                labour[std::size_t(j)] = row.Kazu * row.Kakari[std::size_t(j - 1)];
+        for (int level = 0; level <= top; ++level) {
+            LevelSums &sums = m_levels[std::size_t(level)];
+            sums.secK += K;
+            sums.runK += K;
+            sums.secY += Y;
+            sums.runY += Y;
+            if (!labourRow)
+                continue;
+            addLabour(sums.labour[0], labour);
+            for (int c = 1; c <= RateClassCount; ++c) {
+                if (!row.RituKubun[std::size_t(c - 1)])
+                    continue;
+                sums.rateK[std::size_t(c)] += K;
+                addLabour(sums.labour[std::size_t(c)], labour);
+            }
+        }
+    }
+
+    static void addLabour(std::array<Currency, LabourCount + 1> &sums, const std::array<Currency, LabourCount + 1> &add)
+    {
+        for (int j = 1; j <= LabourCount; ++j)
+            sums[std::size_t(j)] += add[std::size_t(j)];
+    }
+
+    void writeCalculationRow(const MituCalcRow &original, int16_t k, Currency K, Currency Y, Currency hours)
+    {
+        const int16_t mode = Jisya.HasuuMarume;
+        MituCalcRow row = original;
+        row.Kingaku = K;
+        if (k == 5) {
+            row.Kazu = hours;
+            for (int j = 0; j < LabourCount; ++j)
+                row.Kakari[std::size_t(j)] = j == original.CompKakariNo ? hours : Currency();
+        }
+        const bool withBudget = k == 1 || k == 4 || k == 5;
+        if (withBudget) {
+            row.Yosan = Y;
+            m_flow.step([&] { row.Arari = K - Y; });
+            m_flow.step([&] { row.Ritu = MarkupRate(K, Y, mode); });
+            m_flow.step([&] { row.ArariRitu = ProfitRate(K - Y, K, mode); });
+            if (!m_flow.running())
+                return;
+        }
+        static constexpr std::initializer_list<int> AmountOnly{MituFld::Kingaku};
+        static constexpr std::initializer_list<int> WithBudget{MituFld::Kingaku, MituFld::Yosan, MituFld::Arari,
+                                                              MituFld::Ritu, MituFld::ArariRitu};
+        static constexpr std::initializer_list<int> Labour{
+            MituFld::Kingaku,     MituFld::Yosan,       MituFld::Arari,       MituFld::Ritu,        MituFld::ArariRitu,
+            MituFld::Kazu,        MituFld::Kakari0,     MituFld::Kakari0 + 1, MituFld::Kakari0 + 2, MituFld::Kakari0 + 3,
+            MituFld::Kakari0 + 4, MituFld::Kakari0 + 5, MituFld::Kakari0 + 6, MituFld::Kakari0 + 7, MituFld::Kakari0 + 8,
+            MituFld::Kakari0 + 9};
+        const std::initializer_list<int> &fields = k == 5 ? Labour : withBudget ? WithBudget : AmountOnly;
+        if (!SameCalcFields(original, row, fields))
+            m_flow.step([&] { WriteCalcFields(m_rows, row, fields); });
+    }
+
+    void openHeading(int16_t h)
+    {
+        LevelSums &sums = m_levels[std::size_t(h)];
+        m_flow.step([&] {
+            sums.headingBookmark = m_rows.Bookmark();
+            sums.open = true;
+        });
+    }
+
+    // Closes the levels from `from` to 3: writes their open headings and resets their sums.
+    void closeLevels(int from)
+    {
+        for (int level = std::max(from, 0); level < LevelCount && m_flow.running(); ++level) {
+            writeTotals(level);
+            m_levels[std::size_t(level)] = LevelSums();
+        }
+    }
+
+    void writeTotals(int level)
+    {
+        const LevelSums &sums = m_levels[std::size_t(level)];
+        if (!sums.open)
+            return;
+        if (m_flow.step([&] { m_headings.setBookmark(sums.headingBookmark); }))
+            writeHeadingTotals(m_headings, sums.secK, sums.secY, m_flow);
+    }
+
+    Recordset m_rows;
+    Recordset m_headings;
+    bool m_allRows;
+    ErrorFlow m_flow;
+    std::array<LevelSums, LevelCount> m_levels{};
+    int m_lastTotal = -1;
+    Currency m_tax;
+};
+
+// A cursor over the slot's detail sheet (rows with Cnt0 above 0 in position order).
+Recordset openDetailSheet(MituSlot &m)
+{
+    return m.MituDb.OpenRecordset(SheetQuery(0));
+}
+
+bool validSlot(int16_t slot)
+{
+    return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0 && MituSlots(slot).MituDb.isOpen();
+}
+
+} // namespace
+
+void CompMitu(bool allRows)
+{
+    if (const int16_t slot = ActiveKeisanSlot())
+        CompMitu(slot, allRows);
+}
+
+void CompMitu(int16_t slot, bool allRows)
+{
+    if (!validSlot(slot))
+        return;
+    MituSlot &m = MituSlots(slot);
+    Recordset rows;
+    ErrorFlow flow;
+    if (!flow.step([&] { rows = openDetailSheet(m); }) || !rows.isOpen())
+        return;
+    CompMituPass pass(rows, rows.Clone(), allRows);
+    bool finished = false;
+    // One transaction for the whole pass: what it wrote before a "leave" answer stays written.
+    flow.step([&] { InTransaction(m.MituDb, [&] { finished = pass.run(); }); });
+    if (!finished)
+        return;
+    if (Kankyo.KeisanLag != 0 && Kankyo.KeisanTiming != 0) {
+        if (KeisanHooks::SetKeisanTimer)
+            KeisanHooks::SetKeisanTimer(slot);
+    } else if (KeisanHooks::RefreshGrid) {
+        KeisanHooks::RefreshGrid(slot);
+    }
+    m.SumGoukei[0] = pass.total();
+    m.SumGoukei[1] = pass.budget();
+    m.SumGoukei[2] = pass.tax();
+    SetMituGoukeiPanel(slot);
+}
+
+void SetKamokuGoukei(int32_t position, Currency total, Currency budget)
+{
+    if (const int16_t slot = ActiveKeisanSlot())
+        SetKamokuGoukei(slot, position, total, budget);
+}
+
+void SetKamokuGoukei(int16_t slot, int32_t position, Currency total, Currency budget)
+{
+    if (!validSlot(slot))
+        return;
+    ErrorFlow flow;
+    Recordset cursor;
+    bool found = false;
+    flow.step([&] {
+        cursor = openDetailSheet(MituSlots(slot));
+        if (cursor.RecordCount() == 0)
+            return;
+        cursor.FindFirst([position](const Recordset &rs) { return RowLong(rs, MituFld::Cnt0) == position; });
+        found = !cursor.NoMatch();
+    });
+    if (found)
+        writeHeadingTotals(cursor, total, budget, flow);
+}

@@ -1,0 +1,339 @@
+#include "estimate/calc/mdlSimulation.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
+#include "estimate/calc/KeisanRow.h"
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/mdlKeisan.h"
+#include "estimate/documents/MituSlot.h"
+#include "estimate/documents/mdlMitu.h"
+#include "platform/Dao.h"
+#include "platform/MsgBox.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+Currency abs(Currency v)
+{
+    return v < Currency() ? -v : v;
+}
+
+// The columns a simulation works on: 見積金額 with 単価, or 実行金額 with 原価.
+struct SimulationMode {
+    bool byKingaku;
+
+    int amountCol() const { return byKingaku ? MituCol::Kingaku : MituCol::Yosan; }
+    int unitCol() const { return byKingaku ? MituCol::Tanka : MituCol::Genka; }
+    int amountField() const { return byKingaku ? MituFld::Kingaku : MituFld::Yosan; }
+    int unitField() const { return byKingaku ? MituFld::Tanka : MituFld::Genka; }
+    Currency &amount(MituCalcRow &row) const { return byKingaku ? row.Kingaku : row.Yosan; }
+    Currency &unit(MituCalcRow &row) const { return byKingaku ? row.Tanka : row.Genka; }
+};
+
+// The level's text of the rounding-position table and the level itself (0-7).
+struct RoundingTable {
+    int16_t level;
+    QString positions;
+
+    static RoundingTable current()
+    {
+        std::array<QString, SimulationLevelMax + 1> table;
+        SetSimulationTable(table);
+        const int16_t level = ClampSimulationLevel(Kankyo.SimulationLevel);
+        return {level, table[std::size_t(level)]};
+    }
+    // A unit price from an amount and a quantity: at the unit column's decimals for the levels
+    // up to 1, else at the power the stored price's digit count gives.
+    Currency unitPrice(Currency amount, Currency quantity, Currency storedUnit, int unitCol, int16_t mode) const
+    {
+        if (quantity.isZero())
+            return Currency();
+        const Currency quotient = MoneyQuotient(amount, quantity);
+        if (level <= 1)
+            return ColRound(quotient, unitCol, RoundKind::HalfUp);
+        return Marume(quotient, Currency(PositionAt(positions, DigitCount(storedUnit))), mode);
+    }
+};
+
+// Ritu, Arari and ArariRitu of a row from its prices and amounts (fraction mode).
+void deriveRates(MituCalcRow &row, ErrorFlow &flow)
+{
+    const int16_t mode = Jisya.HasuuMarume;
+    flow.step([&] { row.Ritu = MarkupRate(row.Tanka, row.Genka, mode); });
+    flow.step([&] { row.Arari = ColRound(row.Kingaku - row.Yosan, MituCol::Arari, mode); });
+    flow.step([&] { row.ArariRitu = ProfitRate(row.Arari, row.Kingaku, mode); });
+}
+
+// Walks the section after `position` of a heading at `headingLevel`; visit(rows, kind) returns
+// false to stop the walk.
+template <class Visit>
+void walkSection(Recordset &rows, int32_t position, int16_t headingLevel, ErrorFlow &flow, Visit &&visit)
+{
+    if (rows.RecordCount() == 0)
+        return;
+    bool more = true;
+    for (flow.step([&] { rows.MoveFirst(); }); more && !rows.Eof() && flow.running();) {
+        int16_t k = 0, m = 0;
+        int32_t cnt = 0;
+        flow.step([&] {
+            k = RowInt(rows, MituFld::Kubun);
+            m = RowInt(rows, MituFld::KeisanKbn);
+            cnt = RowLong(rows, MituFld::Cnt0);
+        });
+        if (cnt > position) {
+            const SectionRow kind = ClassifySectionRow(k, m, headingLevel);
+            if (kind == SectionRow::End)
+                return;
+            more = visit(rows, kind);
+        }
+        if (more)
+            flow.step([&] { rows.MoveNext(); });
+    }
+}
+
+struct EditedRow {
+    Currency typed;
+    int16_t level = 0;
+    int32_t position = 0;
+};
+
+bool readEditedRow(int16_t slot, EditedRow &edited, const SimulationMode &mode)
+{
+    MituSlot &m = MituSlots(slot);
+    if (m.SheetNo < 0 || m.SheetNo >= SheetCount)
+        return false;
+    Recordset &rs = m.MituRs[std::size_t(m.SheetNo)];
+    if (!rs.isOpen() || rs.Eof() || rs.Bof())
+        return false;
+    MituCalcRow row = ReadCalcRow(rs);
+    edited.typed = mode.amount(row);
+    edited.level = row.Kubun;
+    edited.position = row.Cnt0;
+    return true;
+}
+
+// The heading's amount after the recalculation; 0 when the row is not found.
+Currency amountAt(MituSlot &m, int32_t position, const SimulationMode &mode)
+{
+    Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
+    if (rows.RecordCount() == 0)
+        return Currency();
+    rows.FindFirst([position](const Recordset &rs) { return RowLong(rs, MituFld::Cnt0) == position; });
+    if (rows.NoMatch())
+        return Currency();
+    MituCalcRow row = ReadCalcRow(rows);
+    return mode.amount(row);
+}
+
+void scaleNebiki(Recordset &rows, double ratio, const SimulationMode &mode, const RoundingTable &table, ErrorFlow &flow)
+{
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(rows); }))
+        return;
+    Currency a;
+    flow.step([&] { a = MoneyOf(mode.amount(row).toDouble() * ratio); });
+    flow.step([&] { a = RoundByPositions(a, table.positions, RoundKind::HalfUp); });
+    mode.amount(row) = a;
+    flow.step([&] { WriteCalcFields(rows, row, {mode.amountField()}); });
+}
+
+void scalePriced(Recordset &rows, double ratio, const SimulationMode &mode, const RoundingTable &table, ErrorFlow &flow)
+{
+    const int16_t hasuu = Jisya.HasuuMarume;
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(rows); }))
+        return;
+    Currency scaled, unit;
+    flow.step([&] { scaled = MoneyOf(mode.amount(row).toDouble() * ratio); });
+    flow.step([&] {
+        unit = table.unitPrice(scaled, row.Kazu, mode.unit(row), mode.unitCol(), RoundKind::HalfUp);
+    });
+    mode.unit(row) = unit;
+    Currency amount;
+    flow.step([&] { amount = ColRound(mode.unit(row) * row.Kazu, mode.amountCol(), hasuu); });
+    mode.amount(row) = amount;
+    deriveRates(row, flow);
+    flow.step([&] {
+        WriteCalcFields(rows, row, {MituFld::Tanka, MituFld::Genka, MituFld::Kingaku, MituFld::Yosan, MituFld::Arari,
+                                    MituFld::ArariRitu, MituFld::Ritu});
+    });
+}
+
+// One 値引き row of the residual pass: its amount moves by a step of the simulation level's
+// percentage towards the residual (never past it).
+void settleNebiki(Recordset &rows, Currency &residual, const SimulationMode &mode, const RoundingTable &table,
+                  ErrorFlow &flow)
+{
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(rows); }))
+        return;
+    const Currency before = mode.amount(row);
+    Currency a = -abs(before);
+    Currency step;
+    flow.step([&] { step = MoneyOf(a.toDouble() * table.level / 100.0); });
+    flow.step([&] { step = RoundByPositions(step, table.positions, RoundKind::HalfUp); });
+    if (abs(a) > abs(residual)) {
+        step = residual;
+    } else {
+        const Currency size = std::min(abs(step), abs(residual));
+        step = residual < Currency() ? -size : size;
+    }
+    flow.step([&] { a += step; });
+    mode.amount(row) = a;
+    if (!flow.step([&] { WriteCalcFields(rows, row, {mode.amountField()}); }))
+        return;
+    flow.step([&] { residual -= (a - before); });
+}
+
+// One priced row of the residual pass: of the unit prices just below and just above the target,
+// the one that brings the residual nearer to 0. The row is rewritten only when it does.
+void settlePriced(Recordset &rows, Currency &residual, const SimulationMode &mode, const RoundingTable &table,
+                  ErrorFlow &flow)
+{
+    const int16_t hasuu = Jisya.HasuuMarume;
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(rows); }))
+        return;
+    const Currency before = mode.amount(row);
+    const Currency q = row.Kazu;
+    Currency step, p1, p2, a1, a2;
+    flow.step([&] { step = std::min(abs(MoneyOf(before.toDouble() * table.level / 100.0)), abs(residual)); });
+    const Currency target = residual > Currency() ? before + step : before - step;
+    flow.step([&] {
+        if (q.isZero())
+            return;
+        const Currency quotient = MoneyQuotient(target, q);
+        if (table.level <= 1) {
+            p1 = p2 = ColRound(quotient, mode.unitCol(), RoundKind::HalfUp);
+            return;
+        }
+        const Currency power(PositionAt(table.positions, DigitCount(mode.unit(row))));
+        p1 = Marume(quotient, power, RoundKind::Cut);
+        p2 = Marume(quotient, power, RoundKind::Up);
+    });
+    flow.step([&] { a1 = ColRound(p1 * q, mode.amountCol(), hasuu); });
+    flow.step([&] { a2 = ColRound(p2 * q, mode.amountCol(), hasuu); });
+    if (!flow.running())
+        return;
+    const Currency d1 = a1 - before;
+    const Currency d2 = a2 - before;
+    Currency keptUnit = p1, keptAmount = a1, rest = residual;
+    if (abs(residual - d1) > abs(residual - d2)) {
+        if (abs(residual - d2) <= abs(residual)) {
+            keptUnit = p2;
+            keptAmount = a2;
+            rest = residual - d2;
+        }
+    } else if (abs(residual - d1) <= abs(residual)) {
+        rest = residual - d1;
+    }
+    if (rest == residual)
+        return;
+    mode.unit(row) = keptUnit;
+    mode.amount(row) = keptAmount;
+    deriveRates(row, flow);
+    if (flow.step([&] {
+            WriteCalcFields(rows, row, {mode.unitField(), mode.amountField(), MituFld::Ritu, MituFld::Arari,
+                                        MituFld::ArariRitu});
+        }))
+        residual = rest;
+}
+
+bool validSlot(int16_t slot)
+{
+    return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0 && MituSlots(slot).MituDb.isOpen();
+}
+
+} // namespace
+
+SectionRow ClassifySectionRow(int16_t k, int16_t m, int16_t headingLevel)
+{
+    if (m != 0 && m != 2 && m != 9)
+        return SectionRow::Skip;
+    if (m == 0 && k != 4)
+        return k > headingLevel ? SectionRow::Skip : SectionRow::End;
+    if (m == 2)
+        return SectionRow::Nebiki;
+    if (m == 9 && k < headingLevel)
+        return SectionRow::End;
+    return SectionRow::Priced;
+}
+
+void Simulation(Currency oldTotal, bool byKingaku)
+{
+    if (const int16_t slot = ActiveKeisanSlot())
+        Simulation(slot, oldTotal, byKingaku);
+}
+
+void Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
+{
+    if (!validSlot(slot))
+        return;
+    MituSlot &m = MituSlots(slot);
+    const SimulationMode mode{byKingaku};
+    const RoundingTable table = RoundingTable::current();
+    ErrorFlow flow;
+    EditedRow edited;
+    bool found = false;
+    if (!flow.step([&] { found = readEditedRow(slot, edited, mode); }) || !found)
+        return;
+    if (oldTotal.isZero()) {
+        if (!edited.typed.isZero())
+            MsgBox(SimulationZeroTotalMessage, Vb::OKOnly + Vb::Exclamation);
+        CompMitu(slot, false);   // the heading gets its computed total back
+        return;
+    }
+    const double ratio = edited.typed / oldTotal;
+    flow.step([&] {
+        Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
+        InTransaction(m.MituDb, [&] {
+            walkSection(rows, edited.position, edited.level, flow, [&](Recordset &row, SectionRow kind) {
+                if (kind == SectionRow::Nebiki)
+                    scaleNebiki(row, ratio, mode, table, flow);
+                else if (kind == SectionRow::Priced)
+                    scalePriced(row, ratio, mode, table, flow);
+                return flow.running();
+            });
+        });
+    });
+    if (!flow.running())
+        return;
+    CompMitu(slot, false);
+    Currency residual;
+    flow.step([&] { residual = edited.typed - amountAt(m, edited.position, mode); });
+    if (!residual.isZero() && flow.running())
+        SimulationHasuu(slot, residual, edited.position, edited.level, byKingaku);
+}
+
+void SimulationHasuu(Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku)
+{
+    if (const int16_t slot = ActiveKeisanSlot())
+        SimulationHasuu(slot, residual, position, headingLevel, byKingaku);
+}
+
+void SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku)
+{
+    if (!validSlot(slot))
+        return;
+    MituSlot &m = MituSlots(slot);
+    const SimulationMode mode{byKingaku};
+    const RoundingTable table = RoundingTable::current();
+    ErrorFlow flow;
+    flow.step([&] {
+        Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
+        InTransaction(m.MituDb, [&] {
+            walkSection(rows, position, headingLevel, flow, [&](Recordset &row, SectionRow kind) {
+                if (kind == SectionRow::Nebiki)
+                    settleNebiki(row, residual, mode, table, flow);
+                else if (kind == SectionRow::Priced)
+                    settlePriced(row, residual, mode, table, flow);
+                return flow.running() && !residual.isZero();
+            });
+        });
+    });
+    if (flow.running())
+        CompMitu(slot, false);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The simulation of a typed total: when the user overwrites the 見積金額 or 実行金額 of a heading
+// (or 全体) row, every priced row of its section is rescaled so that the section adds up to the
+// typed amount, with unit prices rounded at positions chosen by the simulation level; a residual
+// pass then spreads what rounding leaves over the rows, one at a time.
+#include "platform/Currency.h"
+
+#include <QString>
+#include <cstdint>
+
+// How a row after the edited heading takes part in the section walk.
+enum class SectionRow { Skip, End, Nebiki, Priced };
+// k = Kubun and m = KeisanKbn of the row, headingLevel = Kubun of the edited heading.
+SectionRow ClassifySectionRow(int16_t k, int16_t m, int16_t headingLevel);
+
+// The message shown instead of a simulation when the section's old total is 0: no ratio can be
+// formed, and scaling by 0 would wipe out every price of the section.
+inline const QString SimulationZeroTotalMessage =
+    QStringLiteral("元の金額が 0 のため、入力した金額を各行に割り振ることができません。");
+
+// Spreads the amount now in the current row of the active estimate's current sheet over its
+// section; byKingaku: the 見積金額 (Tanka), else the 実行金額 (Genka). oldTotal is the row's
+// amount before the edit. Ends with a recalculation.
+void Simulation(Currency oldTotal, bool byKingaku);
+void Simulation(int16_t slot, Currency oldTotal, bool byKingaku);
+
+// The residual pass over the section after detail-sheet position `position` of a heading at
+// level `headingLevel`; residual is consumed.
+void SimulationHasuu(Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku);
+void SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku);

@@ -1,0 +1,310 @@
+#include "estimate/documents/mdlMitu.h"
+
+#include "estimate/documents/mdlMituRow.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/Folders.h"
+#include "platform/AppFolders.h"
+#include "platform/BinaryIO.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int NewEstimateRows = 100;
+
+FieldDef field(const char *name, FieldType type)
+{
+    return FieldDef{QString::fromLatin1(name), type, 0};
+}
+
+QList<FieldDef> mituFields()
+{
+    QList<FieldDef> f;
+    for (int s = 0; s < SheetCount; ++s)
+        f << FieldDef{QStringLiteral("PageCnt%1").arg(s), FieldType::Text, 0};
+    for (int s = 0; s < SheetCount; ++s)
+        f << FieldDef{QStringLiteral("Cnt%1").arg(s), FieldType::Long, 0};
+    f << field("Kubun", FieldType::Integer) << field("KeisanKbn", FieldType::Integer)
+      << field("CompRituNo", FieldType::Integer) << field("CompKakariNo", FieldType::Integer)
+      << field("CompAdd", FieldType::Integer) << field("Kijun", FieldType::Integer)
+      << field("Print", FieldType::Long) << field("Zero", FieldType::Long)
+      << field("DirectCode", FieldType::Text) << field("Number", FieldType::Text)
+      << field("Name", FieldType::Text) << field("Kikaku", FieldType::Text)
+      << field("Kazu", FieldType::Currency) << field("Tani", FieldType::Text)
+      << field("Genka", FieldType::Currency) << field("Tanka", FieldType::Currency)
+      << field("Ritu", FieldType::Currency) << field("Yosan", FieldType::Currency)
+      << field("Kingaku", FieldType::Currency) << field("Arari", FieldType::Currency)
+      << field("ArariRitu", FieldType::Currency) << field("Henkou", FieldType::Currency)
+      << field("Bikou", FieldType::Text) << field("Memo", FieldType::Text);
+    for (int i = 0; i < 5; ++i)
+        f << FieldDef{QStringLiteral("RituKubun%1").arg(i), FieldType::Integer, 0};
+    for (int i = 0; i < 10; ++i)
+        f << FieldDef{QStringLiteral("Kakari%1").arg(i), FieldType::Currency, 0};
+    return f;
+}
+
+// Two spellings of one file (relative, "..", a symbolic link) name the same estimate.
+QString canonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool isOpenElsewhere(const QString &path)
+{
+    const QString wanted = canonicalPath(path);
+    for (int i = 1; i <= MituSlots.count(); ++i) {
+        const MituSlot &slot = MituSlots(i);
+        if (slot.FreeFlg == -1 || slot.FilePath.isEmpty())
+            continue;
+        if (canonicalPath(slot.FilePath) == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString freeWorkingDbPath()
+{
+    const QString folder = MituTempFolder();
+    for (int i = 1;; ++i) {
+        const QString candidate = folder + QStringLiteral("qvkMitu%1.tmp").arg(i);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+void addNewEstimateRows(int16_t slot, Database &db)
+{
+    const PageLayout layout = SettingsPageLayout();
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+    InTransaction(db, [&] {
+        for (int i = 1; i <= NewEstimateRows; ++i) {
+            rs.AddNew();
+            SetRowCnt(slot, rs, 0, i, layout.F, layout.R, true);
+            rs.Update();
+        }
+    });
+    rs.Close();
+}
+
+bool validSheet(int16_t sheet)
+{
+    return sheet >= 0 && sheet < SheetCount;
+}
+
+} // namespace
+
+TableDef MituTableDef()
+{
+    return TableDef{QStringLiteral("Mitu"), mituFields()};
+}
+
+const QStringList &MituFieldNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const FieldDef &f : mituFields())
+            list << f.name;
+        return list;
+    }();
+    return names;
+}
+
+QString FixedText(QStringView text, int width)
+{
+    return fitText(text, width);
+}
+
+QString MituTempFolder()
+{
+    return WinTempPath.isEmpty() ? AppFolders::tempFolder() : WinTempPath;
+}
+
+void InitMituSlots()
+{
+    MituSlots.reset(1);
+    frmDocs.reset(1);
+    MituSlots(1).FreeFlg = -1;
+}
+
+int16_t GetMituNo()
+{
+    for (int i = 1; i <= MituSlots.count(); ++i) {
+        if (MituSlots(i).FreeFlg != 0) {
+            MituSlots(i).FreeFlg = 0;
+            return int16_t(i);
+        }
+    }
+    frmDocs.grow();
+    return int16_t(MituSlots.grow());
+}
+
+int16_t GetMituCount()
+{
+    int freeSlots = 0;
+    for (int i = 1; i <= MituSlots.count(); ++i)
+        freeSlots += MituSlots(i).FreeFlg != 0 ? 1 : 0;
+    return int16_t(frmDocs.count() - freeSlots);
+}
+
+int16_t NewMituSlot(const QString &folder, QString &fileName)
+{
+    if (!fileName.isEmpty() && isOpenElsewhere(folder + fileName))
+        return -1;
+    const int16_t n = GetMituNo();
+    while (frmDocs.count() < n)
+        frmDocs.grow();
+    frmDocs(n).Tag = QString::number(n);
+    ClearMituHead(n);
+    MituSlot &slot = MituSlots(n);
+    slot.FilePath = fileName.isEmpty() ? QString() : folder + fileName;
+    if (fileName.isEmpty())
+        fileName = QStringLiteral("見積%1.qvk").arg(n);
+    frmDocs(n).Caption = fileName;
+    slot.MituDbPath = freeWorkingDbPath();
+    return n;
+}
+
+void ClearMituHead(int16_t slot)
+{
+    MituSlot &m = MituSlots(slot);
+    const QDate today = QDate::currentDate();
+    const PageLayout layout = SettingsPageLayout();
+    m.FileMark = FixedText(MituFileMark, MituWidth::FileMark);
+    m.FreeFlg = 0;
+    m.FilePath.clear();
+    m.MituDbPath.clear();
+    m.SaveFlg = -1;
+    m.SheetNo = 0;
+    m.SheetFlg = {-1, 0, 0, 0};
+    m.ColomFlg = 0;
+    m.HyousiSetFlg = 0;
+    m.KeisanFlg = 0;
+    // A reused slot starts without placed rows: a stale LastCnt would bound the next estimate's
+    // page ranges by the previous one.
+    m.LastCnt = {0, 0, 0, 0};
+    m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
+    m.Atena = FixedText(u"", MituWidth::Atena);
+    m.Keisyou = FixedText(u"", MituWidth::Keisyou);
+    m.MituNumber = FixedText(u"", MituWidth::MituNumber);
+    m.MituMemo = FixedText(u"", MituWidth::MituMemo);
+    for (QString &item : m.HyousiKoumoku)
+        item = FixedText(u"", MituWidth::HyousiKoumoku);
+    m.Nen = int16_t(today.year());
+    m.Tuki = int16_t(today.month());
+    m.Hi = int16_t(today.day());
+    m.SumGoukei = {Currency(), Currency(), Currency(), Currency()};
+}
+
+bool MakeMituDb(int16_t slot, const QString &path, bool fill)
+{
+    ErrorFlow flow;
+    Database db;
+    bool created = false;
+    bool filled = !fill;
+    if (flow.step([&] {
+            db = Database::Create(path, {MituTableDef()});
+            created = true;
+        })
+        && created && fill) {
+        flow.step([&] {
+            addNewEstimateRows(slot, db);
+            filled = true;
+        });
+    }
+    TidyUp([&] { db.Close(); });
+    if (created && !filled)
+        QFile::remove(path);   // a database without its rows is of no use to anybody
+    return created && filled;
+}
+
+bool SetMituDb(int16_t slot)
+{
+    ErrorFlow flow;
+    bool opened = false;
+    flow.step([&] {
+        MituSlot &m = MituSlots(slot);
+        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Shared);
+        opened = true;
+    });
+    return opened;
+}
+
+QString SheetQuery(int16_t sheet)
+{
+    return QStringLiteral("SELECT * FROM Mitu WHERE ") + GetCntWhere(sheet) + GetCntOrder(sheet);
+}
+
+bool OpenMituRs(int16_t slot, int16_t sheet)
+{
+    ErrorFlow flow;
+    bool opened = false;
+    flow.step([&] {
+        if (!validSheet(sheet))
+            throw VbError(9);
+        MituSlot &m = MituSlots(slot);
+        m.MituRs[std::size_t(sheet)] = m.MituDb.OpenRecordset(SheetQuery(sheet));
+        opened = true;
+    });
+    return opened;
+}
+
+int16_t NewMitu()
+{
+    QString caption;
+    const int16_t n = NewMituSlot(QString(), caption);
+    if (n < 0)
+        return -1;
+    if (!MakeMituDb(n, MituSlots(n).MituDbPath, true)) {
+        FreeMituSlot(n, false);
+        return -1;
+    }
+    if (!SetMituDb(n) || !OpenMituRs(n, 0)) {
+        FreeMituSlot(n, true);
+        return -1;
+    }
+    if (MituHooks::ShowDocument)
+        MituHooks::ShowDocument(n);
+    return n;
+}
+
+void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
+{
+    MituSlot &m = MituSlots(slot);
+    for (Recordset &rs : m.MituRs)
+        TidyUp([&] { rs.Close(); }, [&] { rs = Recordset(); });
+    TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
+    if (deleteWorkingDb && !m.MituDbPath.isEmpty())
+        QFile::remove(m.MituDbPath);
+    m.FreeFlg = -1;
+}
+
+int16_t RowInt(const Recordset &rs, int field)
+{
+    const FieldValue v = rs.field(field);
+    return v.isNull() ? int16_t(0) : int16_t(v.toInt());
+}
+
+int32_t RowLong(const Recordset &rs, int field)
+{
+    const FieldValue v = rs.field(field);
+    return v.isNull() ? 0 : v.toInt();
+}
+
+Currency RowCur(const Recordset &rs, int field)
+{
+    const FieldValue v = rs.field(field);
+    return v.isNull() ? Currency() : v.toCurrency();
+}
+
+QString RowText(const Recordset &rs, int field)
+{
+    const FieldValue v = rs.field(field);
+    return v.isNull() ? QString() : v.toString();
+}

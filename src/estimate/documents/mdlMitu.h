@@ -1,0 +1,119 @@
+#pragma once
+// Open estimates: taking and freeing slots, the working database "qvkMitu<n>.tmp" with its
+// table Mitu, and the binding of a sheet's record set.
+#include "estimate/documents/MituSlot.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+// Field numbers of table Mitu in creation order, which is also the column order of SELECT *.
+namespace MituFld {
+enum : int {
+    PageCnt0 = 0,     // PageCnt0-3: 0-3
+    Cnt0 = 4,         // Cnt0-3: 4-7
+    Kubun = 8,
+    KeisanKbn,
+    CompRituNo,
+    CompKakariNo,
+    CompAdd,
+    Kijun,
+    Print,
+    Zero,
+    DirectCode,
+    Number,
+    Name,
+    Kikaku,
+    Kazu,
+    Tani,
+    Genka,
+    Tanka,
+    Ritu,
+    Yosan,
+    Kingaku,
+    Arari,
+    ArariRitu,
+    Henkou,
+    Bikou,
+    Memo,
+    RituKubun0,       // RituKubun0-4: 32-36
+    Kakari0 = RituKubun0 + 5,   // Kakari0-9: 37-46
+    Count = Kakari0 + 10
+};
+}
+
+// The identification text at the start of an estimate file.
+inline const QString MituFileMark = QStringLiteral("見積工房かなめまる 見積書ﾌｧｲﾙ");
+
+// The definition of table Mitu: 47 fields, Text fields of the default size.
+TableDef MituTableDef();
+// The field names of table Mitu in creation order.
+const QStringList &MituFieldNames();
+
+// The text cut or blank-padded to the width (how fixed-width fields of the slot are assigned).
+QString FixedText(QStringView text, int width);
+
+// The estimate window's load: one slot, free, and one window entry.
+void InitMituSlots();
+
+// Takes the lowest free slot, or grows the arrays by one; returns its number.
+int16_t GetMituNo();
+// Number of taken slots.
+int16_t GetMituCount();
+// Takes a slot for the file folder + fileName, or -1 when that file is open in another slot
+// (compared as canonical absolute paths, so another spelling of the same file counts).
+// An empty fileName becomes "見積<n>.qvk". Chooses the slot's working database name.
+int16_t NewMituSlot(const QString &folder, QString &fileName);
+// The defaults of a slot (cover blank, today's date, totals 0, sheet 0 only, page layout of the
+// settings, no rows placed yet).
+void ClearMituHead(int16_t slot);
+// Creates the working database at path with table Mitu; with fill set it also adds the 100 blank
+// rows of a new estimate. Errors go to the reporter; false when the database was not made.
+bool MakeMituDb(int16_t slot, const QString &path, bool fill);
+// Opens the slot's working database for the slot (MituDb).
+bool SetMituDb(int16_t slot);
+// Opens MituRs(sheet) of the slot: the sheet's rows in position order.
+bool OpenMituRs(int16_t slot, int16_t sheet);
+// The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").
+QString SheetQuery(int16_t sheet);
+
+// File > New without its window: a slot with a fresh working database of 100 blank rows, open,
+// sheet 0 bound. Returns the slot, or -1 when the working database could not be made (the slot
+// is then free again). The caption ("見積<n>.qvk") goes to frmDocs(slot).Caption.
+int16_t NewMitu();
+
+// Closes the record sets of the built sheets and the working database and frees the slot.
+// With deleteWorkingDb the database file is removed too (a failed open leaves nothing behind).
+void FreeMituSlot(int16_t slot, bool deleteWorkingDb);
+
+// Runs the work as one transaction of the database: all of it is written, or nothing.
+template <class Work>
+void InTransaction(Database &db, Work &&work)
+{
+    db.BeginTrans();
+    try {
+        work();
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+// Values of the current row of a record set over table Mitu by field number; Null reads as 0
+// or "" (page-carry rows keep Null rate classes).
+int16_t RowInt(const Recordset &rs, int field);
+int32_t RowLong(const Recordset &rs, int field);
+Currency RowCur(const Recordset &rs, int field);
+QString RowText(const Recordset &rs, int field);
+
+// The folder of the working databases: WinTempPath, or the system temporary folder when that
+// global is not set.
+QString MituTempFolder();
+
+// Hooks of the window layer (empty in tests and tools).
+namespace MituHooks {
+// Shows and prepares the window of a new or opened estimate.
+inline std::function<void(int16_t slot)> ShowDocument;
+}

@@ -1,0 +1,316 @@
+#include "estimate/documents/mdlMituRow.h"
+
+#include "estimate/documents/mdlMitu.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "platform/Dao.h"
+#include "platform/VbError.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int BlankRowBlock = 100;
+constexpr int UserColumnOffset = 15;   // user column at display position p is grid column p + 15
+
+void checkSheet(int16_t sheet)
+{
+    if (sheet < 0 || sheet >= SheetCount)
+        throw VbError(9);
+}
+
+int32_t toPosition(int64_t value)
+{
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        throw VbError(VbErr::Overflow);
+    return int32_t(value);
+}
+
+QString lastDigits(int64_t number, int width)
+{
+    const QString text = QStringLiteral("  ") + QString::number(number);
+    return text.right(width);
+}
+
+// Every blank-row value with its field; a row is given them one by one.
+struct BlankValue {
+    int field;
+    FieldValue value;
+};
+
+const std::vector<BlankValue> &blankValues()
+{
+    static const std::vector<BlankValue> values = [] {
+        std::vector<BlankValue> v;
+        v.push_back({MituFld::Kubun, int16_t(KubunCode::Blank)});
+        v.push_back({MituFld::KeisanKbn, int16_t(KeisanKbnCode::Normal)});
+        for (int f : {MituFld::DirectCode, MituFld::Number, MituFld::Name, MituFld::Kikaku, MituFld::Tani,
+                      MituFld::Bikou, MituFld::Memo})
+            v.push_back({f, QString()});
+        for (int f : {MituFld::Kazu, MituFld::Genka, MituFld::Yosan, MituFld::Ritu, MituFld::Tanka,
+                      MituFld::Kingaku, MituFld::Arari, MituFld::ArariRitu, MituFld::Henkou})
+            v.push_back({f, Currency()});
+        for (int f : {MituFld::Kijun, MituFld::CompRituNo, MituFld::CompKakariNo, MituFld::CompAdd})
+            v.push_back({f, int16_t(0)});
+        v.push_back({MituFld::Print, int32_t(0)});
+        v.push_back({MituFld::Zero, int32_t(0)});
+        for (int i = 0; i < 5; ++i)
+            v.push_back({MituFld::RituKubun0 + i, int16_t(0)});
+        for (int i = 0; i < 10; ++i)
+            v.push_back({MituFld::Kakari0 + i, Currency()});
+        return v;
+    }();
+    return values;
+}
+
+Recordset appendSet(MituSlot &m, int16_t sheet)
+{
+    Recordset &shown = m.MituRs[std::size_t(sheet)];
+    return shown.isOpen() ? shown.Clone() : m.MituDb.OpenRecordset(SheetQuery(sheet));
+}
+
+void appendBlankRows(int16_t slot, int16_t sheet)
+{
+    MituSlot &m = MituSlots(slot);
+    const PageLayout layout = SlotPageLayout(slot);
+    Recordset set = appendSet(m, sheet);
+    const int32_t rows = set.RecordCount();
+    InTransaction(m.MituDb, [&] {
+        for (int i = 0; i < BlankRowBlock; ++i) {
+            set.AddNew();
+            SetRowCnt(slot, set, sheet, rows + 1 + i, layout.F, layout.R, true);
+            set.Update();
+        }
+    });
+    set.Close();
+}
+
+void addCarryRows(int16_t slot, int16_t sheet, const PageLayout &layout)
+{
+    MituSlot &m = MituSlots(slot);
+    Recordset rs = m.MituDb.OpenRecordset(SheetQuery(sheet));
+    if (m.SheetFlg[std::size_t(sheet)] != -1) {
+        m.LastCnt[std::size_t(sheet)] = 0;
+        rs.Close();
+        return;
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveLast();
+        const int64_t last = rs.field(MituFld::Cnt0 + sheet).toInt64();
+        for (int64_t p = layout.F != 0 ? layout.F + 1 : layout.R + 1; p < last; p += layout.R + 1) {
+            rs.AddNew();
+            SetRowCnt(slot, rs, sheet, int32_t(p), layout.F, layout.R, true);
+            rs.Update();
+        }
+    }
+    rs.Close();
+}
+
+} // namespace
+
+PageLayout ValidPageLayout(int F, int R)
+{
+    return PageLayout{std::max(F, 0), std::max(R, 1)};
+}
+
+PageLayout SettingsPageLayout()
+{
+    return ValidPageLayout(Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]);
+}
+
+PageLayout SlotPageLayout(int16_t slot)
+{
+    const MituSlot &m = MituSlots(slot);
+    return ValidPageLayout(m.PageGyou[0], m.PageGyou[1]);
+}
+
+int32_t GetPageGyou(int32_t position, int16_t &line, int F, int R)
+{
+    const PageLayout l = ValidPageLayout(F, R);
+    const int64_t p = position;
+    if (l.F != 0 && p <= l.F + 1) {
+        line = int16_t(p % (l.F + 1));
+        return 1;
+    }
+    if (l.F != 0) {
+        line = int16_t((p - l.F - 1) % (l.R + 1));
+        return toPosition(2 + (p - l.F - 2) / (l.R + 1));
+    }
+    line = int16_t(p % (l.R + 1));
+    return toPosition(1 + (p - 1) / (l.R + 1));
+}
+
+bool IsCarrySlot(int32_t position, int F, int R)
+{
+    int16_t line = 0;
+    GetPageGyou(position, line, F, R);
+    return line == 0;
+}
+
+int32_t ConvPageCnt(int32_t position, bool toPaged, int F, int R)
+{
+    const PageLayout l = ValidPageLayout(F, R);
+    const int64_t n = position;
+    if (toPaged) {
+        if (l.F != 0 && n <= l.F)
+            return position;
+        const int64_t first = l.F != 0 ? l.F + 1 : 0;
+        const int64_t k = (n - l.F - 1) / l.R;
+        const int64_t lineNo = (n - l.F - 1) % l.R + 1;
+        return toPosition(first + (l.R + 1) * k + lineNo);
+    }
+    if (l.F != 0 && n <= l.F + 1)
+        return toPosition((n - 1) % (l.F + 1) + 1);
+    if (l.F != 0) {
+        const int64_t k = (n - l.F - 2) / (l.R + 1);
+        const int64_t lineNo = (n - l.F - 1) % (l.R + 1);
+        return toPosition(l.F + l.R * k + lineNo);
+    }
+    const int64_t k = (n - 1) / (l.R + 1);
+    const int64_t lineNo = n % (l.R + 1);
+    return toPosition(l.R * k + lineNo);
+}
+
+QString PageLineText(int32_t page, int32_t line)
+{
+    return lastDigits(page, 3) + QLatin1Char('-') + lastDigits(line, 2);
+}
+
+QString PageText(int32_t position, int F, int R)
+{
+    int16_t line = 0;
+    const int32_t page = GetPageGyou(position, line, F, R);
+    return line == 0 ? QString() : PageLineText(page, line);
+}
+
+int32_t NextLinePosition(int32_t position, int F, int R)
+{
+    int32_t next = toPosition(int64_t(position) + 1);
+    while (IsCarrySlot(next, F, R))
+        next = toPosition(int64_t(next) + 1);
+    return next;
+}
+
+void SetRowCnt(int16_t slot, Recordset &rs, int16_t sheet, int32_t position, int F, int R, bool newRow)
+{
+    checkSheet(sheet);
+    if (newRow)
+        ClearMituRow(rs);
+    int16_t line = 0;
+    const int32_t page = GetPageGyou(position, line, F, R);
+    if (newRow)
+        for (int s = 0; s < SheetCount; ++s)
+            rs.setField(MituFld::Cnt0 + s, int32_t(0));
+    rs.setField(MituFld::Cnt0 + sheet, position);
+    if (newRow)
+        for (int s = 0; s < SheetCount; ++s)
+            rs.setField(MituFld::PageCnt0 + s, QString());
+    if (line == 0) {
+        rs.setField(MituFld::KeisanKbn, KeisanKbnCode::Carry);
+        for (int i = 0; i < 5; ++i)
+            rs.setField(MituFld::RituKubun0 + i, FieldValue::null());
+    } else {
+        rs.setField(MituFld::PageCnt0 + sheet, PageLineText(page, line));
+        rs.setField(MituFld::KeisanKbn, KeisanKbnCode::Normal);
+    }
+    if (slot >= 1 && slot <= MituSlots.count()) {
+        int32_t &last = MituSlots(slot).LastCnt[std::size_t(sheet)];
+        last = std::max(last, position);
+    }
+}
+
+void ClearMituRow(Recordset &rs)
+{
+    for (const BlankValue &blank : blankValues()) {
+        try {
+            rs.setField(blank.field, blank.value);
+        } catch (...) {
+            (void)currentVbError();   // a value that cannot be set keeps the row's own
+        }
+    }
+}
+
+QString CntField(int16_t sheet)
+{
+    return QStringLiteral("Cnt") + QString::number(sheet);
+}
+
+QString PageCntField(int16_t sheet)
+{
+    return QStringLiteral("PageCnt") + QString::number(sheet);
+}
+
+QString GetCntWhere(int16_t sheet)
+{
+    return CntField(sheet) + QStringLiteral(" > 0");
+}
+
+QString GetCntOrder(int16_t sheet)
+{
+    return QStringLiteral(" ORDER BY [") + CntField(sheet) + QStringLiteral("] ASC");
+}
+
+bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos)
+{
+    ErrorFlow flow;
+    bool done = false;
+    flow.step([&] {
+        checkSheet(sheet);
+        MituSlot &m = MituSlots(slot);
+        const Recordset &shown = m.MituRs[std::size_t(sheet)];
+        const int64_t rows = shown.isOpen()
+            ? shown.RecordCount()
+            : m.MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE ") + GetCntWhere(sheet)).toInt64();
+        if (!force && int64_t(cursorPos) + BlankRowBlock <= rows + 1) {
+            done = true;
+            return;
+        }
+        appendBlankRows(slot, sheet);
+        done = true;
+    });
+    return done;
+}
+
+int32_t GetLastCnt(int16_t slot, int16_t sheet)
+{
+    int32_t last = 0;
+    ErrorFlow flow;
+    flow.step([&] {
+        checkSheet(sheet);
+        MituSlot &m = MituSlots(slot);
+        if (m.SheetFlg[std::size_t(sheet)] != -1 || !m.MituDb.isOpen())
+            return;
+        const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
+                                               + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet)
+                                               + QStringLiteral(" AND Kubun < 5"));
+        last = max.isNull() ? 0 : max.toInt();
+    });
+    return last;
+}
+
+void FillPageRows(int16_t slot)
+{
+    const PageLayout layout = SettingsPageLayout();
+    InTransaction(MituSlots(slot).MituDb, [&] {
+        for (int16_t sheet = 0; sheet < SheetCount; ++sheet)
+            addCarryRows(slot, sheet, layout);
+    });
+}
+
+int16_t GetFirstCol()
+{
+    int16_t first = 0;
+    for (int col = 0; col < ColCount; ++col) {
+        const int16_t order = Kankyo.ColOrder[std::size_t(col)];
+        if (Kankyo.ColVisible[std::size_t(col)] && order > 0 && (first == 0 || order < first))
+            first = order;
+    }
+    return first == 0 ? int16_t(0) : int16_t(first + UserColumnOffset);
+}
+
+int KeisanTimerInterval()
+{
+    return Kankyo.KeisanTiming == 1 ? Kankyo.KeisanLag * 100 : 0;
+}

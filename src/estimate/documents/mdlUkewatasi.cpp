@@ -1,0 +1,352 @@
+#include "estimate/documents/mdlUkewatasi.h"
+
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituRow.h"
+
+#include "core/shared/ErrorMsg.h"
+#include "platform/BinaryIO.h"
+#include "platform/Dao.h"
+#include "platform/MsgBox.h"
+#include "platform/VbRuntime.h"
+
+#include <limits>
+#include <set>
+
+#ifndef TAMARO_VERSION
+#define TAMARO_VERSION "1.0.0"
+#endif
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+namespace Width {
+constexpr int Mark = 40;
+constexpr int OldName = 40;   // Name and Kikaku of version 100
+constexpr int Name = 100;
+constexpr int Tani = 10;
+constexpr int Bikou = 100;
+}
+
+UkewatasiRow readRecord(BinaryReader &in, int16_t version)
+{
+    const int nameWidth = version == 100 ? Width::OldName : Width::Name;
+    UkewatasiRow row;
+    row.Kubun = in.readInt16();
+    row.KeisanKbn = in.readInt16();
+    row.Name = RTrim(in.readFixedText(nameWidth));
+    row.Kikaku = RTrim(in.readFixedText(nameWidth));
+    row.Kazu = in.readCurrency();
+    row.Tani = RTrim(in.readFixedText(Width::Tani));
+    row.Tanka = in.readCurrency();
+    row.Kingaku = in.readCurrency();
+    row.Bikou = RTrim(in.readFixedText(Width::Bikou));
+    if (version >= 102)
+        row.Kijun = in.readInt16();
+    return row;
+}
+
+bool recordFits(const UkewatasiRow &row)
+{
+    return KubunCode::isValid(row.Kubun) && KeisanKbnCode::isStorable(row.KeisanKbn);
+}
+
+void writeRecord(BinaryWriter &out, const UkewatasiRow &row)
+{
+    out.writeInt16(row.Kubun);
+    out.writeInt16(row.KeisanKbn);
+    out.writeFixedText(row.Name, Width::Name);
+    out.writeFixedText(row.Kikaku, Width::Name);
+    out.writeCurrency(row.Kazu);
+    out.writeFixedText(row.Tani, Width::Tani);
+    out.writeCurrency(row.Tanka);
+    out.writeCurrency(row.Kingaku);
+    out.writeFixedText(row.Bikou, Width::Bikou);
+    out.writeInt16(row.Kijun);
+}
+
+QString programVersion()
+{
+    return QStringLiteral(TAMARO_VERSION);
+}
+
+int32_t positionAt(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        throw VbError(VbErr::Overflow);
+    return int32_t(value);
+}
+
+// ---- slot and working database ----
+
+UkewatasiRow recordOf(const Recordset &rs)
+{
+    UkewatasiRow row;
+    row.Kubun = RowInt(rs, MituFld::Kubun);
+    row.KeisanKbn = RowInt(rs, MituFld::KeisanKbn);
+    row.Name = RowText(rs, MituFld::Name);
+    row.Kikaku = RowText(rs, MituFld::Kikaku);
+    row.Kazu = RowCur(rs, MituFld::Kazu);
+    row.Tani = RowText(rs, MituFld::Tani);
+    row.Tanka = RowCur(rs, MituFld::Tanka);
+    row.Kingaku = RowCur(rs, MituFld::Kingaku);
+    row.Bikou = RowText(rs, MituFld::Bikou);
+    row.Kijun = RowInt(rs, MituFld::Kijun);
+    return row;
+}
+
+std::vector<UkewatasiRow> sheetRecords(int16_t slot, int16_t sheet)
+{
+    const int32_t last = GetLastCnt(slot, sheet);
+    std::vector<UkewatasiRow> records;
+    Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
+    if (rs.RecordCount() > 0) {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            if (RowInt(rs, MituFld::KeisanKbn) >= KeisanKbnCode::Carry)
+                continue;
+            if (RowLong(rs, MituFld::Cnt0 + sheet) > last)
+                break;
+            records.push_back(recordOf(rs));
+        }
+    }
+    rs.Close();
+    return records;
+}
+
+void storeRecord(Recordset &rs, const UkewatasiRow &row)
+{
+    rs.setField(MituFld::Kubun, row.Kubun);
+    rs.setField(MituFld::KeisanKbn, row.KeisanKbn);
+    rs.setField(MituFld::Name, row.Name);
+    rs.setField(MituFld::Kikaku, row.Kikaku);
+    rs.setField(MituFld::Kazu, row.Kazu);
+    rs.setField(MituFld::Tani, row.Tani);
+    rs.setField(MituFld::Genka, row.Tanka);
+    rs.setField(MituFld::Yosan, row.Kingaku);
+    rs.setField(MituFld::Kijun, row.Kijun);
+    rs.setField(MituFld::Bikou, row.Bikou);
+}
+
+// Adds the rows from `position` on; returns 1 + the positions used.
+int32_t addRecords(int16_t slot, Recordset &rs, int32_t position, const std::vector<UkewatasiRow> &rows)
+{
+    const int16_t sheet = UkewatasiSheet(slot);
+    const PageLayout layout = SlotPageLayout(slot);
+    int32_t n = 1;
+    for (const UkewatasiRow &row : rows) {
+        rs.AddNew();
+        int32_t at = 0;
+        do {
+            at = positionAt(int64_t(position) + n - 1);
+            SetRowCnt(slot, rs, sheet, at, layout.F, layout.R, true);
+            ++n;
+        } while (IsCarrySlot(at, layout.F, layout.R));
+        storeRecord(rs, row);
+        rs.Update();
+    }
+    return n;
+}
+
+struct MovedRow {
+    int64_t bookmark;
+    int16_t keisanKbn;
+};
+
+// Gives every row of the sheet from `position` on a temporary negative position, in order.
+std::vector<MovedRow> moveAside(Recordset &rs, int16_t sheet, int32_t position)
+{
+    std::vector<MovedRow> moved;
+    if (rs.RecordCount() == 0)
+        return moved;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (RowLong(rs, MituFld::Cnt0 + sheet) < position)
+            continue;
+        moved.push_back({rs.Bookmark(), RowInt(rs, MituFld::KeisanKbn)});
+        rs.Edit();
+        rs.setField(MituFld::Cnt0 + sheet, -int32_t(moved.size()));
+        rs.Update();
+    }
+    return moved;
+}
+
+// Places the moved rows from `from` on, skipping carry slots; the old page-carry rows go (the
+// carry slots are filled anew afterwards). Returns the last position used.
+int32_t placeMovedRows(int16_t slot, Recordset &rs, int16_t sheet, int32_t from, const std::vector<MovedRow> &moved)
+{
+    const PageLayout layout = SlotPageLayout(slot);
+    int32_t pos = IsCarrySlot(from, layout.F, layout.R) ? NextLinePosition(from, layout.F, layout.R) : from;
+    int32_t last = 0;
+    for (const MovedRow &row : moved) {
+        rs.setBookmark(row.bookmark);
+        if (row.keisanKbn == KeisanKbnCode::Carry) {
+            rs.Delete();
+            continue;
+        }
+        rs.Edit();
+        SetRowCnt(slot, rs, sheet, pos, layout.F, layout.R, false);
+        rs.setField(MituFld::KeisanKbn, row.keisanKbn);
+        rs.Update();
+        last = pos;
+        pos = NextLinePosition(pos, layout.F, layout.R);
+    }
+    return last;
+}
+
+// A page-carry row on every empty carry slot from `from` up to the last row of the sheet.
+void refillCarryRows(int16_t slot, int16_t sheet, int32_t from)
+{
+    const PageLayout layout = SlotPageLayout(slot);
+    Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
+    std::set<int32_t> taken;
+    if (rs.RecordCount() > 0)
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            taken.insert(RowLong(rs, MituFld::Cnt0 + sheet));
+    const int64_t last = taken.empty() ? 0 : *taken.rbegin();
+    for (int64_t p = layout.F != 0 ? layout.F + 1 : layout.R + 1; p < last; p += layout.R + 1) {
+        if (p < from || taken.count(int32_t(p)))
+            continue;
+        rs.AddNew();
+        SetRowCnt(slot, rs, sheet, int32_t(p), layout.F, layout.R, true);
+        rs.Update();
+    }
+    rs.Close();
+}
+
+} // namespace
+
+int16_t ParseUkewatasi(QByteArrayView bytes, std::vector<UkewatasiRow> &rows)
+{
+    rows.clear();
+    BinaryReader in(bytes);
+    int16_t version = 0;
+    try {
+        if (RTrim(in.readFixedText(Width::Mark)) != UkewatasiMark)
+            return UkewatasiResult::NotUkewatasi;
+        version = in.readInt16();
+    } catch (const TruncatedData &) {
+        return UkewatasiResult::NotUkewatasi;
+    }
+    if (version > UkewatasiVersion)
+        return UkewatasiResult::TooNew;
+    std::vector<UkewatasiRow> read;
+    try {
+        while (!in.atEnd()) {
+            read.push_back(readRecord(in, version));
+            if (!recordFits(read.back()))
+                return UkewatasiResult::Damaged;
+        }
+    } catch (const TruncatedData &) {
+        return UkewatasiResult::Damaged;
+    }
+    rows = std::move(read);
+    return UkewatasiResult::Read;
+}
+
+QByteArray UkewatasiBytes(const std::vector<UkewatasiRow> &rows)
+{
+    BinaryWriter out;
+    out.writeFixedText(UkewatasiMark, Width::Mark);
+    out.writeInt16(UkewatasiVersion);
+    for (const UkewatasiRow &row : rows)
+        writeRecord(out, row);
+    return out.data();
+}
+
+QString UkewatasiMessage(int16_t code)
+{
+    switch (code) {
+    case UkewatasiResult::NotUkewatasi:
+        return QStringLiteral("見積工房かなめまるの受渡しファイルではありません。") + CR;
+    case UkewatasiResult::TooNew:
+        return QStringLiteral("このバージョンの受渡しデータは読込めません。") + CR + CR + QStringLiteral("本バージョンは、")
+            + programVersion() + QStringLiteral(" です。このバージョン用のファイルをご使用ください。");
+    case UkewatasiResult::Damaged:
+        return QStringLiteral("受渡しファイルの形式が不正です。") + CR + CR
+            + QStringLiteral("かなめまるのファイルか確認してください。");
+    default:
+        return {};
+    }
+}
+
+int16_t UkewatasiSheet(int16_t slot)
+{
+    const int16_t sheet = MituSlots(slot).SheetNo;
+    return sheet >= 0 && sheet < SheetCount ? sheet : int16_t(0);
+}
+
+bool PutUkewatasi(const QString &path, int16_t slot)
+{
+    ErrorFlow flow;
+    std::vector<UkewatasiRow> records;
+    bool collected = false;
+    bool written = false;
+    if (flow.step([&] {
+            records = sheetRecords(slot, UkewatasiSheet(slot));
+            collected = true;
+        })
+        && collected) {
+        flow.step([&] {
+            writeWholeFile(path, UkewatasiBytes(records));
+            written = true;
+        });
+    }
+    return written;
+}
+
+int32_t GetUkewatasi(int16_t slot, Recordset &rs, int32_t position, const QString &path)
+{
+    ErrorFlow flow;
+    QByteArray bytes;
+    bool haveBytes = false;
+    flow.step([&] {
+        bytes = readWholeFile(path);
+        haveBytes = true;
+    });
+    if (!haveBytes)
+        return UkewatasiResult::Damaged;
+    std::vector<UkewatasiRow> rows;
+    const int16_t parsed = ParseUkewatasi(bytes, rows);
+    if (parsed != UkewatasiResult::Read) {
+        MsgBox(UkewatasiMessage(parsed), Vb::Critical);
+        return parsed;
+    }
+    int32_t used = 0;
+    flow.step([&] {
+        InTransaction(MituSlots(slot).MituDb, [&] { used = addRecords(slot, rs, position, rows); });
+    });
+    return used > 0 ? used : int32_t(UkewatasiResult::Damaged);
+}
+
+int32_t InsertUkewatasi(int16_t slot, int32_t position, const QString &path)
+{
+    MituSlot &m = MituSlots(slot);
+    const int16_t sheet = UkewatasiSheet(slot);
+    const auto lastCnt = m.LastCnt;
+    int32_t result = UkewatasiResult::Damaged;
+    ErrorFlow flow;
+    flow.step([&] {
+        m.MituDb.BeginTrans();
+        try {
+            Recordset rs = m.MituDb.OpenRecordset(SheetQuery(sheet));
+            const std::vector<MovedRow> moved = moveAside(rs, sheet, position);
+            result = GetUkewatasi(slot, rs, position, path);
+            if (result <= 0) {
+                m.MituDb.Rollback();
+                return;
+            }
+            placeMovedRows(slot, rs, sheet, positionAt(int64_t(position) + result - 1), moved);
+            rs.Close();
+            refillCarryRows(slot, sheet, position);
+            m.MituDb.CommitTrans();
+        } catch (...) {
+            m.MituDb.Rollback();
+            result = UkewatasiResult::Damaged;
+            throw;
+        }
+    });
+    if (result <= 0)
+        m.LastCnt = lastCnt;
+    if (m.MituRs[std::size_t(sheet)].isOpen())
+        OpenMituRs(slot, sheet);
+    return result;
+}

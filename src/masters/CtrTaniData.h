@@ -1,0 +1,58 @@
+#pragma once
+// The unit master behind every unit picker: the database Tani.tarx with its table Tani
+// (AutoNo, Ai = use order, TaniName), created when missing, and the operations the unit
+// window and the pickers use. Each picker keeps its own current set of units; all pickers of
+// the program share one connection to the file, which no other program can open meanwhile.
+#include "platform/Dao.h"
+
+#include <QStringList>
+#include <cstdint>
+
+class CtrTaniData {
+public:
+    static inline const QString FileName = QStringLiteral("Tani.tarx");
+    static inline const QString Table = QStringLiteral("Tani");
+
+    // The fields of a new table, in their order.
+    static QList<FieldDef> TaniFields();
+
+    // Creates folder + "Tani.tarx" when it does not exist (errors go to the reporter), then
+    // opens it for exclusive use. folder ends in "/".
+    void Setdb(const QString &folder);
+    bool isOpen() const { return m_db.isOpen(); }
+    Database database() const { return m_db; }
+
+    // Reopens the current set: order 0 by use (Ai, then AutoNo), 1 by input (AutoNo),
+    // 2 by name, any other value in no particular order.
+    void OpenTaniSet(int16_t sortNo);
+    // The current set (the unit window binds its grid to it).
+    Recordset &currentSet() { return m_set; }
+
+    // 1-based place in the current set of the first unit named exactly so (same characters,
+    // same case); 0 when there is none. Errors go to the reporter and give 0.
+    int16_t CheckList(const QString &name);
+    // Renames the unit with that AutoNo; nothing when there is none.
+    void Update(double autoNo, const QString &name);
+    // Adds a unit with a new AutoNo, Ai 0 and the name to the current set.
+    void Insert(const QString &name);
+    // Moves the current set to the unit with that AutoNo and deletes it; false when there is
+    // no such unit.
+    bool deltani(double autoNo);
+    // Renumbers Ai to 1 .. N in the order of Ai, then AutoNo.
+    void TaniClose();
+    // A click on a unit button: the first unit of the current set whose name equals the name
+    // without regard to case becomes the most recently used (smallest Ai less 1).
+    void Pick(const QString &name);
+
+    // Pages of the pad: (units − 1) \ (rows × 5) + 1; an empty set has one page.
+    static int PageCount(int unitCount, int16_t maxRow);
+    // The names of the units on a page (from 1) of the current set.
+    QStringList PageUnits(int page, int16_t maxRow);
+    // Height in twips of a pad with that many button rows.
+    static int16_t TaniHeight(int16_t rowCount);
+
+private:
+    static QString orderClause(int16_t sortNo);
+    Database m_db;
+    Recordset m_set;
+};

@@ -1,0 +1,431 @@
+#include "masters/mdlBuzaiDB.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
+#include "platform/VbError.h"
+
+#include <QVariant>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+FieldDef textField(const char *name)
+{
+    return {QString::fromLatin1(name), FieldType::Text, 0};
+}
+
+FieldDef field(const QString &name, FieldType type)
+{
+    return {name, type, 0};
+}
+
+QList<FieldDef> numbered(const char *stem, int from, int to, FieldType type)
+{
+    QList<FieldDef> out;
+    for (int i = from; i <= to; ++i)
+        out << field(QString::fromLatin1(stem) + QString::number(i), type);
+    return out;
+}
+
+void runIgnoringErrors(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (const VbError &) {
+    }
+}
+
+// --- upgrade steps -----------------------------------------------------------------------------
+
+bool hasField(const QList<FieldDef> &fields, const QString &name)
+{
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const FieldDef &f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QList<FieldDef> currentFields()
+{
+    try {
+        return BuzaiDB.fields(BuzaiTable);
+    } catch (const VbError &) {
+        return {};
+    }
+}
+
+// Appends each of the fields that the table lacks, in one transaction; true when any was
+// appended.
+bool appendMissing(const QList<FieldDef> &wanted)
+{
+    bool appended = false;
+    bool inTransaction = false;
+    try {
+        BuzaiDB.BeginTrans();
+        inTransaction = true;
+    } catch (const VbError &) {
+    }
+    for (const FieldDef &f : wanted) {
+        if (hasField(currentFields(), f.name))
+            continue;
+        try {
+            BuzaiDB.AddField(BuzaiTable, f);
+            appended = true;
+        } catch (const VbError &) {
+            // Silent: the next opening completes the step.
+        }
+    }
+    if (inTransaction)
+        runIgnoringErrors([] { BuzaiDB.CommitTrans(); });
+    return appended;
+}
+
+// Renames where the old name is present and the new one is not; true when any was renamed.
+bool renameOld(const QList<std::pair<QString, QString>> &renames)
+{
+    bool renamed = false;
+    for (const auto &[from, to] : renames) {
+        const QList<FieldDef> fields = currentFields();
+        if (!hasField(fields, from) || hasField(fields, to))
+            continue;
+        try {
+            BuzaiDB.RenameField(BuzaiTable, from, to);
+            renamed = true;
+        } catch (const VbError &) {
+        }
+    }
+    return renamed;
+}
+
+// --- migrations ------------------------------------------------------------------------------
+
+bool isFolderOrMaterial(const Recordset &rs)
+{
+    return rs.field("Kubun").toInt64() < 999;
+}
+
+// What a migration does to one row, statement by statement under the reporter's answers.
+class RowMigration {
+public:
+    RowMigration(Recordset &rs, ErrorFlow &flow) : m_rs(rs), m_flow(flow) {}
+
+    // value := the computed value (fields the table lacks are left alone).
+    void set(const char *name, const std::function<FieldValue()> &value)
+    {
+        m_flow.step([&] {
+            if (m_rs.hasField(name))
+                m_rs.setField(name, value());
+        });
+    }
+    void set(const char *name, const FieldValue &value)
+    {
+        set(name, [&] { return value; });
+    }
+    // A field a step has added gets its first value; a value already there stays.
+    void fill(const QString &name, const FieldValue &value)
+    {
+        m_flow.step([&] {
+            if (m_rs.hasField(name) && m_rs.field(name).isNull())
+                m_rs.setField(name, value);
+        });
+    }
+    FieldValue value(const char *name) const
+    {
+        return m_rs.hasField(name) ? m_rs.field(name) : FieldValue();
+    }
+
+private:
+    Recordset &m_rs;
+    ErrorFlow &m_flow;
+};
+
+// One pass over the rows "Kubun < 999": edit, assign, store, find the next one. The pass runs
+// in one transaction; leaving it part-way keeps the rows done so far.
+void migrateRows(const std::function<void(RowMigration &)> &assign)
+{
+    ErrorFlow flow;
+    Recordset rs;
+    bool inTransaction = false;
+    if (flow.step([&] { rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai")); })
+        && flow.step([&] {
+               BuzaiDB.BeginTrans();
+               inTransaction = true;
+           })
+        && flow.step([&] { rs.FindFirst(isFolderOrMaterial); })) {
+        while (flow.running() && !rs.NoMatch()) {
+            RowMigration row(rs, flow);
+            if (flow.step([&] { rs.Edit(); })) {
+                assign(row);
+                flow.step([&] { rs.Update(); });
+            }
+            bool moved = false;
+            flow.step([&] {
+                rs.FindNext(isFolderOrMaterial);
+                moved = true;
+            });
+            if (!moved)
+                break;
+        }
+    }
+    TidyUp([&] {
+        if (inTransaction)
+            BuzaiDB.CommitTrans();
+    }, [&] { rs.Close(); });
+}
+
+FieldValue numberOrZero(const FieldValue &v)
+{
+    return v.isNull() ? FieldValue(0) : v;
+}
+
+FieldValue textOrEmpty(const FieldValue &v)
+{
+    return FieldValue(NullToStr(v.isNull() ? QVariant() : QVariant(v.toString())));
+}
+
+Currency currencyOrZero(const FieldValue &v)
+{
+    return v.isNull() ? Currency() : v.toCurrency();
+}
+
+int16_t folderNoOfDataCode(const QString &dataCode)
+{
+    static const QString letters = QStringLiteral("abcdef");
+    if (dataCode.isEmpty())
+        return 0;
+    return int16_t(letters.indexOf(dataCode.front().toLower()) + 1);
+}
+
+} // namespace
+
+QList<FieldDef> BuzaiFields()
+{
+    QList<FieldDef> f{field(QStringLiteral("AutoNo"), FieldType::Double), field(QStringLiteral("Code"), FieldType::Long),
+                      field(QStringLiteral("Kubun"), FieldType::Integer), field(QStringLiteral("OyaNo"), FieldType::Double),
+                      textField("Name"), textField("Kikaku"), textField("Tani"),
+                      field(QStringLiteral("Genka"), FieldType::Currency), field(QStringLiteral("Kijun"), FieldType::Integer),
+                      field(QStringLiteral("KeisanKbn"), FieldType::Integer),
+                      field(QStringLiteral("KanrenKbn"), FieldType::Integer), textField("Bikou"), textField("DataCode"),
+                      textField("Memo")};
+    f << numbered("Tanka", 0, 9, FieldType::Currency) << numbered("Ritu", 0, 9, FieldType::Currency)
+      << numbered("Arari", 0, 9, FieldType::Currency) << numbered("ArariRitu", 0, 9, FieldType::Currency)
+      << numbered("Kakari", 0, 9, FieldType::Currency) << numbered("RituKubun", 0, 4, FieldType::Integer);
+    f << field(QStringLiteral("CompRituNo"), FieldType::Integer) << field(QStringLiteral("CompKakariNo"), FieldType::Integer)
+      << field(QStringLiteral("CompAdd"), FieldType::Integer) << field(QStringLiteral("FolderNo"), FieldType::Integer)
+      << textField("CallNo") << textField("DirectCode");
+    return f;
+}
+
+void MakeBuzaiDB(const QString &path)
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        BuzaiDB.Close();
+        BuzaiDB = Database::Create(path, {TableDef{BuzaiTable, BuzaiFields()}});
+    });
+}
+
+void OpenBuzaiDB(const QString &path)
+{
+    BuzaiDB.Close();
+    try {
+        BuzaiDB = Database::Open(path, Database::Mode::Exclusive);
+        if (!BuzaiDB.hasTable(BuzaiTable))
+            throw VbError(DaoErr::NotOurDatabase);
+    } catch (const VbError &e) {
+        BuzaiDB.Close();
+        if (e.number() != DaoErr::NotOurDatabase)
+            throw;
+        throw VbError(e.number(), QStringLiteral("DAO"),
+                      QStringLiteral("%1\rこのファイルは部材マスタではないため開けません。").arg(path));
+    }
+}
+
+ArariRounding ArariRoundingFromSettings()
+{
+    constexpr int ArariRituColumn = 12;
+    return {Kankyo.ColKeta[ArariRituColumn], Jisya.HasuuMarume};
+}
+
+void VerUpBuzaiTable()
+{
+    VerUpBuzaiTable(ArariRoundingFromSettings());
+}
+
+void VerUpBuzaiTable(const ArariRounding &rounding)
+{
+    if (!BuzaiDB.isOpen() || currentFields().isEmpty())
+        return;
+    if (appendMissing({textField("DataCode")}))
+        VerUpDataCode();
+
+    // Profit fields, unless the table has them already (also under their later names).
+    QList<FieldDef> profit;
+    for (const char *name : {"Arari", "ArariRitu"}) {
+        const QString plain = QString::fromLatin1(name);
+        if (!hasField(currentFields(), plain + u'0'))
+            profit << field(plain, FieldType::Currency);
+    }
+    if (appendMissing(profit))
+        VerUpArari(rounding);
+
+    if (appendMissing({textField("Memo")}))
+        VerUpMemo();
+
+    const QList<FieldDef> priceSets = numbered("Tanka", 1, 9, FieldType::Currency) + numbered("Ritu", 1, 9, FieldType::Currency)
+                                      + numbered("Arari", 1, 9, FieldType::Currency)
+                                      + numbered("ArariRitu", 1, 9, FieldType::Currency)
+                                      + numbered("Kakari", 0, 9, FieldType::Currency)
+                                      + numbered("RituKubun", 0, 4, FieldType::Integer);
+    const bool pricesAppended = appendMissing(priceSets);
+    const bool renamed = renameOld({{QStringLiteral("Tanka"), QStringLiteral("Tanka0")},
+                                    {QStringLiteral("Ritu"), QStringLiteral("Ritu0")},
+                                    {QStringLiteral("Arari"), QStringLiteral("Arari0")},
+                                    {QStringLiteral("ArariRitu"), QStringLiteral("ArariRitu0")}});
+    if (pricesAppended || renamed)
+        VerUpTanka();
+
+    if (appendMissing({field(QStringLiteral("CompRituNo"), FieldType::Integer),
+                       field(QStringLiteral("CompKakariNo"), FieldType::Integer),
+                       field(QStringLiteral("CompAdd"), FieldType::Integer),
+                       field(QStringLiteral("FolderNo"), FieldType::Integer), textField("CallNo")}))
+        VerUpComp();
+
+    if (appendMissing({textField("DirectCode")}))
+        VerUpDirectCode();
+}
+
+void VerUpDataCode()
+{
+    migrateRows([](RowMigration &row) { row.fill(QStringLiteral("DataCode"), FieldValue(QString())); });
+}
+
+void VerUpArari(const ArariRounding &rounding)
+{
+    migrateRows([&](RowMigration &row) {
+        // Read before any assignment; a Null price or cost counts as 0.
+        const bool material = row.value("Kubun") == FieldValue(BuzaiKubun::Buzai);
+        const Currency tanka = currencyOrZero(row.value("Tanka"));
+        row.set("Arari", [&] { return material ? FieldValue(tanka - currencyOrZero(row.value("Genka"))) : FieldValue(Currency()); });
+        row.set("ArariRitu", [&] {
+            if (!material || tanka.isZero())
+                return FieldValue(Currency());
+            const double ratio = 100.0 * (currencyOrZero(row.value("Arari")).toDouble() / tanka.toDouble());
+            return FieldValue(Marume(Currency::fromDouble(ratio), Currency(-rounding.decimals), rounding.mode));
+        });
+    });
+}
+
+void VerUpMemo()
+{
+    migrateRows([](RowMigration &row) { row.fill(QStringLiteral("Memo"), FieldValue(QString())); });
+}
+
+void VerUpTanka()
+{
+    migrateRows([](RowMigration &row) {
+        for (const char *stem : {"Tanka", "Ritu", "Arari", "ArariRitu"}) {
+            for (int set = 1; set <= 9; ++set)
+                row.fill(QString::fromLatin1(stem) + QString::number(set), FieldValue(Currency()));
+        }
+        for (const char *name : {"Tanka0", "Ritu0", "Arari0", "ArariRitu0", "KeisanKbn", "Kubun"})
+            row.set(name, [&] { return numberOrZero(row.value(name)); });
+        for (int i = 0; i <= 9; ++i)
+            row.fill(QStringLiteral("Kakari%1").arg(i), FieldValue(Currency()));
+        for (int i = 0; i <= 4; ++i)
+            row.fill(QStringLiteral("RituKubun%1").arg(i), FieldValue(-1));
+        for (const char *name : {"Name", "Kikaku", "Tani", "Bikou", "Memo", "DataCode"})
+            row.set(name, [&] { return textOrEmpty(row.value(name)); });
+    });
+}
+
+void VerUpComp()
+{
+    migrateRows([](RowMigration &row) {
+        row.set("KanrenKbn", [&] { return row.value("Kubun"); });
+        for (const char *name : {"CompRituNo", "CompKakariNo", "CompAdd"})
+            row.fill(QString::fromLatin1(name), FieldValue(0));
+        row.fill(QStringLiteral("FolderNo"),
+                 FieldValue(folderNoOfDataCode(textOrEmpty(row.value("DataCode")).toString())));
+        row.fill(QStringLiteral("CallNo"), FieldValue(QString()));
+    });
+}
+
+void VerUpDirectCode()
+{
+    migrateRows([](RowMigration &row) { row.fill(QStringLiteral("DirectCode"), FieldValue(QString())); });
+}
+
+void SetNewBuzai(Recordset &rs, int32_t code, double parent, int16_t kind)
+{
+    const auto set = [&rs](QAnyStringView name, const FieldValue &value) {
+        const int index = rs.fieldIndex(name);
+        if (index >= 0)
+            runIgnoringErrors([&] { rs.setField(index, value); });
+    };
+    const FieldValue empty{QString()};
+    const FieldValue zero{Currency()};
+    runIgnoringErrors([&] { set("AutoNo", MakeAutoNo()); });
+    set("Code", code);
+    set("Kubun", kind);
+    set("OyaNo", parent);
+    for (const char *name : {"DirectCode", "Name", "Kikaku", "Tani"})
+        set(name, empty);
+    set("Kijun", 0);
+    set("Genka", zero);
+    static const QString priceFields[] = {QStringLiteral("Tanka"), QStringLiteral("Ritu"), QStringLiteral("Arari"),
+                                          QStringLiteral("ArariRitu"), QStringLiteral("Kakari")};
+    for (int i = 0; i <= 9; ++i) {
+        for (const QString &stem : priceFields)
+            set(stem + QString::number(i), zero);
+    }
+    for (int i = 0; i <= 4; ++i)
+        set(QStringLiteral("RituKubun%1").arg(i), 0);
+    set("KeisanKbn", 0);
+    set("KanrenKbn", kind);
+    for (const char *name : {"Bikou", "Memo", "DataCode"})
+        set(name, empty);
+    for (const char *name : {"CompRituNo", "CompKakariNo", "CompAdd", "FolderNo"})
+        set(name, 0);
+    set("CallNo", empty);
+}
+
+int16_t GetColIndex(const BuzaiColOrderTable &order, int16_t n)
+{
+    // Running numbers start at 1: 0 marks the columns the material grid does not have.
+    if (n < 0)
+        return NoLogicalColumn;
+    for (int16_t i = 0; i < int16_t(order.size()); ++i) {
+        if (std::abs(order[i]) == n + 1)
+            return i;
+    }
+    return NoLogicalColumn;
+}
+
+int16_t GetColPos(const BuzaiColOrderTable &order, int16_t logicalColumn)
+{
+    if (logicalColumn < 0 || logicalColumn >= int16_t(order.size()))
+        throw VbError(9);
+    return int16_t(std::abs(order[logicalColumn]) + 13);
+}
+
+int16_t GetColIndexOfGrid(const BuzaiColOrderTable &order, int16_t gridColumn)
+{
+    return GetColIndex(order, int16_t(gridColumn - 14));
+}
+
+int16_t GetColIndex(int16_t n)
+{
+    return GetColIndex(Kankyo.BuzaiColOrder, n);
+}
+
+int16_t GetColPos(int16_t logicalColumn)
+{
+    return GetColPos(Kankyo.BuzaiColOrder, logicalColumn);
+}
+
+int16_t GetColIndexOfGrid(int16_t gridColumn)
+{
+    return GetColIndexOfGrid(Kankyo.BuzaiColOrder, gridColumn);
+}

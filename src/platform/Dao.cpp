@@ -1,0 +1,1706 @@
+#include "platform/Dao.h"
+
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString Source = QStringLiteral("DAO");
+// Marks the files this program made, so that a foreign database is refused on opening.
+constexpr int ApplicationId = 0x54616D61;
+
+[[noreturn]] void fail(int number, const QString &description = {})
+{
+    throw VbError(number, Source, description);
+}
+
+// --- whole numbers and conversions -----------------------------------------------------------
+
+int64_t roundHalfEven(double d)
+{
+    if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d < -9.2233720368547758e18)
+        fail(VbErr::Overflow);
+    return int64_t(std::nearbyint(d));   // the default rounding mode rounds ties to even
+}
+
+int64_t currencyToWhole(Currency c)
+{
+    const int64_t q = c.raw() / Currency::Scale;
+    const int64_t r = c.raw() % Currency::Scale;
+    const int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > Currency::Scale || (twice == Currency::Scale && (q % 2) != 0))
+        return q + (r < 0 ? -1 : 1);
+    return q;
+}
+
+double parseNumber(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok)
+        fail(DaoErr::TypeMismatch);
+    return d;
+}
+
+int64_t checkedRange(int64_t v, int64_t lo, int64_t hi)
+{
+    if (v < lo || v > hi)
+        fail(VbErr::Overflow);
+    return v;
+}
+
+// Characters as the user counts them (a surrogate pair is one).
+int characterCount(const QString &s)
+{
+    int n = 0;
+    for (QChar c : s)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+// --- FieldValue ------------------------------------------------------------------------------
+
+int64_t FieldValue::toInt64() const
+{
+    switch (kind()) {
+    case Kind::Null: fail(DaoErr::InvalidUseOfNull);
+    case Kind::Integer: return std::get<int64_t>(m_v);
+    case Kind::Double: return roundHalfEven(std::get<double>(m_v));
+    case Kind::Currency: return currencyToWhole(std::get<Currency>(m_v));
+    case Kind::Text: return roundHalfEven(parseNumber(std::get<QString>(m_v)));
+    case Kind::Date: break;
+    }
+    fail(DaoErr::TypeMismatch);
+}
+
+int FieldValue::toInt() const
+{
+    return int(checkedRange(toInt64(), INT_MIN, INT_MAX));
+}
+
+double FieldValue::toDouble() const
+{
+    switch (kind()) {
+    case Kind::Null: fail(DaoErr::InvalidUseOfNull);
+    case Kind::Integer: return double(std::get<int64_t>(m_v));
+    case Kind::Double: return std::get<double>(m_v);
+    case Kind::Currency: return std::get<Currency>(m_v).toDouble();
+    case Kind::Text: return parseNumber(std::get<QString>(m_v));
+    case Kind::Date: break;
+    }
+    fail(DaoErr::TypeMismatch);
+}
+
+Currency FieldValue::toCurrency() const
+{
+    switch (kind()) {
+    case Kind::Null: fail(DaoErr::InvalidUseOfNull);
+    case Kind::Integer: return Currency::fromUnits(std::get<int64_t>(m_v));
+    case Kind::Double: return Currency::fromDouble(std::get<double>(m_v));
+    case Kind::Currency: return std::get<Currency>(m_v);
+    case Kind::Text: return Currency::fromDouble(parseNumber(std::get<QString>(m_v)));
+    case Kind::Date: break;
+    }
+    fail(DaoErr::TypeMismatch);
+}
+
+bool FieldValue::toBool() const
+{
+    if (kind() == Kind::Double)
+        return std::get<double>(m_v) != 0.0;
+    if (kind() == Kind::Currency)
+        return !std::get<Currency>(m_v).isZero();
+    return toInt64() != 0;
+}
+
+QString FieldValue::toString() const
+{
+    switch (kind()) {
+    case Kind::Null: fail(DaoErr::InvalidUseOfNull);
+    case Kind::Integer: return QString::number(std::get<int64_t>(m_v));
+    case Kind::Double: return QString::number(std::get<double>(m_v), 'g', 15);
+    case Kind::Currency: return std::get<Currency>(m_v).toString();
+    case Kind::Text: return std::get<QString>(m_v);
+    case Kind::Date: return std::get<QDateTime>(m_v).toString(Qt::ISODate);
+    }
+    return {};
+}
+
+QDateTime FieldValue::toDateTime() const
+{
+    if (kind() == Kind::Null)
+        fail(DaoErr::InvalidUseOfNull);
+    if (kind() == Kind::Date)
+        return std::get<QDateTime>(m_v);
+    if (kind() == Kind::Text) {
+        const QDateTime t = QDateTime::fromString(std::get<QString>(m_v).trimmed(), Qt::ISODate);
+        if (t.isValid())
+            return t;
+    }
+    fail(DaoErr::TypeMismatch);
+}
+
+// --- LIKE with the wildcards of the program's queries ------------------------------------------
+
+namespace {
+
+QChar folded(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    return c.toCaseFolded();
+}
+
+// Tests one pattern element (not "*") at pattern[p] against ch; length receives its size.
+bool matchElement(QStringView pattern, qsizetype p, QChar ch, qsizetype &length)
+{
+    const QChar pc = pattern[p];
+    length = 1;
+    if (pc == u'?')
+        return true;
+    if (pc == u'#')
+        return ch >= u'0' && ch <= u'9';
+    if (pc == u'[') {
+        const qsizetype close = pattern.indexOf(u']', p + 1);
+        if (close > p) {
+            length = close - p + 1;
+            qsizetype i = p + 1;
+            const bool negate = i < close && pattern[i] == u'!';
+            if (negate)
+                ++i;
+            const QChar f = folded(ch);
+            bool inClass = false;
+            for (; i < close; ++i) {
+                const QChar lo = folded(pattern[i]);
+                if (i + 2 < close && pattern[i + 1] == u'-') {
+                    inClass = inClass || (f >= lo && f <= folded(pattern[i + 2]));
+                    i += 2;
+                } else {
+                    inClass = inClass || f == lo;
+                }
+            }
+            return inClass != negate;
+        }
+    }
+    return folded(pc) == folded(ch);
+}
+
+void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto text = [](sqlite3_value *v) {
+        const auto *data = static_cast<const QChar *>(sqlite3_value_text16(v));
+        return QString(data, sqlite3_value_bytes16(v) / 2);
+    };
+    // "value LIKE pattern" reaches the function as like(pattern, value).
+    sqlite3_result_int(ctx, jetLikeMatch(text(argv[1]), text(argv[0])) ? 1 : 0);
+}
+
+} // namespace
+
+bool jetLikeMatch(QStringView value, QStringView pattern)
+{
+    qsizetype v = 0, p = 0, starP = -1, starV = 0;
+    while (v < value.size()) {
+        qsizetype len = 0;
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = ++p;
+            starV = v;
+        } else if (p < pattern.size() && matchElement(pattern, p, value[v], len)) {
+            p += len;
+            ++v;
+        } else if (starP >= 0) {
+            p = starP;
+            v = ++starV;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+QString jetLikeEscape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
+            out += u'[';
+            out += c;
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString jetLikeContains(QStringView text)
+{
+    return u'*' + jetLikeEscape(text) + u'*';
+}
+
+// --- SQL text ----------------------------------------------------------------------------------
+
+namespace {
+
+QString quoteIdentifier(QStringView name)
+{
+    QString s = name.toString();
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+// The translated text with every literal and quoted name blanked, for keyword searches.
+QString maskQuoted(const QString &sql)
+{
+    QString out = sql;
+    QChar quote;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out[i] = u' ';
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString translateJetSql(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A literal: keep its text, written in single quotes.
+            QString body;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        body += c;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                body += sql[j];
+            }
+            if (j >= n)
+                fail(DaoErr::SyntaxError, QStringLiteral("unterminated text literal"));
+            body.replace(u'\'', QStringLiteral("''"));
+            out += u'\'' + body + u'\'';
+            i = j;
+        } else if (c == u'[') {
+            const qsizetype close = sql.indexOf(u']', i + 1);
+            if (close < 0)
+                fail(DaoErr::SyntaxError, QStringLiteral("unterminated [name]"));
+            out += quoteIdentifier(QStringView(sql).mid(i + 1, close - i - 1));
+            i = close;
+        } else if (c == u';') {
+            for (qsizetype j = i + 1; j < n; ++j) {
+                if (!sql[j].isSpace() && sql[j] != u';')
+                    fail(DaoErr::TextAfterStatement);
+            }
+            break;
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+// --- field types in the file ------------------------------------------------------------------
+
+namespace {
+
+// The declared type of a field in the file: its first word names our type, the rest gives
+// SQLite the storage class (integer, real or text affinity).
+QString declaredType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Boolean: return QStringLiteral("BOOLEAN INTEGER");
+    case FieldType::Byte: return QStringLiteral("BYTE INTEGER");
+    case FieldType::Integer: return QStringLiteral("SHORT INTEGER");
+    case FieldType::Long: return QStringLiteral("LONG INTEGER");
+    case FieldType::Currency: return QStringLiteral("CURRENCY INTEGER");
+    case FieldType::Single: return QStringLiteral("SINGLE REAL");
+    case FieldType::Double: return QStringLiteral("DOUBLE REAL");
+    case FieldType::Date: return QStringLiteral("DATE TEXT");
+    case FieldType::Text:
+        return (f.size > 0 ? QStringLiteral("TEXT(%1)").arg(f.size) : QStringLiteral("TEXT"))
+               + QStringLiteral(" COLLATE NOCASE");
+    case FieldType::Memo: return QStringLiteral("MEMO TEXT COLLATE NOCASE");
+    }
+    return {};
+}
+
+FieldDef fieldFromDeclaration(const QString &name, const QString &declared)
+{
+    FieldDef f{name, FieldType::Memo, 0};
+    const QString d = declared.trimmed().toUpper();
+    static const QRegularExpression textSize(QStringLiteral("^TEXT\\s*\\(\\s*(\\d+)\\s*\\)"));
+    const struct {
+        const char *word;
+        FieldType type;
+    } words[] = {{"BOOLEAN", FieldType::Boolean}, {"BYTE", FieldType::Byte}, {"SHORT", FieldType::Integer},
+                 {"LONG", FieldType::Long}, {"CURRENCY", FieldType::Currency}, {"SINGLE", FieldType::Single},
+                 {"DOUBLE", FieldType::Double}, {"DATE", FieldType::Date}, {"MEMO", FieldType::Memo}};
+    const QString first = d.section(u' ', 0, 0);
+    for (const auto &w : words) {
+        if (first == QLatin1StringView(w.word)) {
+            f.type = w.type;
+            return f;
+        }
+    }
+    if (const auto m = textSize.match(d); m.hasMatch()) {
+        f.type = FieldType::Text;
+        f.size = m.captured(1).toInt();
+    } else if (first == u"TEXT") {
+        f.type = FieldType::Text;
+    } else if (d.contains(u"INT")) {      // a table of another making: by storage class
+        f.type = FieldType::Long;
+    } else if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB")) {
+        f.type = FieldType::Double;
+    }
+    return f;
+}
+
+FieldValue coerce(const FieldDef &f, const FieldValue &v)
+{
+    if (v.isNull())
+        return v;
+    switch (f.type) {
+    case FieldType::Boolean: return FieldValue(v.toBool());
+    case FieldType::Byte: return FieldValue(checkedRange(v.toInt64(), 0, 255));
+    case FieldType::Integer: return FieldValue(checkedRange(v.toInt64(), -32768, 32767));
+    case FieldType::Long: return FieldValue(checkedRange(v.toInt64(), INT_MIN, INT_MAX));
+    case FieldType::Currency: return FieldValue(v.toCurrency());
+    case FieldType::Single: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 3.402823466e38)
+            fail(VbErr::Overflow);
+        return FieldValue(double(float(d)));
+    }
+    case FieldType::Double: return FieldValue(v.toDouble());
+    case FieldType::Date: return FieldValue(v.toDateTime());
+    case FieldType::Text:
+    case FieldType::Memo: {
+        QString s = v.toString();
+        if (f.type == FieldType::Text && characterCount(s) > f.textCapacity())
+            fail(DaoErr::FieldTooLong, QStringLiteral("%1: %2 > %3").arg(f.name).arg(s.size()).arg(f.textCapacity()));
+        return FieldValue(std::move(s));
+    }
+    }
+    return v;
+}
+
+QString sqliteText(sqlite3_stmt *s, int col)
+{
+    const auto *data = static_cast<const QChar *>(sqlite3_column_text16(s, col));
+    return QString(data, sqlite3_column_bytes16(s, col) / 2);
+}
+
+FieldValue readColumn(sqlite3_stmt *s, int col, FieldType type)
+{
+    const int storage = sqlite3_column_type(s, col);
+    if (storage == SQLITE_NULL)
+        return {};
+    switch (type) {
+    case FieldType::Currency:
+        if (storage == SQLITE_INTEGER)
+            return FieldValue(Currency::fromRaw(sqlite3_column_int64(s, col)));
+        return FieldValue(Currency::fromDouble(sqlite3_column_double(s, col)));
+    case FieldType::Boolean:
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        if (storage == SQLITE_INTEGER)
+            return FieldValue(int64_t(sqlite3_column_int64(s, col)));
+        return FieldValue(roundHalfEven(sqlite3_column_double(s, col)));
+    case FieldType::Single:
+    case FieldType::Double:
+        return FieldValue(sqlite3_column_double(s, col));
+    case FieldType::Date: {
+        const QDateTime t = QDateTime::fromString(sqliteText(s, col), Qt::ISODate);
+        return t.isValid() ? FieldValue(t) : FieldValue();
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        return FieldValue(sqliteText(s, col));
+    }
+    return {};
+}
+
+// A value of a query without field types: by storage class.
+FieldValue readAny(sqlite3_stmt *s, int col)
+{
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER: return FieldValue(int64_t(sqlite3_column_int64(s, col)));
+    case SQLITE_FLOAT: return FieldValue(sqlite3_column_double(s, col));
+    case SQLITE_TEXT: return FieldValue(sqliteText(s, col));
+    default: return {};
+    }
+}
+
+void bindValue(sqlite3_stmt *s, int index, const FieldValue &v)
+{
+    switch (v.kind()) {
+    case FieldValue::Kind::Null: sqlite3_bind_null(s, index); break;
+    case FieldValue::Kind::Integer: sqlite3_bind_int64(s, index, v.toInt64()); break;
+    case FieldValue::Kind::Double: sqlite3_bind_double(s, index, v.toDouble()); break;
+    case FieldValue::Kind::Currency: sqlite3_bind_int64(s, index, v.toCurrency().raw()); break;
+    case FieldValue::Kind::Date:
+    case FieldValue::Kind::Text: {
+        const QString t = v.toString();
+        sqlite3_bind_text16(s, index, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+// --- error numbers from the engine --------------------------------------------------------------
+
+int errorNumber(int rc, const QString &message)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return VbErr::PermissionDenied;
+    case SQLITE_READONLY: return DaoErr::ReadOnly;
+    case SQLITE_FULL: return VbErr::DiskFull;
+    case SQLITE_IOERR: return VbErr::DeviceIo;
+    case SQLITE_NOMEM: return VbErr::OutOfMemory;
+    case SQLITE_CORRUPT: return DaoErr::Corrupt;
+    case SQLITE_NOTADB: return DaoErr::NotOurDatabase;
+    case SQLITE_CONSTRAINT: return DaoErr::DuplicateValue;
+    case SQLITE_RANGE: return DaoErr::TooFewParameters;
+    default: break;
+    }
+    if (message.startsWith(u"no such table"))
+        return DaoErr::TableNotFound;
+    if (message.startsWith(u"no such column"))
+        return DaoErr::TooFewParameters;
+    if (message.startsWith(u"duplicate column"))
+        return DaoErr::FieldDefinedTwice;
+    if (message.contains(u"already exists"))
+        return DaoErr::TableExists;
+    if (message.contains(u"syntax error") || message.startsWith(u"near "))
+        return DaoErr::SyntaxError;
+    return DaoErr::InvalidArgument;
+}
+
+[[noreturn]] void failSqlite(sqlite3 *db, int rc)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    fail(errorNumber(rc, message), message);
+}
+
+// Lookup of field names without regard to case, without building folded copies.
+class FieldLookup {
+public:
+    void build(const QList<FieldDef> &fields)
+    {
+        m_names.clear();
+        for (const FieldDef &f : fields)
+            m_names.push_back(f.name);
+        size_t size = 8;
+        while (size < 2 * m_names.size())
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        for (int i = 0; i < int(m_names.size()); ++i) {
+            const size_t h = hashOf(m_names[i]);
+            size_t at = h & (size - 1);
+            while (m_slots[at].index >= 0)
+                at = (at + 1) & (size - 1);
+            m_slots[at] = Slot{h, i};
+        }
+    }
+    int find(QAnyStringView name) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        const size_t h = hashOf(name);
+        for (size_t at = h & mask; m_slots[at].index >= 0; at = (at + 1) & mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.hash == h && sameName(name, m_names[slot.index]))
+                return slot.index;
+        }
+        return -1;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        int index = -1;
+    };
+    static bool sameName(QAnyStringView name, const QString &stored)
+    {
+        return name.visit([&](auto view) {
+            using View = decltype(view);
+            // Callers mostly spell the name as the table does: compare exactly first.
+            if constexpr (std::is_same_v<View, QStringView>)
+                return view == QStringView(stored) || view.compare(QStringView(stored), Qt::CaseInsensitive) == 0;
+            else if constexpr (std::is_same_v<View, QLatin1StringView>)
+                return QStringView(stored) == view || QStringView(stored).compare(view, Qt::CaseInsensitive) == 0;
+            else
+                return QAnyStringView::compare(view, stored, Qt::CaseInsensitive) == 0;
+        });
+    }
+    static size_t hashOf(QAnyStringView name)
+    {
+        size_t h = 1469598103934665603ull;
+        auto add = [&h](QChar c) { h = (h ^ folded(c).unicode()) * 1099511628211ull; };
+        name.visit([&](auto view) {
+            using View = decltype(view);
+            if constexpr (std::is_same_v<View, QStringView>) {
+                for (QChar c : view)
+                    add(c);
+            } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+                for (char c : view)
+                    add(QChar(uchar(c)));
+            } else {
+                const bool ascii = std::all_of(view.begin(), view.end(), [](auto c) { return uchar(c) < 0x80; });
+                if (ascii) {
+                    for (auto c : view)
+                        add(QChar(uchar(c)));
+                } else {
+                    for (QChar c : QString::fromUtf8(view.data(), view.size()))
+                        add(c);
+                }
+            }
+        });
+        return h;
+    }
+    std::vector<QString> m_names;
+    std::vector<Slot> m_slots;
+};
+
+struct TableInfo {
+    QString name;
+    QByteArray nameUtf8;
+    QString quoted;
+    QString fetchSql;     // one row by its row id
+    QByteArray fetchKey;
+    QList<FieldDef> fields;
+    QStringList quotedFields;
+    FieldLookup lookup;
+};
+
+} // namespace
+
+// --- connection ----------------------------------------------------------------------------------
+
+struct DaoConnection {
+    sqlite3 *db = nullptr;
+    QString path;
+    // The file the connection reads; a file put in its place later is another database.
+    dev_t device = 0;
+    ino_t inode = 0;
+    Database::Mode mode = Database::Mode::Exclusive;
+    int txDepth = 0;
+    // Bumped by every change, so that a cursor knows when its copy of a row is stale.
+    uint64_t dataStamp = 0;
+    // Bumped by every change of the tables' layout: statements made for an older layout are
+    // not used again.
+    uint32_t schemaVersion = 0;
+    QHash<QByteArray, sqlite3_stmt *> statements;
+    QHash<QString, std::shared_ptr<const TableInfo>> tables;
+
+    ~DaoConnection();
+    sqlite3_stmt *prepare(const QByteArray &key, const QString &sql);
+    sqlite3_stmt *prepare(const QString &sql) { return prepare(sql.toUtf8(), sql); }
+    void exec(const char *sql);
+    std::shared_ptr<const TableInfo> table(const QString &name);
+    void schemaChanged()
+    {
+        tables.clear();
+        ++dataStamp;
+        ++schemaVersion;
+    }
+};
+
+namespace {
+
+// The connections open in this program, so that every part of it shares one per file.
+QHash<QString, std::weak_ptr<DaoConnection>> &openConnections()
+{
+    static QHash<QString, std::weak_ptr<DaoConnection>> registry;
+    return registry;
+}
+
+// One use of a cached statement: bound, stepped, then reset for the next user.
+class StatementUse {
+public:
+    StatementUse(DaoConnection &c, sqlite3_stmt *s) : m_conn(c), m_stmt(s) {}
+    ~StatementUse()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+    void bind(const Params &params)
+    {
+        if (int(params.size()) != sqlite3_bind_parameter_count(m_stmt))
+            fail(DaoErr::TooFewParameters,
+                 QStringLiteral("%1 values for %2 parameters").arg(params.size()).arg(sqlite3_bind_parameter_count(m_stmt)));
+        for (size_t i = 0; i < params.size(); ++i)
+            bindValue(m_stmt, int(i) + 1, params[i]);
+    }
+    // True while a row is available.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            failSqlite(m_conn.db, rc);
+        return false;
+    }
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    DaoConnection &m_conn;
+    sqlite3_stmt *m_stmt;
+};
+
+} // namespace
+
+DaoConnection::~DaoConnection()
+{
+    for (sqlite3_stmt *s : std::as_const(statements))
+        sqlite3_finalize(s);
+    if (db)
+        sqlite3_close_v2(db);
+    auto &registry = openConnections();
+    auto it = registry.find(path);
+    if (it != registry.end() && it->expired())
+        registry.erase(it);
+}
+
+sqlite3_stmt *DaoConnection::prepare(const QByteArray &key, const QString &sql)
+{
+    if (sqlite3_stmt *cached = statements.value(key))
+        return cached;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *s = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, &tail);
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc);
+    if (!s)
+        fail(DaoErr::SyntaxError, QStringLiteral("empty statement"));
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        sqlite3_finalize(s);
+        fail(DaoErr::TextAfterStatement);
+    }
+    statements.insert(key, s);
+    return s;
+}
+
+void DaoConnection::exec(const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc);
+}
+
+std::shared_ptr<const TableInfo> DaoConnection::table(const QString &name)
+{
+    const QString key = name.toCaseFolded();
+    if (auto found = tables.value(key))
+        return found;
+    auto info = std::make_shared<TableInfo>();
+    {
+        StatementUse q(*this, prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")));
+        q.bind({FieldValue(name)});
+        if (!q.step())
+            fail(DaoErr::TableNotFound, name);
+        info->name = sqliteText(q.get(), 0);
+    }
+    StatementUse q(*this, prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)")));
+    q.bind({FieldValue(info->name)});
+    while (q.step())
+        info->fields.push_back(fieldFromDeclaration(sqliteText(q.get(), 0), sqliteText(q.get(), 1)));
+    info->quoted = quoteIdentifier(info->name);
+    info->nameUtf8 = info->name.toUtf8();
+    info->fetchSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(info->quoted);
+    info->fetchKey = info->fetchSql.toUtf8();
+    for (const FieldDef &f : info->fields)
+        info->quotedFields.push_back(quoteIdentifier(f.name));
+    info->lookup.build(info->fields);
+    tables.insert(key, info);
+    return info;
+}
+
+// --- Database --------------------------------------------------------------------------------
+
+namespace {
+
+void checkFileForOpening(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!fi.dir().exists())
+        fail(VbErr::PathNotFound, path);
+    if (!fi.exists())
+        fail(VbErr::FileNotFound, path);
+    if (!fi.isFile())
+        fail(VbErr::PathFileAccess, path);
+}
+
+QString createTableSql(const TableDef &t)
+{
+    if (t.fields.isEmpty())
+        fail(DaoErr::InvalidArgument, QStringLiteral("a table needs fields"));
+    QStringList columns;
+    for (const FieldDef &f : t.fields)
+        columns << quoteIdentifier(f.name) + u' ' + declaredType(f);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(t.name), columns.join(QStringLiteral(", ")));
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function(db, "like", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, sqlLike, nullptr, nullptr);
+}
+
+bool fileIdentity(const QString &path, dev_t &device, ino_t &inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode)
+{
+    auto c = std::make_shared<DaoConnection>();
+    c->path = canonical;
+    c->mode = mode;
+    fileIdentity(canonical, c->device, c->inode);
+    // One connection serves one thread, so the engine's own locking is left out.
+    const int flags = (mode == Database::Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(canonical.toUtf8().constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(c->db, rc);
+    sqlite3_extended_result_codes(c->db, 0);
+    sqlite3_busy_timeout(c->db, mode == Database::Mode::Exclusive ? 0 : 500);
+    if (mode == Database::Mode::Exclusive)
+        c->exec("PRAGMA locking_mode = EXCLUSIVE");
+    // Record sets read rows one at a time in their own order: keep a large part of the file
+    // in memory (32 MB).
+    c->exec("PRAGMA cache_size = -32768");
+    {
+        StatementUse q(*c, c->prepare(QStringLiteral("PRAGMA application_id")));
+        q.step();
+        if (sqlite3_column_int(q.get(), 0) != ApplicationId)
+            fail(DaoErr::NotOurDatabase, canonical);
+    }
+    // Exclusive use: take the write lock now and keep it until the connection closes.
+    if (mode == Database::Mode::Exclusive)
+        c->exec("BEGIN EXCLUSIVE; COMMIT");
+    registerFunctions(c->db);
+    return c;
+}
+
+QString siblingTemporary(const QString &path, const char *purpose)
+{
+    return path + QStringLiteral(".~%1-%2").arg(QLatin1StringView(purpose),
+                                                QUuid::createUuid().toString(QUuid::Id128).left(12));
+}
+
+} // namespace
+
+DaoConnection &Database::conn() const
+{
+    if (!m_conn)
+        fail(DaoErr::ObjectNotSet);
+    return *m_conn;
+}
+
+Database Database::Create(const QString &path, const QList<TableDef> &tables)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!fi.dir().exists())
+        fail(VbErr::PathNotFound, path);
+    if (fi.exists())
+        fail(DaoErr::DatabaseExists, path);
+    // Built under a temporary name beside the target and renamed when complete.
+    const QString temporary = siblingTemporary(fi.absoluteFilePath(), "new");
+    try {
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
+        if (rc != SQLITE_OK)
+            failSqlite(db, rc);
+        QString script = QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
+        for (const TableDef &t : tables)
+            script += createTableSql(t) + u';';
+        script += QStringLiteral("COMMIT;");
+        rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            failSqlite(db, rc);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    if (!QFile::rename(temporary, fi.absoluteFilePath())) {
+        QFile::remove(temporary);
+        fail(DaoErr::DatabaseExists, path);
+    }
+    return Open(path, Mode::Exclusive);
+}
+
+Database Database::Open(const QString &path, Mode mode)
+{
+    checkFileForOpening(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    auto &registry = openConnections();
+    if (auto shared = registry.value(canonical).lock()) {
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (fileIdentity(canonical, device, inode) && device == shared->device && inode == shared->inode)
+            return Database(shared);
+    }
+    auto c = openConnection(canonical, mode);
+    registry.insert(canonical, c);
+    return Database(c);
+}
+
+void Database::CompactDatabase(const QString &source, const QString &destination)
+{
+    const QFileInfo target(destination);
+    if (destination.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!target.dir().exists())
+        fail(VbErr::PathNotFound, destination);
+    if (target.exists())
+        fail(DaoErr::DatabaseExists, destination);
+    Database db = Open(source, Mode::Shared);
+    const QString temporary = siblingTemporary(target.absoluteFilePath(), "compact");
+    try {
+        StatementUse q(db.conn(), db.conn().prepare(QStringLiteral("VACUUM INTO ?")));
+        q.bind({FieldValue(temporary)});
+        q.step();
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    if (!QFile::rename(temporary, target.absoluteFilePath())) {
+        QFile::remove(temporary);
+        fail(DaoErr::DatabaseExists, destination);
+    }
+}
+
+void Database::RepairDatabase(const QString &path)
+{
+    Database db = Open(path, Mode::Exclusive);
+    const QStringList problems = db.IntegrityCheck();
+    if (!problems.isEmpty())
+        fail(DaoErr::Corrupt, problems.first());
+}
+
+QString Database::path() const
+{
+    return m_conn ? m_conn->path : QString();
+}
+
+void Database::Close()
+{
+    m_conn.reset();
+}
+
+int Database::Execute(const QString &sql, const Params &params)
+{
+    DaoConnection &c = conn();
+    const QString translated = translateJetSql(sql);
+    StatementUse q(c, c.prepare(translated));
+    q.bind(params);
+    while (q.step()) {
+    }
+    const bool readOnly = sqlite3_stmt_readonly(q.get());
+    if (!readOnly) {
+        ++c.dataStamp;
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(translated).hasMatch())
+            c.schemaChanged();
+    }
+    return readOnly ? 0 : sqlite3_changes(c.db);
+}
+
+FieldValue Database::Scalar(const QString &sql, const Params &params)
+{
+    DaoConnection &c = conn();
+    StatementUse q(c, c.prepare(translateJetSql(sql)));
+    q.bind(params);
+    return q.step() ? readAny(q.get(), 0) : FieldValue();
+}
+
+void Database::BeginTrans()
+{
+    DaoConnection &c = conn();
+    if (c.txDepth == 0)
+        c.exec("BEGIN");
+    else
+        c.exec(QStringLiteral("SAVEPOINT dao%1").arg(c.txDepth).toUtf8().constData());
+    ++c.txDepth;
+}
+
+void Database::CommitTrans()
+{
+    DaoConnection &c = conn();
+    if (c.txDepth == 0)
+        fail(DaoErr::NoTransaction);
+    if (c.txDepth == 1)
+        c.exec("COMMIT");
+    else
+        c.exec(QStringLiteral("RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    --c.txDepth;
+}
+
+void Database::Rollback()
+{
+    DaoConnection &c = conn();
+    if (c.txDepth == 0)
+        fail(DaoErr::NoTransaction);
+    if (c.txDepth == 1)
+        c.exec("ROLLBACK");
+    else
+        c.exec(QStringLiteral("ROLLBACK TO dao%1; RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    --c.txDepth;
+    c.schemaChanged();
+}
+
+int Database::transactionDepth() const
+{
+    return conn().txDepth;
+}
+
+QStringList Database::tableNames() const
+{
+    DaoConnection &c = conn();
+    StatementUse q(c, c.prepare(QStringLiteral(
+                          "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid")));
+    QStringList names;
+    while (q.step())
+        names << sqliteText(q.get(), 0);
+    return names;
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    return tableNames().contains(table, Qt::CaseInsensitive);
+}
+
+QList<FieldDef> Database::fields(const QString &table) const
+{
+    return conn().table(table)->fields;
+}
+
+void Database::CreateTable(const TableDef &table)
+{
+    if (hasTable(table.name))
+        fail(DaoErr::TableExists, table.name);
+    Execute(createTableSql(table));
+}
+
+void Database::AddField(const QString &table, const FieldDef &field)
+{
+    const auto info = conn().table(table);
+    if (info->lookup.find(field.name) >= 0)
+        fail(DaoErr::FieldDefinedTwice, field.name);
+    Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(info->quoted, quoteIdentifier(field.name), declaredType(field)));
+}
+
+void Database::RenameField(const QString &table, const QString &from, const QString &to)
+{
+    const auto info = conn().table(table);
+    const int index = info->lookup.find(from);
+    if (index < 0)
+        fail(DaoErr::ItemNotFound, from);
+    if (info->lookup.find(to) >= 0)
+        fail(DaoErr::FieldDefinedTwice, to);
+    Execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                .arg(info->quoted, info->quotedFields[index], quoteIdentifier(to)));
+}
+
+QStringList Database::IntegrityCheck()
+{
+    DaoConnection &c = conn();
+    StatementUse q(c, c.prepare(QStringLiteral("PRAGMA integrity_check")));
+    QStringList problems;
+    while (q.step()) {
+        const QString line = sqliteText(q.get(), 0);
+        if (line != u"ok")
+            problems << line;
+    }
+    return problems;
+}
+
+// --- Recordset -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int BeforeFirst = -1;
+constexpr int AfterLast = INT_MAX;
+
+// The rows of a dynaset and of its clones: fixed at opening, new rows appended, deleted
+// rows marked.
+struct KeySet {
+    std::vector<int64_t> ids;
+    std::vector<uint8_t> deleted;
+    int deletedCount = 0;
+
+    int liveCount() const { return int(ids.size()) - deletedCount; }
+    void append(int64_t id)
+    {
+        ids.push_back(id);
+        deleted.push_back(0);
+        if (placesValid)
+            places.insert(id, int(ids.size()) - 1);
+        liveValid = false;
+    }
+    void markDeleted(int pos)
+    {
+        if (!deleted[pos]) {
+            deleted[pos] = 1;
+            ++deletedCount;
+            liveValid = false;
+        }
+    }
+    bool isLive(int pos) const { return pos >= 0 && pos < int(ids.size()) && !deleted[pos]; }
+    // Place of the n-th live row (from 0).
+    int placeOfLive(int n) const
+    {
+        if (deletedCount == 0)
+            return n;
+        buildLive();
+        return live[n];
+    }
+    // Number of live rows before the place.
+    int liveBefore(int pos) const
+    {
+        if (deletedCount == 0)
+            return pos;
+        buildLive();
+        return int(std::lower_bound(live.begin(), live.end(), pos) - live.begin());
+    }
+    int placeOf(int64_t id) const
+    {
+        if (!placesValid) {
+            places.clear();
+            places.reserve(qsizetype(ids.size()));
+            for (int i = 0; i < int(ids.size()); ++i)
+                places.insert(ids[i], i);
+            placesValid = true;
+        }
+        return places.value(id, -1);
+    }
+
+private:
+    void buildLive() const
+    {
+        if (liveValid)
+            return;
+        live.clear();
+        for (int i = 0; i < int(ids.size()); ++i) {
+            if (!deleted[i])
+                live.push_back(i);
+        }
+        liveValid = true;
+    }
+    mutable std::vector<int> live;
+    mutable bool liveValid = false;
+    mutable QHash<int64_t, int> places;
+    mutable bool placesValid = false;
+};
+
+} // namespace
+
+struct RecordsetCursor {
+    std::shared_ptr<DaoConnection> conn;
+    std::shared_ptr<const TableInfo> table;
+    QString keySql;
+    Params params;
+    std::shared_ptr<KeySet> keys;
+    int pos = BeforeFirst;
+    bool noMatch = false;
+    int64_t lastModified = 0;
+
+    Recordset::EditMode mode = Recordset::EditMode::None;
+    int64_t editId = 0;
+    std::vector<FieldValue> buffer;
+    std::vector<uint8_t> dirty;
+    // The statement of the previous store and the fields it wrote (bulk work repeats them).
+    char lastKind = 0;
+    uint32_t lastSchema = 0;
+    std::vector<uint8_t> lastDirty;
+    sqlite3_stmt *lastStatement = nullptr;
+    sqlite3_stmt *storeStatement(char kind);
+
+    // The current row as last read, valid while rowId and rowStamp match.
+    mutable std::vector<FieldValue> row;
+    mutable int64_t rowId = 0;
+    mutable uint64_t rowStamp = UINT64_MAX;
+
+    void loadKeys();
+    const std::vector<FieldValue> &currentRow() const;
+    void cancelEdit()
+    {
+        mode = Recordset::EditMode::None;
+        buffer.clear();
+        dirty.clear();
+    }
+    int firstLive() const { return nextLive(-1); }
+    int lastLive() const { return previousLive(int(keys->ids.size())); }
+    int nextLive(int from) const
+    {
+        for (int i = from + 1; i < int(keys->ids.size()); ++i) {
+            if (!keys->deleted[i])
+                return i;
+        }
+        return AfterLast;
+    }
+    int previousLive(int from) const
+    {
+        for (int i = std::min(from, int(keys->ids.size())) - 1; i >= 0; --i) {
+            if (!keys->deleted[i])
+                return i;
+        }
+        return BeforeFirst;
+    }
+    bool onRow() const { return pos >= 0 && pos < int(keys->ids.size()); }
+    void requireRow() const
+    {
+        if (!onRow())
+            fail(DaoErr::NoCurrentRecord);
+        if (keys->deleted[pos])
+            fail(DaoErr::RecordDeleted);
+    }
+    void storeEdit();
+    void storeNew();
+};
+
+void RecordsetCursor::loadKeys()
+{
+    auto fresh = std::make_shared<KeySet>();
+    StatementUse q(*conn, conn->prepare(keySql));
+    q.bind(params);
+    while (q.step())
+        fresh->ids.push_back(sqlite3_column_int64(q.get(), 0));
+    fresh->deleted.assign(fresh->ids.size(), 0);
+    keys = std::move(fresh);
+    pos = keys->ids.empty() ? BeforeFirst : 0;
+    cancelEdit();
+}
+
+const std::vector<FieldValue> &RecordsetCursor::currentRow() const
+{
+    requireRow();
+    const int64_t id = keys->ids[pos];
+    if (rowId == id && rowStamp == conn->dataStamp)
+        return row;
+    StatementUse q(*conn, conn->prepare(table->fetchKey, table->fetchSql));
+    sqlite3_bind_int64(q.get(), 1, id);
+    if (!q.step())
+        fail(DaoErr::RecordDeleted);
+    const int columns = std::min<int>(sqlite3_column_count(q.get()), int(table->fields.size()));
+    row.assign(table->fields.size(), FieldValue());
+    for (int i = 0; i < columns; ++i)
+        row[i] = readColumn(q.get(), i, table->fields[i].type);
+    rowId = id;
+    rowStamp = conn->dataStamp;
+    return row;
+}
+
+namespace {
+QByteArray statementKey(char kind, uint32_t schemaVersion, const TableInfo &t, const std::vector<uint8_t> &dirty)
+{
+    QByteArray key;
+    key.reserve(qsizetype(dirty.size()) + t.name.size() + 16);
+    key += kind;
+    key += QByteArray::number(schemaVersion);
+    key += t.nameUtf8;
+    key += '\0';
+    key.append(reinterpret_cast<const char *>(dirty.data()), qsizetype(dirty.size()));
+    return key;
+}
+} // namespace
+
+sqlite3_stmt *RecordsetCursor::storeStatement(char kind)
+{
+    if (lastStatement && lastKind == kind && lastSchema == conn->schemaVersion && lastDirty == dirty)
+        return lastStatement;
+    const QByteArray key = statementKey(kind, conn->schemaVersion, *table, dirty);
+    sqlite3_stmt *s = conn->statements.value(key);
+    if (!s) {
+        QStringList names, marks, sets;
+        for (size_t i = 0; i < dirty.size(); ++i) {
+            if (dirty[i]) {
+                names << table->quotedFields[int(i)];
+                marks << QStringLiteral("?");
+                sets << table->quotedFields[int(i)] + QStringLiteral(" = ?");
+            }
+        }
+        QString sql;
+        if (kind == 'U')
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table->quoted, sets.join(u','));
+        else if (names.isEmpty())
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table->quoted);
+        else
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table->quoted, names.join(u','), marks.join(u','));
+        s = conn->prepare(key, sql);
+    }
+    lastKind = kind;
+    lastSchema = conn->schemaVersion;
+    lastDirty = dirty;
+    lastStatement = s;
+    return s;
+}
+
+void RecordsetCursor::storeEdit()
+{
+    if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
+        return;
+    sqlite3_stmt *s = storeStatement('U');
+    StatementUse q(*conn, s);
+    int n = 0;
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        if (dirty[i])
+            bindValue(s, ++n, buffer[i]);
+    }
+    sqlite3_bind_int64(s, n + 1, editId);
+    q.step();
+    if (sqlite3_changes(conn->db) == 0)
+        fail(DaoErr::RecordDeleted);
+    lastModified = editId;
+}
+
+void RecordsetCursor::storeNew()
+{
+    sqlite3_stmt *s = storeStatement('I');
+    StatementUse q(*conn, s);
+    int n = 0;
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        if (dirty[i])
+            bindValue(s, ++n, buffer[i]);
+    }
+    q.step();
+    lastModified = sqlite3_last_insert_rowid(conn->db);
+    keys->append(lastModified);
+}
+
+Recordset Database::OpenRecordset(const QString &sql, const Params &params)
+{
+    DaoConnection &c = conn();
+    const QString translated = translateJetSql(sql);
+    static const QRegularExpression selectAll(
+        QStringLiteral("^SELECT\\s+\\*\\s+FROM\\s+(\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_]*)(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = selectAll.match(translated);
+    if (!m.hasMatch())
+        fail(DaoErr::InvalidArgument, QStringLiteral("a record set needs SELECT * FROM <table>: ") + sql);
+    QString tableName = m.captured(1);
+    if (tableName.startsWith(u'"'))
+        tableName = tableName.mid(1, tableName.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    QString tail = m.captured(2);
+
+    auto cursor = std::make_shared<RecordsetCursor>();
+    cursor->conn = m_conn;
+    cursor->table = c.table(tableName);
+    cursor->params = params;
+    // Rows that sort alike keep the order in which they were stored.
+    const QString masked = maskQuoted(tail);
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (orderBy.match(masked).hasMatch() && !limit.match(masked).hasMatch())
+        tail += QStringLiteral(", rowid");
+    cursor->keySql = QStringLiteral("SELECT rowid FROM %1 %2").arg(cursor->table->quoted, tail);
+    cursor->loadKeys();
+    Recordset rs;
+    rs.d = std::move(cursor);
+    return rs;
+}
+
+RecordsetCursor &Recordset::cur() const
+{
+    if (!d)
+        fail(DaoErr::ObjectNotSet);
+    return *d;
+}
+
+void Recordset::Close()
+{
+    d.reset();
+}
+
+Recordset Recordset::Clone() const
+{
+    auto copy = std::make_shared<RecordsetCursor>();
+    const RecordsetCursor &c = cur();
+    copy->conn = c.conn;
+    copy->table = c.table;
+    copy->keySql = c.keySql;
+    copy->params = c.params;
+    copy->keys = c.keys;
+    copy->pos = BeforeFirst;   // a clone has no current row until it moves
+    Recordset rs;
+    rs.d = std::move(copy);
+    return rs;
+}
+
+void Recordset::Requery()
+{
+    cur().loadKeys();
+    d->noMatch = false;
+}
+
+Database Recordset::database() const
+{
+    return Database(cur().conn);
+}
+
+QString Recordset::tableName() const
+{
+    return cur().table->name;
+}
+
+uint64_t Recordset::changeStamp() const
+{
+    return cur().conn->dataStamp;
+}
+
+bool Recordset::Bof() const
+{
+    const RecordsetCursor &c = cur();
+    return c.pos == BeforeFirst || c.keys->liveCount() == 0;
+}
+
+bool Recordset::Eof() const
+{
+    const RecordsetCursor &c = cur();
+    return c.pos == AfterLast || c.keys->liveCount() == 0;
+}
+
+int Recordset::RecordCount() const
+{
+    return cur().keys->liveCount();
+}
+
+int Recordset::AbsolutePosition() const
+{
+    const RecordsetCursor &c = cur();
+    if (!c.keys->isLive(c.pos))
+        return -1;
+    return c.keys->liveBefore(c.pos);
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    RecordsetCursor &c = cur();
+    if (position < 0 || position >= c.keys->liveCount())
+        fail(DaoErr::InvalidArgument, QStringLiteral("position %1").arg(position));
+    c.cancelEdit();
+    c.pos = c.keys->placeOfLive(position);
+}
+
+int64_t Recordset::Bookmark() const
+{
+    const RecordsetCursor &c = cur();
+    c.requireRow();
+    return c.keys->ids[c.pos];
+}
+
+void Recordset::setBookmark(int64_t bookmark)
+{
+    RecordsetCursor &c = cur();
+    const int place = c.keys->placeOf(bookmark);
+    if (place < 0)
+        fail(DaoErr::InvalidBookmark);
+    if (c.keys->deleted[place])
+        fail(DaoErr::RecordDeleted);
+    c.cancelEdit();
+    c.pos = place;
+}
+
+int64_t Recordset::LastModified() const
+{
+    return cur().lastModified;
+}
+
+void Recordset::MoveFirst()
+{
+    RecordsetCursor &c = cur();
+    c.cancelEdit();
+    if (c.keys->liveCount() == 0)
+        fail(DaoErr::NoCurrentRecord);
+    c.pos = c.firstLive();
+}
+
+void Recordset::MoveLast()
+{
+    RecordsetCursor &c = cur();
+    c.cancelEdit();
+    if (c.keys->liveCount() == 0)
+        fail(DaoErr::NoCurrentRecord);
+    c.pos = c.lastLive();
+}
+
+void Recordset::MoveNext()
+{
+    Move(1);
+}
+
+void Recordset::MovePrevious()
+{
+    Move(-1);
+}
+
+void Recordset::Move(int rows)
+{
+    RecordsetCursor &c = cur();
+    c.cancelEdit();
+    if ((rows > 0 && Eof()) || (rows < 0 && Bof()) || (rows == 0 && !c.onRow()))
+        fail(DaoErr::NoCurrentRecord);
+    for (; rows > 0 && c.pos != AfterLast; --rows)
+        c.pos = c.nextLive(c.pos);
+    for (; rows < 0 && c.pos != BeforeFirst; ++rows)
+        c.pos = c.previousLive(c.pos == AfterLast ? int(c.keys->ids.size()) : c.pos);
+}
+
+namespace {
+// Runs the criterion on the row the cursor stands on; a Null met on the way means "no".
+bool meets(const Recordset &rs, const Recordset::Criterion &criterion)
+{
+    try {
+        return criterion(rs);
+    } catch (const VbError &e) {
+        if (e.number() == DaoErr::InvalidUseOfNull || e.number() == DaoErr::RecordDeleted)
+            return false;
+        throw;
+    }
+}
+} // namespace
+
+void Recordset::FindFirst(const Criterion &criterion)
+{
+    RecordsetCursor &c = cur();
+    const int start = c.pos;
+    c.cancelEdit();
+    for (c.pos = c.firstLive(); c.pos != AfterLast; c.pos = c.nextLive(c.pos)) {
+        if (meets(*this, criterion)) {
+            c.noMatch = false;
+            return;
+        }
+    }
+    c.pos = start;
+    c.noMatch = true;
+}
+
+void Recordset::FindNext(const Criterion &criterion)
+{
+    RecordsetCursor &c = cur();
+    const int start = c.pos;
+    c.cancelEdit();
+    if (start == AfterLast) {
+        c.noMatch = true;
+        return;
+    }
+    for (c.pos = c.nextLive(start); c.pos != AfterLast; c.pos = c.nextLive(c.pos)) {
+        if (meets(*this, criterion)) {
+            c.noMatch = false;
+            return;
+        }
+    }
+    c.pos = start;
+    c.noMatch = true;
+}
+
+void Recordset::FindLast(const Criterion &criterion)
+{
+    RecordsetCursor &c = cur();
+    const int start = c.pos;
+    c.cancelEdit();
+    for (c.pos = c.lastLive(); c.pos != BeforeFirst; c.pos = c.previousLive(c.pos)) {
+        if (meets(*this, criterion)) {
+            c.noMatch = false;
+            return;
+        }
+    }
+    c.pos = start;
+    c.noMatch = true;
+}
+
+void Recordset::FindPrevious(const Criterion &criterion)
+{
+    RecordsetCursor &c = cur();
+    const int start = c.pos;
+    c.cancelEdit();
+    if (start == BeforeFirst) {
+        c.noMatch = true;
+        return;
+    }
+    for (c.pos = c.previousLive(start == AfterLast ? int(c.keys->ids.size()) : start); c.pos != BeforeFirst;
+         c.pos = c.previousLive(c.pos)) {
+        if (meets(*this, criterion)) {
+            c.noMatch = false;
+            return;
+        }
+    }
+    c.pos = start;
+    c.noMatch = true;
+}
+
+bool Recordset::NoMatch() const
+{
+    return cur().noMatch;
+}
+
+int Recordset::fieldCount() const
+{
+    return int(cur().table->fields.size());
+}
+
+FieldDef Recordset::fieldDef(int index) const
+{
+    const auto &fields = cur().table->fields;
+    if (index < 0 || index >= fields.size())
+        fail(DaoErr::ItemNotFound, QString::number(index));
+    return fields[index];
+}
+
+int Recordset::fieldIndex(QAnyStringView name) const
+{
+    return cur().table->lookup.find(name);
+}
+
+FieldValue Recordset::field(QAnyStringView name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        fail(DaoErr::ItemNotFound, name.toString());
+    return field(index);
+}
+
+FieldValue Recordset::field(int index) const
+{
+    const RecordsetCursor &c = cur();
+    if (index < 0 || index >= int(c.table->fields.size()))
+        fail(DaoErr::ItemNotFound, QString::number(index));
+    if (c.mode != EditMode::None)
+        return c.buffer[index];
+    return c.currentRow()[index];
+}
+
+void Recordset::setField(QAnyStringView name, const FieldValue &value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        fail(DaoErr::ItemNotFound, name.toString());
+    setField(index, value);
+}
+
+void Recordset::setField(int index, const FieldValue &value)
+{
+    RecordsetCursor &c = cur();
+    if (c.mode == EditMode::None)
+        fail(DaoErr::UpdateWithoutEdit);
+    if (index < 0 || index >= int(c.table->fields.size()))
+        fail(DaoErr::ItemNotFound, QString::number(index));
+    c.buffer[index] = coerce(c.table->fields[index], value);
+    c.dirty[index] = 1;
+}
+
+Recordset::EditMode Recordset::editMode() const
+{
+    return cur().mode;
+}
+
+void Recordset::Edit()
+{
+    RecordsetCursor &c = cur();
+    c.buffer = c.currentRow();
+    c.dirty.assign(c.buffer.size(), 0);
+    c.editId = c.keys->ids[c.pos];
+    c.mode = EditMode::Edit;
+}
+
+void Recordset::AddNew()
+{
+    RecordsetCursor &c = cur();
+    c.buffer.assign(c.table->fields.size(), FieldValue());
+    c.dirty.assign(c.buffer.size(), 0);
+    c.mode = EditMode::Add;
+}
+
+void Recordset::Update()
+{
+    RecordsetCursor &c = cur();
+    if (c.mode == EditMode::None)
+        fail(DaoErr::UpdateWithoutEdit);
+    if (c.mode == EditMode::Edit)
+        c.storeEdit();
+    else
+        c.storeNew();
+    ++c.conn->dataStamp;
+    c.cancelEdit();
+}
+
+void Recordset::CancelUpdate()
+{
+    RecordsetCursor &c = cur();
+    if (c.mode == EditMode::None)
+        fail(DaoErr::UpdateWithoutEdit);
+    c.cancelEdit();
+}
+
+void Recordset::Delete()
+{
+    RecordsetCursor &c = cur();
+    c.requireRow();
+    c.cancelEdit();
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(c.table->quoted);
+    StatementUse q(*c.conn, c.conn->prepare(sql));
+    q.bind({FieldValue(c.keys->ids[c.pos])});
+    q.step();
+    ++c.conn->dataStamp;
+    c.keys->markDeleted(c.pos);
+}

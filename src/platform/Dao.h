@@ -1,0 +1,265 @@
+#pragma once
+// The database layer of the masters and of the working databases of estimates: SQLite files
+// reached through a small object model that behaves like the desktop database engine the
+// program was designed around (databases, table definitions, dynaset record sets).
+//
+// - Every value from outside travels as a bound parameter; SQL texts are the program's own.
+// - SQL texts may use [bracketed] identifiers, "double-quoted" string literals, a trailing ";"
+//   and LIKE patterns with the wildcards * ? # [..] [!..] (compared without regard to case).
+// - A record set is a dynaset: the membership and order of its rows are fixed when it opens
+//   (a key set of row ids); rows added through it or a clone are appended, deleted rows are
+//   skipped, edited rows keep their place.
+// - Currency fields hold exact ten-thousandths (INTEGER); Null stays distinct from "" and 0;
+//   a text longer than its field's size is refused with error 3163.
+//
+// Errors are VbError numbers (DaoErr below): missing file 53, missing folder 76, file in use
+// or no permission 70, disk full 61, I/O 57, out of memory 7, a file that is no database of
+// this program 3343, a damaged database 3049, plus the engine's own numbers for misuse.
+#include "platform/Currency.h"
+
+#include <QDateTime>
+#include <QAnyStringView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace DaoErr {
+inline constexpr int TypeMismatch = 13;
+inline constexpr int ObjectNotSet = 91;
+inline constexpr int InvalidUseOfNull = 94;
+inline constexpr int InvalidArgument = 3001;
+inline constexpr int TableExists = 3010;
+inline constexpr int UpdateWithoutEdit = 3020;
+inline constexpr int NoCurrentRecord = 3021;
+inline constexpr int ReadOnly = 3027;
+inline constexpr int Corrupt = 3049;                 // the file is damaged
+inline constexpr int TooFewParameters = 3061;        // unknown field name in a query
+inline constexpr int SyntaxError = 3075;
+inline constexpr int TableNotFound = 3078;
+inline constexpr int TextAfterStatement = 3142;
+inline constexpr int FieldTooLong = 3163;
+inline constexpr int RecordDeleted = 3167;
+inline constexpr int FieldDefinedTwice = 3191;
+inline constexpr int DatabaseExists = 3204;
+inline constexpr int ItemNotFound = 3265;            // no field of that name
+inline constexpr int NotOurDatabase = 3343;          // not a database of this program
+inline constexpr int NoTransaction = 3034;
+inline constexpr int InvalidBookmark = 3159;
+inline constexpr int DuplicateValue = 3022;
+}
+
+// One value of a field, or Null. Integers of every width, Single and Double, Currency, texts
+// and dates keep their kind; conversions follow the program's run-time rules (whole numbers
+// round half to even, Null read as a number or text is error 94, an unreadable text 13).
+class FieldValue {
+public:
+    enum class Kind : uint8_t { Null, Integer, Double, Currency, Text, Date };
+
+    FieldValue() = default;
+    template <std::integral T>
+    FieldValue(T v) : m_v(std::is_same_v<T, bool> ? int64_t(v ? -1 : 0) : int64_t(v)) {}
+    template <std::floating_point T>
+    FieldValue(T v) : m_v(double(v)) {}
+    FieldValue(Currency v) : m_v(v) {}
+    FieldValue(const QString &v) : m_v(v) {}
+    FieldValue(QString &&v) : m_v(std::move(v)) {}
+    FieldValue(const char *utf8) : m_v(QString::fromUtf8(utf8)) {}
+    FieldValue(const QDateTime &v) : m_v(v) {}
+    static FieldValue null() { return {}; }
+
+    Kind kind() const { return Kind(m_v.index()); }
+    bool isNull() const { return m_v.index() == 0; }
+
+    int64_t toInt64() const;
+    int toInt() const;                 // throws VbError(6) outside 32 bits
+    double toDouble() const;
+    Currency toCurrency() const;
+    bool toBool() const;               // non-zero is true
+    QString toString() const;          // numbers as the program shows them ("1.5", "-3")
+    QDateTime toDateTime() const;
+
+    // Same kind and same value (Null equals Null); 1 and 1.0 differ.
+    bool operator==(const FieldValue &o) const { return m_v == o.m_v; }
+
+private:
+    std::variant<std::monostate, int64_t, double, Currency, QString, QDateTime> m_v;
+};
+
+using Params = std::vector<FieldValue>;
+
+// The types a field can be created with.
+enum class FieldType : uint8_t { Boolean, Byte, Integer, Long, Currency, Single, Double, Date, Text, Memo };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    // Characters a Text field holds; 0 = the default size (DefaultTextSize).
+    int size = 0;
+    static constexpr int DefaultTextSize = 255;
+    int textCapacity() const { return size > 0 ? size : DefaultTextSize; }
+    bool operator==(const FieldDef &) const = default;
+};
+
+struct TableDef {
+    QString name;
+    QList<FieldDef> fields;
+};
+
+class Recordset;
+struct DaoConnection;
+
+// A handle of an open database. Copies share the connection; the connection closes when the
+// last handle and the last record set over it are gone.
+class Database {
+public:
+    enum class Mode : uint8_t { Exclusive, Shared, ReadOnly };
+
+    Database() = default;
+
+    // Creates a new database file with the given tables (fails with 3204 when the file exists)
+    // and returns it open for exclusive use. The file appears complete or not at all.
+    static Database Create(const QString &path, const QList<TableDef> &tables);
+    // Opens an existing database file. Exclusive use keeps every other program (and every
+    // other connection) out for as long as it is open; opening a file this program already
+    // has open hands out the same connection, whatever the mode asked for.
+    static Database Open(const QString &path, Mode mode = Mode::Exclusive);
+    // Copies the database into a new, compacted file (3204 when the destination exists).
+    static void CompactDatabase(const QString &source, const QString &destination);
+    // Checks the file for damage: 3049 when it is damaged, the open errors otherwise.
+    static void RepairDatabase(const QString &path);
+
+    bool isOpen() const { return bool(m_conn); }
+    QString path() const;
+    void Close();
+
+    // Runs one statement; returns the number of rows it changed.
+    int Execute(const QString &sql, const Params &params = {});
+    // The first column of the first row of a query; Null when there is no row.
+    FieldValue Scalar(const QString &sql, const Params &params = {});
+    Recordset OpenRecordset(const QString &sql, const Params &params = {});
+
+    // Transactions nest; the outermost commit writes everything at once.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int transactionDepth() const;
+
+    QStringList tableNames() const;
+    bool hasTable(const QString &table) const;
+    // The table's fields in their physical order (3078 when there is no such table).
+    QList<FieldDef> fields(const QString &table) const;
+    void CreateTable(const TableDef &table);
+    // Appends a field behind the last one; 3191 when the table has a field of that name.
+    void AddField(const QString &table, const FieldDef &field);
+    // Renames a field in place; 3265 when it is missing, 3191 when the new name is taken.
+    void RenameField(const QString &table, const QString &from, const QString &to);
+
+    // The problems the engine finds in the file; empty when it is sound.
+    QStringList IntegrityCheck();
+
+    bool operator==(const Database &o) const { return m_conn == o.m_conn; }
+
+private:
+    explicit Database(std::shared_ptr<DaoConnection> c) : m_conn(std::move(c)) {}
+    DaoConnection &conn() const;
+    std::shared_ptr<DaoConnection> m_conn;
+    friend class Recordset;
+};
+
+struct RecordsetCursor;
+
+// A dynaset over "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]". Copies of the handle
+// share one cursor (like object variables); Clone makes a second cursor over the same rows.
+class Recordset {
+public:
+    enum class EditMode : uint8_t { None, Edit, Add };
+    using Criterion = std::function<bool(const Recordset &)>;
+
+    Recordset() = default;
+    bool isOpen() const { return bool(d); }
+    void Close();
+    Recordset Clone() const;
+    // Opens the same query again: a fresh key set, positioned on its first row.
+    void Requery();
+    Database database() const;
+    QString tableName() const;
+
+    bool Bof() const;
+    bool Eof() const;
+    int RecordCount() const;
+    // 0-based place of the current row among the rows that are not deleted; -1 when there is
+    // no current row. Setting it moves there (3001 when out of range).
+    int AbsolutePosition() const;
+    void setAbsolutePosition(int position);
+    // The row id of the current row; setting a bookmark of this set or of a clone moves there.
+    int64_t Bookmark() const;
+    void setBookmark(int64_t bookmark);
+    // Bookmark of the row most recently added or changed through this cursor.
+    int64_t LastModified() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int rows);
+
+    // The criterion is tested on each row in turn (the set stands on the row while it runs).
+    // When no row meets it, NoMatch becomes true and the set returns to where it was.
+    void FindFirst(const Criterion &criterion);
+    void FindNext(const Criterion &criterion);
+    void FindLast(const Criterion &criterion);
+    void FindPrevious(const Criterion &criterion);
+    bool NoMatch() const;
+
+    int fieldCount() const;
+    FieldDef fieldDef(int index) const;
+    // Index of a field by name, case-insensitive; -1 when there is none.
+    int fieldIndex(QAnyStringView name) const;
+    bool hasField(QAnyStringView name) const { return fieldIndex(name) >= 0; }
+    // The value of a field of the current row (of the edit buffer while editing); 3265 when
+    // the set has no such field.
+    FieldValue field(QAnyStringView name) const;
+    FieldValue field(int index) const;
+    FieldValue operator[](QAnyStringView name) const { return field(name); }
+    // Sets a field of the row being edited or added (3020 outside Edit/AddNew).
+    void setField(QAnyStringView name, const FieldValue &value);
+    void setField(int index, const FieldValue &value);
+
+    EditMode editMode() const;
+    void Edit();
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+
+    // A number that changes whenever any row or table of the database changes: a view showing
+    // the set compares it to know when to read its rows again.
+    uint64_t changeStamp() const;
+
+    bool operator==(const Recordset &o) const { return d == o.d; }
+
+private:
+    RecordsetCursor &cur() const;
+    std::shared_ptr<RecordsetCursor> d;
+    friend class Database;
+};
+
+// --- SQL helpers -----------------------------------------------------------------------------
+
+// The program's SQL text as SQLite reads it: [a b] → "a b", "text" → 'text', trailing ";"
+// and blanks removed. A second statement after the first is refused (3142).
+QString translateJetSql(const QString &sql);
+// A text that matches itself alone as a LIKE pattern: the wildcards * ? # [ are bracketed.
+QString jetLikeEscape(QStringView text);
+// Pattern matching every value that contains text as it is (for "*text*" searches).
+QString jetLikeContains(QStringView text);
+// The LIKE rule itself: * any run, ? one character, # one digit, [abc] [a-z] [!x] a class;
+// letters compare without regard to case.
+bool jetLikeMatch(QStringView value, QStringView pattern);

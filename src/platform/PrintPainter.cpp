@@ -1,0 +1,132 @@
+#include "PrintPainter.h"
+
+#include "FontMap.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+// Dash lengths are counted in units of at least one screen pixel (15 twips), so that thin
+// styled lines stay visible as dashes rather than a grey blur.
+constexpr double MinimumDashUnit = 15.0;
+
+QList<qreal> dashPattern(int style)
+{
+    switch (style) {
+    case PenStyles::Dash: return {8, 4};
+    case PenStyles::Dot: return {1.5, 3};
+    case PenStyles::DashDot: return {8, 3, 1.5, 3};
+    case PenStyles::DashDotDot: return {8, 3, 1.5, 3, 1.5, 3};
+    default: return {};
+    }
+}
+
+QPen makePen(const PrintPen &pen)
+{
+    if (pen.style == PenStyles::Invisible)
+        return Qt::NoPen;
+    QPen qpen(PrintPainter::toQColor(pen.color));
+    const double width = std::isfinite(pen.width) ? std::max(0.0, pen.width) : 0.0;
+    qpen.setWidthF(width);  // 0: a cosmetic one-dot line
+    // Square ends close the corners where a frame's rules meet.
+    qpen.setCapStyle(Qt::SquareCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    QList<qreal> pattern = dashPattern(pen.style);
+    if (!pattern.isEmpty()) {
+        // Qt counts a dash pattern in pen widths.
+        const double unit = width > 0 ? std::max(width, MinimumDashUnit) / width : 4.0;
+        for (qreal &len : pattern)
+            len *= unit;
+        qpen.setDashPattern(pattern);
+    }
+    return qpen;
+}
+
+QRectF cornersRect(double x1, double y1, double x2, double y2)
+{
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
+void paintItem(QPainter &painter, const PrintLineItem &line)
+{
+    painter.setPen(makePen(line.pen));
+    painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
+}
+
+void paintItem(QPainter &painter, const PrintBoxItem &box)
+{
+    const QRectF rect = cornersRect(box.x1, box.y1, box.x2, box.y2);
+    if (box.brushStyle != BrushStyles::Transparent)
+        painter.fillRect(rect, PrintPainter::toQColor(box.fillColor));
+    const QPen pen = makePen(box.pen);
+    if (pen.style() == Qt::NoPen)
+        return;
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+}
+
+void paintItem(QPainter &painter, const PrintTextItem &text)
+{
+    painter.setFont(FontMap::pageFont(text.font));
+    painter.setPen(PrintPainter::toQColor(text.color));
+    // The measured extents place the line box; the text is never clipped to it.
+    const QRectF box(text.x, text.y, std::max(1.0, text.width), std::max(1.0, text.height));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+}
+
+void paintItem(QPainter &painter, const PrintPictureItem &picture)
+{
+    if (picture.image.isNull())
+        return;
+    painter.drawImage(cornersRect(picture.x1, picture.y1, picture.x2, picture.y2), picture.image);
+}
+
+} // namespace
+
+namespace PrintPainter {
+
+QColor toQColor(VbColor color)
+{
+    const auto value = std::uint32_t(color);
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void paintPage(QPainter &painter, const PrintPageData &page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PrintItem &item : page.items)
+        std::visit([&painter](const auto &it) { paintItem(painter, it); }, item);
+    painter.restore();
+}
+
+void scaleToTwips(QPainter &painter, double dotsPerInchX, double dotsPerInchY)
+{
+    painter.scale(dotsPerInchX / TwipsPerInch, dotsPerInchY / TwipsPerInch);
+}
+
+QImage renderPage(const PrintPageData &page, double dotsPerInch)
+{
+    const QSize pixels(std::max(1, int(std::lround(page.sizeTwips.width() * dotsPerInch / TwipsPerInch))),
+                       std::max(1, int(std::lround(page.sizeTwips.height() * dotsPerInch / TwipsPerInch))));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&image);
+    scaleToTwips(painter, dotsPerInch, dotsPerInch);
+    paintPage(painter, page);
+    painter.end();
+    return image;
+}
+
+} // namespace PrintPainter

@@ -1,0 +1,187 @@
+#include "DocumentsTesting.h"
+
+#include "estimate/documents/mdlSyukei.h"
+
+namespace {
+
+struct PageCase {
+    int F, R;
+    int32_t position;
+    int32_t page;
+    int16_t line;
+    const char *text;
+};
+
+const PageCase PageCases[] = {
+    {0, 17, 17, 1, 17, "  1-17"},
+    {0, 17, 18, 1, 0, ""},          // carry slot
+    {0, 17, 19, 2, 1, "  2- 1"},
+    {0, 17, 36, 2, 0, ""},
+    {0, 17, 37, 3, 1, "  3- 1"},
+    {0, 17, 42, 3, 6, "  3- 6"},
+    {0, 17, 100, 6, 10, "  6-10"},
+    {0, 17, 0, 1, 0, ""},
+    {5, 17, 1, 1, 1, "  1- 1"},
+    {5, 17, 5, 1, 5, "  1- 5"},
+    {5, 17, 6, 1, 0, ""},
+    {5, 17, 7, 2, 1, "  2- 1"},
+    {5, 17, 24, 2, 0, ""},
+    {5, 17, 25, 3, 1, "  3- 1"},
+    {0, 17, 18 * 11 + 10, 12, 10, " 12-10"},
+};
+
+TEST(PagePositions, PageAndLineOfPosition)
+{
+    for (const PageCase &c : PageCases) {
+        int16_t line = -1;
+        EXPECT_EQ(GetPageGyou(c.position, line, c.F, c.R), c.page) << c.F << "/" << c.R << " @" << c.position;
+        EXPECT_EQ(line, c.line) << c.F << "/" << c.R << " @" << c.position;
+        EXPECT_EQ(PageText(c.position, c.F, c.R), QString::fromUtf8(c.text)) << c.position;
+    }
+}
+
+TEST(PagePositions, CarrySlotsOfTheFirstHundredPositions)
+{
+    struct Case {
+        int F, R;
+        std::vector<int32_t> carries;
+    } cases[] = {
+        {0, 17, {18, 36, 54, 72, 90}},
+        {5, 17, {6, 24, 42, 60, 78, 96}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int32_t> found;
+        for (int32_t p = 1; p <= 100; ++p)
+            if (IsCarrySlot(p, c.F, c.R))
+                found.push_back(p);
+        EXPECT_EQ(found, c.carries) << c.F;
+    }
+}
+
+TEST(PagePositions, PageTextKeepsTheLastDigits)
+{
+    EXPECT_EQ(PageLineText(1000, 5), QStringLiteral("000- 5"));
+    EXPECT_EQ(PageLineText(7, 123), QStringLiteral("  7-23"));
+}
+
+struct ConvCase {
+    int F, R;
+    int32_t from;
+    bool toPaged;
+    int32_t to;
+};
+
+const ConvCase ConvCases[] = {
+    {0, 17, 17, true, 17}, {0, 17, 18, true, 19}, {0, 17, 34, true, 35}, {0, 17, 35, true, 37},
+    {0, 17, 40, true, 42}, {0, 17, 100, true, 105}, {5, 17, 5, true, 5}, {5, 17, 6, true, 7},
+    {5, 17, 34, true, 36}, {5, 17, 100, true, 106}, {3, 4, 5, true, 6}, {3, 4, 17, true, 21},
+    {3, 4, 100, true, 125}, {0, 17, 18, false, 0}, {0, 17, 36, false, 17}, {0, 17, 19, false, 18},
+    {0, 17, 35, false, 34}, {0, 17, 0, true, 0}, {0, 17, 0, false, 0}, {5, 17, 0, true, 0},
+    {5, 17, 0, false, 0},
+};
+
+TEST(PagePositions, PlainAndPagedPositions)
+{
+    for (const ConvCase &c : ConvCases)
+        EXPECT_EQ(ConvPageCnt(c.from, c.toPaged, c.F, c.R), c.to)
+            << c.F << "/" << c.R << " " << c.from << (c.toPaged ? " to paged" : " to plain");
+}
+
+TEST(PagePositions, BothDirectionsAreInverseOnEveryLine)
+{
+    for (auto [F, R] : {std::pair{0, 17}, std::pair{5, 17}, std::pair{3, 4}, std::pair{1, 1}})
+        for (int32_t n = 1; n <= 300; ++n) {
+            const int32_t paged = ConvPageCnt(n, true, F, R);
+            EXPECT_FALSE(IsCarrySlot(paged, F, R)) << n;
+            EXPECT_EQ(ConvPageCnt(paged, false, F, R), n) << F << "/" << R << " " << n;
+        }
+}
+
+TEST(PagePositions, PositionBeyondThirtyTwoBitsIsAnOverflow)
+{
+    try {
+        ConvPageCnt(2'100'000'000, true, 0, 17);
+        FAIL() << "no overflow";
+    } catch (const VbError &e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+}
+
+// A layout of 0 rows per page would divide by zero and place rows without end: it counts as 1.
+TEST(PagePositions, ZeroRowsPerPageCountsAsOne)
+{
+    EXPECT_EQ(ValidPageLayout(0, 0).R, 1);
+    EXPECT_EQ(ValidPageLayout(-3, 17).F, 0);
+    int16_t line = -1;
+    EXPECT_EQ(GetPageGyou(3, line, 0, 0), 2);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(ConvPageCnt(3, true, 0, 0), 5);
+    EXPECT_EQ(NextLinePosition(1, 0, 0), 3);
+}
+
+TEST(PagePositions, SheetQueryTexts)
+{
+    EXPECT_EQ(GetCntWhere(2), QStringLiteral("Cnt2 > 0"));
+    EXPECT_EQ(GetCntOrder(2), QStringLiteral(" ORDER BY [Cnt2] ASC"));
+    EXPECT_EQ(SheetQuery(2), QStringLiteral("SELECT * FROM Mitu WHERE Cnt2 > 0 ORDER BY [Cnt2] ASC"));
+}
+
+class FirstColumn : public DocumentsTest {};
+
+TEST_F(FirstColumn, FirstShownUserColumnInDisplayOrder)
+{
+    EXPECT_EQ(GetFirstCol(), 17);   // コード hidden (order -1), № at display position 2
+
+    Kankyo.ColVisible[1] = false;   // № hidden: 名称 (order 3) comes first
+    EXPECT_EQ(GetFirstCol(), 18);
+
+    Kankyo.ColOrder[4] = 1;         // 数量 moved to the first place
+    Kankyo.ColOrder[0] = 5;
+    Kankyo.ColVisible[4] = true;
+    EXPECT_EQ(GetFirstCol(), 16);
+
+    for (bool &visible : Kankyo.ColVisible)
+        visible = false;
+    EXPECT_EQ(GetFirstCol(), 0);
+}
+
+TEST_F(FirstColumn, TimerIntervalFollowsTheSetting)
+{
+    Kankyo.KeisanLag = 15;
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1500}, {2, 0}};
+    for (auto [timing, interval] : cases) {
+        Kankyo.KeisanTiming = int16_t(timing);
+        EXPECT_EQ(KeisanTimerInterval(), interval) << timing;
+    }
+}
+
+struct SymbolCase {
+    int style;
+    int32_t n;
+    const char *symbol;
+};
+
+const SymbolCase SymbolCases[] = {
+    {0, 1, "A"}, {0, 26, "Z"}, {0, 27, "AA"}, {0, 52, "AZ"}, {0, 53, "BA"},
+    {1, 27, "aa"}, {2, 27, "27"}, {3, 1, "ｱ"}, {3, 44, "ﾜ"}, {3, 45, "ﾝ"},
+    {3, 46, "ｱｱ"}, {3, 91, "ｲｱ"}, {4, 1, "ｲ"}, {4, 2, "ﾛ"}, {5, 27, "ＡＡ"},
+    {6, 2, "ｂ"}, {7, 27, "２７"}, {8, 1, "あ"}, {9, 1, "ア"}, {10, 46, "ん"},
+    {10, 47, "いい"}, {11, 2, "ロ"}, {12, 1, ""}, {0, 0, ""},
+};
+
+TEST(KamokuNumber, SymbolsOfEveryStyle)
+{
+    for (const SymbolCase &c : SymbolCases)
+        EXPECT_EQ(KamokuSymbol(int16_t(c.style), c.n), QString::fromUtf8(c.symbol)) << c.style << " " << c.n;
+}
+
+TEST_F(FirstColumn, LevelsTakeTheirStyleAndLevelZeroHasNone)
+{
+    Kankyo.SyukeiKigou = {0, 2, 3};
+    EXPECT_EQ(GetKamokuNumber(1, 2), QStringLiteral("B"));
+    EXPECT_EQ(GetKamokuNumber(2, 2), QStringLiteral("2"));
+    EXPECT_EQ(GetKamokuNumber(3, 2), QStringLiteral("ｲ"));
+    EXPECT_EQ(GetKamokuNumber(0, 1), QString());   // a 全体 heading has no numbering style
+}
+
+} // namespace

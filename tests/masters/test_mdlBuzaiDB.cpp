@@ -1,0 +1,397 @@
+#include "masters/mdlBuzaiDB.h"
+
+#include "platform/MsgBox.h"
+#include "platform/VbError.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The fields of a table that went through every upgrade, in their physical order.
+QStringList upgradedOrder()
+{
+    QStringList names{"AutoNo", "Code", "Kubun", "OyaNo", "Name", "Kikaku", "Tani", "Genka", "Kijun", "KeisanKbn",
+                      "KanrenKbn", "Bikou", "Tanka0", "Ritu0", "DataCode", "Arari0", "ArariRitu0", "Memo"};
+    for (const char *stem : {"Tanka", "Ritu", "Arari", "ArariRitu"})
+        for (int i = 1; i <= 9; ++i)
+            names << QString(stem) + QString::number(i);
+    for (int i = 0; i <= 9; ++i)
+        names << QStringLiteral("Kakari%1").arg(i);
+    for (int i = 0; i <= 4; ++i)
+        names << QStringLiteral("RituKubun%1").arg(i);
+    return names << "CompRituNo" << "CompKakariNo" << "CompAdd" << "FolderNo" << "CallNo" << "DirectCode";
+}
+
+// The declared type an earlier version wrote for a field of that name.
+QString declaredTypeOf(const QString &name)
+{
+    static const QStringList texts{"Name", "Kikaku", "Tani", "Bikou", "DataCode", "Memo", "CallNo", "DirectCode"};
+    static const QStringList shorts{"Kubun", "Kijun", "KeisanKbn", "KanrenKbn", "CompRituNo", "CompKakariNo",
+                                    "CompAdd", "FolderNo"};
+    if (texts.contains(name))
+        return "TEXT COLLATE NOCASE";
+    if (shorts.contains(name) || name.startsWith("RituKubun"))
+        return "SHORT INTEGER";
+    if (name == "Code")
+        return "LONG INTEGER";
+    if (name == "AutoNo" || name == "OyaNo")
+        return "DOUBLE REAL";
+    return "CURRENCY INTEGER";
+}
+
+void runSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// A material master of an older layout with the given fields and rows (SQL value lists in
+// the order of the fields).
+QString makeLegacy(const QString &name, const QStringList &fields, const QStringList &rows)
+{
+    const QString path = testTempDir("buzai-" + name) + "/Buzai.barx";
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << '"' + f + "\" " + declaredTypeOf(f);
+    QString sql = "PRAGMA application_id = 1415671137; CREATE TABLE Buzai (" + columns.join(", ") + ");";
+    for (const QString &row : rows)
+        sql += "INSERT INTO Buzai (" + fields.join(", ") + ") VALUES (" + row + ");";
+    runSql(path, sql);
+    return path;
+}
+
+QStringList fieldNames()
+{
+    QStringList names;
+    for (const FieldDef &f : BuzaiDB.fields(BuzaiTable))
+        names << f.name;
+    return names;
+}
+
+// The row with that AutoNo.
+Recordset rowOf(double autoNo)
+{
+    Recordset rs = BuzaiDB.OpenRecordset("SELECT * FROM Buzai WHERE AutoNo = ?", {autoNo});
+    EXPECT_EQ(rs.RecordCount(), 1) << autoNo;
+    return rs;
+}
+
+int errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const VbError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class BuzaiDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setMsgBoxHook([](const MsgBoxCall &call) {
+            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
+            return Vb::Abort;
+        });
+    }
+    void TearDown() override
+    {
+        BuzaiDB.Close();
+        setMsgBoxHook({});
+    }
+    static constexpr ArariRounding oneDecimalHalfUp{1, 1};
+};
+
+} // namespace
+
+TEST_F(BuzaiDBTest, ANewMaterialMasterHoldsTheTableInItsOrderAndTheUpgradeLeavesItAlone)
+{
+    const QString path = testTempDir("buzai-new") + "/Buzai.barx";
+    MakeBuzaiDB(path);
+    ASSERT_TRUE(BuzaiDB.isOpen());
+    QStringList newOrder{"AutoNo", "Code", "Kubun", "OyaNo", "Name", "Kikaku", "Tani", "Genka", "Kijun",
+                         "KeisanKbn", "KanrenKbn", "Bikou", "DataCode", "Memo"};
+    for (const char *stem : {"Tanka", "Ritu", "Arari", "ArariRitu", "Kakari"})
+        for (int i = 0; i <= 9; ++i)
+            newOrder << QString(stem) + QString::number(i);
+    for (int i = 0; i <= 4; ++i)
+        newOrder << QStringLiteral("RituKubun%1").arg(i);
+    newOrder << "CompRituNo" << "CompKakariNo" << "CompAdd" << "FolderNo" << "CallNo" << "DirectCode";
+    ASSERT_EQ(newOrder.size(), BuzaiFieldCount);
+    EXPECT_EQ(fieldNames(), newOrder);
+    const QList<std::pair<const char *, FieldType>> kinds{{"TEXT", FieldType::Text}, {"SHORT", FieldType::Integer},
+                                                          {"LONG", FieldType::Long}, {"DOUBLE", FieldType::Double},
+                                                          {"CURRENCY", FieldType::Currency}};
+    for (const FieldDef &f : BuzaiDB.fields(BuzaiTable)) {
+        const QString declared = declaredTypeOf(f.name);
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto &k) { return declared.startsWith(k.first); });
+        EXPECT_EQ(f.type, kind->second) << f.name.toStdString();
+    }
+
+    BuzaiDB.Close();
+    OpenBuzaiDB(path);
+    VerUpBuzaiTable(oneDecimalHalfUp);
+    EXPECT_EQ(fieldNames(), newOrder);
+    EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai"), FieldValue(int64_t(0)));
+
+    // Creating over an existing file is reported to the user, not thrown.
+    BuzaiDB.Close();
+    int boxes = 0;
+    setMsgBoxHook([&](const MsgBoxCall &) {
+        ++boxes;
+        return Vb::Abort;
+    });
+    EXPECT_EQ(errorOf([&] { MakeBuzaiDB(path); }), 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(BuzaiDB.isOpen());
+}
+
+TEST_F(BuzaiDBTest, TheFirstLayoutRunsEveryStepAndMigration)
+{
+    const QString path = testTempDir("buzai-14") + "/Buzai.barx";
+    QFile script(fixturePath("masters/buzai_14fields.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    runSql(path, QString::fromUtf8(script.readAll()));
+
+    OpenBuzaiDB(path);
+    VerUpBuzaiTable(oneDecimalHalfUp);
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+
+    struct Expect {
+        double autoNo;
+        const char *field;
+        FieldValue value;
+    } expected[] = {
+        {100, "Arari0", Currency()},                      // a folder row: no profit
+        {100, "ArariRitu0", Currency()},
+        {100, "Tanka0", Currency(500)},
+        {200, "Arari0", Currency(200)},                   // 1000 − 800
+        {200, "ArariRitu0", Currency(20)},
+        {200, "Ritu0", Currency(125)},
+        {300, "Arari0", Currency(-50)},
+        {300, "ArariRitu0", Currency()},                  // price 0
+        {300, "Name", "スイッチ"},                        // trailing CR LF removed
+        {300, "Kikaku", ""},
+        {300, "Bikou", ""},
+        {300, "KeisanKbn", int64_t(0)},
+        {400, "Name", ""},
+        {400, "Arari0", Currency()},                      // Null price and cost count as 0
+        {400, "ArariRitu0", Currency()},
+        {400, "Tanka0", Currency()},
+        {400, "Genka", FieldValue()},                     // no step touches the cost
+        {500, "ArariRitu0", Currency::fromRaw(333000)},   // 33.33… to one decimal
+        {100, "KanrenKbn", int64_t(1)},
+        {200, "FolderNo", int64_t(0)},
+        {200, "CallNo", ""},
+        {200, "DirectCode", ""},
+        {200, "DataCode", ""},
+        {200, "Memo", ""},
+        {200, "Tanka9", Currency()},
+        {200, "ArariRitu5", Currency()},
+        {200, "Kakari0", Currency()},
+        {200, "CompAdd", int64_t(0)},
+    };
+    for (const Expect &e : expected)
+        EXPECT_EQ(rowOf(e.autoNo).field(e.field), e.value) << e.autoNo << " " << e.field;
+
+    Recordset all = BuzaiDB.OpenRecordset("SELECT * FROM Buzai");
+    for (all.MoveFirst(); !all.Eof(); all.MoveNext()) {
+        for (int i = 0; i <= 4; ++i) {
+            EXPECT_EQ(all.field(QStringLiteral("RituKubun%1").arg(i)), FieldValue(-1));
+        }
+    }
+
+    // A second opening finds every step applied.
+    BuzaiDB.Execute("UPDATE Buzai SET KanrenKbn = 9");
+    VerUpBuzaiTable(oneDecimalHalfUp);
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+    EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai WHERE KanrenKbn = 9"), FieldValue(int64_t(5)));
+}
+
+TEST_F(BuzaiDBTest, ALayoutLackingOnlyDirectCodeGainsOnlyThatField)
+{
+    QStringList fields = upgradedOrder();
+    fields.removeLast();
+    QStringList values(fields.size(), "0");
+    values[fields.indexOf("AutoNo")] = "7";
+    values[fields.indexOf("Kubun")] = "4";
+    values[fields.indexOf("KanrenKbn")] = "9";
+    values[fields.indexOf("DataCode")] = "'B 12'";
+    OpenBuzaiDB(makeLegacy("no-direct", fields, {values.join(",")}));
+    VerUpBuzaiTable(oneDecimalHalfUp);
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+    Recordset rs = rowOf(7);
+    EXPECT_EQ(rs.field("DirectCode"), FieldValue(""));
+    EXPECT_EQ(rs.field("KanrenKbn"), FieldValue(int64_t(9)));   // the earlier steps did not run again
+    EXPECT_EQ(rs.field("FolderNo"), FieldValue(int64_t(0)));
+    EXPECT_EQ(rs.field("RituKubun0"), FieldValue(int64_t(0)));
+}
+
+TEST_F(BuzaiDBTest, AStepLeftHalfDoneIsCompletedAndMigrated)
+{
+    // Price-set fields appended only up to Tanka5, no renames, no migration yet.
+    QStringList halfFour{"AutoNo", "Code", "Kubun", "OyaNo", "Name", "Kikaku", "Tani", "Genka", "Kijun", "KeisanKbn",
+                         "KanrenKbn", "Bikou", "Tanka", "Ritu", "DataCode", "Arari", "ArariRitu", "Memo",
+                         "Tanka1", "Tanka2", "Tanka3", "Tanka4", "Tanka5"};
+    OpenBuzaiDB(makeLegacy("half-four", halfFour,
+                           {"1, 1, 4, 0, 'a', '', '', 0, 0, 0, 4, '', 70000, 0, 'C 1', 0, 0, '', NULL, NULL, NULL, NULL, NULL"}));
+    VerUpBuzaiTable(oneDecimalHalfUp);
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+    Recordset rs = rowOf(1);
+    EXPECT_EQ(rs.field("Tanka0"), FieldValue(Currency(7)));
+    EXPECT_EQ(rs.field("Tanka3"), FieldValue(Currency()));
+    EXPECT_EQ(rs.field("Kakari9"), FieldValue(Currency()));
+    EXPECT_EQ(rs.field("RituKubun4"), FieldValue(-1));
+    EXPECT_EQ(rs.field("FolderNo"), FieldValue(3));
+    BuzaiDB.Close();
+
+    // Step 5 stopped after two fields: the rest is added and the migration runs.
+    QStringList halfFive = upgradedOrder().mid(0, upgradedOrder().indexOf("CompAdd"));
+    QStringList rows;
+    const QList<std::pair<const char *, int>> codes{{"'b12'", 2}, {"'G 5'", 0}, {"''", 0}, {"NULL", 0}, {"'A x'", 1}};
+    for (int i = 0; i < codes.size(); ++i) {
+        QStringList values(halfFive.size(), "0");
+        values[halfFive.indexOf("AutoNo")] = QString::number(i + 1);
+        values[halfFive.indexOf("Kubun")] = "2";
+        values[halfFive.indexOf("KanrenKbn")] = "0";
+        values[halfFive.indexOf("DataCode")] = codes[i].first;
+        values[halfFive.indexOf("CompRituNo")] = "NULL";
+        rows << values.join(",");
+    }
+    OpenBuzaiDB(makeLegacy("half-five", halfFive, rows));
+    VerUpBuzaiTable(oneDecimalHalfUp);
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+    for (int i = 0; i < codes.size(); ++i) {
+        Recordset row = rowOf(i + 1);
+        EXPECT_EQ(row.field("FolderNo"), FieldValue(codes[i].second)) << codes[i].first;
+        EXPECT_EQ(row.field("KanrenKbn"), FieldValue(2));
+        EXPECT_EQ(row.field("CompRituNo"), FieldValue(0));
+        EXPECT_EQ(row.field("CallNo"), FieldValue(""));
+    }
+}
+
+TEST_F(BuzaiDBTest, ANewRowGetsEveryDefault)
+{
+    MakeBuzaiDB(testTempDir("buzai-setnew") + "/Buzai.barx");
+    Recordset rs = BuzaiDB.OpenRecordset("SELECT * FROM Buzai");
+    rs.AddNew();
+    SetNewBuzai(rs, 3, 150.0, BuzaiKubun::Buzai);
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_GT(rs.field("AutoNo").toDouble(), 0.0);
+    EXPECT_EQ(rs.field("Code"), FieldValue(3));
+    EXPECT_EQ(rs.field("OyaNo"), FieldValue(150.0));
+    EXPECT_EQ(rs.field("Kubun"), FieldValue(4));
+    EXPECT_EQ(rs.field("KanrenKbn"), FieldValue(4));
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const FieldDef f = rs.fieldDef(i);
+        const FieldValue v = rs.field(i);
+        ASSERT_FALSE(v.isNull()) << f.name.toStdString();
+        const bool keyField = QStringList{"AutoNo", "Code", "OyaNo", "Kubun", "KanrenKbn"}.contains(f.name);
+        const FieldValue expected = f.type == FieldType::Text ? FieldValue("") : FieldValue(v.toDouble() == 0.0 ? v : 0);
+        if (!keyField) {
+            EXPECT_EQ(v, expected) << f.name.toStdString();
+        }
+    }
+
+    // Clearing a row: its fields go back to the defaults, the caller restores the key.
+    const FieldValue key = rs.field("AutoNo");
+    rs.Edit();
+    rs.setField("Name", "x");
+    SetNewBuzai(rs, 3, 150.0, BuzaiKubun::Buzai);
+    rs.setField("AutoNo", key);
+    rs.Update();
+    EXPECT_EQ(rs.field("Name"), FieldValue(""));
+    EXPECT_EQ(rs.field("AutoNo"), key);
+}
+
+TEST_F(BuzaiDBTest, ANewRowOnAnOldLayoutSetsTheFieldsItHas)
+{
+    OpenBuzaiDB(makeLegacy("setnew-old", {"AutoNo", "Code", "Kubun", "Name"}, {}));
+    Recordset rs = BuzaiDB.OpenRecordset("SELECT * FROM Buzai");
+    rs.AddNew();
+    EXPECT_NO_THROW(SetNewBuzai(rs, 1, 0, BuzaiKubun::Dai));
+    rs.Update();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.field("Kubun"), FieldValue(1));
+    EXPECT_EQ(rs.field("Name"), FieldValue(""));
+}
+
+TEST_F(BuzaiDBTest, OpeningRefusesFilesThatAreNoMaterialMaster)
+{
+    const QString dir = testTempDir("buzai-refuse");
+    QFile jet(dir + "/Buzai.barx");
+    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(8192, '\x11'));
+    jet.close();
+    Database::Create(dir + "/other.db", {TableDef{"Mitu", {{"Cnt0", FieldType::Long, 0}}}}).Close();
+
+    for (const QString &file : {QString("Buzai.barx"), QString("other.db")}) {
+        try {
+            OpenBuzaiDB(dir + '/' + file);
+            ADD_FAILURE() << "opened " << file.toStdString();
+        } catch (const VbError &e) {
+            EXPECT_EQ(e.number(), DaoErr::NotOurDatabase);
+            EXPECT_TRUE(e.description().contains("部材マスタではない")) << e.description().toStdString();
+        }
+        EXPECT_FALSE(BuzaiDB.isOpen());
+    }
+    EXPECT_EQ(errorOf([&] { OpenBuzaiDB(dir + "/none.barx"); }), VbErr::FileNotFound);
+}
+
+TEST_F(BuzaiDBTest, AnOpenMasterKeepsOtherProgramsOut)
+{
+    const QString path = testTempDir("buzai-lock") + "/Buzai.barx";
+    MakeBuzaiDB(path);
+    sqlite3 *other = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Buzai", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    BuzaiDB.Close();
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Buzai", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+}
+
+TEST(BuzaiColumns, TranslateBetweenGridAndLogicalColumns)
+{
+    // The numbering the settings give by default; column 3 hidden in the second table.
+    BuzaiColOrderTable order{-1, 0, 2, 3, 0, 4, 5, 6, 7, 0, 0, 8, 9, 0, 10, 11,
+                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+    BuzaiColOrderTable hidden = order;
+    hidden[2] = -3;
+    hidden[3] = -2;
+    struct Case {
+        const BuzaiColOrderTable *table;
+        const char *call;
+        int16_t argument, result;
+    } cases[] = {
+        {&order, "pos", 2, 15},          {&order, "pos", 7, 19},        {&order, "pos", 0, 14},
+        {&order, "grid", 19, 7},         {&order, "grid", 14, 0},       {&order, "grid", 39, 30},
+        {&order, "index", 0, 0},         {&order, "index", 5, 7},       {&order, "index", 26, NoLogicalColumn},
+        {&order, "grid", 13, NoLogicalColumn},
+        {&hidden, "pos", 2, 16},         {&hidden, "grid", 16, 2},      {&hidden, "index", 1, 3},
+    };
+    for (const Case &c : cases) {
+        int16_t got = 0;
+        if (QByteArray(c.call) == "pos")
+            got = GetColPos(*c.table, c.argument);
+        else if (QByteArray(c.call) == "grid")
+            got = GetColIndexOfGrid(*c.table, c.argument);
+        else
+            got = GetColIndex(*c.table, c.argument);
+        EXPECT_EQ(got, c.result) << c.call << "(" << c.argument << ")";
+    }
+    EXPECT_EQ(errorOf([&] { GetColPos(order, 31); }), 9);
+}

@@ -1,0 +1,588 @@
+#include "platform/Dao.h"
+#include "platform/VbError.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+int errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const VbError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+void PrintTo(const FieldValue &v, std::ostream *os)
+{
+    *os << "kind " << int(v.kind()) << ": " << (v.isNull() ? "Null" : v.toString().toStdString());
+}
+
+namespace {
+
+const QList<FieldDef> itemFields{{"Code", FieldType::Long, 0},       {"Name", FieldType::Text, 10},
+                                 {"Price", FieldType::Currency, 0},  {"Kind", FieldType::Integer, 0},
+                                 {"Rate", FieldType::Double, 0},     {"Note", FieldType::Memo, 0},
+                                 {"Flag", FieldType::Boolean, 0},    {"Small", FieldType::Byte, 0},
+                                 {"Ratio", FieldType::Single, 0},    {"Remark", FieldType::Text, 0}};
+
+// A database with table Item holding rows Code 1..count named "n<Code>".
+Database makeItems(const QString &folder, int count)
+{
+    Database db = Database::Create(folder + "/items.db", {TableDef{"Item", itemFields}});
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    db.BeginTrans();
+    for (int code = count; code >= 1; --code) {   // stored in reverse, so ORDER BY matters
+        rs.AddNew();
+        rs.setField("Code", code);
+        rs.setField("Name", QStringLiteral("n%1").arg(code));
+        rs.setField("Kind", code % 2);
+        rs.Update();
+    }
+    db.CommitTrans();
+    return db;
+}
+
+QList<int> codesInOrder(Recordset rs)
+{
+    QList<int> codes;
+    if (rs.RecordCount() == 0)
+        return codes;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        codes << rs.field("Code").toInt();
+    return codes;
+}
+
+// Opens a second, independent connection to the file, as another program would.
+int rawReadResult(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+} // namespace
+
+TEST(FieldValue, KeepsNullApartFromEmptyAndZeroAndConvertsByTheRunTimeRules)
+{
+    EXPECT_TRUE(FieldValue().isNull());
+    EXPECT_FALSE(FieldValue(QString()).isNull());
+    EXPECT_FALSE(FieldValue(0).isNull());
+    EXPECT_NE(FieldValue(), FieldValue(QString()));
+    EXPECT_NE(FieldValue(), FieldValue(0));
+    EXPECT_EQ(FieldValue(true).toInt64(), -1);
+
+    struct Case {
+        FieldValue value;
+        int64_t whole;
+        QString text;
+    } cases[] = {
+        {FieldValue(2.5), 2, "2.5"},
+        {FieldValue(3.5), 4, "3.5"},
+        {FieldValue(-2.5), -2, "-2.5"},
+        {FieldValue(Currency::fromRaw(25000)), 2, "2.5"},
+        {FieldValue(Currency::fromRaw(35000)), 4, "3.5"},
+        {FieldValue(" 12 "), 12, " 12 "},
+        {FieldValue(int64_t(7)), 7, "7"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.value.toInt64(), c.whole) << c.text.toStdString();
+        EXPECT_EQ(c.value.toString(), c.text);
+    }
+    struct Bad {
+        std::function<void()> action;
+        int error;
+    } bad[] = {
+        {[] { FieldValue().toInt64(); }, 94},
+        {[] { FieldValue().toString(); }, 94},
+        {[] { FieldValue().toCurrency(); }, 94},
+        {[] { FieldValue("abc").toDouble(); }, 13},
+        {[] { FieldValue("").toInt64(); }, 13},
+        {[] { FieldValue(1e30).toInt64(); }, 6},
+    };
+    for (const Bad &b : bad)
+        EXPECT_EQ(errorOf(b.action), b.error);
+}
+
+TEST(DaoDatabase, CreatesTablesWithTypedFieldsFoundWithoutRegardToCase)
+{
+    Database db = Database::Create(testTempDir("dao-create") + "/a.db", {TableDef{"Item", itemFields}});
+    EXPECT_EQ(db.fields("Item"), itemFields);
+    EXPECT_EQ(db.fields("ITEM"), itemFields);
+    EXPECT_TRUE(db.hasTable("item"));
+    EXPECT_EQ(db.tableNames(), QStringList{"Item"});
+    EXPECT_EQ(errorOf([&] { db.CreateTable(TableDef{"item", itemFields}); }), DaoErr::TableExists);
+    EXPECT_EQ(errorOf([&] { db.fields("Nothing"); }), DaoErr::TableNotFound);
+
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    EXPECT_EQ(rs.fieldIndex("price"), 2);
+    EXPECT_EQ(rs.fieldIndex(u"PRICE"), 2);
+    EXPECT_EQ(rs.fieldIndex("Missing"), -1);
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+}
+
+TEST(DaoDatabase, OpeningFailsWithTheFileErrors)
+{
+    const QString dir = testTempDir("dao-open");
+    QFile jet(dir + "/jet.barx");
+    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, '\x5a'));
+    jet.close();
+    sqlite3 *foreign = nullptr;
+    sqlite3_open((dir + "/foreign.db").toUtf8().constData(), &foreign);
+    sqlite3_exec(foreign, "CREATE TABLE Buzai (x)", nullptr, nullptr, nullptr);
+    sqlite3_close(foreign);
+    Database::Create(dir + "/exists.db", {TableDef{"T", {{"x", FieldType::Long, 0}}}}).Close();
+
+    struct Case {
+        const char *what;
+        std::function<void()> action;
+        int error;
+    } cases[] = {
+        {"missing file", [&] { Database::Open(dir + "/none.db"); }, VbErr::FileNotFound},
+        {"missing folder", [&] { Database::Open(dir + "/no/where.db"); }, VbErr::PathNotFound},
+        {"a Jet file", [&] { Database::Open(dir + "/jet.barx"); }, DaoErr::NotOurDatabase},
+        {"another program's database", [&] { Database::Open(dir + "/foreign.db"); }, DaoErr::NotOurDatabase},
+        {"creating over a file", [&] { Database::Create(dir + "/exists.db", {}); }, DaoErr::DatabaseExists},
+        {"creating in no folder", [&] { Database::Create(dir + "/no/x.db", {}); }, VbErr::PathNotFound},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf(c.action), c.error) << c.what;
+}
+
+TEST(DaoDatabase, ReadsAFileWrittenByTheEngineDirectly)
+{
+    // The stored layout: declared types name the field types, Currency is INTEGER
+    // ten-thousandths, and the application id marks the program's files.
+    const QString path = testTempDir("dao-raw") + "/raw.db";
+    sqlite3 *raw = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &raw);
+    sqlite3_exec(raw,
+                 "PRAGMA application_id = 1415671137;"
+                 "CREATE TABLE \"Buzai\" (\"AutoNo\" DOUBLE REAL, \"Code\" LONG INTEGER, \"Kubun\" SHORT INTEGER,"
+                 " \"Name\" TEXT COLLATE NOCASE, \"Genka\" CURRENCY INTEGER, \"Tani\" TEXT(4));"
+                 "INSERT INTO Buzai VALUES (1.5, 7, 4, '部材', 12345, '');"
+                 "INSERT INTO Buzai VALUES (NULL, NULL, NULL, NULL, NULL, NULL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+
+    Database db = Database::Open(path);
+    const QList<FieldDef> expected{{"AutoNo", FieldType::Double, 0}, {"Code", FieldType::Long, 0},
+                                   {"Kubun", FieldType::Integer, 0}, {"Name", FieldType::Text, 0},
+                                   {"Genka", FieldType::Currency, 0}, {"Tani", FieldType::Text, 4}};
+    EXPECT_EQ(db.fields("Buzai"), expected);
+    Recordset rs = db.OpenRecordset("SELECT * FROM [Buzai] ORDER BY [Code] ASC ;");
+    ASSERT_EQ(rs.RecordCount(), 2);
+    rs.MoveLast();
+    EXPECT_EQ(rs.field("Genka"), FieldValue(Currency::fromRaw(12345)));
+    EXPECT_EQ(rs.field("Name"), FieldValue(QStringLiteral("部材")));
+    EXPECT_EQ(rs.field("tani"), FieldValue(QString()));
+    EXPECT_EQ(rs.field("AutoNo"), FieldValue(1.5));
+    rs.MoveFirst();
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        EXPECT_TRUE(rs.field(i).isNull()) << i;
+    rs.MoveLast();
+    rs.Edit();
+    EXPECT_EQ(errorOf([&] { rs.setField("Tani", "12345"); }), DaoErr::FieldTooLong);
+}
+
+TEST(DaoRecordset, StoresValuesByTheFieldsTypes)
+{
+    Database db = makeItems(testTempDir("dao-types"), 1);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    struct Case {
+        const char *field;
+        FieldValue in;
+        int error;           // 0: stored
+        FieldValue out;      // read back
+    } cases[] = {
+        {"Kind", 2.5, 0, FieldValue(int64_t(2))},
+        {"Kind", "17", 0, FieldValue(int64_t(17))},
+        {"Kind", 32768, VbErr::Overflow, {}},
+        {"Kind", -32768, 0, FieldValue(int64_t(-32768))},
+        {"Kind", "x", DaoErr::TypeMismatch, {}},
+        {"Small", 256, VbErr::Overflow, {}},
+        {"Code", 2147483648.0, VbErr::Overflow, {}},
+        {"Flag", 5, 0, FieldValue(int64_t(-1))},
+        {"Price", 1.25, 0, FieldValue(Currency::fromRaw(12500))},
+        {"Price", "-3.5", 0, FieldValue(Currency::fromRaw(-35000))},
+        {"Price", Currency::fromRaw(-7), 0, FieldValue(Currency::fromRaw(-7))},
+        {"Rate", 1.25, 0, FieldValue(1.25)},
+        {"Ratio", 0.1, 0, FieldValue(double(0.1f))},
+        {"Name", "0123456789", 0, FieldValue("0123456789")},
+        {"Name", "01234567890", DaoErr::FieldTooLong, {}},
+        {"Name", QString(10, QChar(0x3042)), 0, FieldValue(QString(10, QChar(0x3042)))},
+        {"Name", 12, 0, FieldValue("12")},
+        {"Remark", QString(255, 'x'), 0, FieldValue(QString(255, 'x'))},
+        {"Remark", QString(256, 'x'), DaoErr::FieldTooLong, {}},
+        {"Note", QString(1000, 'x'), 0, FieldValue(QString(1000, 'x'))},
+        {"Name", FieldValue(), 0, FieldValue()},
+        {"Name", "", 0, FieldValue(QString())},
+    };
+    for (const Case &c : cases) {
+        rs.MoveFirst();
+        rs.Edit();
+        EXPECT_EQ(errorOf([&] { rs.setField(c.field, c.in); }), c.error) << c.field << " " << c.in.toString().toStdString();
+        rs.Update();
+        if (c.error == 0) {
+            EXPECT_EQ(db.OpenRecordset("SELECT * FROM Item").field(c.field), c.out) << c.field;
+        }
+    }
+    EXPECT_EQ(errorOf([&] { rs.setField("Name", "x"); }), DaoErr::UpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), DaoErr::UpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs.field("Nothing"); }), DaoErr::ItemNotFound);
+}
+
+TEST(DaoRecordset, MovesLikeADynaset)
+{
+    Database db = makeItems(testTempDir("dao-move"), 5);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY [Code] ASC;");
+    ASSERT_EQ(rs.RecordCount(), 5);
+    struct Step {
+        const char *what;
+        std::function<void()> move;
+        int code;          // 0: no current row
+        int position;
+        bool bof, eof;
+    } steps[] = {
+        {"open", [] {}, 1, 0, false, false},
+        {"next", [&] { rs.MoveNext(); }, 2, 1, false, false},
+        {"move 2", [&] { rs.Move(2); }, 4, 3, false, false},
+        {"last", [&] { rs.MoveLast(); }, 5, 4, false, false},
+        {"past the end", [&] { rs.MoveNext(); }, 0, -1, false, true},
+        {"back from the end", [&] { rs.MovePrevious(); }, 5, 4, false, false},
+        {"to position 1", [&] { rs.setAbsolutePosition(1); }, 2, 1, false, false},
+        {"move -5", [&] { rs.Move(-5); }, 0, -1, true, false},
+        {"next from the start", [&] { rs.MoveNext(); }, 1, 0, false, false},
+    };
+    for (const Step &s : steps) {
+        s.move();
+        EXPECT_EQ(rs.Bof(), s.bof) << s.what;
+        EXPECT_EQ(rs.Eof(), s.eof) << s.what;
+        EXPECT_EQ(rs.AbsolutePosition(), s.position) << s.what;
+        if (s.code)
+            EXPECT_EQ(rs.field("Code").toInt(), s.code) << s.what;
+        else
+            EXPECT_EQ(errorOf([&] { rs.field("Code"); }), DaoErr::NoCurrentRecord) << s.what;
+    }
+    rs.MovePrevious();
+    EXPECT_EQ(errorOf([&] { rs.MovePrevious(); }), DaoErr::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(5); }), DaoErr::InvalidArgument);
+
+    Recordset none = db.OpenRecordset("SELECT * FROM Item WHERE Code > ?", {FieldValue(99)});
+    EXPECT_TRUE(none.Bof() && none.Eof());
+    EXPECT_EQ(errorOf([&] { none.MoveFirst(); }), DaoErr::NoCurrentRecord);
+}
+
+TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)
+{
+    Database db = makeItems(testTempDir("dao-keyset"), 4);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item WHERE Kind = 1 ORDER BY Code");
+    ASSERT_EQ(codesInOrder(rs), (QList<int>{1, 3}));
+
+    // An edited row keeps its place even when its sort key and criterion no longer hold.
+    rs.MoveFirst();
+    rs.Edit();
+    rs.setField("Code", 10);
+    rs.setField("Kind", 0);
+    rs.Update();
+    EXPECT_EQ(codesInOrder(rs), (QList<int>{10, 3}));
+
+    // A row added through a clone is appended, and the original sees it.
+    Recordset clone = rs.Clone();
+    EXPECT_EQ(errorOf([&] { clone.field("Code"); }), DaoErr::NoCurrentRecord);
+    clone.AddNew();
+    clone.setField("Code", 0);
+    clone.Update();
+    const int64_t added = clone.LastModified();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(codesInOrder(rs), (QList<int>{10, 3, 0}));
+    rs.setBookmark(added);
+    EXPECT_EQ(rs.field("Code").toInt(), 0);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+
+    // Bookmarks pass between clones; a value changed through one is read through the other.
+    rs.MoveFirst();
+    clone.setBookmark(rs.Bookmark());
+    const uint64_t stamp = rs.changeStamp();
+    clone.Edit();
+    clone.setField("Name", "changed");
+    clone.Update();
+    EXPECT_EQ(rs.field("Name"), FieldValue("changed"));
+    EXPECT_NE(rs.changeStamp(), stamp);
+
+    // Deleting leaves the cursor on the deleted row until it moves; everyone skips it.
+    rs.MoveNext();
+    const int64_t gone = rs.Bookmark();
+    rs.Delete();
+    EXPECT_EQ(errorOf([&] { rs.field("Code"); }), DaoErr::RecordDeleted);
+    EXPECT_EQ(rs.AbsolutePosition(), -1);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    rs.MoveNext();
+    EXPECT_EQ(rs.field("Code").toInt(), 0);
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    EXPECT_EQ(codesInOrder(clone), (QList<int>{10, 0}));
+    EXPECT_EQ(errorOf([&] { clone.setBookmark(gone); }), DaoErr::RecordDeleted);
+    EXPECT_EQ(errorOf([&] { clone.setBookmark(987654); }), DaoErr::InvalidBookmark);
+
+    // A fresh query sees the table as it is now.
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 0);   // no row has Kind = 1 any more (Null is not 1)
+    EXPECT_TRUE(rs.Bof() && rs.Eof());
+}
+
+TEST(DaoRecordset, AddNewAndCancelKeepThePosition)
+{
+    Database db = makeItems(testTempDir("dao-addnew"), 3);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY Code");
+    rs.MoveNext();
+    rs.AddNew();
+    EXPECT_EQ(rs.editMode(), Recordset::EditMode::Add);
+    EXPECT_TRUE(rs.field("Code").isNull());
+    rs.setField("Code", 9);
+    rs.Update();
+    EXPECT_EQ(rs.field("Code").toInt(), 2);
+    rs.Edit();
+    rs.setField("Code", 20);
+    EXPECT_EQ(rs.field("Code").toInt(), 20);
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.field("Code").toInt(), 2);
+    EXPECT_EQ(codesInOrder(rs), (QList<int>{1, 2, 3, 9}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Item WHERE Code = ?", {FieldValue(9)}), FieldValue(int64_t(1)));
+}
+
+TEST(DaoRecordset, FindsRowsWithCriteriaOverTheCurrentValues)
+{
+    Database db = makeItems(testTempDir("dao-find"), 6);
+    db.Execute("UPDATE Item SET Kind = NULL WHERE Code = ?", {FieldValue(2)});
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY Code");
+    const auto kindIsZeroOrCodeBig = [](const Recordset &r) {
+        return r["Kind"].toInt() == 0 || r["Code"].toInt() > 5;
+    };
+    rs.MoveFirst();
+    struct Step {
+        const char *what;
+        std::function<void()> find;
+        bool noMatch;
+        int code;
+    } steps[] = {
+        {"first (Null Kind skipped)", [&] { rs.FindFirst(kindIsZeroOrCodeBig); }, false, 4},
+        {"next", [&] { rs.FindNext(kindIsZeroOrCodeBig); }, false, 6},
+        {"next: none, stays", [&] { rs.FindNext(kindIsZeroOrCodeBig); }, true, 6},
+        {"previous", [&] { rs.FindPrevious(kindIsZeroOrCodeBig); }, false, 4},
+        {"last", [&] { rs.FindLast([](const Recordset &r) { return r["Code"].toInt() < 4; }); }, false, 3},
+        {"first: none, stays", [&] { rs.FindFirst([](const Recordset &r) { return r["Code"].toInt() < 0; }); }, true, 3},
+    };
+    for (const Step &s : steps) {
+        s.find();
+        EXPECT_EQ(rs.NoMatch(), s.noMatch) << s.what;
+        EXPECT_EQ(rs.field("Code").toInt(), s.code) << s.what;
+    }
+    // Criteria read the values as they are now.
+    rs.Edit();
+    rs.setField("Kind", 0);
+    rs.Update();
+    rs.FindFirst(kindIsZeroOrCodeBig);
+    EXPECT_EQ(rs.field("Code").toInt(), 3);
+}
+
+TEST(DaoSql, TranslatesTheProgramsSqlText)
+{
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {"SELECT * FROM Tani ORDER BY [Ai] ASC , [AutoNo] ASC;", "SELECT * FROM Tani ORDER BY \"Ai\" ASC , \"AutoNo\" ASC"},
+        {"SELECT * FROM Buzai WHERE Name LIKE \"*ab\"\"c*\" ;  ", "SELECT * FROM Buzai WHERE Name LIKE '*ab\"c*'"},
+        {"SELECT * FROM [My Table] WHERE x = 'it''s'", "SELECT * FROM \"My Table\" WHERE x = 'it''s'"},
+        {"SELECT \"it's\"", "SELECT 'it''s'"},
+        {"SELECT 1;;", "SELECT 1"},
+        {"SELECT ';' ", "SELECT ';'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(translateJetSql(c.in), c.out) << c.in.toStdString();
+    EXPECT_EQ(errorOf([] { translateJetSql("SELECT 1; DROP TABLE Buzai"); }), DaoErr::TextAfterStatement);
+    EXPECT_EQ(errorOf([] { translateJetSql("SELECT 'open"); }), DaoErr::SyntaxError);
+    EXPECT_EQ(errorOf([] { translateJetSql("SELECT [open"); }), DaoErr::SyntaxError);
+}
+
+TEST(DaoSql, LikeUsesTheWildcardsOfTheProgramsQueries)
+{
+    struct Case {
+        QString value, pattern;
+        bool match;
+    } cases[] = {
+        {"ケーブル VVF", "*VVF*", true},  {"abc", "A?C", true},         {"abc", "a?", false},
+        {"a1c", "a#c", true},              {"abc", "a#c", false},        {"b", "[a-c]", true},
+        {"d", "[a-c]", false},             {"d", "[!a-c]", true},        {"Ｍ３", "ｍ３", true},
+        {"100%", "100%", true},            {"100x", "100%", false},      {"a_b", "a_b", true},
+        {"axb", "a_b", false},             {"", "*", true},              {"", "?", false},
+        {"aaa", "*a*a*a*", true},          {"aa", "*a*a*a*", false},     {"[x", "[[]x", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(jetLikeMatch(c.value, c.pattern), c.match) << c.value.toStdString() << " LIKE " << c.pattern.toStdString();
+    EXPECT_EQ(jetLikeEscape(u"a*b?c#d[e]"), "a[*]b[?]c[#]d[[]e]");
+    for (const QString &text : {QString("*"), QString("?"), QString("#1"), QString("[a]"), QString("it's")})
+        EXPECT_TRUE(jetLikeMatch(text, jetLikeEscape(text))) << text.toStdString();
+    EXPECT_FALSE(jetLikeMatch(u"x", jetLikeEscape(u"*")));
+}
+
+TEST(DaoSql, SearchTextsAreMatchedAsValues)
+{
+    Database db = makeItems(testTempDir("dao-search"), 1);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    for (const QString &name : {QString("a'b"), QString("c\"d"), QString("50%"), QString("x*y"), QString("plain")}) {
+        rs.AddNew();
+        rs.setField("Name", name);
+        rs.Update();
+    }
+    struct Case {
+        QString search;
+        int found;
+    } cases[] = {{"'", 1}, {"\"", 1}, {"%", 1}, {"*", 1}, {"A'B", 1}, {"_", 0}, {"'; DROP TABLE Item; --", 0}};
+    for (const Case &c : cases) {
+        Recordset hits = db.OpenRecordset("SELECT * FROM Item WHERE Name LIKE ? ORDER BY Code", {jetLikeContains(c.search)});
+        EXPECT_EQ(hits.RecordCount(), c.found) << c.search.toStdString();
+    }
+    EXPECT_TRUE(db.hasTable("Item"));
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset("SELECT * FROM Item WHERE Code = ?"); }), DaoErr::TooFewParameters);
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset("SELECT * FROM Item WHERE Missing = 1"); }), DaoErr::TooFewParameters);
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset("SELECT Code FROM Item"); }), DaoErr::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset("SELECT * FROM Nothing"); }), DaoErr::TableNotFound);
+}
+
+TEST(DaoDatabase, TransactionsNestAndRollBack)
+{
+    Database db = makeItems(testTempDir("dao-tx"), 2);
+    const auto count = [&] { return db.Scalar("SELECT count(*) FROM Item").toInt(); };
+    db.BeginTrans();
+    db.Execute("DELETE FROM Item WHERE Code = ?", {FieldValue(1)});
+    db.BeginTrans();
+    EXPECT_EQ(db.Execute("DELETE FROM Item"), 1);
+    EXPECT_EQ(db.transactionDepth(), 2);
+    db.Rollback();
+    EXPECT_EQ(count(), 1);
+    db.CommitTrans();
+    EXPECT_EQ(count(), 1);
+    db.BeginTrans();
+    db.Execute("DELETE FROM Item");
+    db.Rollback();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), DaoErr::NoTransaction);
+}
+
+TEST(DaoDatabase, ExclusiveUseKeepsOtherConnectionsOutButSharesWithinTheProgram)
+{
+    const QString dir = testTempDir("dao-exclusive");
+    makeItems(dir, 1).Close();
+    const QString path = dir + "/items.db";
+    EXPECT_EQ(rawReadResult(path), SQLITE_OK);
+    {
+        Database held = Database::Open(path, Database::Mode::Exclusive);
+        EXPECT_EQ(rawReadResult(path), SQLITE_BUSY);
+        Database again = Database::Open(dir + "/../" + QDir(dir).dirName() + "/items.db");
+        EXPECT_TRUE(again == held);
+        Recordset rs = again.OpenRecordset("SELECT * FROM Item");
+        held.Close();
+        again.Close();
+        EXPECT_EQ(rawReadResult(path), SQLITE_BUSY);   // the record set still holds it
+        EXPECT_EQ(rs.RecordCount(), 1);
+    }
+    EXPECT_EQ(rawReadResult(path), SQLITE_OK);
+
+    // While another program holds the file, opening it fails with "in use".
+    sqlite3 *other = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+    EXPECT_EQ(errorOf([&] { Database::Open(path); }), VbErr::PermissionDenied);
+    EXPECT_EQ(errorOf([&] { Database::Open(path, Database::Mode::Shared); }), VbErr::PermissionDenied);
+    sqlite3_close(other);
+    EXPECT_NO_THROW(Database::Open(path, Database::Mode::Shared));
+}
+
+TEST(DaoDatabase, AFileReplacedWhileOpenIsNotMistakenForTheOldOne)
+{
+    const QString dir = testTempDir("dao-replaced");
+    Database old = makeItems(dir, 3);
+    ASSERT_TRUE(QFile::remove(dir + "/items.db"));
+    Database fresh = Database::Create(dir + "/items.db", {TableDef{"Other", {{"x", FieldType::Long, 0}}}});
+    EXPECT_FALSE(fresh == old);
+    EXPECT_EQ(fresh.tableNames(), QStringList{"Other"});
+    EXPECT_TRUE(Database::Open(dir + "/items.db") == fresh);
+    EXPECT_EQ(old.Scalar("SELECT count(*) FROM Item"), FieldValue(int64_t(3)));
+}
+
+TEST(DaoDatabase, AddsAndRenamesFieldsInPlace)
+{
+    Database db = makeItems(testTempDir("dao-fields"), 1);
+    db.AddField("item", {"Extra", FieldType::Currency, 0});
+    db.RenameField("Item", "name", "Title");
+    const QList<FieldDef> fields = db.fields("Item");
+    EXPECT_EQ(fields[1], (FieldDef{"Title", FieldType::Text, 10}));
+    EXPECT_EQ(fields.last(), (FieldDef{"Extra", FieldType::Currency, 0}));
+    EXPECT_EQ(fields.size(), itemFields.size() + 1);
+    struct Case {
+        const char *what;
+        std::function<void()> action;
+        int error;
+    } cases[] = {
+        {"adding a present field", [&] { db.AddField("Item", {"EXTRA", FieldType::Long, 0}); }, DaoErr::FieldDefinedTwice},
+        {"renaming a missing field", [&] { db.RenameField("Item", "Name", "X"); }, DaoErr::ItemNotFound},
+        {"renaming onto a present field", [&] { db.RenameField("Item", "Title", "code"); }, DaoErr::FieldDefinedTwice},
+        {"adding to a missing table", [&] { db.AddField("None", {"X", FieldType::Long, 0}); }, DaoErr::TableNotFound},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf(c.action), c.error) << c.what;
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    EXPECT_EQ(rs.field("title"), FieldValue("n1"));
+    EXPECT_TRUE(rs.field("Extra").isNull());
+}
+
+TEST(DaoDatabase, CompactsIntoANewFileAndChecksIntegrity)
+{
+    const QString dir = testTempDir("dao-compact");
+    Database db = makeItems(dir, 300);
+    db.Execute("DELETE FROM Item WHERE Code > ?", {FieldValue(10)});
+    EXPECT_TRUE(db.IntegrityCheck().isEmpty());
+    db.Close();
+    Database::CompactDatabase(dir + "/items.db", dir + "/small.db");
+    EXPECT_LT(QFileInfo(dir + "/small.db").size(), QFileInfo(dir + "/items.db").size());
+    EXPECT_EQ(Database::Open(dir + "/small.db").Scalar("SELECT count(*) FROM Item"), FieldValue(int64_t(10)));
+    EXPECT_EQ(errorOf([&] { Database::CompactDatabase(dir + "/items.db", dir + "/small.db"); }), DaoErr::DatabaseExists);
+    EXPECT_EQ(errorOf([&] { Database::CompactDatabase(dir + "/none.db", dir + "/other.db"); }), VbErr::FileNotFound);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 2);   // no temporary file left behind
+    EXPECT_NO_THROW(Database::RepairDatabase(dir + "/items.db"));
+}
+
+TEST(DaoDatabase, ADamagedFileIsReportedAsDamaged)
+{
+    const QString dir = testTempDir("dao-damaged");
+    makeItems(dir, 2000).Close();
+    QFile file(dir + "/items.db");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(4096 + 8);   // into the second page: a b-tree page header
+    file.write(QByteArray(2000, '\xff'));
+    file.close();
+    int error = 0;
+    try {
+        Database::RepairDatabase(dir + "/items.db");
+    } catch (const VbError &e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, DaoErr::Corrupt);
+}

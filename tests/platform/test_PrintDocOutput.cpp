@@ -1,0 +1,215 @@
+// The print document's output: font mapping, real text metrics, the painter's pixels and
+// the PDF file (read back with the poppler tools).
+#include "TestSupport.h"
+
+#include "platform/FontMap.h"
+#include "platform/PrintDoc.h"
+#include "platform/PrintPainter.h"
+#include "platform/TextMeasurer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Output of a poppler tool run on the file; empty when the tool is missing or fails.
+QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+int darkPixelsIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isDark(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(FontMap, WindowsJapaneseNamesPrintWithTheIpaFonts)
+{
+    struct Case {
+        const char *name;
+        const char *family;
+    } cases[] = {
+        {"ＭＳ 明朝", "IPAMincho"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"MS 明朝", "IPAMincho"},
+        {"MS Pゴシック", "IPAPGothic"},
+        {"ＭＳゴシック  ", "IPAGothic"},  // without the blank, padded as stored
+        {"ＭＳ　明朝", "IPAMincho"},       // full-width blank
+        {"MS Gothic", "IPAGothic"},
+        {"ms pmincho", "IPAPMincho"},
+        {"ＭＳ ｺﾞｼｯｸ", "IPAGothic"},       // half-width katakana
+        {"", "IPAMincho"},
+        {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FontMap::familyFor(QString::fromUtf8(c.name)), QString::fromUtf8(c.family)) << c.name;
+}
+
+TEST(FontMap, MappedFontsAreTheInstalledIpaFonts)
+{
+    FontMap::installSubstitutions();
+    struct Case {
+        const char *name;
+        const char *family;
+    } cases[] = {
+        {"ＭＳ 明朝", "IPAMincho"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(QFontInfo(FontMap::pageFont(PrintFont{name, 12})).family(), QString::fromUtf8(c.family)) << c.name;
+        // Any other code that asks Qt for the Windows name gets the same font.
+        EXPECT_EQ(QFontInfo(QFont(name)).family(), QString::fromUtf8(c.family)) << c.name;
+    }
+}
+
+TEST(FontMetricsMeasurer, MeasuresTheIpaGlyphsInTwips)
+{
+    // IPAGothic's digits are half an em wide and its full-width digits one em: 12 points
+    // are 240 twips.
+    const FontMetricsMeasurer measurer;
+    const PrintFont gothic{QStringLiteral("ＭＳ ゴシック"), 12};
+    EXPECT_NEAR(measurer.measure(gothic, QStringLiteral("０")).width(), 240, 0.5);
+    EXPECT_NEAR(measurer.measure(gothic, QStringLiteral("0")).width(), 120, 0.5);
+    EXPECT_NEAR(measurer.measure(gothic, QStringLiteral("見積書")).width(), 720, 1.5);
+    const double lineHeight = measurer.measure(gothic, QString()).height();
+    EXPECT_GE(lineHeight, 240);
+    EXPECT_LE(lineHeight, 360);
+    const PrintFont bigger{QStringLiteral("ＭＳ ゴシック"), 24};
+    EXPECT_NEAR(measurer.measure(bigger, QStringLiteral("０")).width(), 480, 0.5);
+}
+
+TEST(PrintPainter, DrawsBoxesLinesAndTextWhereTheItemsSay)
+{
+    // At 144 dots an inch one dot is 10 twips.
+    auto doc = std::make_unique<PrintDoc>();
+    doc->Preview = true;
+    doc->StartDoc();
+    doc->BrushColor = 0xFF;  // red
+    doc->PenStyle = PenStyles::Invisible;
+    doc->DrawRectangle(1000, 1000, 3000, 2000);
+    doc->PenStyle = PenStyles::Solid;
+    doc->PenWidth = 40;
+    doc->PenColor = 0;
+    doc->DrawLine(1000, 4000, 5000, 4000);
+    doc->BrushStyle = BrushStyles::Transparent;
+    doc->PenColor = 0xFF0000;  // blue frame
+    doc->DrawRectangle(6000, 1000, 8000, 2000);
+    doc->FontName = QStringLiteral("ＭＳ ゴシック");
+    doc->FontSize = 24;
+    doc->CurrentX = 1000;
+    doc->CurrentY = 5000;
+    doc->TextOut(QStringLiteral("見積"));
+    doc->EndDoc();
+
+    const QImage image = PrintPainter::renderPage(doc->page(1), 144);
+    EXPECT_EQ(image.size(), QSize(1191, 1684));  // A4 at 144 dots an inch
+    EXPECT_EQ(QColor(image.pixel(200, 150)), QColor(Qt::red));      // inside the filled box
+    EXPECT_EQ(QColor(image.pixel(100, 100)), QColor(Qt::red));      // its corner: no outline
+    EXPECT_EQ(QColor(image.pixel(99, 99)), QColor(Qt::white));
+    EXPECT_TRUE(isDark(image.pixel(300, 400)));                     // on the 4-dot line
+    EXPECT_FALSE(isDark(image.pixel(300, 404)));
+    EXPECT_EQ(QColor(image.pixel(600, 150)), QColor(Qt::blue));     // the frame's left edge
+    EXPECT_EQ(QColor(image.pixel(700, 150)), QColor(Qt::white));    // its inside is not filled
+    // The two characters fill a 96 × 48 dot area below and right of (100, 500), nothing above.
+    EXPECT_GT(darkPixelsIn(image, QRect(100, 500, 96, 48)), 200);
+    EXPECT_EQ(darkPixelsIn(image, QRect(100, 440, 96, 55)), 0);
+}
+
+TEST(PrintDocPdf, JapaneseTextIsFoundInThePdfFile)
+{
+    const QString path = testTempDir(QStringLiteral("printdoc-pdf")) + "mitsumori.pdf";
+    PrintDoc doc;
+    doc.ShowProgress = false;
+    doc.DocName = QStringLiteral("見積書");
+    doc.setPaperSize(PaperCodes::B5);
+    doc.Orientation = 1;
+    doc.StartDoc();
+    doc.FontName = QStringLiteral("ＭＳ 明朝");
+    doc.FontSize = 20;
+    doc.CurrentX = 1440;
+    doc.CurrentY = 1440;
+    doc.TextOut(QStringLiteral("御見積書"));
+    doc.NewPage();
+    doc.FontName = QStringLiteral("ＭＳ ゴシック");
+    doc.FontSize = 10;
+    doc.CurrentX = 1440;
+    doc.CurrentY = 1440;
+    doc.TextOut(QStringLiteral("合計金額 1,234,500円"));
+    doc.EndDoc();
+    ASSERT_TRUE(doc.printToPdf(path));
+
+    const QString page1 = popplerOutput("pdftotext", {"-f", "1", "-l", "1", path, "-"});
+    const QString page2 = popplerOutput("pdftotext", {"-f", "2", "-l", "2", path, "-"});
+    if (page1.isEmpty() && QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(page1.contains(QStringLiteral("御見積書"))) << page1.toStdString();
+    EXPECT_TRUE(page2.contains(QStringLiteral("合計金額 1,234,500円"))) << page2.toStdString();
+    EXPECT_FALSE(page1.contains(QStringLiteral("合計金額")));
+
+    // JIS B5 lying on its side: 257 × 182 mm = 728.5 × 515.9 points, in whole points in the
+    // file (ISO B5 would be 709 × 499); the fonts are embedded.
+    const QString info = popplerOutput("pdfinfo", {path});
+    EXPECT_TRUE(info.contains(QStringLiteral("729 x 516 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+    const QString fonts = popplerOutput("pdffonts", {path});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("IPAMincho"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
+}
+
+TEST(PrintDocPdf, FileIsReplacedOnlyWhenTheWholeDocumentWasWritten)
+{
+    const QString dir = testTempDir(QStringLiteral("printdoc-safe"));
+    writeFile(dir + "old.pdf", "previous contents");
+    PrintDoc doc;
+    doc.ShowProgress = false;
+    doc.StartDoc();
+    doc.DrawLine(0, 0, 1440, 0);
+    doc.EndDoc();
+
+    EXPECT_FALSE(doc.printToPdf(dir + "missing-folder/new.pdf"));
+    EXPECT_EQ(doc.Error(), PrintErrors::PrinterStart);
+    EXPECT_FALSE(QFile::exists(dir + "missing-folder/new.pdf"));
+
+    ASSERT_TRUE(doc.printToPdf(dir + "old.pdf"));
+    QFile written(dir + "old.pdf");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"old.pdf"});  // no temporary file left
+}

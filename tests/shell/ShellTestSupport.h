@@ -1,0 +1,48 @@
+#pragma once
+// Recorders for the message boxes and click sounds of the program shell, and the tidying of
+// windows between tests.
+#include "platform/ClickSound.h"
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <vector>
+
+// Records every message box while alive and answers each with the given button.
+class MsgBoxRecorder {
+public:
+    explicit MsgBoxRecorder(int answer = Vb::OK)
+    {
+        setMsgBoxHook([this, answer](const MsgBoxCall &call) {
+            calls.push_back(call);
+            return answer;
+        });
+    }
+    ~MsgBoxRecorder() { setMsgBoxHook({}); }
+    std::vector<MsgBoxCall> calls;
+};
+
+// Records the click sounds played (resource number) and stopped (0) while alive.
+class SoundRecorder {
+public:
+    SoundRecorder()
+    {
+        ClickSound::setHook([this](int number) { events.push_back(number); });
+    }
+    ~SoundRecorder() { ClickSound::setHook({}); }
+    int plays() const
+    {
+        int n = 0;
+        for (int e : events)
+            n += e != 0;
+        return n;
+    }
+    std::vector<int> events;
+};
+
+// Closes and deletes every top-level window so that each test starts with none.
+void closeAllWindows();
+// Saves a picture of the widget as <name>.png into $TAMARO_GRAB_DIR when that is set, so
+// that the windows can be looked at; does nothing otherwise.
+void grabForReview(QWidget *widget, const QString &name);

@@ -1,0 +1,266 @@
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+
+#include "core/MdlMain.h"
+#include "core/PlaceholderWindows.h"
+#include "core/frmMenu.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "core/shared/MdlGenral.h"
+#include "core/shared/PathSetting.h"
+#include "platform/AppFolders.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const QString SecondCopyMessage = QStringLiteral("本アプリケーションはすでに開かれています。");
+
+QString testInstanceName()
+{
+    return QStringLiteral("tamaro-shell-test-%1").arg(QCoreApplication::applicationPid());
+}
+
+void clearFolderSettings()
+{
+    SettingsStore::DeleteSetting(AppTitle, PathSettingSection);
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeAllWindows();
+        clearFolderSettings();
+        ProgramEnding = false;
+        FormParam.clear();
+        CommandFile.clear();
+    }
+    void TearDown() override
+    {
+        closeAllWindows();
+        ReleaseInstanceLock();
+        ProgramEnding = false;
+    }
+};
+}
+
+TEST(CommandLine, IsTakenWholeWithSurroundingQuotesRemoved)
+{
+    const struct {
+        QStringList arguments;
+        QString text;
+    } cases[] = {
+        {{}, ""},
+        {{"/x/a.barx"}, "/x/a.barx"},
+        {{"\"/a.b/x.qvk\""}, "/a.b/x.qvk"},
+        {{"/my", "data/a.qvk"}, "/my data/a.qvk"},          // an unquoted path with a blank
+        {{" a.qvk"}, " a.qvk"},                              // blanks are not trimmed
+        {{"\""}, "\""},                                      // a lone quote stays
+        {{"\"a\"b\""}, "a\"b"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommandLineText(c.arguments), c.text) << c.arguments.join('|').toStdString();
+}
+
+TEST(CommandLine, KindPicksTheFirstWindow)
+{
+    const struct {
+        QString commandLine;
+        FirstWindow window;
+    } cases[] = {
+        {"/x/a.barx", FirstWindow::MaterialWindow},
+        {"d:\\work\\A.Barx", FirstWindow::MaterialWindow},   // the kind is upper-cased
+        {"/x/e.qvk", FirstWindow::EstimateWindow},
+        {"/x/f.QVP", FirstWindow::EstimateWindow},
+        {"/x/t.tarx", FirstWindow::UnitWindow},
+        {"/x/KankyoM.karx", FirstWindow::SettingsDialog},
+        // A dot in a folder name does not decide the kind; the file name's last dot does.
+        {"C:\\My.Data\\a.qvk", FirstWindow::EstimateWindow},
+        {"/a.b/x.qvk", FirstWindow::EstimateWindow},
+        {"/home/u/.local/share/a.b.qvk", FirstWindow::EstimateWindow},
+        {"/x/a.qvk.bak", FirstWindow::StartMenu},
+        {"/x/a.qvkx", FirstWindow::StartMenu},
+        {"/x.qvk/readme", FirstWindow::StartMenu},
+        {"foo", FirstWindow::StartMenu},
+        {"", FirstWindow::StartMenu},
+        {"/x/a.qvk ", FirstWindow::StartMenu},                // exact comparison
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FirstWindowForCommandLine(c.commandLine), c.window) << c.commandLine.toStdString();
+}
+
+TEST(FontCheck, PicturePassesOnlyWhenWiderThan9000Twips)
+{
+    const struct {
+        int width;
+        double twipsPerPixel;
+        bool passes;
+    } cases[] = {
+        {640, 15.0, true},                 // 96 dots per inch
+        {640, 12.0, false},                // 120 dots per inch: large fonts
+        {640, 14.0625, false},             // exactly 9000 twips is not enough
+        {640, 14.07, true},
+        {640, TwipsPerPixel(96), true},
+        {640, TwipsPerPixel(120), false},
+        {640, TwipsPerPixel(102), true},
+        {640, TwipsPerPixel(103), false},
+        {0, 15.0, false},                  // a missing picture never passes
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PassesFontCheck(c.width, c.twipsPerPixel), c.passes) << c.width << " px at " << c.twipsPerPixel;
+}
+
+TEST(Ending, DeletesOnlyTheWorkingDatabasesOfEstimates)
+{
+    const QString folder = testTempDir("ending");
+    for (const char *name : {"qvkMitu1.tmp", "qvkMitu27.tmp", "qvk.tmp", "other.tmp", "qvkMitu1.qvk", "aqvk1.tmp"})
+        touch(folder + name);
+    EXPECT_EQ(DeleteWorkingDatabases(folder), 3);
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"aqvk1.tmp", "other.tmp", "qvkMitu1.qvk"}));
+    EXPECT_EQ(DeleteWorkingDatabases(folder), 0);
+    EXPECT_EQ(DeleteWorkingDatabases(folder + "missing/"), 0);
+}
+
+TEST_F(StartUp, FoldersDefaultToTheProgramFolder)
+{
+    const QString home = testTempDir("home-defaults");
+    ReadPathSetting(home);
+    EXPECT_EQ(SystemPath, home);
+    EXPECT_EQ(MituPath, home + "Data/");
+    EXPECT_EQ(StandPath, home + "Standard/");
+    EXPECT_EQ(PrnPath, home + "PrnForm/");
+    EXPECT_EQ(FdPath, home);
+    EXPECT_EQ(RookPath, home + "Standard/");
+    EXPECT_TRUE(WinTempPath.endsWith('/'));
+    EXPECT_FALSE(WinTempPath.isEmpty());
+}
+
+TEST_F(StartUp, StoredFoldersAreTakenAndEndInASlash)
+{
+    const QString home = testTempDir("home-stored");
+    const struct {
+        const char *name;
+        QString stored;
+    } stored[] = {
+        {"SystemPath", "/opt/kaname"},
+        {"MituPath", "/srv/mitu/"},
+        {"StandPath", "/srv/stand"},
+        {"PrnPath", ""},
+    };
+    for (const auto &s : stored)
+        SettingsStore::SaveSetting(AppTitle, PathSettingSection, s.name, s.stored);
+    ReadPathSetting(home);
+    EXPECT_EQ(SystemPath, "/opt/kaname/");
+    EXPECT_EQ(MituPath, "/srv/mitu/");
+    EXPECT_EQ(StandPath, "/srv/stand/");
+    EXPECT_EQ(PrnPath, "/");                 // an empty stored text
+    EXPECT_EQ(FdPath, home);                 // the program folder, not the stored SystemPath
+    EXPECT_EQ(RookPath, "/srv/stand/");      // StandPath as just read
+}
+
+TEST_F(StartUp, ASecondCopyShowsOnlyTheMessageAndEnds)
+{
+    SingleInstance first(testInstanceName());
+    ASSERT_TRUE(first.acquired());
+    MsgBoxRecorder boxes;
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    EXPECT_FALSE(Main({"/x/a.barx"}, options));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, SecondCopyMessage);
+    EXPECT_EQ(boxes.calls[0].buttons, Vb::Critical | Vb::OKOnly);
+    EXPECT_EQ(boxes.calls[0].title, AppTitle);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_TRUE(first.acquired());           // the first copy keeps running
+}
+
+TEST_F(StartUp, ALargeFontScreenShowsTheMessageAndEnds)
+{
+    MsgBoxRecorder boxes;
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    options.twipsPerPixel = 12.0;
+    EXPECT_FALSE(Main({}, options));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].prompt.startsWith(QStringLiteral("本システムは、ウインドウズの大きなフォントに対応しておりません。")));
+    EXPECT_EQ(boxes.calls[0].buttons & 0xF0, Vb::Critical);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+}
+
+TEST_F(StartUp, CommandLinePicksTheFirstWindow)
+{
+    const struct {
+        QStringList arguments;
+        bool menu;
+        PlaceholderWindow::Kind kind;
+        QString detailHas;
+    } cases[] = {
+        {{}, true, {}, {}},
+        {{"foo"}, true, {}, {}},
+        {{"/x/a.barx"}, false, PlaceholderWindow::Kind::MaterialWindow, "/x/a.barx"},
+        {{"\"/a.b/x.qvk\""}, false, PlaceholderWindow::Kind::EstimateWindow, "/a.b/x.qvk"},
+        {{"/x/form.qvp"}, false, PlaceholderWindow::Kind::EstimateWindow, "/x/form.qvp"},
+        {{"/x/Tani.tarx"}, false, PlaceholderWindow::Kind::UnitWindow, {}},
+        {{"/x/KankyoM.karx"}, false, PlaceholderWindow::Kind::SettingsDialog, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        MsgBoxRecorder boxes;
+        StartUpOptions options;
+        options.instanceName = testInstanceName();
+        options.twipsPerPixel = 15.0;
+        ASSERT_TRUE(Main(c.arguments, options));
+        EXPECT_TRUE(boxes.calls.empty());
+        EXPECT_EQ(FormParam, "Menu");
+        EXPECT_FALSE(ShowSysCol);
+        // The folders and the settings were read on the way.
+        EXPECT_EQ(SystemPath, AppFolders::programFolder());
+        EXPECT_TRUE(QFileInfo::exists(StandPath + KankyoFileName));
+        if (c.menu) {
+            ASSERT_NE(frmMenu::Loaded(), nullptr);
+            EXPECT_TRUE(frmMenu::Loaded()->isVisible());
+        } else {
+            EXPECT_EQ(frmMenu::Loaded(), nullptr);
+            PlaceholderWindow *window = PlaceholderWindow::Find(c.kind);
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->isVisible());
+            if (!c.detailHas.isEmpty()) {
+                EXPECT_TRUE(window->detail().contains(c.detailHas)) << window->detail().toStdString();
+            }
+        }
+        if (c.kind == PlaceholderWindow::Kind::MaterialWindow && !c.menu) {
+            EXPECT_EQ(Kankyo.BuzaiPath, "/x/a.barx");
+        }
+        if (c.kind == PlaceholderWindow::Kind::EstimateWindow && !c.menu) {
+            EXPECT_TRUE(CommandFile.isEmpty()); // the estimate window took it
+        }
+        closeAllWindows();
+        ReleaseInstanceLock();
+    }
+}
+
+TEST_F(StartUp, StartingSeedsTheProgramFolder)
+{
+    MsgBoxRecorder boxes;
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    options.twipsPerPixel = 15.0;
+    ASSERT_TRUE(Main({}, options));
+    for (const char *sub : {"Data", "Standard", "PrnForm"})
+        EXPECT_TRUE(QFileInfo(AppFolders::programFolder() + sub).isDir()) << sub;
+}

@@ -1,0 +1,484 @@
+// Draws the program's artwork into a resources folder: the start-menu and version-box
+// pictures (bitmaps/101-110.png), the check pictures of the rate-class cells (150, 151),
+// the hammer cursors (cursors/111.png, 112.png, hot spot kept in the PNG text "HotSpot")
+// and the click sound (sounds/101.wav). Everything is drawn from code so that the output
+// can be made again; the output is committed, this tool is not part of the build.
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const QColor Indigo(0x1E, 0x3A, 0x5F);
+const QColor IndigoLight(0x2F, 0x5D, 0x8C);
+const QColor Vermilion(0xC8, 0x3C, 0x2E);
+const QColor Gold(0xC9, 0xA2, 0x27);
+const QColor Ink(0x2B, 0x2F, 0x36);
+const QColor Muted(0x6B, 0x72, 0x80);
+const QColor Panel(0xF1, 0xF4, 0xF8);
+const QColor PanelLine(0xD5, 0xDC, 0xE5);
+const QColor Steel(0x5A, 0x64, 0x70);
+const QColor Wood(0x9A, 0x66, 0x33);
+
+QString outRoot;
+
+QFont gothic(int pixelSize, bool bold = false)
+{
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QFont mincho(int pixelSize)
+{
+    QFont f(QStringLiteral("IPAMincho"));
+    f.setPixelSize(pixelSize);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QImage canvas(int w, int h, QColor fill = Qt::transparent)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill);
+    return img;
+}
+
+void save(const QImage &img, const QString &rel)
+{
+    const QString path = outRoot + QLatin1Char('/') + rel;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void text(QPainter &p, const QRectF &r, const QString &s, const QFont &f, QColor c, int align = Qt::AlignCenter)
+{
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(r, align, s);
+}
+
+// Letters one under the other, centred on x, starting at top.
+void verticalText(QPainter &p, qreal x, qreal top, const QString &s, const QFont &f, QColor c, qreal step)
+{
+    p.setFont(f);
+    p.setPen(c);
+    for (int i = 0; i < s.size(); ++i)
+        p.drawText(QRectF(x - step, top + i * step, 2 * step, step), Qt::AlignCenter, s.mid(i, 1));
+}
+
+// A red seal stamp with one character, as on Japanese business papers.
+void seal(QPainter &p, const QRectF &r, const QString &ch)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Vermilion);
+    p.drawRoundedRect(r, r.width() * 0.12, r.width() * 0.12);
+    p.setPen(QPen(QColor(255, 255, 255, 200), qMax(1.0, r.width() / 24)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(r.width() * 0.1, r.width() * 0.1, -r.width() * 0.1, -r.width() * 0.1), 2, 2);
+    text(p, r, ch, mincho(int(r.height() * 0.62)), Qt::white);
+    p.restore();
+}
+
+// A hammer along the y axis: handle from the origin downwards, head across the top;
+// returns the middle of the striking face (the left end of the head).
+QPointF hammer(QPainter &p, qreal scale)
+{
+    p.save();
+    p.scale(scale, scale);
+    QPainterPath handle;
+    handle.addRoundedRect(QRectF(-2.2, -1, 4.4, 24), 2, 2);
+    p.setPen(QPen(QColor(0x4A, 0x2E, 0x14), 1.0));
+    p.setBrush(Wood);
+    p.drawPath(handle);
+    QPainterPath head;
+    head.addRoundedRect(QRectF(-10, -6.5, 20, 9), 1.5, 1.5);
+    p.setPen(QPen(QColor(0x25, 0x2A, 0x30), 1.0));
+    QLinearGradient g(0, -6.5, 0, 2.5);
+    g.setColorAt(0, QColor(0x9A, 0xA4, 0xAF));
+    g.setColorAt(1, Steel);
+    p.setBrush(g);
+    p.drawPath(head);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x35, 0x3C));
+    p.drawRect(QRectF(-10, -6.5, 3, 9)); // the striking face
+    p.restore();
+    return QPointF(-10 * scale, -2 * scale);
+}
+
+QImage emblemPanel(int w, int h)
+{
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, IndigoLight);
+    g.setColorAt(1, Indigo);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 10, 10);
+    p.setPen(QPen(Gold, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(5, 5, w - 10, h - 10), 7, 7);
+    const qreal unit = w / 116.0;
+    p.save();
+    p.translate(w / 2.0, 30 * unit);
+    p.rotate(-35);
+    hammer(p, 1.25 * unit);
+    p.restore();
+    const qreal step = 25 * unit;
+    verticalText(p, w / 2.0, 60 * unit, QStringLiteral("見積工房"), mincho(int(22 * unit)), Qt::white, step);
+    const qreal sealSize = 34 * unit;
+    seal(p, QRectF((w - sealSize) / 2, h - sealSize - 14 * unit, sealSize, sealSize), QStringLiteral("要"));
+    return img;
+}
+
+void menuBackground()
+{
+    QImage img = canvas(640, 432, Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient top(0, 0, 0, 210);
+    top.setColorAt(0, QColor(0xE6, 0xEE, 0xF6));
+    top.setColorAt(1, Qt::white);
+    p.fillRect(QRect(0, 0, 640, 210), top);
+    // Faint waves (seigaiha) in the top right corner.
+    p.setPen(QPen(QColor(0x1E, 0x3A, 0x5F, 22), 1.2));
+    p.setBrush(Qt::NoBrush);
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 9; ++col) {
+            const QPointF c(470 + col * 24 + (row % 2) * 12, 8 + row * 12);
+            for (int r = 12; r > 2; r -= 4)
+                p.drawEllipse(c, r, r);
+        }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Vermilion);
+    p.drawRect(QRectF(196, 52, 5, 96));
+    text(p, QRectF(212, 44, 420, 60), QStringLiteral("見積工房かなめまる"), mincho(42), Indigo, Qt::AlignLeft | Qt::AlignVCenter);
+    text(p, QRectF(214, 106, 420, 24), QStringLiteral("建築・電気設備工事の見積システム"), gothic(16), Ink, Qt::AlignLeft | Qt::AlignVCenter);
+    QFont latin = gothic(11);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    text(p, QRectF(214, 130, 420, 18), QStringLiteral("ESTIMATING SUITE FOR CONTRACTORS"), latin, Muted, Qt::AlignLeft | Qt::AlignVCenter);
+    p.setPen(QPen(PanelLine, 1));
+    p.drawLine(QPointF(212, 168), QPointF(624, 168));
+    text(p, QRectF(214, 174, 410, 22), QStringLiteral("作業を選んでください"), gothic(13), Muted, Qt::AlignLeft | Qt::AlignVCenter);
+    p.setPen(QPen(PanelLine, 1));
+    p.setBrush(Panel);
+    p.drawRoundedRect(QRectF(10.5, 208.5, 619, 186), 8, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Indigo);
+    p.drawRect(QRect(0, 404, 640, 28));
+    p.setBrush(Gold);
+    p.drawRect(QRect(0, 402, 640, 2));
+    text(p, QRectF(16, 404, 608, 28), QStringLiteral("見積書作成 ・ 部材マスタ ・ 単位 ・ 環境設定"), gothic(12), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    text(p, QRectF(16, 404, 608, 28), QStringLiteral("かなめまる"), mincho(13), QColor(0xE8, 0xD8, 0xA0), Qt::AlignRight | Qt::AlignVCenter);
+    save(img, QStringLiteral("bitmaps/101.png"));
+}
+
+// Caption and small English line at the bottom of a picture button.
+void buttonCaption(QPainter &p, const QRectF &r, const QString &jp, const QString &en, int jpSize)
+{
+    text(p, QRectF(r.left(), r.top(), r.width(), jpSize + 6), jp, gothic(jpSize, true), Ink);
+    QFont latin = gothic(9);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    text(p, QRectF(r.left(), r.top() + jpSize + 6, r.width(), 14), en, latin, Muted);
+}
+
+void iconDisc(QPainter &p, QPointF c, qreal r, QColor colour)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(c, r, r);
+}
+
+void estimateButton()
+{
+    QImage img = canvas(141, 163);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    iconDisc(p, QPointF(70.5, 58), 46, QColor(0xE3, 0xEA, 0xF3));
+    QPainterPath page;
+    page.moveTo(46, 20);
+    page.lineTo(84, 20);
+    page.lineTo(98, 34);
+    page.lineTo(98, 96);
+    page.lineTo(46, 96);
+    page.closeSubpath();
+    p.setPen(QPen(Indigo, 2));
+    p.setBrush(Qt::white);
+    p.drawPath(page);
+    p.setBrush(QColor(0xD5, 0xDF, 0xEB));
+    QPainterPath fold;
+    fold.moveTo(84, 20);
+    fold.lineTo(84, 34);
+    fold.lineTo(98, 34);
+    fold.closeSubpath();
+    p.drawPath(fold);
+    text(p, QRectF(48, 24, 36, 16), QStringLiteral("見積書"), gothic(10, true), Indigo);
+    p.setPen(QPen(QColor(0x9A, 0xA8, 0xB8), 1.5));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(QPointF(53, 48 + i * 8), QPointF(i == 4 ? 76 : 91, 48 + i * 8));
+    seal(p, QRectF(76, 76, 17, 17), QStringLiteral("印"));
+    buttonCaption(p, QRectF(0, 112, 141, 50), QStringLiteral("見積書作成"), QStringLiteral("ESTIMATE"), 17);
+    save(img, QStringLiteral("bitmaps/103.png"));
+}
+
+void materialButton()
+{
+    QImage img = canvas(140, 162);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    iconDisc(p, QPointF(70, 58), 46, QColor(0xF4, 0xEC, 0xD6));
+    auto box = [&](QRectF r, QColor c) {
+        p.setPen(QPen(Indigo, 1.6));
+        p.setBrush(c);
+        p.drawRoundedRect(r, 2, 2);
+        p.drawLine(QPointF(r.left() + 4, r.top() + r.height() / 2), QPointF(r.right() - 4, r.top() + r.height() / 2));
+    };
+    box(QRectF(36, 70, 34, 24), QColor(0xE2, 0xC4, 0x7A));
+    box(QRectF(70, 70, 34, 24), QColor(0xD9, 0xB3, 0x5A));
+    box(QRectF(53, 46, 34, 24), QColor(0xEB, 0xD3, 0x95));
+    // A steel beam on top.
+    QPainterPath beam;
+    beam.addRect(QRectF(44, 30, 52, 4));
+    beam.addRect(QRectF(44, 40, 52, 4));
+    beam.addRect(QRectF(68, 34, 4, 6));
+    p.setPen(QPen(Indigo, 1));
+    p.setBrush(QColor(0x7C, 0x8A, 0x99));
+    p.drawPath(beam);
+    buttonCaption(p, QRectF(0, 112, 140, 50), QStringLiteral("部材マスタ"), QStringLiteral("MATERIALS"), 17);
+    save(img, QStringLiteral("bitmaps/104.png"));
+}
+
+void unitButton()
+{
+    QImage img = canvas(143, 70);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    iconDisc(p, QPointF(32, 35), 26, QColor(0xF4, 0xEC, 0xD6));
+    p.save();
+    p.translate(32, 35);
+    p.rotate(-35);
+    p.setPen(QPen(QColor(0x8A, 0x6A, 0x10), 1.4));
+    p.setBrush(Gold);
+    p.drawRoundedRect(QRectF(-24, -7, 48, 14), 2, 2);
+    p.setPen(QPen(Ink, 1));
+    for (int i = 0; i <= 10; ++i) {
+        const qreal x = -21 + i * 4.2;
+        p.drawLine(QPointF(x, -7), QPointF(x, i % 5 == 0 ? -1 : -3.5));
+    }
+    p.restore();
+    text(p, QRectF(62, 12, 78, 26), QStringLiteral("単位登録"), gothic(16, true), Ink);
+    QFont latin = gothic(9);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    text(p, QRectF(62, 38, 78, 16), QStringLiteral("UNITS"), latin, Muted);
+    save(img, QStringLiteral("bitmaps/105.png"));
+}
+
+void settingsButton()
+{
+    QImage img = canvas(144, 71);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    iconDisc(p, QPointF(32, 35.5), 26, QColor(0xE3, 0xEA, 0xF3));
+    QPainterPath gear;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const qreal a = i * M_PI / teeth;
+        const qreal r = (i % 2 == 0) ? 17 : 13;
+        const qreal a0 = a - M_PI / teeth / 2, a1 = a + M_PI / teeth / 2;
+        const QPointF p0(32 + r * std::cos(a0), 35.5 + r * std::sin(a0));
+        const QPointF p1(32 + r * std::cos(a1), 35.5 + r * std::sin(a1));
+        if (i == 0)
+            gear.moveTo(p0);
+        else
+            gear.lineTo(p0);
+        gear.lineTo(p1);
+    }
+    gear.closeSubpath();
+    gear.addEllipse(QPointF(32, 35.5), 5.5, 5.5);
+    gear.setFillRule(Qt::OddEvenFill);
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(IndigoLight);
+    p.drawPath(gear);
+    text(p, QRectF(62, 12, 80, 26), QStringLiteral("環境設定"), gothic(16, true), Ink);
+    QFont latin = gothic(9);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    text(p, QRectF(62, 38, 80, 16), QStringLiteral("SETTINGS"), latin, Muted);
+    save(img, QStringLiteral("bitmaps/106.png"));
+}
+
+void endButton()
+{
+    QImage img = canvas(85, 160);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    iconDisc(p, QPointF(42.5, 58), 34, QColor(0xF6, 0xE1, 0xDE));
+    p.setPen(QPen(Indigo, 2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(28, 34, 24, 46));
+    p.setBrush(QColor(0xD5, 0xDF, 0xEB));
+    QPainterPath door;
+    door.moveTo(28, 34);
+    door.lineTo(42, 40);
+    door.lineTo(42, 86);
+    door.lineTo(28, 80);
+    door.closeSubpath();
+    p.drawPath(door);
+    p.setPen(QPen(Vermilion, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(48, 57), QPointF(66, 57));
+    p.drawLine(QPointF(60, 50), QPointF(67, 57));
+    p.drawLine(QPointF(60, 64), QPointF(67, 57));
+    buttonCaption(p, QRectF(0, 112, 85, 48), QStringLiteral("終了"), QStringLiteral("EXIT"), 17);
+    save(img, QStringLiteral("bitmaps/107.png"));
+}
+
+void aboutTitle()
+{
+    QImage img = canvas(284, 48);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    text(p, QRectF(0, 0, 284, 40), QStringLiteral("見積工房かなめまる"), mincho(30), Indigo, Qt::AlignLeft | Qt::AlignVCenter);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Vermilion);
+    p.drawRect(QRectF(2, 42, 60, 3));
+    p.setBrush(PanelLine);
+    p.drawRect(QRectF(62, 43, 222, 1));
+    save(img, QStringLiteral("bitmaps/110.png"));
+}
+
+void appEmblem()
+{
+    QImage img = canvas(128, 128);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 128);
+    g.setColorAt(0, IndigoLight);
+    g.setColorAt(1, Indigo);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(4, 4, 120, 120), 22, 22);
+    p.save();
+    p.translate(50, 48);
+    p.rotate(-35);
+    hammer(p, 2.6);
+    p.restore();
+    seal(p, QRectF(70, 70, 42, 42), QStringLiteral("要"));
+    save(img, QStringLiteral("bitmaps/108.png"));
+}
+
+void checkPictures()
+{
+    for (bool checked : {false, true}) {
+        QImage img = canvas(13, 13);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(checked ? Indigo : QColor(0x8A, 0x95, 0xA3), 1));
+        p.setBrush(checked ? IndigoLight : Qt::white);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 12, 12), 2, 2);
+        if (checked) {
+            p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygonF({QPointF(3, 6.8), QPointF(5.5, 9.2), QPointF(10, 3.8)}));
+        }
+        save(img, checked ? QStringLiteral("bitmaps/151.png") : QStringLiteral("bitmaps/150.png"));
+    }
+}
+
+// A 32 x 32 hammer cursor turned by angle degrees; the hot spot is the striking face.
+void hammerCursor(const QString &name, qreal angle, bool impact)
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QTransform t;
+    t.translate(17, 11);
+    t.rotate(angle);
+    p.setTransform(t);
+    const QPointF face = hammer(p, 0.95);
+    p.resetTransform();
+    const QPoint hot = t.map(face).toPoint();
+    if (impact) {
+        p.setPen(QPen(Vermilion, 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(hot) + QPointF(-2, 4), QPointF(hot) + QPointF(-5, 8));
+        p.drawLine(QPointF(hot) + QPointF(2, 5), QPointF(hot) + QPointF(3, 9));
+        p.drawLine(QPointF(hot) + QPointF(-4, 1), QPointF(hot) + QPointF(-8, 2));
+    }
+    p.end();
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    out.setText(QStringLiteral("HotSpot"), QStringLiteral("%1,%2").arg(qBound(0, hot.x(), 31)).arg(qBound(0, hot.y(), 31)));
+    save(out, QStringLiteral("cursors/") + name);
+}
+
+// A short wooden knock: two decaying partials and a little noise at the attack.
+void clickSound()
+{
+    const int rate = 22050;
+    const int samples = rate * 70 / 1000;
+    QByteArray pcm;
+    pcm.reserve(samples * 2);
+    quint32 noise = 12345;
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / rate;
+        noise = noise * 1103515245u + 12345u;
+        const double n = (int((noise >> 16) & 0x7FFF) - 16384) / 16384.0;
+        double v = 0.55 * std::sin(2 * M_PI * 1650 * t) * std::exp(-t * 90)
+            + 0.30 * std::sin(2 * M_PI * 3150 * t) * std::exp(-t * 140)
+            + 0.25 * n * std::exp(-t * 700);
+        if (i < 20)
+            v *= i / 20.0;
+        const qint16 s = qint16(qBound(-1.0, v * 0.8, 1.0) * 32767);
+        pcm.append(char(s & 0xFF));
+        pcm.append(char((s >> 8) & 0xFF));
+    }
+    auto le32 = [](quint32 v) { QByteArray b(4, 0); for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, 0); b[0] = char(v & 0xFF); b[1] = char(v >> 8); return b; };
+    QByteArray wav;
+    wav += "RIFF" + le32(36 + pcm.size()) + "WAVE";
+    wav += "fmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
+    wav += "data" + le32(pcm.size()) + pcm;
+    const QString path = outRoot + QStringLiteral("/sounds/101.wav");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_artwork <resources folder>\n");
+        return 2;
+    }
+    outRoot = QString::fromLocal8Bit(argv[1]);
+    menuBackground();
+    save(emblemPanel(116, 206), QStringLiteral("bitmaps/102.png"));
+    estimateButton();
+    materialButton();
+    unitButton();
+    settingsButton();
+    endButton();
+    appEmblem();
+    save(emblemPanel(96, 168), QStringLiteral("bitmaps/109.png"));
+    aboutTitle();
+    checkPictures();
+    hammerCursor(QStringLiteral("111.png"), 35, false);
+    hammerCursor(QStringLiteral("112.png"), -20, true);
+    clickSound();
+    return 0;
+}
