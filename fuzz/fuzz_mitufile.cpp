@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the estimate-file reader. No input may crash, hang or read past the
-// end; a file the reader accepts must come back unchanged when written and read again.
+// end; a file the reader accepts must read back with all its rows when written again.
 #include "estimate/documents/mdlMituFile.h"
 
 #include <cstddef>
@@ -15,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MituFileData again;
     if (ParseMituFile(MituFileBytes(file), again) != MituFileResult::Read)
         std::abort();
-    // The writer always writes the current version, so only the texts and values must survive.
-    file.head.FileVer = again.head.FileVer;
-    if (!(again.rows.size() == file.rows.size()))
+    if (again.rows.size() != file.rows.size())
         std::abort();
     return 0;
 }

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the hand-over file reader. No input may crash, hang or read past the
-// end; a file the reader accepts must come back unchanged when written and read again.
+// end; a file the reader accepts must read back with all its rows when written again.
 #include "estimate/documents/mdlUkewatasi.h"
 
 #include <cstddef>

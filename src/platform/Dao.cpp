@@ -1162,6 +1162,9 @@ struct RecordsetCursor {
     Params params;
     std::shared_ptr<KeySet> keys;
     int pos = BeforeFirst;
+    // A set opened without rows stands at both ends until it first moves, also after rows
+    // were added to it.
+    bool openedEmpty = false;
     bool noMatch = false;
     int64_t lastModified = 0;
 
@@ -1229,6 +1232,7 @@ void RecordsetCursor::loadKeys()
     fresh->deleted.assign(fresh->ids.size(), 0);
     keys = std::move(fresh);
     pos = keys->ids.empty() ? BeforeFirst : 0;
+    openedEmpty = keys->ids.empty();
     cancelEdit();
 }
 
@@ -1417,7 +1421,7 @@ bool Recordset::Bof() const
 bool Recordset::Eof() const
 {
     const RecordsetCursor &c = cur();
-    return c.pos == AfterLast || c.keys->liveCount() == 0;
+    return c.pos == AfterLast || c.keys->liveCount() == 0 || (c.pos == BeforeFirst && c.openedEmpty);
 }
 
 int Recordset::RecordCount() const
@@ -1440,6 +1444,7 @@ void Recordset::setAbsolutePosition(int position)
         fail(DaoErr::InvalidArgument, QStringLiteral("position %1").arg(position));
     c.cancelEdit();
     c.pos = c.keys->placeOfLive(position);
+    c.openedEmpty = false;
 }
 
 int64_t Recordset::Bookmark() const
@@ -1459,6 +1464,7 @@ void Recordset::setBookmark(int64_t bookmark)
         fail(DaoErr::RecordDeleted);
     c.cancelEdit();
     c.pos = place;
+    c.openedEmpty = false;
 }
 
 int64_t Recordset::LastModified() const
@@ -1473,6 +1479,7 @@ void Recordset::MoveFirst()
     if (c.keys->liveCount() == 0)
         fail(DaoErr::NoCurrentRecord);
     c.pos = c.firstLive();
+    c.openedEmpty = false;
 }
 
 void Recordset::MoveLast()
@@ -1482,6 +1489,7 @@ void Recordset::MoveLast()
     if (c.keys->liveCount() == 0)
         fail(DaoErr::NoCurrentRecord);
     c.pos = c.lastLive();
+    c.openedEmpty = false;
 }
 
 void Recordset::MoveNext()
@@ -1528,6 +1536,7 @@ void Recordset::FindFirst(const Criterion &criterion)
     for (c.pos = c.firstLive(); c.pos != AfterLast; c.pos = c.nextLive(c.pos)) {
         if (meets(*this, criterion)) {
             c.noMatch = false;
+            c.openedEmpty = false;
             return;
         }
     }
@@ -1547,6 +1556,7 @@ void Recordset::FindNext(const Criterion &criterion)
     for (c.pos = c.nextLive(start); c.pos != AfterLast; c.pos = c.nextLive(c.pos)) {
         if (meets(*this, criterion)) {
             c.noMatch = false;
+            c.openedEmpty = false;
             return;
         }
     }
@@ -1562,6 +1572,7 @@ void Recordset::FindLast(const Criterion &criterion)
     for (c.pos = c.lastLive(); c.pos != BeforeFirst; c.pos = c.previousLive(c.pos)) {
         if (meets(*this, criterion)) {
             c.noMatch = false;
+            c.openedEmpty = false;
             return;
         }
     }
@@ -1582,6 +1593,7 @@ void Recordset::FindPrevious(const Criterion &criterion)
          c.pos = c.previousLive(c.pos)) {
         if (meets(*this, criterion)) {
             c.noMatch = false;
+            c.openedEmpty = false;
             return;
         }
     }

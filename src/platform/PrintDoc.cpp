@@ -188,7 +188,7 @@ void PrintDoc::EndDoc()
     m_docOpen = false;
     Q_EMIT previewChanged();
     if (!Preview)
-        deliver();
+        SendToDevice();
 }
 
 void PrintDoc::KillDoc()
@@ -463,7 +463,7 @@ bool PrintDoc::printToPrinter(QPrinter &printer)
     return true;
 }
 
-void PrintDoc::deliver()
+void PrintDoc::SendToDevice()
 {
     if (Device == pdfDeviceName()) {
         QString path = OutputFile;

@@ -142,6 +142,9 @@ public:
     bool printToPdf(const QString &path);
     // Sends every page to the printer with Copies copies and DocName as the job name.
     bool printToPrinter(QPrinter &printer);
+    // Sends the built pages to Device: a printer, or the PDF printer's file (OutputFile, else
+    // the answer of pdfPathRequest). EndDoc does this outside the preview.
+    void SendToDevice();
     // The code of the last error report, 0 when none.
     int Error() const { return m_error; }
 
@@ -156,7 +159,6 @@ private:
     void addItem(PrintItem item);
     PrintPen currentPen() const;
     QImage loadPicture(const QString &path);
-    void deliver();
     void reportError(int code);
     template <typename Output>
     bool outputPages(Output &&paintOne, const QString &deviceLine);

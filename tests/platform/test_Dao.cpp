@@ -365,6 +365,17 @@ TEST(DaoRecordset, AddNewAndCancelKeepThePosition)
     EXPECT_EQ(rs.field("Code").toInt(), 2);
     EXPECT_EQ(codesInOrder(rs), (QList<int>{1, 2, 3, 9}));
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Item WHERE Code = ?", {FieldValue(9)}), FieldValue(int64_t(1)));
+
+    // A set opened empty stays at both ends after a row is added, until it moves.
+    Recordset empty = db.OpenRecordset("SELECT * FROM Item WHERE Code > ?", {FieldValue(100)});
+    empty.AddNew();
+    empty.setField("Code", 101);
+    empty.Update();
+    EXPECT_TRUE(empty.Bof() && empty.Eof());
+    EXPECT_EQ(empty.RecordCount(), 1);
+    empty.MoveFirst();
+    EXPECT_FALSE(empty.Bof() || empty.Eof());
+    EXPECT_EQ(empty.field("Code").toInt(), 101);
 }
 
 TEST(DaoRecordset, FindsRowsWithCriteriaOverTheCurrentValues)

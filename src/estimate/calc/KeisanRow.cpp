@@ -7,9 +7,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "platform/Dao.h"
 
-namespace {
-
-FieldValue valueOf(const MituCalcRow &row, int field)
+FieldValue CalcFieldValue(const MituCalcRow &row, int field)
 {
     if (field >= MituFld::RituKubun0 && field < MituFld::RituKubun0 + 5)
         return FieldValue(row.RituKubun[std::size_t(field - MituFld::RituKubun0)]);
@@ -38,6 +36,8 @@ FieldValue valueOf(const MituCalcRow &row, int field)
     default: throw VbError(DaoErr::ItemNotFound);
     }
 }
+
+namespace {
 
 // Runs one formula as one statement of the procedure.
 template <class Formula>
@@ -83,7 +83,7 @@ void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_
     rs.Edit();
     try {
         for (int field : fields)
-            rs.setField(field, valueOf(values, field));
+            rs.setField(field, CalcFieldValue(values, field));
         rs.Update();
     } catch (...) {
         rs.CancelUpdate();
@@ -94,7 +94,7 @@ void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_
 bool SameCalcFields(const MituCalcRow &a, const MituCalcRow &b, std::initializer_list<int> fields)
 {
     for (int field : fields)
-        if (!(valueOf(a, field) == valueOf(b, field)))
+        if (!(CalcFieldValue(a, field) == CalcFieldValue(b, field)))
             return false;
     return true;
 }

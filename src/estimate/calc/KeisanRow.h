@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 class ErrorFlow;
+class FieldValue;
 class Recordset;
 
 struct MituCalcRow {
@@ -48,6 +49,8 @@ MituCalcRow ReadCalcRow(const Recordset &rs);
 // Opens the current row for editing, writes the listed fields (MituFld numbers) from the
 // values and stores the row.
 void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_list<int> fields);
+// The value of one field (a MituFld number) of the row as it is stored.
+FieldValue CalcFieldValue(const MituCalcRow &row, int field);
 // True when every listed field of the two rows holds the same value.
 bool SameCalcFields(const MituCalcRow &a, const MituCalcRow &b, std::initializer_list<int> fields);
 

@@ -12,11 +12,13 @@ protected:
     static void placeBlankRows(int16_t slot, int count)
     {
         Recordset rs = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
-        for (int p = 1; p <= count; ++p) {
-            rs.AddNew();
-            SetRowCnt(slot, rs, 0, p, 0, 17, true);
-            rs.Update();
-        }
+        InTransaction(MituSlots(slot).MituDb, [&] {
+            for (int p = 1; p <= count; ++p) {
+                rs.AddNew();
+                SetRowCnt(slot, rs, 0, p, 0, 17, true);
+                rs.Update();
+            }
+        });
     }
     static void setKubunAt(int16_t slot, int32_t position, int kubun)
     {

@@ -1,0 +1,135 @@
+// The estimate file with 10,000 rows: reading it into a working database and writing it back
+// (file → working database → file), beside the time to put the same rows straight into an empty
+// working database, which bounds what the reader can reach.
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituFile.h"
+#include "estimate/documents/mdlMituRow.h"
+#include "platform/BinaryIO.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int RowCount = 10'000;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+MituFileData largeEstimate()
+{
+    MituFileData file;
+    file.head.FileMark = MituFileMark;
+    file.head.SheetFlg = {-1, 0, 0, 0};
+    file.head.Atena = QStringLiteral("山田工務店");
+    for (int n = 1; n <= RowCount; ++n) {
+        MituFileRow row;
+        row.Cnt = {n, 0, 0, 0};
+        row.Kubun = n % 20 == 1 ? KubunCode::Tyuu : KubunCode::Buzai;
+        row.Name = QStringLiteral("硬質塩化ビニル管 %1").arg(n);
+        row.Kikaku = QStringLiteral("VP 50A");
+        row.Tani = QStringLiteral("m");
+        row.Kazu = Currency::fromRaw(int64_t(n) * 125);
+        row.Genka = Currency(800);
+        row.Tanka = Currency(1000);
+        row.Kingaku = Currency(1000) * row.Kazu;
+        row.RituKubun = {-1, 0, 0, 0, 0};
+        file.rows.push_back(row);
+    }
+    return file;
+}
+
+const QString &estimatePath()
+{
+    static const QString path = [] {
+        const QString p = scratch().filePath(QStringLiteral("large.qvk"));
+        writeWholeFile(p, MituFileBytes(largeEstimate()));
+        return p;
+    }();
+    return path;
+}
+
+int16_t takeSlot()
+{
+    QString name = QStringLiteral("large.qvk");
+    return NewMituSlot(scratch().path() + QStringLiteral("/"), name);
+}
+
+void BM_ReadAndWriteBack(benchmark::State &state)
+{
+    const QString source = estimatePath();
+    const QString target = scratch().filePath(QStringLiteral("copy.qvk"));
+    for (auto _ : state) {
+        const int16_t slot = takeSlot();
+        if (LoadMituFile(source, slot) != MituFileResult::Read || !SaveMituFile(target, slot))
+            state.SkipWithError("the estimate did not make the round trip");
+        FreeMituSlot(slot, true);
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+void BM_InsertDirectly(benchmark::State &state)
+{
+    const MituFileData file = largeEstimate();
+    for (auto _ : state) {
+        const int16_t slot = takeSlot();
+        MituSlot &m = MituSlots(slot);
+        MakeMituDb(slot, m.MituDbPath, false);
+        SetMituDb(slot);
+        Recordset rs = m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+        InTransaction(m.MituDb, [&] {
+            for (const MituFileRow &row : file.rows) {
+                rs.AddNew();
+                SetRowCnt(slot, rs, 0, ConvPageCnt(row.Cnt[0], true, 0, 17), 0, 17, true);
+                rs.setField(MituFld::Kubun, row.Kubun);
+                rs.setField(MituFld::Name, row.Name);
+                rs.setField(MituFld::Kikaku, row.Kikaku);
+                rs.setField(MituFld::Tani, row.Tani);
+                rs.setField(MituFld::Kazu, row.Kazu);
+                rs.setField(MituFld::Genka, row.Genka);
+                rs.setField(MituFld::Tanka, row.Tanka);
+                rs.setField(MituFld::Kingaku, row.Kingaku);
+                rs.Update();
+            }
+        });
+        rs.Close();
+        FreeMituSlot(slot, true);
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+void BM_ParseOnly(benchmark::State &state)
+{
+    const QByteArray bytes = readWholeFile(estimatePath());
+    for (auto _ : state) {
+        MituFileData file;
+        benchmark::DoNotOptimize(ParseMituFile(bytes, file));
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadAndWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SetJisyaDefault();
+    SetKankyoDefault();
+    WinTempPath = scratch().path() + QStringLiteral("/");
+    InitMituSlots();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "CalcTesting.h"
+
+#include "estimate/calc/KeisanWords.h"
+#include "platform/BinaryIO.h"
+#include "platform/SjisCodec.h"
+
+#include <QFile>
+
+namespace {
+
+// One record written by hand: 16-bit little-endian byte count, the bytes, zeros to 128 bytes
+// (or fewer when the record ends the file early).
+QByteArray record(const QByteArray &bytes, int size = 128, int count = -1)
+{
+    const int n = count < 0 ? int(bytes.size()) : count;
+    QByteArray r;
+    r.append(char(n & 0xff)).append(char((n >> 8) & 0xff)).append(bytes);
+    if (r.size() < size)
+        r.append(QByteArray(size - r.size(), '\0'));
+    return r.left(size);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(KeisanWords, HandBuiltFileReadsInFileOrderWithoutBlankOrDamagedRecords)
+{
+    const QByteArray gokei = QByteArray::fromHex("8d878c76");   // 合計 in Shift-JIS
+    const QByteArray bytes = record(gokei) + record("   ") + record("") + record("x", 128, 127) + record("Sub Total ")
+                             + record(QByteArray::fromHex("8fac8c76"), 6);   // 小計, ending the file early
+    EXPECT_EQ(ParseKeisanWords(bytes), (QStringList{"合計", "Sub Total ", "小計"}));
+}
+
+TEST(KeisanWords, TruncatedAndHostileBytesGiveWhatCanBeRead)
+{
+    const struct {
+        QByteArray bytes;
+        QStringList words;
+    } cases[] = {
+        {QByteArray(), {}},
+        {QByteArray("\x05", 1), {}},
+        {record("abc", 4), {}},
+        {record("abc", 5), {"abc"}},
+        {record("abc", 128, -2), {}},
+        {record("w1") + QByteArray(1, '\x01'), {"w1"}},
+        {QByteArray(128, '\xff') + record("ok"), {"ok"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParseKeisanWords(c.bytes), c.words) << c.bytes.toHex().left(40).constData();
+}
+
+TEST(KeisanWords, WrittenFileIsWholeRecordsAndReadsBack)
+{
+    const QStringList words{"小計", "合計", " 工事計", QString(63, QChar(0x3042))};
+    const QByteArray bytes = KeisanWordsBytes(words);
+    ASSERT_EQ(bytes.size(), 4 * 128);
+    EXPECT_EQ(bytes.left(6), record(QByteArray::fromHex("8fac8c76")).left(6));
+    EXPECT_EQ(ParseKeisanWords(bytes), words);
+}
+
+TEST_F(CalcTest, LoadCreatesAMissingFileAndSaveReplacesIt)
+{
+    const QString path = KeisanFilePath(4);
+    EXPECT_EQ(path, StandPath + "keisan4.qvd");
+    ASSERT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(LoadKeisan(4).isEmpty());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFile(path).size(), 0);
+    SaveKeisan(4, {"諸経費", "共通仮設費"});
+    EXPECT_EQ(LoadKeisan(4), (QStringList{"諸経費", "共通仮設費"}));
+    SaveKeisan(4, {"現場管理費"});
+    EXPECT_EQ(fileBytes(path).size(), 128);
+    EXPECT_EQ(LoadKeisan(4), QStringList{"現場管理費"});
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(CalcTest, SavingIntoAMissingFolderIsReportedAndChangesNothing)
+{
+    StandPath = testTempDir(QStringLiteral("calc-words")) + "missing/";
+    answer = Vb::Ignore;
+    SaveKeisan(1, {"合計"});
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(QFile::exists(KeisanFilePath(1)));
+}
+
+TEST(KeisanWords, TypedWordsAreCutToWhatARecordHolds)
+{
+    const struct {
+        QString typed;
+        qsizetype kept;
+    } cases[] = {
+        {QString(130, QLatin1Char('a')), 126},
+        {QString(64, QChar(0x3042)), 63},
+        {QString(1, QLatin1Char('a')) + QString(63, QChar(0x3042)), 63},
+        {QStringLiteral("短い"), 2},
+    };
+    for (const auto &c : cases) {
+        const QString cut = CutKeisanWord(c.typed);
+        EXPECT_EQ(cut.size(), c.kept);
+        EXPECT_LE(SjisCodec::byteLength(cut), KeisanWordMaxBytes);
+        EXPECT_TRUE(c.typed.startsWith(cut));
+    }
+}
+
+TEST(KeisanWords, RegistrationPanelEditsTheList)
+{
+    KeisanWordList list({"合計", "小計"});
+    EXPECT_EQ(list.text(), QStringLiteral("合計"));
+    EXPECT_EQ(list.picked(), 0);
+
+    list.setText("小計");
+    EXPECT_EQ(list.insert(), KeisanWordList::Result::SameName);
+    list.setText(" 小計");
+    EXPECT_EQ(list.insert(), KeisanWordList::Result::Done);
+    EXPECT_EQ(list.picked(), -1);
+    EXPECT_TRUE(list.text().isEmpty());
+    list.setText("   ");
+    EXPECT_EQ(list.insert(), KeisanWordList::Result::Nothing);
+    EXPECT_EQ(list.remove(), KeisanWordList::Result::NoneChosen);
+
+    list.setText("総計");
+    EXPECT_EQ(list.update(), KeisanWordList::Result::Done);   // nothing picked: appended
+    list.pick(1);
+    EXPECT_EQ(list.update(), KeisanWordList::Result::Done);   // equal to itself only
+    list.setText("合計");
+    EXPECT_EQ(list.update(), KeisanWordList::Result::SameName);
+    list.setText("小計計");
+    list.clearText();
+    list.setText("中計");
+    EXPECT_EQ(list.update(), KeisanWordList::Result::Done);
+    EXPECT_EQ(list.words(), (QStringList{"合計", "中計", " 小計", "総計"}));
+    EXPECT_EQ(list.remove(), KeisanWordList::Result::Done);
+    EXPECT_EQ(list.words(), (QStringList{"合計", " 小計", "総計"}));
+}
