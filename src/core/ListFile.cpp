@@ -19,14 +19,22 @@ constexpr qsizetype RecordTextBytes = RecordFile::RecordSize - 2;
 bool isBlankOnly(const QString &text) { return Trim(text).isEmpty(); }
 
 // Text of record n; a record past the end of the file is an empty text. A record whose
-// byte count is negative or runs past its record is damaged (TruncatedData).
+// byte count is negative, runs past its record or past the end of the file is damaged
+// (TruncatedData).
 QString recordText(QByteArrayView bytes, int n)
 {
     const qsizetype offset = qsizetype(n - 1) * RecordFile::RecordSize;
     if (offset >= bytes.size())
         return {};
-    if (offset + RecordFile::RecordSize > bytes.size()) {
-        // A cut last record: whole records only, so complete it as empty space.
+    const qsizetype present = bytes.size() - offset;
+    if (present < RecordFile::RecordSize) {
+        // A cut last record: its text must still lie wholly inside the file; only the
+        // meaningless rest of the record may be missing.
+        if (present < 2)
+            throw TruncatedData{};
+        const int length = uint8_t(bytes[offset]) | (uint8_t(bytes[offset + 1]) << 8);
+        if (2 + length > present)
+            throw TruncatedData{};
         QByteArray tail = bytes.sliced(offset).toByteArray();
         tail.append(RecordFile::RecordSize - tail.size(), '\0');
         return RecordFile::readRecord(tail, 1);

@@ -3,6 +3,8 @@
 // document is built and, after a preview run, shows the pages with page buttons, a zoom box,
 // a print button and a close button. The window also answers the print control's error
 // reports.
+#include "printing/PrntMain.h"
+
 #include <QDialog>
 
 #include <array>
@@ -13,26 +15,6 @@ class PrintDocView;
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-// -1 stops the building of the document after the page being drawn (F4, or the user's
-// cancel in the printing-progress window).
-inline int PrnCancel = 0;
-
-// The copies of the last run's call, kept so that the print button can repeat the run on the
-// printer. The printer chosen for the run is kept with them, so the repeat prints where the
-// user asked.
-struct PrintRunArgs {
-    std::array<int, 4> StartPage{};
-    std::array<int, 4> EndPage{};
-    std::array<int, 4> MaxPage{};
-    std::array<int, 4> OutPage{-1, -1, -1, -1};
-    QString Page1File;
-    QString Page2File;
-    int Busu = 1;
-    int HyousiFlg = 0;
-    int MakePrnFlg = 0;
-    QString Device;
-};
 
 class frmPrintView : public QDialog {
     Q_OBJECT

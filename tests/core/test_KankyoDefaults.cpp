@@ -3,6 +3,8 @@
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,92 @@ TEST_F(KankyoDefaults, ClearingAgainResetsTheElementsWithoutANamedDefault)
     EXPECT_FALSE(Kankyo.Kamoku[4]);
     EXPECT_FALSE(Kankyo.Kikaku[4]);
     EXPECT_FALSE(Kankyo.SyukeiHani[3]);
+}
+
+// Records in which every field differs from any default, as after a long session.
+template <typename A, typename V>
+void fillAll(A &array, const V &value)
+{
+    std::fill(array.begin(), array.end(), value);
+}
+
+JisyaData dirtyJisya()
+{
+    const QString x = QStringLiteral("x");
+    JisyaData j;
+    j.JisyaName = j.Siten = j.Daihyou = x;
+    fillAll(j.Yuubin, x);
+    fillAll(j.Jusyo, x);
+    fillAll(j.Tel, x);
+    fillAll(j.Fax, x);
+    fillAll(j.Bank, x);
+    fillAll(j.BankSiten, x);
+    fillAll(j.Touza, true);
+    fillAll(j.BankNumber, x);
+    j.Seireki = true;
+    fillAll(j.Nengou, x);
+    fillAll(j.GanNen, int16_t(77));
+    fillAll(j.ZeiNen, int16_t(77));
+    fillAll(j.ZeiTuki, int16_t(77));
+    fillAll(j.ZeiRitu, int16_t(77));
+    j.ZeiMarume = j.HasuuMarume = 77;
+    j.AutoSave = false;
+    j.AutoSaveTime = 77;
+    return j;
+}
+
+KankyoData dirtyKankyo()
+{
+    const QString x = QStringLiteral("x");
+    const int16_t n = 77;
+    KankyoData k;
+    k.Indent = false;
+    fillAll(k.IndentLen, n);
+    k.SimulationLevel = k.KoteiCol = k.KeisanTiming = k.KeisanLag = k.TensyaMove = n;
+    fillAll(k.SyukeiHani, true);
+    fillAll(k.SyukeiKigou, n);
+    k.BuzaiSize = 77;
+    k.BuzaiPath = k.BuzaiPrnForm = x;
+    fillAll(k.TankaSet, x);
+    fillAll(k.PrnName, x);
+    for (auto &kind : k.StdPrnForm)
+        fillAll(kind, x);
+    fillAll(k.MeisaiRows, n);
+    k.HabaFit = false;
+    for (auto *texts : {&k.ColName, &k.ColField, &k.ColCaption})
+        fillAll(*texts, x);
+    for (auto *numbers : {&k.ColOrder, &k.BuzaiColOrder, &k.ColKeta, &k.ColNumeric, &k.ColMaxLen})
+        fillAll(*numbers, n);
+    for (auto *flags : {&k.ColVisible, &k.ColBuzaiVisible})
+        fillAll(*flags, true);
+    for (auto *widths : {&k.ColWidth, &k.ColFitWidth, &k.ColBuzaiFitWidth})
+        fillAll(*widths, 77.0f);
+    fillAll(k.ColForeColor, 77);
+    fillAll(k.KoumokuName, x);
+    for (auto *options : {&k.Kaisi, &k.Update, &k.Kamoku, &k.Kikaku})
+        fillAll(*options, true);
+    k.TaniOrder = k.CodeInput = n;
+    k.CodeLink = false;
+    k.MatusitaAdd = k.BuzaiFind = true;
+    return k;
+}
+
+TEST_F(KankyoDefaults, ClearingReplacesEveryFieldOfUsedRecords)
+{
+    // The defaults as the program's start gives them: from zeroed records.
+    Jisya = JisyaData();
+    Kankyo = KankyoData();
+    SetJisyaDefault();
+    SetKankyoDefault();
+    const JisyaData freshJisya = Jisya;
+    const KankyoData freshKankyo = Kankyo;
+
+    Jisya = dirtyJisya();
+    Kankyo = dirtyKankyo();
+    SetJisyaDefault();
+    SetKankyoDefault();
+    EXPECT_TRUE(Jisya == freshJisya);
+    EXPECT_TRUE(Kankyo == freshKankyo);
 }
 
 struct ColumnRow {

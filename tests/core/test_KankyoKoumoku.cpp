@@ -109,11 +109,15 @@ TEST_F(KoumokuFile, DamagedFilesAndUnknownVersions)
     longEntry.replace(2 * 128, 128, record(QByteArray(126, 'x'), 127));
     QByteArray negativeEntry = koumokuFile("100", {});
     negativeEntry.replace(2 * 128, 2, QByteArray::fromHex("FFFF"));
+    const QByteArray cutInsideAnEntry = koumokuFile("100", {"abcdef"}).left(2 * 128 + 2 + 3);
     const RefusedCase cases[] = {
         {"header differs by one character", koumokuFile("100", {"a"}, header), DamagedMessage},
         {"header record too long", record(QByteArray(126, 'x'), 200) + record("100"), DamagedMessage},
         {"entry longer than its record", longEntry, DamagedMessage},
         {"negative entry length", negativeEntry, DamagedMessage},
+        {"file ends inside an entry's text", cutInsideAnEntry, DamagedMessage},
+        {"file ends inside the header", koumokuFile("100", {}).left(10), DamagedMessage},
+        {"file ends inside a byte count", koumokuFile("100", {}).left(1), DamagedMessage},
         {"version 101", koumokuFile("101", {"a"}), VersionMessage},
         {"version 99", koumokuFile("99", {"a"}), VersionMessage},
         {"version without a number", koumokuFile("abc", {"a"}), VersionMessage},
@@ -129,6 +133,14 @@ TEST_F(KoumokuFile, DamagedFilesAndUnknownVersions)
         EXPECT_EQ(boxes[0].buttons, Vb::Critical | Vb::OKOnly);
         EXPECT_EQ(readFile(path()), c.file);   // left unchanged
     }
+}
+
+TEST_F(KoumokuFile, LastRecordCutAfterItsTextIsRead)
+{
+    // Only the meaningless rest of the last record is missing.
+    writeFile(path(), koumokuFile("100", {"ab", "abcdef"}).left(3 * 128 + 2 + 6));
+    EXPECT_EQ(LoadKoumoku(0), (QStringList{QStringLiteral("ab"), QStringLiteral("abcdef")}));
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(KoumokuFile, VersionWithDecimalsIsAccepted)
@@ -153,11 +165,21 @@ TEST_F(KoumokuFile, SavingOneItemRewritesOnlyItsRecords)
     EXPECT_TRUE(LoadKoumoku(2).isEmpty());
 }
 
-TEST_F(KoumokuFile, SaveIntoAMissingFileCreatesItWhole)
+TEST_F(KoumokuFile, SaveIntoAMissingOrEmptyFileCreatesItWhole)
 {
-    SaveKoumoku(11, {QStringLiteral("最後")});
-    EXPECT_EQ(readFile(path()).size(), 153856);
-    EXPECT_EQ(LoadKoumoku(11), QStringList{QStringLiteral("最後")});
+    for (bool emptyFileThere : {false, true}) {
+        SCOPED_TRACE(emptyFileThere ? "empty file" : "no file");
+        QFile::remove(path());
+        if (emptyFileThere)
+            writeFile(path(), QByteArray());
+        SaveKoumoku(11, {QStringLiteral("最後")});
+        const QByteArray bytes = readFile(path());
+        EXPECT_EQ(bytes.size(), 153856);
+        EXPECT_EQ(bytes.left(39), QByteArray::fromHex("2500") + QByteArray::fromHex(KoumokuHeaderHex));
+        EXPECT_EQ(bytes.mid(128, 5), QByteArray::fromHex("0300313030"));
+        EXPECT_EQ(LoadKoumoku(11), QStringList{QStringLiteral("最後")});
+        EXPECT_TRUE(LoadKoumoku(0).isEmpty());
+    }
     EXPECT_TRUE(boxes.isEmpty());
 }
 

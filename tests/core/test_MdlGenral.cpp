@@ -408,6 +408,11 @@ TEST(Marume, RoundsToTheDigitPositionByKind)
         {"922337203685477", "5", 0, "922337203600000"},
         {"-922337203685477", "5", 2, "-922337203600000"},
         {"12345", "0.5", 0, "12342.3697"},
+        // The quotient is never rounded before the addend: 0.499999 stays below a half.
+        {"49.9999", "2", 1, "0"},
+        {"-49.9999", "2", 1, "0"},
+        {"149.9999", "2", 1, "100"},
+        {"50", "2", 1, "100"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Marume(cur(c.amount), cur(c.digit), c.kind), cur(c.result))

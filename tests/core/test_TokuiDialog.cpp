@@ -139,6 +139,10 @@ TEST_F(TokuiDialog, TheHundredAndFirstNameIsRefused)
     EXPECT_EQ(boxes[0].prompt, QStringLiteral("登録できる宛名データは最大100までです。\r\r"));
     EXPECT_EQ(boxes[0].buttons, Vb::Critical | Vb::OKOnly);
     EXPECT_EQ(dialog.txtTokui->text(), QStringLiteral("N999"));   // nothing lost: the text stays
+    dialog.cmdUpdate->click();   // Enter with nothing chosen adds, so it is refused the same way
+    EXPECT_EQ(dialog.lstTokui->count(), 100);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].prompt, boxes[0].prompt);
     // Changing and deleting still work.
     dialog.lstTokui->setCurrentRow(0);
     type(dialog, QStringLiteral("N000x"));

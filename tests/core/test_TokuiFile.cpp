@@ -109,7 +109,18 @@ TEST_F(TokuiFile, SaveWritesHeadVersionAndTheHundredEntriesOnly)
 TEST_F(TokuiFile, OnlyTheFirstHundredNamesFit)
 {
     SaveTokui(names(101));
+    EXPECT_EQ(readFile(path()).size(), 1202 * 128);   // a missing file is created whole
     EXPECT_EQ(LoadTokui(), names(100));
+}
+
+TEST_F(TokuiFile, NameTooLongForARecordIsRefusedAndTheFileKept)
+{
+    SaveTokui({QStringLiteral("甲")});
+    const QByteArray before = readFile(path());
+    SaveTokui({QStringLiteral("乙"), QString(64, QChar(0x3042))});   // 128 bytes do not fit in 126
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(readFile(path()), before);
+    EXPECT_EQ(LoadTokui(), QStringList{QStringLiteral("甲")});
 }
 
 } // namespace

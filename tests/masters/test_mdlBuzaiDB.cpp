@@ -207,10 +207,18 @@ TEST_F(BuzaiDBTest, TheFirstLayoutRunsEveryStepAndMigration)
     for (const Expect &e : expected)
         EXPECT_EQ(rowOf(e.autoNo).field(e.field), e.value) << e.autoNo << " " << e.field;
 
+    // Every row: all rate classes marked, no Null left in a text field or in a field a step added.
+    const QStringList added = upgradedOrder().mid(upgradedOrder().indexOf("DataCode"));
     Recordset all = BuzaiDB.OpenRecordset("SELECT * FROM Buzai");
     for (all.MoveFirst(); !all.Eof(); all.MoveNext()) {
+        const double autoNo = all.field("AutoNo").toDouble();
         for (int i = 0; i <= 4; ++i) {
             EXPECT_EQ(all.field(QStringLiteral("RituKubun%1").arg(i)), FieldValue(-1));
+        }
+        for (int i = 0; i < all.fieldCount(); ++i) {
+            const FieldDef f = all.fieldDef(i);
+            if (f.type == FieldType::Text || added.contains(f.name))
+                EXPECT_FALSE(all.field(i).isNull()) << autoNo << " " << f.name.toStdString();
         }
     }
 

@@ -11,6 +11,10 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 int errorOf(const std::function<void()> &action)
@@ -596,4 +600,101 @@ TEST(DaoDatabase, ADamagedFileIsReportedAsDamaged)
         error = e.number();
     }
     EXPECT_EQ(error, DaoErr::Corrupt);
+}
+
+TEST(DaoSql, RunsTheQueryShapesOfTheProgram)
+{
+    const QList<FieldDef> fields{{"Code", FieldType::Long, 0},      {"Kubun", FieldType::Integer, 0},
+                                 {"OyaNo", FieldType::Double, 0},   {"Name", FieldType::Text, 0},
+                                 {"KeisanKbn", FieldType::Integer, 0}, {"DirectCode", FieldType::Text, 0},
+                                 {"Cnt0", FieldType::Long, 0},      {"Cnt1", FieldType::Long, 0}};
+    Database db = Database::Create(testTempDir("dao-shapes") + "/b.db", {TableDef{"Buzai", fields}});
+    struct Row {
+        int code, kubun;
+        double oyaNo;
+        const char *name;
+        int keisan;
+        const char *direct;
+        int cnt0, cnt1;
+    } rows[] = {
+        {3, 4, 100, "VVFケーブル", 0, "ABC", 2, 0},  {1, 4, 100, "スイッチ", 12, "x1", 1, 3},
+        {2, 4, 100, "ＶＶＦケーブル", 0, "", 0, 1}, {1, 2, 100, "中科目", 1, "", 3, 2},
+        {4, 4, 200, "vvf", 0, "abc", 0, 0},
+    };
+    Recordset add = db.OpenRecordset("SELECT * FROM Buzai");
+    for (const Row &r : rows) {
+        add.AddNew();
+        add.setField("Code", r.code);
+        add.setField("Kubun", r.kubun);
+        add.setField("OyaNo", r.oyaNo);
+        add.setField("Name", r.name);
+        add.setField("KeisanKbn", r.keisan);
+        add.setField("DirectCode", r.direct);
+        add.setField("Cnt0", r.cnt0);
+        add.setField("Cnt1", r.cnt1);
+        add.Update();
+    }
+    struct Case {
+        QString sql;
+        Params params;
+        QList<QString> names;   // in the order the set walks them
+    } cases[] = {
+        {"SELECT * FROM Buzai WHERE Kubun = 4 AND Oyano = 100 ORDER BY [Code] ASC ;", {},
+         {"スイッチ", "ＶＶＦケーブル", "VVFケーブル"}},
+        {"SELECT * FROM Buzai WHERE Kubun = ? AND Oyano = ? ORDER BY [Code] ASC ;", {4, 200.0}, {"vvf"}},
+        {"SELECT * FROM Buzai WHERE Cnt1 > 0 ORDER BY [Cnt1] ASC", {}, {"ＶＶＦケーブル", "中科目", "スイッチ"}},
+        {"SELECT * FROM Buzai WHERE KeisanKbn < 10 ORDER BY Code DESC", {},
+         {"vvf", "VVFケーブル", "ＶＶＦケーブル", "中科目"}},
+        {"SELECT * FROM Buzai WHERE Cnt0 > 0 AND KeisanKbn < 10 ORDER BY Cnt0", {}, {"VVFケーブル", "中科目"}},
+        {"SELECT * FROM Buzai WHERE Kubun = 4 AND (Name LIKE \"*vvf*\" OR Code < 2) ORDER BY Code", {},
+         {"スイッチ", "VVFケーブル", "vvf"}},
+        {"SELECT * FROM Buzai WHERE Kubun = 4 AND (Name LIKE ? AND Code > ?) ORDER BY Code", {"*ケーブル", 2},
+         {"VVFケーブル"}},
+        {"SELECT * FROM Buzai WHERE DirectCode = ? ORDER BY [Code]", {"Abc"}, {"VVFケーブル", "vvf"}},
+        {"SELECT * FROM Buzai WHERE Name = \"VVF\"", {}, {"vvf"}},
+        {"SELECT * FROM [Buzai] WHERE [Kubun] < 999 AND Name LIKE \"[!V]*\" ORDER BY [Name]", {},
+         {"スイッチ", "中科目", "ＶＶＦケーブル"}},
+    };
+    for (const Case &c : cases) {
+        Recordset rs = db.OpenRecordset(c.sql, c.params);
+        QList<QString> names;
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            rs.setAbsolutePosition(i);
+            names << rs.field("Name").toString();
+        }
+        EXPECT_EQ(names, c.names) << c.sql.toStdString();
+    }
+}
+
+TEST(DaoDatabase, AnotherProcessCannotOpenAFileHeldForExclusiveUse)
+{
+    const QString dir = testTempDir("dao-process");
+    const QByteArray path = (dir + "/items.db").toUtf8();
+    // Whether a separate process could take the engine's read lock on the file, as the repair
+    // tool's engine would before reading. The child asks the operating system directly: it
+    // must not rely on the engine's bookkeeping copied from this process.
+    const auto otherProcessCanRead = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = ::open(path.constData(), O_RDWR);
+            struct flock sharedRange {};
+            sharedRange.l_type = F_RDLCK;
+            sharedRange.l_whence = SEEK_SET;
+            sharedRange.l_start = 0x40000002;   // the engine's shared-lock bytes
+            sharedRange.l_len = 510;
+            _exit(fd >= 0 && fcntl(fd, F_SETLK, &sharedRange) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    Database held = makeItems(dir, 2);
+    EXPECT_FALSE(otherProcessCanRead());
+    {
+        Database shared = Database::Open(dir + "/items.db", Database::Mode::Shared);   // the program itself can
+        EXPECT_TRUE(shared == held);
+        EXPECT_EQ(shared.Scalar("SELECT count(*) FROM Item"), FieldValue(int64_t(2)));
+    }
+    held.Close();
+    EXPECT_TRUE(otherProcessCanRead());
 }

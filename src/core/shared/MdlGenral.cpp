@@ -346,13 +346,31 @@ int64_t addendOf(int16_t kind)
     }
 }
 
-// Rounding on a whole digit position, computed exactly on the ten-thousandths.
+// Rounding on a whole digit position, computed exactly: floor(amount / 10^digit + addend)
+// as one integer division, so no intermediate rounding of the quotient can tip the result
+// (holding the quotient at four decimals first would turn 49.9999 at hundreds into 100).
 Currency roundAtWholeDigit(Currency amount, int64_t digit, int16_t kind)
 {
-    digit = std::clamp(digit, -DigitLimit, DigitLimit);
-    const int64_t qRaw = scaleByPowerOfTen(amount.raw(), -digit);
-    const int64_t r = floorUnits(qRaw, addendOf(kind));
-    return Currency::fromRaw(scaleByPowerOfTen(r, digit + 4));
+    // Beyond 29 digits every quotient lies within (-1, 1); the result is the same as at 29.
+    digit = std::clamp<int64_t>(digit, -DigitLimit, 29);
+    // The quotient must still fit a Currency, as it did when it was held as one: keeping
+    // more decimals than an amount can carry is an overflow, not a silent no-op.
+    (void)scaleByPowerOfTen(amount.raw(), -digit);
+    const int64_t unitExponent = digit + 4;  // the digit's unit in ten-thousandths
+    if (unitExponent <= 0)
+        return amount;  // already a whole multiple of the unit: nothing to round
+    Wide unit = 1;
+    for (int64_t i = 0; i < unitExponent; ++i)
+        unit *= 10;
+    // Both terms over the common denominator unit × 10^4 (the addend is in ten-thousandths).
+    const Wide numerator = Wide(amount.raw()) * RawPerUnit + Wide(addendOf(kind)) * unit;
+    const Wide denominator = unit * RawPerUnit;
+    Wide quotient = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0)
+        --quotient;
+    if (quotient > std::numeric_limits<int64_t>::max() || quotient < std::numeric_limits<int64_t>::min())
+        throw VbError(VbErr::Overflow);
+    return Currency::fromRaw(scaleByPowerOfTen(int64_t(quotient), unitExponent));
 }
 
 // A digit position with a fraction has a unit that is no power of ten in whole digits: the

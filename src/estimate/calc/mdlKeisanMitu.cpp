@@ -364,7 +364,8 @@ void CompMitu(int16_t slot, bool allRows)
     m.SumGoukei[0] = pass.total();
     m.SumGoukei[1] = pass.budget();
     m.SumGoukei[2] = pass.tax();
-    SetMituGoukeiPanel(slot);
+    if (slot == ActiveKeisanSlot())   // the status bar shows the active estimate only
+        SetMituGoukeiPanel(slot);
 }
 
 void SetKamokuGoukei(int32_t position, Currency total, Currency budget)

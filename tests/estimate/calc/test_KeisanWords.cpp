@@ -46,7 +46,7 @@ TEST(KeisanWords, TruncatedAndHostileBytesGiveWhatCanBeRead)
         {QByteArray("\x05", 1), {}},
         {record("abc", 4), {}},
         {record("abc", 5), {"abc"}},
-        {record("abc", 128, -2), {}},
+        {QByteArray::fromHex("feff616263"), {}},
         {record("w1") + QByteArray(1, '\x01'), {"w1"}},
         {QByteArray(128, '\xff') + record("ok"), {"ok"}},
     };

@@ -1,0 +1,53 @@
+#pragma once
+// The data control of a bound grid: a table model over a record set, one row per row of the
+// set that is not deleted (in the set's order), one column per field. A grid bound to it
+// shows the rows that the set shows, also those added through a clone of the set; editing a
+// cell edits and stores that row.
+#include "platform/Dao.h"
+
+#include <QAbstractTableModel>
+
+class RecordsetModel : public QAbstractTableModel {
+public:
+    explicit RecordsetModel(QObject *parent = nullptr);
+
+    // Binds the model to a set (an empty handle unbinds it). When the new set has the same
+    // fields as the old one, the columns stay as they are, so a view keeps its layout.
+    void setRecordset(const Recordset &set);
+    Recordset recordset() const { return m_set; }
+
+    // Runs the set's query again and shows the table as it is now.
+    void Refresh();
+    // Shows rows added, deleted or changed since the view last looked (through this set, a
+    // clone of it or the database); cheap when nothing changed.
+    void sync();
+
+    // The exact value of a cell (Null stays Null; Currency stays exact).
+    FieldValue value(int row, int column) const;
+    // The row id of a row of the model, and the model row of a row id (-1 when not shown).
+    int64_t bookmark(int row) const;
+    int rowOfBookmark(int64_t bookmark) const;
+    // The error number of the last edit that was refused (0 after a stored edit).
+    int lastError() const { return m_lastError; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QStringList fieldNames(const Recordset &set) const;
+    // Moves the reading cursor to a row of the model; false when it is not there.
+    bool seek(int row) const;
+    // Brings the row count to the set's and tells the view that every cell may have changed.
+    void followRows();
+
+    Recordset m_set;
+    mutable Recordset m_reader;   // a clone of the set, moved to the row being read
+    QStringList m_columns;
+    int m_rows = 0;
+    uint64_t m_stamp = 0;
+    int m_lastError = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The state of one print run: the print control the pages are built on, the two loaded print
+// forms, the walk over the material master and the once-per-run warnings. Every routine that
+// composes a page takes it, so a page can be built into any PrintDoc (the preview window's
+// control, or a document of its own in a check) without a window.
+#include "printform/mdlPrnForm.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class PrintDoc;
+
+// -1 stops the building of the document after the page being drawn (F4 in the calling
+// window, or the user's cancel in the printing-progress window).
+inline int PrnCancel = 0;
+
+// The sheet argument the material list passes: outside 0..3, the list does not use it.
+inline constexpr int16_t BuzaiListSheet = 4;
+
+// The walk over the material master in tree order (NextBuzai).
+struct NextBuzaiState {
+    QString WhereStr;
+    double OyaAutoNo = 0;
+    int16_t Kubun = 0;
+    double OyaNo = 0;
+    int16_t StartFlg = -1;
+    // The level being walked: the children of LevelOya, after Code LevelCode when LevelAfter.
+    double LevelOya = 0;
+    bool LevelAfter = false;
+    int64_t LevelCode = 0;
+    // A record already read ahead (to learn whether the list goes on): the next read
+    // delivers it without moving.
+    bool Peeked = false;
+};
+
+struct PrintEngine {
+    explicit PrintEngine(PrintDoc &control) : doc(control) {}
+
+    PrintDoc &doc;
+    std::array<PrnFormData, 2> PrnForm{};   // 0 the first-page (cover) form, 1 the detail form
+    NextBuzaiState Buzai;
+    // The estimate whose rows are printed (slot of MituSlots), 0 for none.
+    int16_t MituNo = 0;
+    // A missing picture file is reported once per run, not on every page.
+    bool BmpMessageShown = false;
+};

@@ -1,0 +1,385 @@
+#include "printing/PrintMeisaiPage.h"
+
+#include "printing/GetColMoji.h"
+#include "printing/NextBuzai.h"
+
+#include "core/MdlMain.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituRow.h"
+#include "platform/Dao.h"
+#include "platform/PrintDoc.h"
+#include "platform/VbRuntime.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr VbColor Black = 0;
+constexpr VbColor Red = 0xFF;
+
+bool isBuzaiList()
+{
+    return FormParam == QStringLiteral("部材");
+}
+
+double headingHeight(const PrnMeisai &b)
+{
+    return TwipsPerMm * b.MidasiHeight;
+}
+
+double rowHeight(const PrnMeisai &b)
+{
+    return TwipsPerMm * b.RowHeight;
+}
+
+// Top and bottom of table line i (0 the heading, 1.. the data lines).
+std::pair<double, double> lineSpan(const PrnMeisai &b, int i)
+{
+    const double H = headingHeight(b);
+    if (i == 0)
+        return {b.Top, b.Top + H};
+    const double R = rowHeight(b);
+    return {b.Top + H + (i - 1) * R, b.Top + H + i * R};
+}
+
+double tableBottom(const PrnFormData &form, const PrnMeisai &b)
+{
+    return b.Top + headingHeight(b) + form.MeisaiRows * rowHeight(b);
+}
+
+double tableRight(const PrnMeisai &b, const std::vector<PrintedColumn> &columns)
+{
+    return columns.empty() ? double(b.Left) : columns.back().x2;
+}
+
+// A solid (or styled) black rule; width 0 draws nothing.
+void drawRule(PrintDoc &doc, double x1, double y1, double x2, double y2, int width, int style = PenStyles::Solid)
+{
+    if (width == 0)
+        return;
+    doc.PenColor = Black;
+    doc.PenStyle = style;
+    doc.PenWidth = width;
+    doc.DrawLine(x1, y1, x2, y2);
+    doc.PenStyle = PenStyles::Solid;
+}
+
+bool hasDigitGroups(int c)
+{
+    return c == 4 || (c >= 6 && c <= 13);
+}
+
+bool neverWraps(int c)
+{
+    return c == 3 || (c >= 5 && c <= 12);
+}
+
+// The separator lines of one column: the decimal-point line and the digit-group lines.
+void drawSeparators(PrintDoc &doc, const PrnMeisai &b, const PrintedColumn &col, double top, double bottom)
+{
+    doc.FontName = b.ColFont[std::size_t(col.c)];
+    doc.FontSize = b.ColSize[std::size_t(col.c)];
+    doc.FontBold = false;
+    double x = col.x2 - b.MojiKankaku * doc.TextWidth(QStringLiteral("０")) / 100;
+    const int k = Kankyo.ColKeta[std::size_t(col.c)];
+    if (k != 0 && b.Ten != 0 && b.TenWidth != 0) {
+        x -= doc.TextWidth(QString(k, u'0'));
+        drawRule(doc, x, top, x, bottom, b.TenWidth, b.TenStyle);
+    } else if (k != 0) {
+        x -= doc.TextWidth(QString(k + 1, u'0'));
+    }
+    if (!hasDigitGroups(col.c) || b.Kanma == 0 || b.KanmaWidth == 0)
+        return;
+    const double group = doc.TextWidth(QStringLiteral("000"));
+    if (group <= 0)
+        return;
+    for (;;) {
+        x -= group;
+        if (x <= col.x1)
+            break;
+        drawRule(doc, x, top, x, bottom, b.KanmaWidth, b.KanmaStyle);
+    }
+}
+
+struct CellLine {
+    QString text;
+    QString fontName;
+    double fontSize = 10;
+};
+
+struct Cell {
+    CellLine line[2];
+    bool hasSub = false;
+};
+
+void printCellLines(PrintDoc &doc, const PrnMeisai &b, const PrintedColumn &col, double y1, double y2, int i,
+                    const Cell &cell, int16_t align, VbColor color)
+{
+    const bool second = !cell.line[1].text.isEmpty();
+    const bool wraps = b.Orikaesi != 0 || cell.hasSub;
+    const bool twoLines = (second || cell.hasSub) && wraps && (second || i >= 1);
+    const double h = std::abs(y2 - y1);
+    const double w = std::abs(col.x2 - col.x1);
+    for (int L = 0; L < 2; ++L) {
+        const CellLine &line = cell.line[L];
+        if (line.text.isEmpty() || (L == 1 && !wraps))
+            continue;
+        doc.FontName = line.fontName;
+        doc.FontSize = line.fontSize;
+        doc.FontBold = false;
+        doc.FontItalic = false;
+        doc.FontUnderline = false;
+        const double th = doc.TextHeight(line.text);
+        const double tw = doc.TextWidth(line.text);
+        const double g = b.MojiKankaku * doc.TextWidth(QStringLiteral("０")) / 100;
+        const double dy = !twoLines ? h / 2 - th / 2 : (L == 0 ? h / 2 - h / 4 - th / 2 : h / 2 + h / 4 - th / 2);
+        double dx = g;
+        if (align == CellAlign::Center)
+            dx = w / 2 - tw / 2;
+        else if (align == CellAlign::Right)
+            dx = w - tw - g;
+        doc.TextColor = color;
+        doc.CurrentX = col.x1 + dx;
+        doc.CurrentY = y1 + dy;
+        doc.TextOut(line.text);
+    }
+}
+
+Cell headingCell(PrintDoc &doc, const PrnMeisai &b, const PrintedColumn &col)
+{
+    Cell cell;
+    cell.hasSub = col.sub >= 0;
+    for (CellLine &line : cell.line) {
+        line.fontName = RTrim(b.FontName);
+        line.fontSize = b.FontSize;
+    }
+    QString rest;
+    cell.line[0].text = setPrnMoji(doc, col.x1, col.x2, cell.line[0].fontName, cell.line[0].fontSize,
+                                   RTrim(b.ColPrnName[std::size_t(col.c)]), rest, b.MojiKankaku);
+    cell.line[1].text = rest;
+    if (cell.hasSub) {
+        QString dropped;
+        cell.line[1].text = col.sub > 0 ? setPrnMoji(doc, col.x1, col.x2, cell.line[1].fontName, cell.line[1].fontSize,
+                                                     RTrim(b.ColPrnName[std::size_t(col.sub)]), dropped, b.MojiKankaku)
+                                        : QString();
+    }
+    return cell;
+}
+
+Cell dataCell(const PrintEngine &engine, const Recordset &rs, int PNo, int HCnt, int Syukei, const PrintedColumn &col,
+              int16_t &align)
+{
+    PrintDoc &doc = engine.doc;
+    const PrnMeisai &b = engine.PrnForm[std::size_t(PNo)].Meisai[std::size_t(HCnt)];
+    Cell cell;
+    cell.hasSub = col.sub >= 0;
+    const int fontCol = cell.hasSub ? col.sub : col.c;
+    cell.line[0] = {QString(), RTrim(b.ColFont[std::size_t(col.c)]), double(b.ColSize[std::size_t(col.c)])};
+    cell.line[1] = {QString(), RTrim(b.ColFont[std::size_t(fontCol)]), double(b.ColSize[std::size_t(fontCol)])};
+    QString rest;
+    const QString text = GetColMoji(engine, rs, PNo, col.c, align, Syukei, HCnt);
+    cell.line[0].text = setPrnMoji(doc, col.x1, col.x2, cell.line[0].fontName, cell.line[0].fontSize, text, rest,
+                                   b.MojiKankaku);
+    cell.line[1].text = neverWraps(col.c) ? QString() : rest;
+    if (cell.hasSub) {
+        cell.line[1].text.clear();
+        if (col.sub > 0) {
+            QString dropped;
+            const QString subText = GetColMoji(engine, rs, PNo, col.sub, align, Syukei, HCnt);
+            cell.line[1].text = setPrnMoji(doc, col.x1, col.x2, cell.line[1].fontName, cell.line[1].fontSize, subText,
+                                           dropped, b.MojiKankaku);
+        }
+    }
+    return cell;
+}
+
+// A clone of the sheet's rows of the estimate being printed; closed when there is none.
+Recordset sheetRows(const PrintEngine &engine, int Syukei)
+{
+    if (engine.MituNo < 1 || engine.MituNo > MituSlots.count() || Syukei < 0 || Syukei >= SheetCount)
+        return Recordset();
+    const Recordset &rs = MituSlots(engine.MituNo).MituRs[std::size_t(Syukei)];
+    return rs.isOpen() ? rs.Clone() : Recordset();
+}
+
+int blocksInUse(const PrnFormData &form)
+{
+    int n = 0;
+    for (const PrnMeisai &b : form.Meisai)
+        if (b.UseFlg == -1)
+            ++n;
+    return n;
+}
+
+// Row pages on the sheet's first page: those of the first-page form when it carries rows.
+int firstPageBlocks(const PrintEngine &engine)
+{
+    return engine.PrnForm[0].MeisaiRows != 0 ? blocksInUse(engine.PrnForm[0]) : blocksInUse(engine.PrnForm[1]);
+}
+
+} // namespace
+
+std::vector<PrintedColumn> PrintedColumns(const PrnFormData &form, int HCnt)
+{
+    std::vector<PrintedColumn> columns;
+    const PrnMeisai &b = form.Meisai[std::size_t(HCnt)];
+    double left = b.Left;
+    double sum = 0;
+    for (int j = 1; j <= PrnColCount; ++j) {
+        const int c = GetColBySortNo(form, float(j), HCnt);
+        if (c < 0)
+            break;
+        PrintedColumn col;
+        col.c = c;
+        col.sub = GetColBySortNo(form, float(j) + 0.1f, HCnt);
+        col.x1 = left + TwipsPerMm * sum;
+        sum += b.ColHaba[std::size_t(c)];
+        col.x2 = left + TwipsPerMm * sum;
+        columns.push_back(col);
+    }
+    return columns;
+}
+
+int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt)
+{
+    const PrnFormData &form = engine.PrnForm[std::size_t(PNo)];
+    // The blocks of a page take consecutive row pages, in block order.
+    int before = 0;
+    for (int h = 0; h < HCnt; ++h)
+        if (form.Meisai[std::size_t(h)].UseFlg == -1)
+            ++before;
+    if (Page <= 1)
+        return 1 + before;
+    return firstPageBlocks(engine) + (Page - 2) * blocksInUse(engine.PrnForm[1]) + 1 + before;
+}
+
+int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page)
+{
+    const int F = engine.PrnForm[0].MeisaiRows;
+    const int R = engine.PrnForm[1].MeisaiRows;
+    const int coverRowPages = F != 0 ? blocksInUse(engine.PrnForm[0]) : 0;
+    int64_t rows = 0;
+    for (int k = 1; k < Page; ++k)
+        rows += k <= coverRowPages ? F : R;
+    return int32_t(std::min<int64_t>(rows, INT32_MAX / 2));
+}
+
+int32_t GetMituRowNo(int Page, int n, int F, int R)
+{
+    int64_t position = n;
+    int done = 1;
+    if (F != 0 && Page > 1) {
+        position += F + 1;
+        done = 2;
+    }
+    for (int p = done; p < Page; ++p)
+        position += R + 1;
+    return int32_t(position);
+}
+
+int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int Page, int n)
+{
+    if (!WkSet.isOpen() || Syukei < 0 || Syukei >= SheetCount)
+        return -1;
+    int16_t result = -1;
+    ErrorFlow flow;
+    flow.step([&] {
+        const int32_t plain = n + RowsBeforeRowPage(engine, Page);
+        const int32_t stored = ConvPageCnt(plain, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]);
+        if (WkSet.RecordCount() == 0)
+            return;
+        const int field = MituFld::Cnt0 + Syukei;
+        WkSet.FindLast([&](const Recordset &rs) { return RowLong(rs, field) == stored; });
+        result = WkSet.NoMatch() ? -1 : 0;
+    });
+    return result;
+}
+
+void PrintMidasiColor(PrintEngine &engine, int PNo, int HCnt)
+{
+    const PrnFormData &form = engine.PrnForm[std::size_t(PNo)];
+    const PrnMeisai &b = form.Meisai[std::size_t(HCnt)];
+    if (b.MidasiHeight == 0)
+        return;
+    PrintDoc &doc = engine.doc;
+    doc.BrushColor = b.BackColor;
+    doc.BrushStyle = BrushStyles::Solid;
+    doc.PenStyle = PenStyles::Invisible;
+    doc.DrawRectangle(b.Left, b.Top, tableRight(b, PrintedColumns(form, HCnt)), b.Top + headingHeight(b));
+    doc.PenStyle = PenStyles::Solid;
+}
+
+void PrintKeisen(PrintEngine &engine, int PNo, int HCnt)
+{
+    const PrnFormData &form = engine.PrnForm[std::size_t(PNo)];
+    const PrnMeisai &b = form.Meisai[std::size_t(HCnt)];
+    PrintDoc &doc = engine.doc;
+    const std::vector<PrintedColumn> columns = PrintedColumns(form, HCnt);
+    const double left = b.Left;
+    const double right = tableRight(b, columns);
+    const double bottom = tableBottom(form, b);
+    const int n = form.MeisaiRows;
+    for (int i = 0; i <= n + 1; ++i) {
+        if (i == 0)
+            drawRule(doc, left, b.Top, right, b.Top, b.Sen[0]);
+        else if (i == n + 1)
+            drawRule(doc, left, bottom, right, bottom, b.Sen[0]);
+        else if (i == 1)
+            drawRule(doc, left, b.Top + headingHeight(b), right, b.Top + headingHeight(b),
+                     b.MidasiHeight != 0 ? b.Sen[2] : 0);
+        else
+            drawRule(doc, left, lineSpan(b, i).first, right, lineSpan(b, i).first, b.Sen[3]);
+    }
+    drawRule(doc, left, b.Top, left, bottom, b.Sen[0]);
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        const PrintedColumn &col = columns[j];
+        drawRule(doc, col.x2, b.Top, col.x2, bottom, j + 1 == columns.size() ? b.Sen[0] : b.Sen[1]);
+        drawSeparators(doc, b, col, b.Top + headingHeight(b), bottom);
+    }
+}
+
+int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int MakePrnFlg, Recordset &WkSet,
+                        int HCnt)
+{
+    const PrnFormData &form = engine.PrnForm[std::size_t(PNo)];
+    const PrnMeisai &b = form.Meisai[std::size_t(HCnt)];
+    const bool buzai = isBuzaiList();
+    if (!buzai && MakePrnFlg == 0)
+        WkSet = sheetRows(engine, Syukei);
+    PrintMidasiColor(engine, PNo, HCnt);
+    PrintKeisen(engine, PNo, HCnt);
+    const std::vector<PrintedColumn> columns = PrintedColumns(form, HCnt);
+    int16_t listEnded = 0;
+    int16_t align = CellAlign::Left;
+    for (int i = 0; i <= form.MeisaiRows; ++i) {
+        if (MakePrnFlg != 0 && i >= 1)
+            break;
+        const auto [y1, y2] = lineSpan(b, i);
+        if (i == 0) {
+            if (b.MidasiHeight == 0)
+                continue;
+            for (const PrintedColumn &col : columns)
+                printCellLines(engine.doc, b, col, y1, y2, i, headingCell(engine.doc, b, col), CellAlign::Center,
+                               b.ForeColor);
+            continue;
+        }
+        bool absent;
+        if (buzai) {
+            listEnded = NextBuzai(engine, 0, WkSet);
+            absent = listEnded == -1;
+        } else {
+            absent = SeekMituRow(engine, WkSet, Syukei, Page, i) != 0;
+        }
+        if (absent)
+            continue;
+        const bool nebiki = !buzai && RowInt(WkSet, MituFld::KeisanKbn) == KeisanKbnCode::Nebiki;
+        const VbColor color = b.MinusIro != 0 && nebiki ? Red : Black;
+        for (const PrintedColumn &col : columns) {
+            const Cell cell = dataCell(engine, WkSet, PNo, HCnt, Syukei, col, align);
+            printCellLines(engine.doc, b, col, y1, y2, i, cell, align, color);
+        }
+    }
+    return buzai ? listEnded : 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A detail-table block of a printed page: the heading background, the rules and separator
+// lines, the heading row and one line per row of the estimate sheet or of the material list.
+#include "printing/PrintEngine.h"
+
+#include <cstdint>
+#include <vector>
+
+class Recordset;
+struct PrnFormData;
+
+// A printed column of a block: column c, its sub-column (-1 none) and its x range in twips.
+struct PrintedColumn {
+    int c = 0;
+    int sub = -1;
+    double x1 = 0;
+    double x2 = 0;
+};
+
+// The columns of ColSortNo 1, 2, 3 ... up to the first order no column has, left to right.
+std::vector<PrintedColumn> PrintedColumns(const PrnFormData &form, int HCnt);
+
+// Draws block HCnt of form PNo showing the rows of row page Page of sheet Syukei. Returns -1
+// when the material list ended in this block, else 0.
+int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int MakePrnFlg, Recordset &WkSet,
+                        int HCnt);
+
+// The row page shown by block HCnt on page Page of a sheet drawn with form PNo. Row pages are
+// counted the way they were laid out: the first page of the sheet (form 0 when it carries
+// rows, else form 1) shows one row page per block in use, every later page one per block of
+// form 1; a second block continues where the first ended.
+int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt);
+
+// Rows printed before row page Page (the first-page form's blocks hold its rows, the others
+// the detail form's).
+int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page);
+
+// Positions WkSet on the estimate row of data line n of row page Page of sheet Syukei:
+// 0 found, -1 none.
+int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int Page, int n);
+
+// The paged position of line n of page Page when the first page has F rows and every later
+// page R, each page with one spare slot at its end.
+int32_t GetMituRowNo(int Page, int n, int F, int R);
+
+// The heading background and the rules of block HCnt of form PNo.
+void PrintMidasiColor(PrintEngine &engine, int PNo, int HCnt);
+void PrintKeisen(PrintEngine &engine, int PNo, int HCnt);

@@ -1,0 +1,315 @@
+#include "printing/PrntMain.h"
+
+#include "printing/NextBuzai.h"
+#include "printing/PrintPage.h"
+#include "printing/frmPrintView.h"
+
+#include "core/MdlMain.h"
+#include "core/shared/ErrorMsg.h"
+#include "estimate/documents/MituSlot.h"
+#include "platform/Dao.h"
+#include "platform/MsgBox.h"
+#include "platform/PrintDoc.h"
+#include "platform/UiSupport.h"
+#include "platform/VbRuntime.h"
+#include "printform/mdlPrnFormFile.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVersionNumber>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString StopHint = QStringLiteral("イメージ作成中　(f･4で中止)");
+
+QPointer<frmPrintView> &viewSlot()
+{
+    static QPointer<frmPrintView> view;
+    return view;
+}
+
+template <class Hook, class... Args>
+void callHook(const Hook &hook, Args &&...args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+bool isBuzaiList()
+{
+    return FormParam == QStringLiteral("部材");
+}
+
+int paperCodeOf(const QString &paper)
+{
+    const QString p = RTrim(paper);
+    if (p == QStringLiteral("A4"))
+        return PaperCodes::A4;
+    if (p == QStringLiteral("A3"))
+        return PaperCodes::A3;
+    if (p == QStringLiteral("B5"))
+        return PaperCodes::B5;
+    if (p == QStringLiteral("B4"))
+        return PaperCodes::B4;
+    return 0;
+}
+
+// The slot of the estimate shown by the estimate window's active child, 0 when none.
+int16_t activeEstimate()
+{
+    if (ActiveMituNo < 1 || ActiveMituNo > MituSlots.count() || MituSlots(ActiveMituNo).FreeFlg != 0)
+        return 0;
+    return ActiveMituNo;
+}
+
+QString documentName(int16_t mituNo)
+{
+    if (isBuzaiList())
+        return QStringLiteral("部材マスタ");
+    if (mituNo >= 1 && mituNo <= frmDocs.count())
+        return frmDocs(mituNo).Caption;
+    return QString();
+}
+
+void setUpDocument(PrintEngine &engine, const PrintRunArgs &args, int PreviewFlg)
+{
+    PrintDoc &doc = engine.doc;
+    doc.ProgressCaption = QStringLiteral("見積工房かなめまる 印刷中");
+    doc.DocName = documentName(engine.MituNo);
+    doc.ProgressDevice = QStringLiteral("出力先 %s(%s)");
+    doc.ProgressPage = QStringLiteral("%d 枚目を印刷中");
+    doc.Preview = PreviewFlg != 0;
+    doc.Orientation = engine.PrnForm[0].Orientation;
+    if (const int code = paperCodeOf(engine.PrnForm[0].PaperSize))
+        doc.setPaperSize(code);
+    doc.Copies = PreviewFlg != 0 ? 1 : std::max(1, args.Busu);
+    doc.MarginLeft = doc.MarginTop = doc.MarginRight = doc.MarginBottom = 0;
+    doc.StartDoc();
+    doc.MarginLeft = doc.MarginTop = doc.MarginRight = doc.MarginBottom = 0;
+}
+
+void showProgress(int PreviewFlg, int printed, const QString &afterNumber)
+{
+    if (PreviewFlg != 0)
+        callHook(PrntHooks::SetPanel, QString::number(printed) + afterNumber);
+    // Let F4 and the progress window's cancel through between pages.
+    DoEvents();
+}
+
+// Draws one page under the error reporter; false when the reporter ends the run.
+bool drawPage(PrintEngine &engine, int form, int sheet, int page, int printed, int MakePrnFlg, Recordset &WkSet,
+              int16_t &result)
+{
+    ErrorFlow flow;
+    flow.step([&] { result = PrintPage(engine, form, sheet, page, printed, MakePrnFlg, 0, WkSet); });
+    return flow.running();
+}
+
+void printBuzaiList(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool printed)
+{
+    if (engine.PrnForm[0].MeisaiRows == 0) {
+        // A list form without detail rows would never reach the end of the list.
+        MsgBox(QStringLiteral("部材一覧の印刷形式に明細行がありません。") + CR + CR
+                   + QStringLiteral("上記エラーの為、正常な印刷（イメージ）ができませんでした。"),
+               Vb::Critical);
+        return;
+    }
+    if (args.StartPage[0] > args.EndPage[0])
+        std::swap(args.StartPage[0], args.EndPage[0]);
+    Recordset WkSet;
+    SeekBuzaiPage(engine, args.StartPage[0], WkSet);
+    if (args.MaxPage[0] == 0 || PrnCancel != 0)
+        return;
+    const int first = args.StartPage[0];
+    for (int n = 0;; ++n) {
+        if (n > 0 || printed)
+            engine.doc.NewPage();
+        showProgress(PreviewFlg, first + n, QStringLiteral("枚目 ") + StopHint);
+        int16_t ended = 0;
+        if (!drawPage(engine, 0, BuzaiListSheet, first + n, first + n, args.MakePrnFlg, WkSet, ended))
+            return;
+        if (PrnCancel != 0 || ended == -1 || first + n >= args.EndPage[0])
+            return;
+        // A list that exactly fills its page ends here, without an empty page after it.
+        if (!BuzaiListGoesOn(engine, WkSet))
+            return;
+    }
+}
+
+void printEstimate(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool printed)
+{
+    if (engine.MituNo == 0)
+        return;
+    const MituSlot &slot = MituSlots(engine.MituNo);
+    int pageOffset = 0;
+    int hyousiKbn = engine.PrnForm[0].MeisaiRows != 0 ? 0 : 1;
+    Recordset WkSet;
+    for (const int s : {1, 2, 3, 0}) {
+        const auto i = std::size_t(s);
+        if (slot.SheetFlg[i] != -1 || args.StartPage[i] == 0)
+            continue;
+        if (args.StartPage[i] > args.EndPage[i])
+            std::swap(args.StartPage[i], args.EndPage[i]);
+        if (engine.PrnForm[0].MeisaiRows != 0)
+            hyousiKbn = 0;
+        if (args.StartPage[i] != 1)
+            hyousiKbn = 1;
+        if (args.OutPage[i] != -1)
+            pageOffset = args.OutPage[i] - args.StartPage[i];
+        for (int page = args.StartPage[i]; args.MaxPage[i] != 0 && page <= args.EndPage[i]; ++page) {
+            if (printed)
+                engine.doc.NewPage();
+            showProgress(PreviewFlg, pageOffset + page, QStringLiteral("枚目　") + StopHint);
+            int16_t unused = 0;
+            if (!drawPage(engine, hyousiKbn, s, page, pageOffset + page, args.MakePrnFlg, WkSet, unused)) {
+                PrnCancel = -1;
+                return;
+            }
+            if (PrnCancel != 0)
+                break;
+            hyousiKbn = 1;
+            printed = true;
+        }
+        pageOffset += args.MaxPage[i];
+        if (PrnCancel != 0)
+            return;
+    }
+}
+
+int16_t loadForms(PrintEngine &engine, const PrintRunArgs &args)
+{
+    int16_t errflg = LoadPrnForm(args.Page1File, engine.PrnForm[0]);
+    if (errflg == 0 && !isBuzaiList())
+        errflg = LoadPrnForm(args.Page2File, engine.PrnForm[1]);
+    return errflg;
+}
+
+} // namespace
+
+QString PrnFormLoadMessage(int errflg)
+{
+    QString text;
+    if (errflg == PrnFormResult::Damaged) {
+        text = QStringLiteral("印刷形式ファイルの形式が不正です。") + CR + QStringLiteral("見積工房かなめまるのファイルが壊れています。") + CR;
+    } else if (errflg == PrnFormResult::TooNew) {
+        const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+        text = QStringLiteral("このバージョンの印刷形式データは読込めません。") + CR + QStringLiteral("本バージョンは、")
+             + QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion())
+             + QStringLiteral(" です。このバージョン用のファイルをご使用ください。");
+    } else if (errflg == PrnFormResult::NotPrnForm) {
+        text = QStringLiteral("見積工房かなめまるのファイルではありません。") + CR;
+    }
+    return text + CR + CR + QStringLiteral("上記エラーの為、正常な印刷（イメージ）ができませんでした。");
+}
+
+bool BuildPrintDocument(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg)
+{
+    engine.BmpMessageShown = false;
+    const int16_t errflg = loadForms(engine, args);
+    if (errflg != 0) {
+        MsgBox(PrnFormLoadMessage(errflg), Vb::Critical);
+        return false;
+    }
+    setUpDocument(engine, args, PreviewFlg);
+    bool printed = false;
+    if (args.HyousiFlg == -1) {
+        Recordset WkSet;
+        int16_t unused = 0;
+        drawPage(engine, 0, 0, 0, 0, args.MakePrnFlg, WkSet, unused);
+        printed = true;
+    }
+    if (isBuzaiList())
+        printBuzaiList(engine, args, PreviewFlg, printed);
+    else
+        printEstimate(engine, args, PreviewFlg, printed);
+    // A stopped print run sends nothing: half a document is of no use on paper.
+    if (PrnCancel != 0 && PreviewFlg == 0)
+        engine.doc.KillDoc();
+    else
+        engine.doc.EndDoc();
+    return true;
+}
+
+frmPrintView &PrintView()
+{
+    QPointer<frmPrintView> &view = viewSlot();
+    if (!view)
+        view = new frmPrintView();
+    return *view;
+}
+
+bool IsPrintViewLoaded()
+{
+    return !viewSlot().isNull();
+}
+
+void UnloadPrintView()
+{
+    QPointer<frmPrintView> &view = viewSlot();
+    if (!view)
+        return;
+    view->hide();
+    view->deleteLater();
+    view = nullptr;
+}
+
+void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1File, const QString &Page2File,
+              int Busu, int HyousiFlg, SheetPages &MaxPage, SheetPages &OutPage, int PreviewFlg, int MakePrnFlg)
+{
+    PrnCancel = 0;
+    QPointer<frmPrintView> view = &PrintView();
+    PrintDoc &doc = view->vsprnMain();
+    PrintRunArgs args{StartPage, EndPage, MaxPage, OutPage, Page1File, Page2File, Busu, HyousiFlg, MakePrnFlg,
+                      doc.Device};
+    view->Kept = args;
+    view->rePrntMain = RePrntMain;
+    callHook(PrntHooks::UnloadPrintDialogs);
+    DoEvents();
+    const QString keptPanel = PrntHooks::PanelText ? PrntHooks::PanelText() : QString();
+    callHook(PrntHooks::PlaceOverCaller, *view);
+    if (PreviewFlg != 0) {
+        if (!isBuzaiList())
+            callHook(PrntHooks::FocusDocumentGrid);
+        callHook(PrntHooks::SetPanel, StopHint);
+        callHook(PrntHooks::EnableCaller, false);
+        SetBusyPointer(true);
+        doc.setZoom(75);
+    }
+    PrintEngine engine(doc);
+    engine.MituNo = isBuzaiList() ? 0 : activeEstimate();
+    BuildPrintDocument(engine, args, PreviewFlg);
+    StartPage = args.StartPage;
+    EndPage = args.EndPage;
+    if (PreviewFlg == 0) {
+        UnloadPrintView();
+    } else {
+        callHook(PrntHooks::EnableCaller, true);
+        view->SetPreviewZoomList();
+    }
+    SetBusyPointer(false);
+    if (PreviewFlg != 0 && PrnCancel == 0 && view) {
+        if (PrntHooks::ShowPreview)
+            PrntHooks::ShowPreview(*view);
+        else
+            view->exec();
+    }
+    callHook(PrntHooks::SetPanel, keptPanel);
+    callHook(PrntHooks::RewritePanel);
+    if (PrnCancel != 0) {
+        PrnCancel = 0;
+        UnloadPrintView();
+    }
+}
+
+void RePrntMain(const PrintRunArgs &kept)
+{
+    UnloadPrintView();
+    DoEvents();
+    PrintRunArgs run = kept;
+    // The printer chosen for the preview's run is the printer of the repeat.
+    if (!run.Device.isEmpty())
+        PrintView().vsprnMain().Device = run.Device;
+    PrntMain(run.StartPage, run.EndPage, run.Page1File, run.Page2File, run.Busu, run.HyousiFlg, run.MaxPage,
+             run.OutPage, 0, run.MakePrnFlg);
+}
