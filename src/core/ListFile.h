@@ -25,7 +25,8 @@ struct Kind {
 QByteArray newFileBytes(const QString &header);
 
 // Entries of records first .. first + count - 1 that are not blank-only, as stored. Records
-// beyond the end of the file read as empty.
+// beyond the end of the file read as empty; a text cut off by the end of the file, a negative
+// byte count or one larger than a record holds make the file Damaged.
 Status readEntries(QByteArrayView bytes, const QString &header, int first, int count, QStringList &entries);
 
 // Puts the texts into records first .. first + count - 1 (the empty text beyond the list's

@@ -96,7 +96,7 @@ void RecordsetModel::followRows()
     }
     m_stamp = m_set.changeStamp();
     if (m_rows > 0 && !m_columns.isEmpty())
-        emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
 }
 
 bool RecordsetModel::seek(int row) const
@@ -171,7 +171,7 @@ bool RecordsetModel::setData(const QModelIndex &index, const QVariant &value, in
     }
     m_lastError = 0;
     m_stamp = m_set.changeStamp();
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), int(m_columns.size()) - 1));
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), int(m_columns.size()) - 1));
     return true;
 }
 

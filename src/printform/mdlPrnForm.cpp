@@ -2,8 +2,11 @@
 
 #include "PrnText.h"
 #include "core/mdlKankyo.h"
+#include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
 #include "platform/VbError.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -134,6 +137,20 @@ int PrnMeisaiNo(const PrnMoji &moji)
     if (text == QStringLiteral("{明細2}"))
         return 2;
     return 0;
+}
+
+bool PrnBmpFileMissing(const PrnMoji &moji)
+{
+    if (!IsPrnBmp(moji))
+        return false;
+    const QString path = RTrimBlanks(moji.DispMoji);
+    return path.isEmpty() || !QFileInfo(path).isFile();
+}
+
+void ShowPrnBmpNotFound()
+{
+    MsgBox(QStringLiteral("ビットマップのファイルが見つかりません。\r\rビットマップの表示は中止されます。\r"),
+           Vb::Critical | Vb::OKOnly);
 }
 
 int16_t GetFreeMojiNo(const PrnFormData &form)

@@ -134,6 +134,12 @@ bool IsPrnBmp(const PrnMoji &moji);
 // 1 or 2 when the object is the place of detail table 1 or 2, else 0.
 int PrnMeisaiNo(const PrnMoji &moji);
 
+// A picture whose bitmap file is gone (the file or its folder). Whoever draws the form tells
+// the user with ShowPrnBmpNotFound and skips the drawing, but keeps the object in use: its
+// place and path must survive the next save, so that restoring the file restores the picture.
+bool PrnBmpFileMissing(const PrnMoji &moji);
+void ShowPrnBmpNotFound();
+
 // The lowest free object / line index of the form, PrnMojiCount / PrnLineCount when full.
 int16_t GetFreeMojiNo(const PrnFormData &form);
 int16_t GetFreeLineNo(const PrnFormData &form);

@@ -12,6 +12,7 @@
 #include "platform/PrintDoc.h"
 #include "platform/VbRuntime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -255,6 +256,24 @@ int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt)
     return firstPageBlocks(engine) + (Page - 2) * blocksInUse(engine.PrnForm[1]) + 1 + before;
 }
 
+int SheetPageCount(const PrintEngine &engine, int rowPages)
+{
+    if (rowPages <= 0)
+        return 0;
+    const int first = std::max(1, firstPageBlocks(engine));
+    const int later = blocksInUse(engine.PrnForm[1]);
+    if (rowPages <= first || later == 0)
+        return 1;
+    return 1 + (rowPages - first + later - 1) / later;
+}
+
+int ListPageCount(int64_t rows, int rowsPerPage)
+{
+    if (rows <= 0 || rowsPerPage <= 0)
+        return 0;
+    return int(std::min<int64_t>((rows + rowsPerPage - 1) / rowsPerPage, INT32_MAX));
+}
+
 int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page)
 {
     const int F = engine.PrnForm[0].MeisaiRows;
@@ -288,11 +307,16 @@ int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int
     flow.step([&] {
         const int32_t plain = n + RowsBeforeRowPage(engine, Page);
         const int32_t stored = ConvPageCnt(plain, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]);
-        if (WkSet.RecordCount() == 0)
+        // The row is looked up by its position in the sheet's database (an indexed query
+        // instead of a scan of the sheet per line); of equal positions the last one counts.
+        Recordset hit = WkSet.database().OpenRecordset(
+            QStringLiteral("SELECT * FROM Mitu WHERE ") + CntField(int16_t(Syukei)) + QStringLiteral(" = ?"),
+            {FieldValue(stored)});
+        if (hit.RecordCount() == 0)
             return;
-        const int field = MituFld::Cnt0 + Syukei;
-        WkSet.FindLast([&](const Recordset &rs) { return RowLong(rs, field) == stored; });
-        result = WkSet.NoMatch() ? -1 : 0;
+        hit.MoveLast();
+        WkSet = hit;
+        result = 0;
     });
     return result;
 }

@@ -31,6 +31,14 @@ int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int 
 // form 1; a second block continues where the first ended.
 int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt);
 
+// Pages a sheet needs to show `rowPages` row pages, counted as BlockRowPage lays them out;
+// 0 for none. The print dialog counts a sheet's pages with it.
+int SheetPageCount(const PrintEngine &engine, int rowPages);
+
+// Pages of a list of `rows` records at `rowsPerPage` a page (the last page may be part full);
+// 0 when a page holds no row.
+int ListPageCount(int64_t rows, int rowsPerPage);
+
 // Rows printed before row page Page (the first-page form's blocks hold its rows, the others
 // the detail form's).
 int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page);

@@ -425,6 +425,21 @@ TEST_F(KankyoFile, FailedSaveReportsAndKeepsTheFormerFile)
     EXPECT_FALSE(boxes.isEmpty());
 }
 
+TEST_F(KankyoFile, SaveNeverRewritesTheFormerFileInPlace)
+{
+    // A second name for the former file's contents: a save that emptied and rewrote the file
+    // would change them too; a new file renamed over the name leaves them whole.
+    const QByteArray former = cp932(QStringLiteral("会社名 = 旧\r\n"));
+    writeFile(settingsPath(), former);
+    const QString formerContents = StandPath + QStringLiteral("former.lnk");
+    ASSERT_EQ(::link(QFile::encodeName(settingsPath()).constData(), QFile::encodeName(formerContents).constData()), 0);
+    const Records d = defaults();
+    SaveKankyo();
+    EXPECT_EQ(readFile(formerContents), former);
+    EXPECT_EQ(readFile(settingsPath()), KankyoFileBytes(d.jisya, d.kankyo));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(KankyoFile, SaveIntoAMissingFolderReportsTheError)
 {
     StandPath += QStringLiteral("missing/");

@@ -217,8 +217,9 @@ TEST_F(BuzaiDBTest, TheFirstLayoutRunsEveryStepAndMigration)
         }
         for (int i = 0; i < all.fieldCount(); ++i) {
             const FieldDef f = all.fieldDef(i);
-            if (f.type == FieldType::Text || added.contains(f.name))
+            if (f.type == FieldType::Text || added.contains(f.name)) {
                 EXPECT_FALSE(all.field(i).isNull()) << autoNo << " " << f.name.toStdString();
+            }
         }
     }
 

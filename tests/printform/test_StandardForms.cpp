@@ -1,6 +1,9 @@
 #include "PrintFormTesting.h"
 
 #include "platform/AppFolders.h"
+#include "platform/FontMap.h"
+#include "platform/PrintDisplayList.h"
+#include "platform/TextMeasurer.h"
 
 #include <QFile>
 
@@ -141,6 +144,54 @@ TEST_F(StandardForms, CoversCarryTheEstimateAndTheCompany)
             EXPECT_TRUE(holdsText(form, QString::fromUtf8(p))) << p;
         EXPECT_TRUE(holdsText(form, QStringLiteral("￥{税抜き金額}－")));
         EXPECT_TRUE(holdsText(form, QStringLiteral("{YEAR}年{MONTH}月{DAY}日")));
+    }
+}
+
+// Every text, filled with values of a usual length, fits its box in the fonts that print it.
+TEST_F(StandardForms, FilledTextsFitTheirBoxes)
+{
+    FontMap::installSubstitutions();
+    Jisya.JisyaName = QStringLiteral("株式会社 山田設備工業");
+    Jisya.Siten = QStringLiteral("東京営業所");
+    Jisya.Daihyou = QStringLiteral("代表取締役　山田 一郎");
+    Jisya.Yuubin = {QStringLiteral("100"), QStringLiteral("0005")};
+    Jisya.Jusyo = {QStringLiteral("東京都千代田区丸の内１丁目２番３号"), QStringLiteral("丸の内山田ビル５階")};
+    Jisya.Tel = {QStringLiteral("03"), QStringLiteral("1234"), QStringLiteral("5678")};
+    Jisya.Fax = Jisya.Tel;
+    Jisya.Bank = {QStringLiteral("三菱UFJ銀行"), QStringLiteral("三井住友銀行")};
+    Jisya.BankSiten = {QStringLiteral("丸の内支店"), QStringLiteral("東京中央支店")};
+    Jisya.BankNumber = {QStringLiteral("1234567"), QStringLiteral("7654321")};
+    PMojiMitu mitu;
+    mitu.Atena = QStringLiteral("株式会社 鈴木不動産");
+    mitu.Keisyou = QStringLiteral("御中");
+    mitu.Nen = 2024;
+    mitu.Tuki = 12;
+    mitu.Hi = 28;
+    mitu.MituNumber = QStringLiteral("2024-12345");
+    mitu.MituMemo = QStringLiteral("見積有効期限 30日");
+    mitu.HyousiKoumoku.fill(QStringLiteral("鈴木ビル給排水衛生設備改修工事"));
+    mitu.SumGoukei = {Currency(123456789), Currency(98765432), Currency(11223344), Currency(0)};
+    PMojiHooks::ActiveMitu = [mitu] { return mitu; };
+
+    const FontMetricsMeasurer measurer;
+    for (const StandardForm &f : Forms) {
+        SCOPED_TRACE(f.file);
+        int16_t result = 1;
+        const PrnFormData form = readSeed(f.file, result);
+        ASSERT_EQ(result, 0);
+        for (const PrnMoji &m : form.Moji) {
+            if (m.UseFlg != -1 || PrnMeisaiNo(m) != 0)
+                continue;
+            const QString text = ChangePMoji(m.Moji, -1, 123);
+            SCOPED_TRACE(text.toStdString());
+            PrintFont font;
+            font.name = m.FontName;
+            font.size = m.FontSize;
+            font.bold = m.Bold != 0;
+            const QSizeF extent = measurer.measure(font, text);
+            EXPECT_LE(extent.width(), m.Width);
+            EXPECT_LE(extent.height(), m.Height);
+        }
     }
 }
 

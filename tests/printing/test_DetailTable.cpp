@@ -195,8 +195,9 @@ TEST_F(DetailTableTest, WrappingSubColumnsAndColours)
             EXPECT_NEAR(t->x, 1567 + 100, Tol) << text.toStdString();
             EXPECT_EQ(t->color, c.color);
         }
-        if (c.orikaesi == 0 && !c.subColumn)
+        if (c.orikaesi == 0 && !c.subColumn) {
             EXPECT_EQ(findText(page(), line2), nullptr);
+        }
     }
 }
 
@@ -210,8 +211,9 @@ TEST_F(DetailTableTest, NoHeadingRowStartsTheRowsAtTheTop)
     EXPECT_TRUE(textsOf(page()).empty());
     int under = 0;
     for (const PrintLineItem &l : linesOf(page())) {
-        if (l.pen.width == 5)
+        if (l.pen.width == 5) {
             EXPECT_NEAR(l.y1, 3000, Tol);
+        }
         if (l.y1 == l.y2 && l.pen.width == 20)
             ++under;
     }
@@ -307,4 +309,30 @@ TEST_F(DetailTableTest, EveryBlockShowsItsOwnRowPage)
     engine.PrnForm[0].Meisai[1].UseFlg = -1;
     EXPECT_EQ(RowsBeforeRowPage(engine, 3), 20);
     EXPECT_EQ(RowsBeforeRowPage(engine, 4), 37);
+}
+
+TEST_F(DetailTableTest, PageCountsOfSheetsAndLists)
+{
+    struct Case {
+        int coverRows, coverBlocks, detailBlocks;
+        int rowPages;
+        int pages;
+    } const cases[] = {
+        {0, 0, 2, 5, 3}, {0, 0, 2, 4, 2}, {0, 0, 1, 5, 5}, {0, 0, 1, 0, 0},
+        {10, 1, 2, 4, 3}, {10, 1, 2, 1, 1}, {10, 2, 1, 2, 1},
+    };
+    for (const Case &c : cases) {
+        engine.PrnForm[0].MeisaiRows = int16_t(c.coverRows);
+        for (int h = 0; h < 2; ++h) {
+            engine.PrnForm[0].Meisai[std::size_t(h)].UseFlg = h < c.coverBlocks ? -1 : 0;
+            engine.PrnForm[1].Meisai[std::size_t(h)].UseFlg = h < c.detailBlocks ? -1 : 0;
+        }
+        EXPECT_EQ(SheetPageCount(engine, c.rowPages), c.pages) << c.coverRows << "/" << c.detailBlocks << "/" << c.rowPages;
+    }
+    struct ListCase {
+        int64_t rows;
+        int perPage, pages;
+    } const lists[] = {{2000, 40, 50}, {2001, 40, 51}, {1, 40, 1}, {0, 40, 0}, {150, 0, 0}, {10001, 200, 51}};
+    for (const ListCase &l : lists)
+        EXPECT_EQ(ListPageCount(l.rows, l.perPage), l.pages) << l.rows << "/" << l.perPage;
 }

@@ -290,3 +290,36 @@ TEST(ClickSound, PlaysWithoutAHookWithoutBlockingOrFailing)
     ClickSound::stop();
     SUCCEED();
 }
+
+TEST(Hammer, ButtonStrikesBeforeTheSoundAndToolbarAfterIt)
+{
+    // Which cursor shows while the click sound plays: the button shows the striking hammer
+    // first, the toolbar plays first and strikes afterwards.
+    QPushButton button(QStringLiteral("見積"));
+    button.resize(80, 30);
+    QToolBar toolbar;
+    QAction *open = toolbar.addAction(QStringLiteral("開く"));
+    toolbar.show();
+    ClsGeneral buttonHammer, toolbarHammer;
+    buttonHammer.SetBtnHammer(&button);
+    toolbarHammer.SetTbHammer(&toolbar);
+    const struct {
+        QWidget *pressed;
+        QWidget *surface;
+        int cursorWhilePlaying;
+    } cases[] = {
+        {&button, &button, ClsGeneral::HammerStriking},
+        {toolbar.widgetForAction(open), &toolbar, ClsGeneral::HammerRaised},
+    };
+    for (const auto &c : cases) {
+        QCursor seen;
+        ClickSound::setHook([&](int number) {
+            if (number != 0)
+                seen = c.surface->cursor();
+        });
+        QTest::mousePress(c.pressed, Qt::LeftButton);
+        QTest::mouseRelease(c.pressed, Qt::LeftButton);
+        ClickSound::setHook({});
+        EXPECT_TRUE(sameCursor(seen, ClsGeneral::HammerCursor(c.cursorWhilePlaying))) << c.cursorWhilePlaying;
+    }
+}

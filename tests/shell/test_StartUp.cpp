@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,4 +265,57 @@ TEST_F(StartUp, StartingSeedsTheProgramFolder)
     ASSERT_TRUE(Main({}, options));
     for (const char *sub : {"Data", "Standard", "PrnForm"})
         EXPECT_TRUE(QFileInfo(AppFolders::programFolder() + sub).isDir()) << sub;
+}
+
+TEST_F(StartUp, TheUsualScreenPassesTheFontCheck)
+{
+    // With no figure handed in, the screen's own is measured; the test screen has the usual
+    // 96 dots per inch.
+    EXPECT_DOUBLE_EQ(ScreenTwipsPerPixel(), 15.0);
+    MsgBoxRecorder boxes;
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    ASSERT_TRUE(Main({}, options));
+    EXPECT_TRUE(boxes.calls.empty());
+    ASSERT_NE(frmMenu::Loaded(), nullptr);
+    EXPECT_EQ(frmMenu::Loaded()->PicTest->width(), 640);
+}
+
+TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsNotWrittenToTheSettings)
+{
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    options.twipsPerPixel = 15.0;
+    MsgBoxRecorder boxes;
+    ASSERT_TRUE(Main({}, options));
+    const QString settingsFile = StandPath + KankyoFileName;
+    QFile before(settingsFile);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    closeAllWindows();
+    ReleaseInstanceLock();
+
+    ASSERT_TRUE(Main({"/elsewhere/other.barx"}, options));
+    EXPECT_EQ(Kankyo.BuzaiPath, "/elsewhere/other.barx");
+    QFile after(settingsFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(StartUp, AStartedCopyHoldsTheLockUntilItEnds)
+{
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    options.twipsPerPixel = 15.0;
+    MsgBoxRecorder boxes;
+    ASSERT_TRUE(Main({}, options));
+    {
+        SingleInstance second(testInstanceName());
+        EXPECT_FALSE(second.acquired());
+    }
+    ReleaseInstanceLock();
+    SingleInstance later(testInstanceName());
+    EXPECT_TRUE(later.acquired());
 }

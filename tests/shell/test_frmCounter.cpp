@@ -73,3 +73,21 @@ TEST_F(ProgressWindow, TheRunUnloadsIt)
     EXPECT_FALSE(counter->isVisible());
     EXPECT_EQ(frmCounter::Loaded(), nullptr);
 }
+
+TEST_F(ProgressWindow, TakesTheFocusBack)
+{
+    frmCounter *counter = frmCounter::Load();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), counter);
+    // Once the run has unloaded it, the other window keeps the focus it is given.
+    counter->Unload();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+}

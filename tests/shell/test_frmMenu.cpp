@@ -73,6 +73,11 @@ TEST_F(StartMenu, ShowsItsCaptionPicturesAndTooltips)
 {
     EXPECT_EQ(menu->windowTitle(), AppTitle);
     EXPECT_EQ(menu->size(), QSize(640, 432));
+    // A fixed border with a minimise button and no maximise button.
+    EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
+    EXPECT_TRUE(menu->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(menu->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(menu->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(menu->cmdMitu->isDefault());
     EXPECT_EQ(menu->imgTamaro->geometry(), QRect(55, 3, 116, 206));
     EXPECT_FALSE(menu->imgTamaro->pixmap().isNull());

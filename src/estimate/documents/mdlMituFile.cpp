@@ -128,6 +128,21 @@ bool rowFits(const MituFileRow &row)
     return true;
 }
 
+// A sheet's rows run from 1 without gaps, so no plain position lies beyond the rows of the file.
+// The margin keeps a file with a small gap readable; a stray huge position (one row at two
+// billion) would otherwise have the reader put in page-carry rows by the hundred million.
+constexpr int64_t PositionMargin = 100'000;
+
+bool positionsPlausible(const std::vector<MituFileRow> &rows)
+{
+    const int64_t limit = int64_t(rows.size()) + PositionMargin;
+    for (const MituFileRow &row : rows)
+        for (int32_t cnt : row.Cnt)
+            if (cnt > limit)
+                return false;
+    return true;
+}
+
 void writeHead(BinaryWriter &out, const MituFileHead &head)
 {
     out.writeFixedText(head.FileMark, Width::FileMark);
@@ -357,6 +372,8 @@ int16_t ParseMituFile(QByteArrayView bytes, MituFileData &file)
     } catch (const TruncatedData &) {
         return MituFileResult::Damaged;
     }
+    if (!positionsPlausible(rows))
+        return MituFileResult::Damaged;
     file.head = std::move(head);
     file.rows = std::move(rows);
     return MituFileResult::Read;

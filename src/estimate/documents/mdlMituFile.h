@@ -80,8 +80,8 @@ struct MituFileData {
 };
 
 // Reads an estimate file's bytes. Returns a MituFileResult code: Read, NotMituFile, TooNew or
-// Damaged (a record cut short, a page-carry or unknown row kind, a negative position). On any
-// code but Read the rows are left empty.
+// Damaged (a record cut short, a page-carry or unknown row kind, a negative position, a position
+// far beyond the rows of the file). On any code but Read the rows are left empty.
 int16_t ParseMituFile(QByteArrayView bytes, MituFileData &file);
 // The bytes of a version-105 file (the header's FileVer is written as 105).
 QByteArray MituFileBytes(const MituFileData &file);

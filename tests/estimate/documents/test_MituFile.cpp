@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // ---- hand-built files, field by field from the layout ----
@@ -200,6 +203,10 @@ TEST(MituFileBytes, MarkVersionAndDamageGiveTheirCodes)
     unknownKind.kubun = 7;
     HandRow negative;
     negative.cnt = {-1, 0, 0, 0};
+    HandRow stray;   // one row far beyond any page the file fills
+    stray.cnt = {0, 0, 100'002, 0};
+    HandRow lastInMargin;
+    lastInMargin.cnt = {0, 0, 100'001, 0};
     std::vector<UkewatasiRow> none;
     const struct {
         const char *what;
@@ -218,6 +225,8 @@ TEST(MituFileBytes, MarkVersionAndDamageGiveTheirCodes)
         {"carry row", handFile(105, {row, carry}), MituFileResult::Damaged},
         {"unknown kind", handFile(105, {unknownKind}), MituFileResult::Damaged},
         {"negative position", handFile(105, {negative}), MituFileResult::Damaged},
+        {"position far beyond the rows", handFile(105, {stray}), MituFileResult::Damaged},
+        {"small gap after the rows", handFile(105, {lastInMargin}), MituFileResult::Read},
     };
     for (const auto &c : cases) {
         MituFileData file;
@@ -451,6 +460,89 @@ TEST_F(MituFile, FailedWriteKeepsTheOldFileAndSaysSo)
     boxes.clear();
     EXPECT_FALSE(SaveMituFile(folder + "no-such-folder/x.qvk", emptyEstimate()));
     EXPECT_FALSE(boxes.isEmpty());
+}
+
+TEST_F(MituFile, HandBuiltVersionsLoadWithTheirDefaults)
+{
+    const struct {
+        int version;
+        const char *memo;
+        int32_t print;
+        int32_t zero;
+        int16_t rituKubun0;      // stored 0 from version 104 on; the material default -1 before
+        int16_t compKakariNo;
+        const char *directCode;
+    } cases[] = {
+        {100, "", 0, 0, -1, 0, ""},
+        {103, "メモ", -32767, 3, -1, 0, ""},
+        {104, "メモ", -32767, 3, 0, 7, ""},
+        {105, "メモ", 0x8001, 3, 0, 7, "D-9"},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder + QStringLiteral("v%1.qvk").arg(c.version);
+        writeFile(path, handFile(c.version, {HandRow{}}));
+        const int16_t slot = openedSlot(path);
+        ASSERT_EQ(LoadMituFile(path, slot), MituFileResult::Read) << c.version;
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+        ASSERT_EQ(rs.RecordCount(), 1) << c.version;
+        rs.MoveFirst();
+        EXPECT_EQ(RowText(rs, MituFld::Name), QStringLiteral("配管")) << c.version;
+        EXPECT_EQ(RowText(rs, MituFld::PageCnt0), QStringLiteral("  1- 1")) << c.version;
+        EXPECT_EQ(RowInt(rs, MituFld::KeisanKbn), 0) << c.version;
+        EXPECT_EQ(RowText(rs, MituFld::Memo), QString::fromUtf8(c.memo)) << c.version;
+        EXPECT_EQ(RowLong(rs, MituFld::Print), c.print) << c.version;
+        EXPECT_EQ(RowLong(rs, MituFld::Zero), c.zero) << c.version;
+        EXPECT_EQ(RowInt(rs, MituFld::RituKubun0), c.rituKubun0) << c.version;
+        EXPECT_EQ(RowInt(rs, MituFld::RituKubun0 + 1), -1) << c.version;
+        EXPECT_EQ(RowInt(rs, MituFld::CompKakariNo), c.compKakariNo) << c.version;
+        EXPECT_EQ(RowText(rs, MituFld::DirectCode), QString::fromUtf8(c.directCode)) << c.version;
+        EXPECT_EQ(RowInt(rs, MituFld::Kijun), 1) << c.version;
+        EXPECT_EQ(RowCur(rs, MituFld::Kazu), Currency(5)) << c.version;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(MituFile, FirstCursorMoveAfterReadingAddsTheSpareRows)
+{
+    const QString path = folder + "five.qvk";
+    std::vector<HandRow> rows(5);
+    for (int32_t i = 0; i < 5; ++i)
+        rows[std::size_t(i)].cnt = {i + 1, 0, 0, 0};
+    writeFile(path, handFile(105, rows));
+    const int16_t slot = openedSlot(path);
+    ASSERT_EQ(LoadMituFile(path, slot), MituFileResult::Read);
+    EXPECT_TRUE(carryPositions(slot, 0).empty());
+    ASSERT_TRUE(OpenMituRs(slot, 0));
+    ASSERT_TRUE(AddBlankRows(slot, 0, false, 1));
+    const std::vector<RowView> sheet = sheetRows(slot, 0);
+    ASSERT_EQ(sheet.size(), 105u);
+    EXPECT_EQ(sheet[5].cnt[0], 6);
+    EXPECT_EQ(sheet.back().cnt[0], 105);
+    EXPECT_EQ(carryPositions(slot, 0), (std::vector<int32_t>{18, 36, 54, 72, 90}));
+}
+
+// Even the superuser cannot write past the file-size limit: the write fails part-way, the
+// reporter says so and the previous file stays whole.
+TEST_F(MituFile, WriteThatFailsPartWayKeepsTheOldFile)
+{
+    const QString path = folder + "partway.qvk";
+    const QByteArray old = handFile(105, {HandRow{}, HandRow{}});
+    writeFile(path, old);
+    const int16_t slot = NewMitu();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 300;   // the header alone is longer
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = SaveMituFile(path, slot);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readWholeFile(path), old);
+    EXPECT_FALSE(boxes.isEmpty());
+    const QStringList leftovers = QDir(folder).entryList({QStringLiteral("partway.qvk?*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
 }
 
 TEST_F(MituFile, WriteIntoAReadOnlyFolderFails)

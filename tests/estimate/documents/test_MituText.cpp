@@ -157,6 +157,22 @@ TEST_F(MituText, ExportWritesRowsUpToTheLastFilledOne)
     EXPECT_EQ(filled[9], QStringLiteral("-3"));
 }
 
+TEST_F(MituText, CaptionLineHoldsTheDefaultColumnNamesInFileOrder)
+{
+    QStringList expected = {
+        QStringLiteral("コード"), QStringLiteral("№"), QStringLiteral("名称"), QStringLiteral("規格"),
+        QStringLiteral("数量"), QStringLiteral("単位"), QStringLiteral("原価"), QStringLiteral("実行金額"),
+        QStringLiteral("掛け率"), QStringLiteral("単価"), QStringLiteral("見積金額"), QStringLiteral("粗利"),
+        QStringLiteral("粗利率"), QStringLiteral("備考"), QStringLiteral("メモ")};
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("歩掛り%1").arg(i);
+    EXPECT_EQ(MituTextCaption(), expected);
+    // The file is Windows-31J: "№" is 87 82 there (plain Shift_JIS has no such character).
+    const QByteArray bytes = MituTextBytes(MituTextCaption(), {});
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("8352815b83680987820996bc8fcc09")));
+    EXPECT_TRUE(bytes.endsWith(QByteArray::fromHex("0995e08a7c82e831300d0a")));   // TAB 歩掛り10 CR LF
+}
+
 TEST_F(MituText, AllBlankEstimateExportsItsFirstRow)
 {
     const QStringList lines = exportedLines(NewMitu());

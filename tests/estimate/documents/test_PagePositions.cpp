@@ -1,6 +1,8 @@
 #include "DocumentsTesting.h"
 
+#include "estimate/documents/mdlMituText.h"
 #include "estimate/documents/mdlSyukei.h"
+#include "estimate/documents/mdlUkewatasi.h"
 
 namespace {
 
@@ -182,6 +184,142 @@ TEST_F(FirstColumn, LevelsTakeTheirStyleAndLevelZeroHasNone)
     EXPECT_EQ(GetKamokuNumber(2, 2), QStringLiteral("2"));
     EXPECT_EQ(GetKamokuNumber(3, 2), QStringLiteral("ｲ"));
     EXPECT_EQ(GetKamokuNumber(0, 1), QString());   // a 全体 heading has no numbering style
+}
+
+} // namespace
+
+namespace {
+
+// Re-placing an existing row (new flag off), as the multi-row insertion and deletion do.
+class PlacingRows : public DocumentsTest {
+protected:
+    // A row placed new at `from` on sheet 0 with the given kind, also at position 4 of sheet 2.
+    static Recordset rowAt(int16_t slot, int32_t from, int16_t keisanKbn)
+    {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+        rs.AddNew();
+        SetRowCnt(slot, rs, 0, from, 0, 17, true);
+        rs.setField(MituFld::KeisanKbn, keisanKbn);
+        rs.setField(MituFld::Cnt0 + 2, int32_t(4));
+        rs.setField(MituFld::PageCnt0 + 2, QStringLiteral("  1- 4"));
+        rs.Update();
+        rs.MoveFirst();
+        return rs;
+    }
+};
+
+TEST_F(PlacingRows, AnExistingRowTakesTheMarksOfItsNewSlot)
+{
+    const struct {
+        const char *what;
+        int32_t from;
+        int16_t keisanKbn;
+        int32_t to;
+        int16_t keisanAfter;
+        const char *pageText;
+    } cases[] = {
+        // The caller restores a calculation kind itself; the placement alone makes it ordinary.
+        {"subtotal row to an ordinary line", 5, KeisanKbnCode::SyouGoukei, 7, KeisanKbnCode::Normal, "  1- 7"},
+        {"ordinary row to a carry slot keeps its old page text", 5, KeisanKbnCode::Normal, 18, KeisanKbnCode::Carry,
+         "  1- 5"},
+        {"page-carry row to an ordinary line", 18, KeisanKbnCode::Carry, 19, KeisanKbnCode::Normal, "  2- 1"},
+    };
+    for (const auto &c : cases) {
+        const int16_t slot = emptyEstimate();
+        Recordset rs = rowAt(slot, c.from, c.keisanKbn);
+        rs.Edit();
+        SetRowCnt(slot, rs, 0, c.to, 0, 17, false);
+        rs.Update();
+        const RowView row = allRows(slot).front();
+        EXPECT_EQ(row.cnt[0], c.to) << c.what;
+        EXPECT_EQ(row.keisanKbn, c.keisanAfter) << c.what;
+        EXPECT_EQ(row.pageCnt[0], QString::fromUtf8(c.pageText)) << c.what;
+        EXPECT_EQ(row.cnt[2], 4) << c.what << ": other sheets keep their places";
+        EXPECT_EQ(row.pageCnt[2], QStringLiteral("  1- 4")) << c.what;
+        EXPECT_EQ(row.rituKubun0.isNull(), c.to == 18 || c.from == 18) << c.what;
+        EXPECT_EQ(MituSlots(slot).LastCnt[0], std::max(c.from, c.to)) << c.what;
+        FreeMituSlot(slot, false);
+    }
+}
+
+TEST_F(PlacingRows, BlankRowValuesLeavePositionsAlone)
+{
+    const int16_t slot = emptyEstimate();
+    Recordset rs = rowAt(slot, 5, KeisanKbnCode::Syokeihi);
+    rs.Edit();
+    const std::vector<std::pair<int, FieldValue>> filled = {
+        {MituFld::Kubun, int16_t(4)}, {MituFld::DirectCode, QStringLiteral("C")}, {MituFld::Name, QStringLiteral("n")},
+        {MituFld::Memo, QStringLiteral("m")}, {MituFld::Kazu, Currency(3)}, {MituFld::Henkou, Currency(5)},
+        {MituFld::Kijun, int16_t(1)}, {MituFld::Print, int32_t(-1)}, {MituFld::CompAdd, int16_t(1)},
+        {MituFld::RituKubun0 + 4, int16_t(-1)}, {MituFld::Kakari0 + 9, Currency(2)},
+    };
+    for (const auto &[field, value] : filled)
+        rs.setField(field, value);
+    ClearMituRow(rs);
+    rs.Update();
+    const std::vector<std::pair<int, FieldValue>> blank = {
+        {MituFld::Kubun, int16_t(9)}, {MituFld::KeisanKbn, int16_t(0)}, {MituFld::DirectCode, QString()},
+        {MituFld::Name, QString()}, {MituFld::Memo, QString()}, {MituFld::Kazu, Currency()},
+        {MituFld::Henkou, Currency()}, {MituFld::Kijun, int16_t(0)}, {MituFld::Print, int32_t(0)},
+        {MituFld::CompAdd, int16_t(0)}, {MituFld::RituKubun0 + 4, int16_t(0)}, {MituFld::Kakari0 + 9, Currency()},
+        {MituFld::Cnt0, int32_t(5)}, {MituFld::PageCnt0, QStringLiteral("  1- 5")}, {MituFld::Cnt0 + 2, int32_t(4)},
+    };
+    rs.MoveFirst();
+    for (const auto &[field, value] : blank) {
+        const FieldValue got = rs.field(field);
+        EXPECT_FALSE(got.isNull()) << MituFieldNames()[field].toStdString();
+        EXPECT_EQ(got.toString(), value.toString()) << MituFieldNames()[field].toStdString();
+    }
+}
+
+// A setting of 0 rows per later page must neither divide by zero nor place rows without end:
+// every document routine takes it as 1 row, so every second slot is a carry slot.
+TEST_F(PlacingRows, ZeroRowsPerPageSettingIsTakenAsOne)
+{
+    Kankyo.MeisaiRows = {0, 0};
+    const int16_t slot = NewMitu();
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(sheetRows(slot, 0).size(), 100u);
+    const std::vector<int32_t> carries = carryPositions(slot, 0);
+    ASSERT_EQ(carries.size(), 50u);
+    EXPECT_EQ(carries.front(), 2);
+    EXPECT_EQ(carries.back(), 100);
+    EXPECT_EQ(sheetRows(slot, 0)[2].pageCnt[0], QStringLiteral("  2- 1"));
+
+    Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+    rs.MoveFirst();
+    rs.Edit();
+    rs.setField(MituFld::Kubun, KubunCode::Dai);
+    rs.Update();
+    rs.FindFirst([](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == 3; });
+    ASSERT_FALSE(rs.NoMatch());
+    rs.Edit();
+    rs.setField(MituFld::Kubun, KubunCode::Tyuu);
+    rs.Update();
+    ASSERT_TRUE(MakeSyukei(2, 2, 0, slot));
+    EXPECT_EQ(MituSlots(slot).SheetFlg[2], -1);
+    for (const RowView &r : sheetRows(slot, 2))
+        EXPECT_EQ(r.keisanKbn == KeisanKbnCode::Carry, r.cnt[2] % 2 == 0) << r.cnt[2];
+
+    // A hand-over of two rows at position 1: lines 1 and 3, so 1 + 3 positions used.
+    const QString folder = testTempDir(QStringLiteral("documents-zero-rows"));
+    UkewatasiRow record;
+    record.Kubun = KubunCode::Buzai;
+    writeFile(folder + "two.ukw", UkewatasiBytes({record, record}));
+    EXPECT_EQ(InsertUkewatasi(slot, 1, folder + "two.ukw"), 4);
+
+    // A text of two rows: lines 1 and 3, 100 blank rows on the odd lines up to 203, carry rows between.
+    MituTextRow line;
+    line.Name = QStringLiteral("x");
+    writeFile(folder + "two.txt", MituTextBytes(MituTextCaption(), {line, line}));
+    QString name = QStringLiteral("two.txt");
+    const int16_t imported = NewMituSlot(folder, name);
+    ASSERT_EQ(LoadMituText(folder + "two.txt", imported), MituTextResult::Read);
+    const std::vector<RowView> rows = sheetRows(imported, 0);
+    ASSERT_EQ(rows.size(), 203u);
+    EXPECT_EQ(rows.back().cnt[0], 203);
+    EXPECT_EQ(rows[2].name, QStringLiteral("x"));
+    EXPECT_EQ(carryPositions(imported, 0).size(), 101u);
 }
 
 } // namespace

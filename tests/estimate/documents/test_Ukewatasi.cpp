@@ -88,6 +88,18 @@ TEST(UkewatasiBytes, WriterRoundTripAndCutTexts)
     EXPECT_EQ(UkewatasiBytes({}).size(), 54);
 }
 
+TEST(UkewatasiBytes, MessagesOfTheRefusals)
+{
+    const std::pair<int16_t, QString> cases[] = {
+        {UkewatasiResult::NotUkewatasi, QStringLiteral("見積工房かなめまるの受渡しファイルではありません。\r")},
+        {UkewatasiResult::Damaged,
+         QStringLiteral("受渡しファイルの形式が不正です。\r\rかなめまるのファイルか確認してください。")},
+        {UkewatasiResult::Read, QString()},
+    };
+    for (const auto &[code, message] : cases)
+        EXPECT_EQ(UkewatasiMessage(code), message) << code;
+}
+
 TEST(UkewatasiBytes, FixtureOfVersion100)
 {
     std::vector<UkewatasiRow> rows;
