@@ -124,5 +124,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Close the estimate's database now: the globals holding it outlive the registry of open
+    // databases, which is gone by the time they are destroyed.
+    InitMituSlots();
     return 0;
 }

@@ -85,11 +85,13 @@ void SetJisyaDefault()
     j.Touza = {false, false};
     j.BankNumber = {};
     j.Seireki = false;
-    j.Nengou = {QStringLiteral("平成"), QString()};
-    j.GanNen = {1989, 0};
-    j.ZeiNen = {1997, 0, 0};
-    j.ZeiTuki = {4, 0, 0};
-    j.ZeiRitu = {5, 0, 0};
+    // The eras and consumption-tax rates in force today, so that a new installation dates
+    // and taxes its estimates correctly without the user having to know the table.
+    j.Nengou = {QStringLiteral("平成"), QStringLiteral("令和")};
+    j.GanNen = {1989, 2019};
+    j.ZeiNen = {1997, 2014, 2019};
+    j.ZeiTuki = {4, 4, 10};
+    j.ZeiRitu = {5, 8, 10};
     j.ZeiMarume = 1;
     j.HasuuMarume = 1;
     j.AutoSave = true;

@@ -71,9 +71,9 @@ void paintItem(QPainter &painter, const PrintBoxItem &box)
     painter.drawRect(rect);
 }
 
-void paintItem(QPainter &painter, const PrintTextItem &text)
+// The painter's font is already the item's font (PagePainter).
+void paintText(QPainter &painter, const PrintTextItem &text)
 {
-    painter.setFont(FontMap::pageFont(text.font));
     painter.setPen(PrintPainter::toQColor(text.color));
     // The measured extents place the line box; the text is never clipped to it.
     const QRectF box(text.x, text.y, std::max(1.0, text.width), std::max(1.0, text.height));
@@ -86,6 +86,33 @@ void paintItem(QPainter &painter, const PrintPictureItem &picture)
         return;
     painter.drawImage(cornersRect(picture.x1, picture.y1, picture.x2, picture.y2), picture.image);
 }
+
+// Draws the items of one page. Runs of text in one font are common (a column of amounts), so
+// the font is resolved and set only when it changes.
+class PagePainter {
+public:
+    explicit PagePainter(QPainter &painter) : m_painter(painter) {}
+
+    void operator()(const PrintTextItem &text)
+    {
+        if (!m_fontSet || !(text.font == m_font)) {
+            m_painter.setFont(FontMap::pageFont(text.font));
+            m_font = text.font;
+            m_fontSet = true;
+        }
+        paintText(m_painter, text);
+    }
+    template <typename Item>
+    void operator()(const Item &item)
+    {
+        paintItem(m_painter, item);
+    }
+
+private:
+    QPainter &m_painter;
+    PrintFont m_font;
+    bool m_fontSet = false;
+};
 
 } // namespace
 
@@ -103,8 +130,9 @@ void paintPage(QPainter &painter, const PrintPageData &page)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    PagePainter pagePainter(painter);
     for (const PrintItem &item : page.items)
-        std::visit([&painter](const auto &it) { paintItem(painter, it); }, item);
+        std::visit(pagePainter, item);
     painter.restore();
 }
 

@@ -4,6 +4,8 @@
 // to the twip.
 #include <QSizeF>
 
+#include <memory>
+
 class QString;
 struct PrintFont;
 
@@ -18,9 +20,18 @@ public:
 // The installed fonts (after the mapping of the print forms' font names), measured at the
 // resolution of the page: a font of p points is 20·p twips high in design units, so the
 // extents agree with what the painter draws on the preview, a printer or a PDF file.
+//
+// A page asks for thousands of extents in a handful of fonts, most of them more than once,
+// so the metrics of each font are resolved once and every width measured is kept.
 class FontMetricsMeasurer : public TextMeasurer {
 public:
+    FontMetricsMeasurer();
+    ~FontMetricsMeasurer() override;
     QSizeF measure(const PrintFont &font, const QString &text) const override;
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> m_cache;
 };
 
 // A fixed metric: a character of a font of p points is 10·p twips wide when it is a

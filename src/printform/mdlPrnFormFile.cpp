@@ -18,6 +18,20 @@ namespace {
 inline constexpr int16_t True = -1;
 inline constexpr int BmpPathChars = 100;
 
+// True when the objects in use place the second detail table ("{明細2}") but not the first.
+bool placesOnlySecondTable(const PrnFormData &form)
+{
+    bool first = false;
+    bool second = false;
+    for (const PrnMoji &m : form.Moji) {
+        if (m.UseFlg != True)
+            continue;
+        first = first || PrnMeisaiNo(m) == 1;
+        second = second || PrnMeisaiNo(m) == 2;
+    }
+    return second && !first;
+}
+
 // A record that cannot be taken into the form: a number that is not a number, or more
 // records of one kind than a form holds.
 struct DamagedRecord {};
@@ -234,15 +248,7 @@ void PrnFormReader::placeLoneSecondTable()
 {
     if (m_meisaiCount != 1)
         return;
-    bool first = false;
-    bool second = false;
-    for (const PrnMoji &m : m_form.Moji) {
-        if (m.UseFlg != True)
-            continue;
-        first = first || PrnMeisaiNo(m) == 1;
-        second = second || PrnMeisaiNo(m) == 2;
-    }
-    if (second && !first) {
+    if (placesOnlySecondTable(m_form)) {
         m_form.Meisai[1] = m_form.Meisai[0];
         ClearPrnMeisai(m_form, 0);
     }
@@ -381,10 +387,15 @@ QByteArray WritePrnForm(const PrnFormData &form, const QString &prnPath)
     for (const PrnLine &l : form.Lines)
         if (l.UseFlg == True)
             writeLine(out, l);
-    const bool secondInUse = form.Meisai[1].UseFlg == True;
-    if (form.Meisai[0].UseFlg == True || secondInUse)
+    // Each table keeps its own record: the second is preceded by the first even when that is
+    // not in use, and a lone first table on a form that places only "{明細2}" is followed by
+    // the second, so that the reader does not take it for the second (see
+    // placeLoneSecondTable).
+    const bool firstInUse = form.Meisai[0].UseFlg == True;
+    const bool writeSecond = form.Meisai[1].UseFlg == True || (firstInUse && placesOnlySecondTable(form));
+    if (firstInUse || writeSecond)
         writeMeisai(out, form.Meisai[0]);
-    if (secondInUse)
+    if (writeSecond)
         writeMeisai(out, form.Meisai[1]);
     return out.data();
 }

@@ -129,6 +129,10 @@ double wholeTwips(double twips)
 // The longest prefix of text whose width plus `extra` still fits `room`.
 qsizetype fittingLength(const PrintDoc &doc, const QString &text, double extra, double room)
 {
+    // A longer prefix is never narrower, so a text that fits whole fits at every length: most
+    // cells are measured once instead of once per character.
+    if (wholeTwips(extra + doc.TextWidth(text)) <= room)
+        return text.size();
     for (qsizetype k = 1; k <= text.size(); ++k)
         if (wholeTwips(extra + doc.TextWidth(text.left(k))) > room)
             return k - 1;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -220,6 +221,53 @@ int firstPageBlocks(const PrintEngine &engine)
     return engine.PrnForm[0].MeisaiRows != 0 ? blocksInUse(engine.PrnForm[0]) : blocksInUse(engine.PrnForm[1]);
 }
 
+// The stored position (Cnt<s>) of data line n of row page Page.
+int32_t storedPosition(const PrintEngine &engine, int Page, int n)
+{
+    const int32_t plain = n + RowsBeforeRowPage(engine, Page);
+    return ConvPageCnt(plain, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]);
+}
+
+// The rows of the data lines of one row page, read with one query: a page of a long estimate
+// then costs one pass over the sheet instead of one per line. Each line finds the row
+// SeekMituRow finds: the last of the rows stored at its position.
+class PageRows {
+public:
+    PageRows(const PrintEngine &engine, const Recordset &sheet, int Syukei, int Page, int lines)
+        : m_engine(engine), m_page(Page)
+    {
+        if (!sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || lines < 1)
+            return;
+        ErrorFlow flow;
+        flow.step([&] {
+            const QString cnt = CntField(int16_t(Syukei));
+            m_rows = sheet.database().OpenRecordset(
+                QStringLiteral("SELECT * FROM Mitu WHERE ") + cnt + QStringLiteral(" BETWEEN ? AND ?"),
+                {FieldValue(storedPosition(engine, Page, 1)), FieldValue(storedPosition(engine, Page, lines))});
+            if (m_rows.RecordCount() == 0)
+                return;
+            for (m_rows.MoveFirst(); !m_rows.Eof(); m_rows.MoveNext())
+                m_lastAt[RowLong(m_rows, MituFld::Cnt0 + Syukei)] = m_rows.Bookmark();
+        });
+    }
+    // Positions WkSet on the row of data line n: 0 found, -1 none.
+    int16_t seek(Recordset &WkSet, int n)
+    {
+        const auto hit = m_lastAt.find(storedPosition(m_engine, m_page, n));
+        if (hit == m_lastAt.end())
+            return -1;
+        m_rows.setBookmark(hit->second);
+        WkSet = m_rows;
+        return 0;
+    }
+
+private:
+    const PrintEngine &m_engine;
+    int m_page;
+    Recordset m_rows;
+    std::unordered_map<int32_t, int64_t> m_lastAt;   // stored position → bookmark
+};
+
 } // namespace
 
 std::vector<PrintedColumn> PrintedColumns(const PrnFormData &form, int HCnt)
@@ -305,10 +353,9 @@ int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int
     int16_t result = -1;
     ErrorFlow flow;
     flow.step([&] {
-        const int32_t plain = n + RowsBeforeRowPage(engine, Page);
-        const int32_t stored = ConvPageCnt(plain, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]);
-        // The row is looked up by its position in the sheet's database (an indexed query
-        // instead of a scan of the sheet per line); of equal positions the last one counts.
+        const int32_t stored = storedPosition(engine, Page, n);
+        // The row is looked up by its position in the sheet's database (a query instead of a
+        // walk over the sheet per line); of equal positions the last one counts.
         Recordset hit = WkSet.database().OpenRecordset(
             QStringLiteral("SELECT * FROM Mitu WHERE ") + CntField(int16_t(Syukei)) + QStringLiteral(" = ?"),
             {FieldValue(stored)});
@@ -375,6 +422,7 @@ int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int 
     PrintMidasiColor(engine, PNo, HCnt);
     PrintKeisen(engine, PNo, HCnt);
     const std::vector<PrintedColumn> columns = PrintedColumns(form, HCnt);
+    PageRows pageRows(engine, !buzai && MakePrnFlg == 0 ? WkSet : Recordset(), Syukei, Page, form.MeisaiRows);
     int16_t listEnded = 0;
     int16_t align = CellAlign::Left;
     for (int i = 0; i <= form.MeisaiRows; ++i) {
@@ -394,7 +442,7 @@ int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int 
             listEnded = NextBuzai(engine, 0, WkSet);
             absent = listEnded == -1;
         } else {
-            absent = SeekMituRow(engine, WkSet, Syukei, Page, i) != 0;
+            absent = pageRows.seek(WkSet, i) != 0;
         }
         if (absent)
             continue;

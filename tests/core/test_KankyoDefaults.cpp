@@ -24,11 +24,11 @@ TEST_F(KankyoDefaults, CompanyRecord)
     EXPECT_EQ(Jisya.JisyaName, QString());
     EXPECT_EQ(Jisya.Touza, (std::array<bool, 2>{false, false}));
     EXPECT_FALSE(Jisya.Seireki);
-    EXPECT_EQ(Jisya.Nengou, (std::array<QString, 2>{QStringLiteral("平成"), QString()}));
-    EXPECT_EQ(Jisya.GanNen, (std::array<int16_t, 2>{1989, 0}));
-    EXPECT_EQ(Jisya.ZeiNen, (std::array<int16_t, 3>{1997, 0, 0}));
-    EXPECT_EQ(Jisya.ZeiTuki, (std::array<int16_t, 3>{4, 0, 0}));
-    EXPECT_EQ(Jisya.ZeiRitu, (std::array<int16_t, 3>{5, 0, 0}));
+    EXPECT_EQ(Jisya.Nengou, (std::array<QString, 2>{QStringLiteral("平成"), QStringLiteral("令和")}));
+    EXPECT_EQ(Jisya.GanNen, (std::array<int16_t, 2>{1989, 2019}));
+    EXPECT_EQ(Jisya.ZeiNen, (std::array<int16_t, 3>{1997, 2014, 2019}));
+    EXPECT_EQ(Jisya.ZeiTuki, (std::array<int16_t, 3>{4, 4, 10}));
+    EXPECT_EQ(Jisya.ZeiRitu, (std::array<int16_t, 3>{5, 8, 10}));
     EXPECT_EQ(Jisya.ZeiMarume, 1);
     EXPECT_EQ(Jisya.HasuuMarume, 1);
     EXPECT_TRUE(Jisya.AutoSave);
@@ -279,7 +279,10 @@ TEST(GetZeiRitu, PicksTheLatestRateInForce)
 
 TEST_F(KankyoDefaults, ZeroMonthMeansThisMonth)
 {
-    EXPECT_EQ(GetZeiRitu(0, 0), Currency(5));
+    // The default table: 5 % from April 1997, 8 % from April 2014, 10 % from October 2019.
+    EXPECT_EQ(GetZeiRitu(0, 0), Currency(10));
+    EXPECT_EQ(GetZeiRitu(2019, 9), Currency(8));
+    EXPECT_EQ(GetZeiRitu(2005, 6), Currency(5));
     Jisya.ZeiNen = {1997, 2014, 0};
     Jisya.ZeiTuki = {4, 4, 0};
     Jisya.ZeiRitu = {5, 8, 0};
@@ -292,8 +295,8 @@ TEST_F(KankyoDefaults, EraConversionsReadTheCompanyRecord)
     QString era;
     EXPECT_EQ(SeirekiToWareki(2000, era), 12);
     EXPECT_EQ(era, QStringLiteral("平成"));
-    Jisya.Nengou[1] = QStringLiteral("令和");
-    Jisya.GanNen[1] = 2019;
+    EXPECT_EQ(SeirekiToWareki(2026, era), 8);
+    EXPECT_EQ(era, QStringLiteral("令和"));
     EXPECT_EQ(WarekiToSeireki(5, QStringLiteral("令和")), 2023);
     EXPECT_EQ(JisyaEras().ganNen[1], 2019);
 }

@@ -94,7 +94,7 @@ TEST_F(KankyoFile, DefaultFileLayout)
 TEST_F(KankyoFile, DefaultFileHoldsTheseLinesInThisOrder)
 {
     const char *const inOrder[] = {
-        "当座<1> = False", "元年<1> = 1989", "元年<2> = 0", "消費税年<1> = 1997", "消費税率<1> = 5",
+        "当座<1> = False", "元年<1> = 1989", "和暦年号<2> = 令和", "元年<2> = 2019", "消費税年<1> = 1997", "消費税率<1> = 5", "消費税年<3> = 2019", "消費税月<3> = 10", "消費税率<3> = 10",
         "自動保存有無 = True", ";≪見積≫", "インデント文字数<4> = 3", "集計範囲<4> = False", "部材マスタのサイズ = 2175",
         "計算するまでのタイムラグ = 15", "松下電工データ追加 = False", "選択中の単価番号 = 0", "単価の名称<10> = 単価 10",
         ";印刷形式の設定", "印刷名称<4> = その他", "標準印刷<1> [表紙] = #B5見積表紙横税抜.qvp", "標準印刷<1> [明細] = #B5明細横.qvp",
@@ -161,7 +161,7 @@ const LineCase LineCases[] = {
     {"部材マスタのサイズ = 3120.5", [](JisyaData &, KankyoData &k) { k.BuzaiSize = 3120.5f; }},
     {"表紙の項目名称<1> = ＴＥＬ", [](JisyaData &, KankyoData &k) { k.KoumokuName[0] = QStringLiteral("ＴＥＬ"); }},
     {"当座<2> = True", [](JisyaData &j, KankyoData &) { j.Touza[1] = true; }},
-    {"元年<2> = 2019", [](JisyaData &j, KankyoData &) { j.GanNen[1] = 2019; }},
+    {"元年<2> = 2020", [](JisyaData &j, KankyoData &) { j.GanNen[1] = 2020; }},
     {"自動保存間隔 = 12.5", [](JisyaData &j, KankyoData &) { j.AutoSaveTime = 12; }},
     {"消費税の丸め方法 = 0", [](JisyaData &j, KankyoData &) { j.ZeiMarume = 0; }},
     {"文字色　列<7> = 255", [](JisyaData &, KankyoData &k) { k.ColForeColor[6] = 255; }},

@@ -413,6 +413,10 @@ TEST(Marume, RoundsToTheDigitPositionByKind)
         {"-49.9999", "2", 1, "0"},
         {"149.9999", "2", 1, "100"},
         {"50", "2", 1, "100"},
+        // A cut never raises an amount: 99.9999 at hundreds is 0, not the 100 that a quotient
+        // held at four decimals (1.0000) would give.
+        {"99.9999", "2", 0, "0"},
+        {"9.9999", "1", 0, "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Marume(cur(c.amount), cur(c.digit), c.kind), cur(c.result))

@@ -3,10 +3,25 @@
 #include "platform/MsgBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/UiSupport.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+
+namespace {
+// Lock names of this test process only, so that test runs side by side do not meet.
+QString lockName(const char *what)
+{
+    return QStringLiteral("%1-%2").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid());
+}
+}
 
 using namespace SettingsStore;
 
@@ -55,6 +70,52 @@ TEST(AppFolders, ProgramFolderComesFromTheEnvironmentAndEndsInSlash)
     EXPECT_TRUE(AppFolders::tempFolder().endsWith('/'));
 }
 
+// Sets an environment variable (unsets it for nullptr) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray *value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+TEST(AppFolders, WithoutTamaroHomeTheProgramFolderIsThePerUserDataFolder)
+{
+    const QString root = testTempDir("user-data");
+    const QByteArray home = (root + "home").toUtf8();
+    const QByteArray dataHome = (root + "xdg-data").toUtf8();
+    const struct {
+        const QByteArray *dataHome;
+        QString expected;
+    } cases[] = {
+        {nullptr, root + "home/.local/share/見積工房かなめまる/"},
+        {&dataHome, root + "xdg-data/見積工房かなめまる/"},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv noTamaroHome("TAMARO_HOME", nullptr);
+        ScopedEnv userHome("HOME", &home);
+        ScopedEnv xdg("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(AppFolders::programFolder(), c.expected);
+        EXPECT_TRUE(QDir(c.expected).exists()) << "created on first use";
+    }
+}
+
 TEST(AppFolders, SeedingCreatesTheFoldersAndKeepsExistingFiles)
 {
     const QString home = testTempDir("seed");
@@ -72,22 +133,24 @@ TEST(AppFolders, SeedingCreatesTheFoldersAndKeepsExistingFiles)
 
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds)
 {
-    auto first = std::make_unique<SingleInstance>("test-single");
+    const QString name = lockName("test-single");
+    auto first = std::make_unique<SingleInstance>(name);
     EXPECT_TRUE(first->acquired());
-    EXPECT_FALSE(SingleInstance("test-single").acquired());
+    EXPECT_FALSE(SingleInstance(name).acquired());
     first.reset();
-    EXPECT_TRUE(SingleInstance("test-single").acquired());
+    EXPECT_TRUE(SingleInstance(name).acquired());
 }
 
 TEST(SingleInstance, StaleLockOfADeadProcessIsTakenOver)
 {
-    const QString path = QDir::tempPath() + "/test-stale.lock";
+    const QString name = lockName("test-stale");
+    const QString path = AppFolders::tempFolder() + name + ".lock";
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
     // QLockFile's content: pid, application name, host name. Pid 999999 is not running.
     stale.write("999999\ntamaro\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     stale.close();
-    SingleInstance instance("test-stale");
+    SingleInstance instance(name);
     EXPECT_TRUE(instance.acquired());
 }
 
@@ -101,4 +164,112 @@ TEST(MsgBox, HookSeesTitleTextAndButtonsAndAnswers)
     EXPECT_EQ(calls[0].title, "見積工房かなめまる");
     EXPECT_EQ(calls[0].prompt, "一行目\r二行目");
     EXPECT_EQ(calls[0].buttons, Vb::AbortRetryIgnore | Vb::Exclamation);
+}
+
+// What a real box showed, read while it is open, and the button then pressed in it.
+struct ShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+ShownBox showAndPress(const QString &prompt, int vbButtons, QMessageBox::StandardButton press, int &answer)
+{
+    ShownBox shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            shown.title = box->windowTitle();
+            shown.text = box->text();
+            shown.icon = box->icon();
+            for (QAbstractButton *b : box->buttons())
+                shown.buttons << box->standardButton(b);
+            shown.defaultButton = box->standardButton(box->defaultButton());
+            if (QAbstractButton *b = box->button(press))
+                b->click();
+            else
+                box->reject();
+        }
+    });
+    answer = MsgBox(prompt, vbButtons);
+    return shown;
+}
+
+TEST(MsgBox, ShowsTheVbButtonsIconAndDefaultAndAnswersWithVbConstants)
+{
+    using B = QMessageBox;
+    const struct {
+        int vbButtons;
+        QList<B::StandardButton> buttons;
+        B::StandardButton defaultButton;
+        B::Icon icon;
+        B::StandardButton press;
+        int answer;
+    } cases[] = {
+        {Vb::OKOnly | Vb::Critical, {B::Ok}, B::Ok, B::Critical, B::Ok, Vb::OK},
+        {Vb::OKCancel | Vb::Information, {B::Ok, B::Cancel}, B::Ok, B::Information, B::Cancel, Vb::Cancel},
+        {Vb::AbortRetryIgnore | Vb::Exclamation, {B::Abort, B::Retry, B::Ignore}, B::Abort, B::Warning, B::Retry,
+         Vb::Retry},
+        {Vb::AbortRetryIgnore | Vb::Exclamation | Vb::DefaultButton3, {B::Abort, B::Retry, B::Ignore}, B::Ignore,
+         B::Warning, B::Abort, Vb::Abort},
+        {Vb::YesNoCancel | Vb::Question | Vb::DefaultButton3, {B::Yes, B::No, B::Cancel}, B::Cancel, B::Question,
+         B::No, Vb::No},
+        {Vb::YesNo | Vb::Question | Vb::DefaultButton2, {B::Yes, B::No}, B::No, B::Question, B::Yes, Vb::Yes},
+        {Vb::RetryCancel, {B::Retry, B::Cancel}, B::Retry, B::NoIcon, B::Retry, Vb::Retry},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.vbButtons);
+        int answer = -1;
+        const ShownBox shown = showAndPress(QStringLiteral("一行目\r\r三行目"), c.vbButtons, c.press, answer);
+        EXPECT_EQ(shown.title, QStringLiteral("見積工房かなめまる"));
+        EXPECT_EQ(shown.text, QStringLiteral("一行目\n\n三行目"));
+        EXPECT_EQ(shown.icon, c.icon);
+        QList<B::StandardButton> sortedShown = shown.buttons, sortedWanted = c.buttons;
+        std::sort(sortedShown.begin(), sortedShown.end());
+        std::sort(sortedWanted.begin(), sortedWanted.end());
+        EXPECT_EQ(sortedShown, sortedWanted);
+        EXPECT_EQ(shown.defaultButton, c.defaultButton);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST(MsgBox, ABoxClosedWithoutAButtonGivesTheCancellingAnswer)
+{
+    const struct {
+        int vbButtons;
+        int answer;
+    } cases[] = {
+        {Vb::OKOnly, Vb::OK}, {Vb::YesNo, Vb::No}, {Vb::YesNoCancel, Vb::Cancel}, {Vb::AbortRetryIgnore, Vb::Cancel},
+    };
+    for (const auto &c : cases) {
+        int answer = -1;
+        showAndPress(QStringLiteral("x"), c.vbButtons, QMessageBox::NoButton, answer);
+        EXPECT_EQ(answer, c.answer) << c.vbButtons;
+    }
+}
+
+TEST(UiSupport, BusyPointerIsOneHourglassUntilSwitchedBack)
+{
+    SetBusyPointer(true);
+    SetBusyPointer(true);  // twice busy is still one pointer: one call takes it back
+    ASSERT_TRUE(IsBusyPointer());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetBusyPointer(false);
+    EXPECT_FALSE(IsBusyPointer());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetBusyPointer(false);
+    EXPECT_FALSE(IsBusyPointer());
+}
+
+TEST(UiSupport, DoEventsLetsPendingEventsThrough)
+{
+    bool ran = false;
+    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    EXPECT_FALSE(ran);
+    DoEvents();
+    EXPECT_TRUE(ran);
 }

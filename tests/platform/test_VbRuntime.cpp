@@ -224,6 +224,85 @@ TEST(VbRuntime, FormatLaysOutNumbersBySection)
             << c.value << " with " << QString::fromUtf16(c.pattern).toStdString();
 }
 
+// Every pattern the program builds, by where it is built: grid columns (three kinds, with and
+// without decimals, zero section "#"), numeric boxes, printed amounts and placeholders, print-form
+// column settings, the status bar and two-digit dates.
+TEST(VbRuntime, FormatCoversEveryPatternTheProgramBuilds)
+{
+    const FormatCase cases[] = {
+        // grid columns, kind 1: "#,##0" d ";-#,##0" d ";#"
+        {1234567, u"#,##0;-#,##0;#", u"1,234,567"},
+        {-1234567, u"#,##0;-#,##0;#", u"-1,234,567"},
+        {0, u"#,##0;-#,##0;#", u""},
+        {0.004, u"#,##0.00;-#,##0.00;#", u"0.00"},        // not zero, so not the zero section
+        {-0.5, u"#,##0.0000;-#,##0.0000;#", u"-0.5000"},
+        // kind 2: "#,##0" d ";▲#,##0" d ";#"
+        {-1234.5, u"#,##0.00;▲#,##0.00;#", u"▲1,234.50"},
+        {1234.5, u"#,##0.00;▲#,##0.00;#", u"1,234.50"},
+        {0, u"#,##0.00;▲#,##0.00;#", u""},
+        {-999.5, u"#,##0;▲#,##0;#", u"▲1,000"},
+        // kind 3: "##0" d ";-##0" d ";#"
+        {7, u"##0;-##0;#", u"7"},
+        {0, u"##0;-##0;#", u""},
+        {12345.5, u"##0;-##0;#", u"12346"},               // no grouping without a comma
+        {1.23456, u"##0.0000;-##0.0000;#", u"1.2346"},
+        {-0.25, u"##0.00;-##0.00;#", u"-0.25"},
+        // the column list of the column-name page
+        {0, u"##0;-##0;0", u"0"},
+        {-3, u"##0;-##0;0", u"-3"},
+        {42, u"##0;-##0;0", u"42"},
+        // numeric boxes: "##" or "#,##" followed by "#" or "0." and the decimals
+        {12.6, u"###", u"13"},
+        {1234567, u"#,###", u"1,234,567"},
+        {1234.5678, u"##0.0000", u"1234.5678"},
+        {0, u"#,##0.00", u"0.00"},
+        {-1234.5, u"#,##0.00", u"-1,234.50"},
+        // placeholders of print forms
+        {1234567, u"#,##0;-#,##0;0", u"1,234,567"},
+        {1175778, u"#,##0;-#,##0;0", u"1,175,778"},
+        {-58789, u"#,##0;-#,##0;0", u"-58,789"},
+        // printed amounts: N d ";" minus N d ";" zero, N = "#,##0" or "###0", zero = "0" or " "
+        {1234.5, u"#,##0.00;-#,##0.00;0", u"1,234.50"},
+        {1200, u"#,##0.00;-#,##0.00;0", u"1,200.00"},
+        {0, u"#,##0.00;-#,##0.00;0", u"0"},
+        {0, u"#,##0;-#,##0; ", u" "},
+        {1234.5, u"###0.00;▲###0.00;0", u"1234.50"},
+        {-0.5, u"###0.00;▲###0.00;0", u"▲0.50"},
+        {-500, u"###0;▲###0; ", u"▲500"},
+        {2.5, u"#,##0.0000;-#,##0.0000; ", u"2.5000"},
+        // print-form column settings
+        {2.1, u"###.0;###.0;#", u"2.1"},
+        {30, u"###.0;###.0;#", u"30.0"},
+        {150, u"#,###;-#,###;#", u"150"},
+        {0, u"#,###;-#,###;#", u""},
+        // status bar: one section, no decimals
+        {1234.5, u"\\\\#,##0", u"\\1,235"},
+        {0, u"\\\\#,##0", u"\\0"},
+        {-1500, u"\\\\#,##0", u"-\\1,500"},
+        // years, months and days of file names
+        {3, u"00", u"03"},
+        {12, u"00", u"12"},
+        {2026, u"00", u"2026"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Format(c.value, q(c.pattern)), q(c.text))
+            << c.value << " with " << QString::fromUtf16(c.pattern).toStdString();
+
+    // Amounts are Currency; they take the same patterns on their exact decimals.
+    const struct { int64_t raw; const char16_t *pattern; const char16_t *text; } amounts[] = {
+        {-12345000, u"#,##0.00;▲#,##0.00;#", u"▲1,234.50"},
+        {12345678900, u"#,##0;-#,##0;0", u"1,234,568"},
+        {5000, u"#,##0;-#,##0;0", u"1"},                   // 0.5 goes away from zero
+        {-5000, u"#,##0;-#,##0;0", u"-1"},
+        {12345000, u"\\\\#,##0", u"\\1,235"},
+        {0, u"#,##0;-#,##0; ", u" "},
+        {25000, u"##0.0000;-##0.0000;#", u"2.5000"},
+    };
+    for (const auto &c : amounts)
+        EXPECT_EQ(Format(Currency::fromRaw(c.raw), q(c.pattern)), q(c.text))
+            << c.raw << " with " << QString::fromUtf16(c.pattern).toStdString();
+}
+
 TEST(VbRuntime, FormatOfCurrencyUsesItsExactDecimals)
 {
     const struct { int64_t raw; const char16_t *pattern; const char16_t *text; } cases[] = {

@@ -6,6 +6,10 @@ protected:
     void SetUp() override
     {
         PrintFormTest::SetUp();
+        // One era, 平成 from 1989, whatever the installation's default table holds.
+        Jisya.Seireki = false;
+        Jisya.Nengou = {QStringLiteral("平成"), QString()};
+        Jisya.GanNen = {1989, 0};
         Jisya.JisyaName = QStringLiteral("山田建設  ");
         Jisya.Tel = {QStringLiteral("03"), QStringLiteral("1234"), QStringLiteral("5678")};
         Jisya.Touza = {true, false};

@@ -327,3 +327,49 @@ TEST_F(PrnFormBytes, SavingAStandardFormWarnsAndRegistersIt)
     }
 }
 }
+
+namespace {
+// A damaged form can place "{明細2}" while only the first table is in use; saving it must not
+// move that table to the second place when the file is read again, and saving what was read
+// gives the same file.
+TEST_F(PrnFormBytes, TablesKeepTheirPlacesWhateverTheObjectsPlace)
+{
+    struct Case {
+        const char *name;
+        const char *place;
+        bool first;
+        bool second;
+    };
+    const Case cases[] = {
+        {"first table, second place", "{明細2}", true, false},
+        {"second table, second place", "{明細2}", false, true},
+        {"both tables, second place", "{明細2}", true, true},
+        {"first table, first place", "{明細1}", true, false},
+        {"second table, first place", "{明細1}", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrnFormData form = defaultFormWith(false, false, false);
+        form.Moji[0].UseFlg = -1;
+        form.Moji[0].Moji = QString::fromUtf8(c.place);
+        form.Moji[0].DispMoji = form.Moji[0].Moji;
+        form.Meisai[0].UseFlg = c.first ? -1 : 0;
+        form.Meisai[0].RowHeight = 6;
+        form.Meisai[1].UseFlg = c.second ? -1 : 0;
+        form.Meisai[1].RowHeight = 7;
+        const QByteArray written = WritePrnForm(form, PrnPath);
+        PrnFormData back;
+        ClearPrnFormHead(back);
+        ASSERT_EQ(ReadPrnForm(written, back, PrnPath), 0);
+        EXPECT_EQ(back.Meisai[0].UseFlg, form.Meisai[0].UseFlg);
+        EXPECT_EQ(back.Meisai[1].UseFlg, form.Meisai[1].UseFlg);
+        if (c.first) {
+            EXPECT_EQ(back.Meisai[0].RowHeight, 6.0f);
+        }
+        if (c.second) {
+            EXPECT_EQ(back.Meisai[1].RowHeight, 7.0f);
+        }
+        EXPECT_EQ(WritePrnForm(back, PrnPath), written);
+    }
+}
+}

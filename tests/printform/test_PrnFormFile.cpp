@@ -326,13 +326,16 @@ TEST_F(PrnFormFile, SecondTableKeepsItsPlaceWhenTheFirstIsGone)
 
 TEST_F(PrnFormFile, LoneTableOfAnOlderWriterGoesToTheSecondPlace)
 {
-    PrnFormData form = newForm();
-    form.Moji[0].UseFlg = -1;
-    form.Moji[0].Moji = QStringLiteral("{明細2}");
-    form.Meisai[0].UseFlg = -1;   // what a writer that numbers tables by file order leaves
-    form.Meisai[0].RowHeight = 6.5f;
+    // What a writer that drops the unused first table leaves: the place "{明細2}" and one table.
+    PrnFormData place = newForm();
+    place.Moji[0].UseFlg = -1;
+    place.Moji[0].Moji = QStringLiteral("{明細2}");
+    PrnFormData table = newForm();
+    table.Meisai[0].UseFlg = -1;
+    table.Meisai[0].RowHeight = 6.5f;
+    const QByteArray file = WritePrnForm(place, PrnPath) + WritePrnForm(table, PrnPath).mid(headerOf(105).size());
     int16_t result = 1;
-    const PrnFormData back = readBytes(WritePrnForm(form, PrnPath), result);
+    const PrnFormData back = readBytes(file, result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(back.Meisai[0], newForm().Meisai[0]);
     EXPECT_EQ(back.Meisai[1].UseFlg, -1);

@@ -122,7 +122,9 @@ inline constexpr int16_t Up = 2;
 // Any other kind, and any overflow, gives 0.
 Currency Marume(Currency amount, Currency digit, int16_t kind);
 
-// The two eras of the settings and whether dates are shown as Western years.
+// The two eras of the settings and whether dates are shown as Western years. The members'
+// own defaults are the oldest table the stored files know; the program's defaults for a new
+// installation come from the settings record.
 struct EraTable {
     bool seireki = false;
     QString nengou[2] = {QStringLiteral("平成"), QString()};

@@ -73,3 +73,10 @@ void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows)
         });
     });
 }
+
+GridTopPlace GridTopPlaceOf(int32_t position, int32_t rowInView)
+{
+    if (rowInView < 0)
+        return {position - 1, 0};
+    return {position - rowInView - 1, rowInView};
+}

@@ -13,3 +13,13 @@ void DelPageRows(Recordset &rows);
 // position, and always at the first page end. Errors go to the error reporter.
 void AddPageRows(Recordset &rows);
 void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows);
+
+// The remembered scroll place of the estimate grid (SaveGridPos): how many rows of the sheet
+// stand above the top row in view, and the current row's index in view, for the current row at
+// sheet position `position` shown at index `rowInView` (negative when it is out of view). A row
+// out of view is shown at the top afterwards, so position − 1 rows stand above it.
+struct GridTopPlace {
+    int32_t topRow = 0;
+    int32_t rowInView = 0;
+};
+GridTopPlace GridTopPlaceOf(int32_t position, int32_t rowInView);

@@ -100,3 +100,23 @@ TEST(KeisanRules, QuotientsTakenIntoMoneyRoundHalfToEven)
     EXPECT_EQ(MoneyOf(0.00005), Currency());
     EXPECT_THROW(MoneyQuotient(M(1), Currency()), VbError);
 }
+
+TEST(KeisanRules, RoundingToAColumnOrPositionIsExact)
+{
+    struct Case {
+        double value;
+        int col;
+        int16_t mode;
+        double result;
+    } const columns[] = {{-2.5, MituCol::Kingaku, 1, -2},  {-2.5, MituCol::Kingaku, 0, -3},   {2.0001, MituCol::Kingaku, 2, 3},
+                         {0.5, MituCol::Kingaku, 1, 1},    {-0.5, MituCol::Kingaku, 1, 0},    {12.345, MituCol::Ritu, 1, 12.35},
+                         {12.345, MituCol::Ritu, 0, 12.34}, {12.341, MituCol::Ritu, 2, 12.35}, {23.455, MituCol::ArariRitu, 1, 23.46},
+                         {5, MituCol::Kingaku, 3, 0}};
+    for (const Case &c : columns)
+        EXPECT_EQ(ColRound(M(c.value), c.col, c.mode), M(c.result)) << c.value << " mode " << c.mode;
+    // A position of hundreds: 49.9999 lies below half of 100, so half up gives 0, not 100.
+    const QString hundreds = QStringLiteral("0222");
+    const std::pair<double, double> positions[] = {{49.9999, 0}, {50, 100}, {-49.9999, 0}, {149.9999, 100}, {150, 200}};
+    for (const auto &[value, result] : positions)
+        EXPECT_EQ(RoundByPositions(M(value), hundreds, 1), M(result)) << value;
+}

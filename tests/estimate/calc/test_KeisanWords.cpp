@@ -1,6 +1,9 @@
 #include "CalcTesting.h"
 
+#include "estimate/calc/KeisanDialog.h"
+#include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/KeisanWords.h"
+#include "platform/VbRuntime.h"
 #include "platform/BinaryIO.h"
 #include "platform/SjisCodec.h"
 
@@ -136,4 +139,42 @@ TEST(KeisanWords, RegistrationPanelEditsTheList)
     EXPECT_EQ(list.words(), (QStringList{"合計", "中計", " 小計", "総計"}));
     EXPECT_EQ(list.remove(), KeisanWordList::Result::Done);
     EXPECT_EQ(list.words(), (QStringList{"合計", " 小計", "総計"}));
+}
+
+TEST_F(CalcTest, CalculationDialogTextsFollowTheKind)
+{
+    struct Case {
+        int16_t kind;
+        const char *caption, *touroku, *kikaku;
+        bool kaisi, kikakuEnabled;
+        int16_t layout;
+    } const cases[] = {
+        {1, "小計･合計 計算", "小計･合計 文字登録", "「合計」の文字は規格の列に表示", true, true, 0},
+        {2, "値引き 計算", "値引き 文字登録", "「値引き」の文字は規格の列に表示", false, true, 0},
+        {3, "消費税 計算", "消費税 文字登録", "「消費税」の文字は規格の列に表示", false, true, 0},
+        {4, "諸経費 計算", "諸経費 文字登録", "「諸経費」の文字は規格の列に表示", false, false, 1},
+        {5, "歩掛り 計算", "歩掛り 文字登録", "「労務費」の文字は規格の列に表示", false, true, 2},
+    };
+    for (const Case &c : cases) {
+        const KeisanKindSetup setup = KeisanSetupOf(c.kind);
+        EXPECT_EQ(setup.caption, QString::fromUtf8(c.caption)) << c.kind;
+        EXPECT_EQ(setup.tourokuCaption, QString::fromUtf8(c.touroku)) << c.kind;
+        EXPECT_EQ(setup.kikakuCaption, QString::fromUtf8(c.kikaku)) << c.kind;
+        EXPECT_EQ(setup.kaisiEnabled, c.kaisi) << c.kind;
+        EXPECT_EQ(setup.kikakuEnabled, c.kikakuEnabled) << c.kind;
+        EXPECT_EQ(setup.layout, c.layout) << c.kind;
+    }
+    const QStringList lines = KeisanLineEntries();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("全行"));
+    const char *const classes[] = {"労務費", "諸経費", "消耗品", "運搬費", "予備"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(lines[i + 1].startsWith(QString::fromUtf8(classes[i]))) << lines[i + 1].toStdString();
+        EXPECT_TRUE(lines[i + 1].endsWith(QStringLiteral("列にﾁｪｯｸがある行"))) << i;
+    }
+    EXPECT_EQ(KeisanRituEntries().size(), 9);
+    EXPECT_TRUE(KeisanRituEntries().contains(KeisanRituDefault));
+    const QStringList kakari = KeisanKakariEntries();
+    ASSERT_EQ(kakari.size(), 10);
+    EXPECT_EQ(kakari[0], Trim(Kankyo.ColCaption[MituCol::Kakari0]) + QStringLiteral("列の値"));
 }

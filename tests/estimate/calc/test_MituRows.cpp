@@ -150,3 +150,15 @@ TEST_F(CalcTest, PageCarryRowsGoBackAtEveryPageEnd)
         FreeMituSlot(slot, true);
     }
 }
+
+TEST(PageRows, GridPlaceKeepsTheCurrentRowWhereItWasShown)
+{
+    struct Case {
+        int32_t position, rowInView, topRow, rowAfter;
+    } const cases[] = {{30, 4, 25, 4}, {30, 0, 29, 0}, {1, 0, 0, 0}, {30, -1, 29, 0}, {1, -1, 0, 0}};
+    for (const Case &c : cases) {
+        const GridTopPlace place = GridTopPlaceOf(c.position, c.rowInView);
+        EXPECT_EQ(place.topRow, c.topRow) << c.position << "/" << c.rowInView;
+        EXPECT_EQ(place.rowInView, c.rowAfter) << c.position << "/" << c.rowInView;
+    }
+}

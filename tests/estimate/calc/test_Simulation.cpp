@@ -127,3 +127,20 @@ TEST_F(CalcTest, SimulationOfAZeroTotalIsRefused)
     EXPECT_EQ(rowAt(slot, 2).Tanka, M(100));
     EXPECT_EQ(rowAt(slot, 1).Kingaku, Currency());   // the computed total again
 }
+
+TEST_F(CalcTest, StoredSimulationLevelIsClampedToTheTable)
+{
+    // 1234 doubled: level 0 and 1 keep whole units; 4 rounds a 4-digit price at tens, 7 at hundreds.
+    const std::pair<int16_t, double> cases[] = {{-3, 2468}, {0, 2468}, {1, 2468}, {4, 2470}, {7, 2500}, {9, 2500}};
+    for (const auto &[level, tanka] : cases) {
+        Kankyo.SimulationLevel = level;
+        const int16_t slot = estimate({headingRow(1, "H"), priced(1, 1234, 0), blankRow()});
+        MituCalcRow typed;
+        typed.Kingaku = M(2468);
+        typeInto(slot, 1, {MituFld::Kingaku}, typed);
+        Simulation(M(1234), true);
+        EXPECT_EQ(rowAt(slot, 2).Tanka, M(tanka)) << level;
+        EXPECT_EQ(rowAt(slot, 1).Kingaku, M(tanka)) << level;
+        FreeMituSlot(slot, true);
+    }
+}

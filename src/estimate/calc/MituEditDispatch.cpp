@@ -1,0 +1,209 @@
+#include "estimate/calc/MituEditDispatch.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
+#include "estimate/calc/KeisanRow.h"
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/mdlKeisan.h"
+#include "estimate/calc/mdlSimulation.h"
+#include "estimate/documents/MituSlot.h"
+#include "estimate/documents/mdlMitu.h"
+#include "platform/Dao.h"
+#include "platform/VbRuntime.h"
+
+namespace {
+
+constexpr int16_t DetailLevel = 4;
+constexpr int16_t BlankLevel = 9;
+constexpr int16_t TimingAtOnce = 0;
+constexpr int16_t TimingAfterLag = 1;
+
+namespace Kind {
+constexpr int16_t Ordinary = 0;
+constexpr int16_t Nebiki = 2;
+constexpr int16_t Tax = 3;
+constexpr int16_t Overhead = 4;
+constexpr int16_t Labour = 5;
+constexpr int16_t Other = 6;
+constexpr int16_t PageCarry = 10;
+} // namespace Kind
+
+bool startsRowFormulas(int16_t column)
+{
+    return column == MituCol::Kazu || (column >= MituCol::Genka && column <= MituCol::Henkou)
+        || (column >= MituCol::RituKubun0 && column < MituCol::Count);
+}
+
+// The recalculation after a change, as KeisanTiming says: at once, marked for the timer, or not.
+void recalculateByTiming(int16_t slot)
+{
+    switch (Kankyo.KeisanTiming) {
+    case TimingAtOnce:
+        CompMitu(slot, false);
+        break;
+    case TimingAfterLag:
+        MituSlots(slot).KeisanFlg = -1;
+        if (KeisanHooks::SetKeisanTimer)
+            KeisanHooks::SetKeisanTimer(slot);
+        break;
+    default:
+        break;
+    }
+}
+
+void recalculateUnlessOnRequest(int16_t slot)
+{
+    if (Kankyo.KeisanTiming != 2)
+        CompMitu(slot, false);
+}
+
+// Path of a material row (and of any 歩掛り row): price basis, derivation, row formulas.
+MituEditEffect materialRowEdited(int16_t slot, Recordset &rs, int16_t column, ErrorFlow &flow)
+{
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(rs); }))
+        return MituEditEffect::Nothing;
+    row.Kijun = column == MituCol::Ritu ? 1 : 0;
+    if (!flow.step([&] { WriteCalcFields(rs, row, {MituFld::Kijun}); }) || !flow.running())
+        return MituEditEffect::Nothing;
+    switch (column) {
+    case MituCol::Kingaku: CompTankaFromKingaku(slot); break;
+    case MituCol::Yosan: CompGenkaFromYosan(slot); break;
+    case MituCol::Arari: CompKingakuFromArari(slot); CompTankaFromKingaku(slot); break;
+    case MituCol::ArariRitu: CompKingakuFromArariRitu(slot); CompTankaFromKingaku(slot); break;
+    case MituCol::Henkou: CompKingakuFromHenkou(slot); CompTankaFromKingaku(slot); break;
+    default: break;
+    }
+    if (!startsRowFormulas(column))
+        return MituEditEffect::Nothing;
+    CompRowEdit(slot, Kankyo.KeisanTiming == TimingAtOnce);
+    if (Kankyo.KeisanTiming == TimingAfterLag)
+        recalculateByTiming(slot);
+    return MituEditEffect::RowFormulas;
+}
+
+// Path of a heading or 全体 row: a typed total is spread over the section, always recalculated.
+MituEditEffect headingEdited(int16_t slot, Recordset &rs, int16_t column, Currency oldKingaku, Currency oldYosan,
+                             ErrorFlow &flow)
+{
+    switch (column) {
+    case MituCol::Ritu: {
+        MituCalcRow row;
+        if (!flow.step([&] {
+                row = ReadCalcRow(rs);
+                row.Kingaku = ColRound(MoneyOf((row.Yosan * (row.Ritu + Currency(100))) / Currency(100)),
+                                       MituCol::Kingaku, Jisya.HasuuMarume);
+                WriteCalcFields(rs, row, {MituFld::Kingaku});
+            })
+            || !flow.running())
+            return MituEditEffect::Nothing;
+        Simulation(slot, oldKingaku, true);
+        break;
+    }
+    case MituCol::Yosan:
+        Simulation(slot, oldYosan, false);
+        CompMitu(slot, false);
+        break;
+    case MituCol::Kingaku:
+        Simulation(slot, oldKingaku, true);
+        CompMitu(slot, false);
+        break;
+    case MituCol::Arari:
+        CompKingakuFromArari(slot);
+        Simulation(slot, oldKingaku, true);
+        break;
+    case MituCol::ArariRitu:
+        CompKingakuFromArariRitu(slot);
+        Simulation(slot, oldKingaku, true);
+        break;
+    case MituCol::Henkou:
+        CompKingakuFromHenkou(slot);
+        Simulation(slot, oldKingaku, true);
+        break;
+    default:
+        return MituEditEffect::Nothing;
+    }
+    return MituEditEffect::Simulated;
+}
+
+// Path of a 値引き, 消費税 or 諸経費 row whose special column was typed.
+MituEditEffect calculationRowEdited(int16_t slot, Recordset &rs, int16_t kind, int16_t column, ErrorFlow &flow)
+{
+    const bool nebikiAmount = kind == Kind::Nebiki && (column == MituCol::Yosan || column == MituCol::Kingaku);
+    const bool taxRate = kind == Kind::Tax && column == MituCol::Kazu;
+    const bool overheadRate = kind == Kind::Overhead && column == MituCol::Kikaku;
+    if (!nebikiAmount && !taxRate && !overheadRate)
+        return MituEditEffect::Nothing;
+    if (nebikiAmount || overheadRate) {
+        if (!flow.step([&] {
+                MituCalcRow row = ReadCalcRow(rs);
+                if (nebikiAmount) {
+                    row.Kingaku = row.Kingaku < Currency() ? row.Kingaku : -row.Kingaku;
+                    row.Yosan = row.Yosan < Currency() ? row.Yosan : -row.Yosan;
+                    WriteCalcFields(rs, row, {MituFld::Kingaku, MituFld::Yosan});
+                } else {
+                    row.Kikaku = OverheadRateText(row.Kikaku);
+                    WriteCalcFields(rs, row, {MituFld::Kikaku});
+                }
+            })
+            || !flow.running())
+            return MituEditEffect::Nothing;
+    }
+    recalculateUnlessOnRequest(slot);
+    return MituEditEffect::CalcRowFixed;
+}
+
+} // namespace
+
+QString OverheadRateText(const QString &typed)
+{
+    return CStr(Val(Left(StrConv(typed, vbNarrow), 6)));
+}
+
+MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan)
+{
+    const int16_t slot = ActiveKeisanSlot();
+    return slot ? AfterMituEdit(slot, column, oldKingaku, oldYosan) : MituEditEffect::Nothing;
+}
+
+MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan)
+{
+    if (slot < 1 || slot > MituSlots.count())
+        return MituEditEffect::Nothing;
+    MituSlot &m = MituSlots(slot);
+    if (m.SheetNo < 0 || m.SheetNo >= SheetCount || !m.MituRs[std::size_t(m.SheetNo)].isOpen())
+        return MituEditEffect::Nothing;
+    Recordset &rs = m.MituRs[std::size_t(m.SheetNo)];
+    ErrorFlow flow;
+    int16_t kubun = 0, kind = 0;
+    if (!flow.step([&] {
+            kubun = RowInt(rs, MituFld::Kubun);
+            kind = RowInt(rs, MituFld::KeisanKbn);
+            // A page-carry row takes no typing; were it made a material row it would be summed.
+            if (kubun == BlankLevel && kind != Kind::PageCarry) {
+                MituCalcRow row = ReadCalcRow(rs);
+                row.Kubun = kubun = DetailLevel;
+                WriteCalcFields(rs, row, {MituFld::Kubun});
+            }
+        })
+        || !flow.running())
+        return MituEditEffect::Nothing;
+    if (kind == Kind::PageCarry)
+        return MituEditEffect::Nothing;
+
+    MituEditEffect effect = MituEditEffect::Nothing;
+    if (kind == Kind::Labour || ((kind == Kind::Ordinary || kind == Kind::Other) && kubun == DetailLevel))
+        effect = materialRowEdited(slot, rs, column, flow);
+    else if (kind == Kind::Ordinary || kind == Kind::Other)
+        effect = headingEdited(slot, rs, column, oldKingaku, oldYosan, flow);
+    else
+        effect = calculationRowEdited(slot, rs, kind, column, flow);
+
+    // The 実行金額 of a 消費税 or 諸経費 row is its own and goes into the sums.
+    if ((kind == Kind::Tax || kind == Kind::Overhead) && column == MituCol::Yosan) {
+        recalculateByTiming(slot);
+        effect = MituEditEffect::CalcRowFixed;
+    }
+    return effect;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What a value typed into the estimate grid sets off once the grid has stored it in the current
+// row of the active estimate's current sheet: a blank row becomes a material row, the row's price
+// basis is recorded, the derivation of the typed column and the row formulas run, a typed total
+// of a heading is spread over its section, the special columns of 値引き, 消費税 and 諸経費
+// rows are brought into shape, and the estimate is recalculated at once, after the idle lag or
+// only on request, as KeisanTiming says.
+//
+// The document window saves the grid row before and does the grid's part afterwards (repaint,
+// stopping its timer and reopening the cell editor after a simulation). The question before a
+// simulation belongs to the cell-edit rules and has been answered by then.
+#include "platform/Currency.h"
+
+#include <QString>
+#include <cstdint>
+
+// What the dispatch did, so that the window knows what to redo on its grid.
+enum class MituEditEffect {
+    Nothing,        // a text column, a 小・合計 row, or a column that starts nothing
+    RowFormulas,    // the row formulas of a material or 歩掛り row (recalculated as the timing says)
+    Simulated,      // a heading's typed total was spread over its section and recalculated
+    CalcRowFixed,   // a special column of a 値引き, 消費税 or 諸経費 row was stored and taken over
+};
+
+// The 規格 of a 諸経費 row as it is stored after it was typed: the number that the first six
+// characters, made half-width, start with ("１２.５％" → "12.5", "率10" → "0").
+QString OverheadRateText(const QString &typed);
+
+// Runs the dispatch for logical column `column` (MituCol) just stored in the current row.
+// oldKingaku and oldYosan are the row's totals before the edit (the simulation's old totals).
+MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan);
+MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan);

@@ -1,0 +1,207 @@
+// What a typed value sets off after the grid has stored it in the current row.
+#include "CalcTesting.h"
+
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/MituEditDispatch.h"
+
+namespace {
+
+MituCalcRow blankTyped(double kazu, double tanka)
+{
+    MituCalcRow r = blankRow();
+    r.Kazu = M(kazu);
+    r.Tanka = M(tanka);
+    return r;
+}
+
+MituCalcRow withRitu(MituCalcRow r, double ritu)
+{
+    r.Ritu = M(ritu);
+    return r;
+}
+
+MituCalcRow withKingaku(MituCalcRow r, double kingaku)
+{
+    r.Kingaku = M(kingaku);
+    return r;
+}
+
+MituCalcRow withBikou(MituCalcRow r)
+{
+    r.Kingaku = M(1);   // stale: a text column must not recompute it
+    return r;
+}
+
+} // namespace
+
+TEST_F(CalcTest, TypedValueOfAMaterialRowRunsItsDerivationAndRowFormulas)
+{
+    struct Case {
+        const char *label;
+        MituCalcRow row;
+        int16_t column;
+        MituEditEffect effect;
+        int16_t kubun;
+        double tanka, kingaku, ritu;
+        double total;   // SumGoukei(0) after the dispatch
+    };
+    const Case cases[] = {
+        {"first value of a blank row", blankTyped(3, 1234), MituCol::Tanka, MituEditEffect::RowFormulas, 4, 1234, 3702, 0,
+         3702},
+        {"typed rate drives the price", withRitu(detailRow(M(1), M(0), M(1000)), 25), MituCol::Ritu,
+         MituEditEffect::RowFormulas, 4, 1250, 1250, 25, 1250},
+        {"typed amount gives the price", withKingaku(detailRow(M(3), M(0), M(0)), 1000), MituCol::Kingaku,
+         MituEditEffect::RowFormulas, 4, 333, 999, 0, 999},
+        {"a text column computes nothing", withBikou(detailRow(M(3), M(1234), M(1000))), MituCol::Bikou,
+         MituEditEffect::Nothing, 4, 1234, 1, 0, 0},
+        {"labour rate column", detailRow(M(2), M(100), M(0)), int16_t(MituCol::Kakari0 + 9), MituEditEffect::RowFormulas, 4,
+         100, 200, 0, 200},
+    };
+    for (const Case &c : cases) {
+        Kankyo.KeisanTiming = 0;
+        const int16_t slot = estimate({c.row, blankRow()});
+        EXPECT_EQ(AfterMituEdit(c.column, M(0), M(0)), c.effect) << c.label;
+        const MituCalcRow row = rowAt(slot, 1);
+        EXPECT_EQ(row.Kubun, c.kubun) << c.label;
+        EXPECT_EQ(row.Kijun, 0) << c.label;
+        EXPECT_EQ(row.Tanka, M(c.tanka)) << c.label;
+        EXPECT_EQ(row.Kingaku, M(c.kingaku)) << c.label;
+        EXPECT_EQ(row.Ritu, M(c.ritu)) << c.label;
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, RowFormulasRecalculateTheEstimateAsTheTimingSays)
+{
+    struct Case {
+        int16_t timing;
+        double total;
+        int16_t keisanFlg;
+        int timers;
+    } const cases[] = {{0, 3702, 0, 0}, {1, 0, -1, 1}, {2, 0, 0, 0}};
+    for (const Case &c : cases) {
+        Kankyo.KeisanTiming = c.timing;
+        Kankyo.KeisanLag = 0;
+        timers = 0;
+        const int16_t slot = estimate({detailRow(M(3), M(1234), M(1000))});
+        AfterMituEdit(MituCol::Kazu, M(0), M(0));
+        EXPECT_EQ(rowAt(slot, 1).Kingaku, M(3702)) << c.timing;   // the row itself always
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.timing;
+        EXPECT_EQ(MituSlots(slot).KeisanFlg, c.keisanFlg) << c.timing;
+        EXPECT_EQ(timers, c.timers) << c.timing;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, TypedTotalOfAHeadingIsSpreadOverItsSection)
+{
+    struct Case {
+        const char *label;
+        int16_t kind;   // 0 heading, 6 その他 row at a heading level
+        int16_t column;
+        MituCalcRow typed;
+        double tanka;   // of the only material row after the dispatch
+        double total;   // an その他 row keeps its own typed amount beside its section
+    };
+    MituCalcRow ritu;
+    ritu.Yosan = M(500);
+    ritu.Ritu = M(100);   // 500 × 200 / 100 = 1000
+    MituCalcRow kingaku;
+    kingaku.Kingaku = M(300);
+    MituCalcRow henkou;
+    henkou.Kingaku = M(200);
+    henkou.Henkou = M(50);
+    const Case cases[] = {
+        {"見積金額", 0, MituCol::Kingaku, kingaku, 300, 300},
+        {"掛け率 from 実行金額", 0, MituCol::Ritu, ritu, 1000, 1000},
+        {"変更率", 0, MituCol::Henkou, henkou, 300, 300},
+        {"その他 row at heading level", 6, MituCol::Kingaku, kingaku, 300, 600},
+    };
+    for (const Case &c : cases) {
+        Kankyo.KeisanTiming = 2;   // a simulation recalculates whatever the timing says
+        MituCalcRow heading = headingRow(1, "H");
+        heading.KeisanKbn = c.kind;
+        const int16_t slot = estimate({heading, detailRow(M(1), M(200), M(100)), blankRow()});
+        CompMitu(true);
+        typeInto(slot, 1, {MituFld::Kingaku, MituFld::Yosan, MituFld::Ritu, MituFld::Henkou}, c.typed);
+        EXPECT_EQ(AfterMituEdit(c.column, M(200), M(100)), MituEditEffect::Simulated) << c.label;
+        EXPECT_EQ(rowAt(slot, 2).Tanka, M(c.tanka)) << c.label;
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, SpecialColumnsOfCalculationRowsAreBroughtIntoShape)
+{
+    struct Case {
+        const char *label;
+        int16_t kind;
+        int16_t column;
+        double kingaku, yosan;
+        const char *kikaku;
+        double kingakuAfter, yosanAfter;
+        const char *kikakuAfter;
+        MituEditEffect effect;
+    } const cases[] = {
+        {"値引き typed positive", 2, MituCol::Kingaku, 800, 300, "", -800, -300, "", MituEditEffect::CalcRowFixed},
+        {"値引き typed negative", 2, MituCol::Yosan, -800, -300, "", -800, -300, "", MituEditEffect::CalcRowFixed},
+        {"値引き name", 2, MituCol::Name, 800, 0, "", 800, 0, "", MituEditEffect::Nothing},
+        {"諸経費 full-width rate", 4, MituCol::Kikaku, 0, 0, "１２.５％", 125, 0, "12.5", MituEditEffect::CalcRowFixed},
+        {"諸経費 rate after a word", 4, MituCol::Kikaku, 0, 0, "率10", 0, 0, "0", MituEditEffect::CalcRowFixed},
+        {"小・合計 amount", 1, MituCol::Kingaku, 5, 0, "", 5, 0, "", MituEditEffect::Nothing},
+    };
+    Kankyo.KeisanTiming = 0;
+    for (const Case &c : cases) {
+        MituCalcRow row = calcRow(c.kind, 0);
+        row.Kingaku = M(c.kingaku);
+        row.Yosan = M(c.yosan);
+        row.Kikaku = QString::fromUtf8(c.kikaku);
+        const int16_t slot = estimate({amountRow(M(1000)), row});
+        moveTo(slot, 2);
+        EXPECT_EQ(AfterMituEdit(c.column, M(0), M(0)), c.effect) << c.label;
+        const MituCalcRow after = rowAt(slot, 2);
+        EXPECT_EQ(after.Kingaku, M(c.kingakuAfter)) << c.label;
+        EXPECT_EQ(after.Yosan, M(c.yosanAfter)) << c.label;
+        EXPECT_EQ(after.Kikaku, QString::fromUtf8(c.kikakuAfter)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, TaxRowRateAndOwnBudgetRecalculate)
+{
+    struct Case {
+        int16_t column;
+        int16_t timing;
+        double total;
+        int16_t keisanFlg;
+    } const cases[] = {
+        {MituCol::Kazu, 0, 1100, 0}, {MituCol::Kazu, 2, 0, 0}, {MituCol::Yosan, 0, 1100, 0}, {MituCol::Yosan, 1, 0, -1},
+    };
+    for (const Case &c : cases) {
+        Kankyo.KeisanTiming = c.timing;
+        MituCalcRow tax = calcRow(3, 0);
+        tax.Kazu = M(10);
+        const int16_t slot = estimate({amountRow(M(1000)), tax});
+        moveTo(slot, 2);
+        AfterMituEdit(c.column, M(0), M(0));
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.column << "/" << c.timing;
+        EXPECT_EQ(MituSlots(slot).KeisanFlg, c.keisanFlg) << c.column << "/" << c.timing;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, APageCarryRowIsNeverMadeAMaterialRow)
+{
+    const int16_t slot = estimate({carryRow()});
+    EXPECT_EQ(AfterMituEdit(MituCol::Tanka, M(0), M(0)), MituEditEffect::Nothing);
+    EXPECT_EQ(rowAt(slot, 1).Kubun, 9);
+}
+
+TEST(MituEditDispatch, OverheadRateIsTheNumberTheTextStartsWith)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"１２.５％", "12.5"}, {"率10", "0"}, {"10", "10"}, {"１２３４５６７", "123456"}, {"", "0"}, {" 7 %", "7"}};
+    for (const auto &[typed, stored] : cases)
+        EXPECT_EQ(OverheadRateText(QString::fromUtf8(typed)), QString::fromUtf8(stored)) << typed;
+}
