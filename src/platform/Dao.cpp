@@ -654,8 +654,10 @@ namespace {
 // The connections open in this program, so that every part of it shares one per file.
 QHash<QString, std::weak_ptr<DaoConnection>> &openConnections()
 {
-    static QHash<QString, std::weak_ptr<DaoConnection>> registry;
-    return registry;
+    // Never destroyed: databases held by other globals (the open estimates) close after
+    // this function's statics would have gone, and must still find their entry.
+    static auto *registry = new QHash<QString, std::weak_ptr<DaoConnection>>;
+    return *registry;
 }
 
 // One use of a cached statement: bound, stepped, then reset for the next user.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -113,6 +114,72 @@ TEST(FontMetricsMeasurer, MeasuresTheIpaGlyphsInTwips)
     EXPECT_LE(lineHeight, 360);
     const PrintFont bigger{QStringLiteral("ＭＳ ゴシック"), 24};
     EXPECT_NEAR(measurer.measure(bigger, QStringLiteral("０")).width(), 480, 0.5);
+}
+
+TEST(FontMetricsMeasurer, RepeatedAndInterleavedFontsMeasureAsAFreshFont)
+{
+    // One measurer keeps the metrics of every font it met: fonts that differ only in size,
+    // weight or slant, asked for in turn and more than once, must each keep their own extents.
+    const QString mincho = QStringLiteral("ＭＳ 明朝");
+    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    const PrintFont fonts[] = {
+        {mincho, 10}, {mincho, 10, true}, {gothic, 10}, {mincho, 12}, {mincho, 10, false, true}, {gothic, 20},
+    };
+    const QString texts[] = {QStringLiteral("見積書"), QStringLiteral("1,234,567"), QStringLiteral("Wide MMM"),
+                             QString()};
+    const FontMetricsMeasurer measurer;
+    for (int round = 0; round < 2; ++round) {
+        for (const PrintFont &font : fonts) {
+            const QFontMetricsF direct(FontMap::pageFont(font));
+            for (const QString &text : texts) {
+                const QSizeF size = measurer.measure(font, text);
+                EXPECT_DOUBLE_EQ(size.width(), direct.horizontalAdvance(text))
+                    << "round " << round << ", " << font.size << " pt, bold " << font.bold << ": " << text.toStdString();
+                EXPECT_DOUBLE_EQ(size.height(), direct.height());
+            }
+        }
+    }
+}
+
+TEST(PrintPainter, TextsInAlternatingFontsEachKeepTheirFont)
+{
+    // A page whose texts change font back and forth draws exactly what the texts draw one
+    // page each: no text inherits the font of the one before it.
+    struct Line {
+        const char *font;
+        double size;
+        bool bold;
+        double y;
+    } const lines[] = {
+        {"ＭＳ 明朝", 10, false, 1000}, {"ＭＳ ゴシック", 24, true, 2000}, {"ＭＳ 明朝", 10, false, 3500},
+        {"ＭＳ 明朝", 18, false, 4500}, {"ＭＳ ゴシック", 24, true, 6000},
+    };
+    auto page = [](const std::vector<Line> &chosen) {
+        PrintDoc doc(std::make_shared<FixedTextMeasurer>());
+        doc.Preview = true;
+        doc.StartDoc();
+        for (const Line &l : chosen) {
+            doc.FontName = QString::fromUtf8(l.font);
+            doc.FontSize = l.size;
+            doc.FontBold = l.bold;
+            doc.CurrentX = 1000;
+            doc.CurrentY = l.y;
+            doc.TextOut(QStringLiteral("御見積金額 1,830,000"));
+        }
+        doc.EndDoc();
+        return PrintPainter::renderPage(doc.page(1), 72);
+    };
+    const QImage together = page(std::vector<Line>(std::begin(lines), std::end(lines)));
+    QImage apart(together.size(), together.format());
+    apart.fill(Qt::white);
+    for (const Line &l : lines) {
+        const QImage alone = page({l});
+        for (int y = 0; y < apart.height(); ++y)
+            for (int x = 0; x < apart.width(); ++x)
+                if (qGray(alone.pixel(x, y)) < qGray(apart.pixel(x, y)))
+                    apart.setPixel(x, y, alone.pixel(x, y));
+    }
+    EXPECT_EQ(together, apart);
 }
 
 TEST(PrintPainter, DrawsBoxesLinesAndTextWhereTheItemsSay)

@@ -229,6 +229,41 @@ TEST_F(DetailTableTest, APageBeyondTheRowsPrintsTheEmptyRuledTable)
     EXPECT_NE(findText(page(), QStringLiteral("名称")), nullptr);
 }
 
+TEST_F(DetailTableTest, EachLineShowsTheRowSeekMituRowFinds)
+{
+    block().ColSortNo[3] = 0;   // the name alone, on one line
+    const auto named = [](const char *name) {
+        return [name](Recordset &rs) { rs.setField(MituFld::Name, QString::fromUtf8(name)); };
+    };
+    // Line 2 has no row; two rows share line 3 (the later one counts); 18 opens row page 2.
+    const int16_t slot = estimateWith({{1, named("一")}, {3, named("三・前")}, {3, named("三・後")},
+                                       {17, named("十七")}, {18, named("十八")}});
+    struct Case {
+        int rowPage, line;
+        const char *shown;   // "" for an empty line
+    } const cases[] = {
+        {1, 1, "一"}, {1, 2, ""}, {1, 3, "三・後"}, {1, 17, "十七"}, {2, 1, "十八"}, {2, 2, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row page " << c.rowPage << ", line " << c.line);
+        doc.StartDoc();
+        drawBlock(c.rowPage);
+        const double top = 3453.6 + (c.line - 1) * 453.6;
+        QStringList onLine;
+        for (const PrintTextItem &t : textsOf(page()))
+            if (t.y > top && t.y < top + 453.6)
+                onLine << t.text;
+        EXPECT_EQ(onLine.join(u'|'), QString::fromUtf8(c.shown));
+        Recordset rs = MituSlots(slot).MituRs[0].Clone();
+        const int16_t found = SeekMituRow(engine, rs, 0, c.rowPage, c.line);
+        EXPECT_EQ(found == 0 ? RowText(rs, MituFld::Name) : QString(), QString::fromUtf8(c.shown));
+    }
+    doc.StartDoc();
+    drawBlock(1);
+    EXPECT_EQ(findText(page(), QStringLiteral("三・前")), nullptr);
+    EXPECT_EQ(findText(page(), QStringLiteral("十八")), nullptr);
+}
+
 TEST(GetMituRowNo, CountsTheSpareSlotOfEveryPage)
 {
     struct Case {

@@ -71,7 +71,7 @@ TEST_F(CalcTest, CalculationRowTakesTextsAndParametersOfItsKind)
     const Case cases[] = {
         {"overhead with heading name", 4, 1, "諸経費", 3, -1, "5", {false, true, false, false}, "古い名称",
          "基礎工事諸経費", "5", 1, "式", {false, false, true, false, false}, 0, 0},
-        {"tax word into the specification", 3, 0, "消費税", -1, -1, "", {true, false, true, false}, "", "", "消費税", -1,
+        {"tax word into the 規格 text", 3, 0, "消費税", -1, -1, "", {true, false, true, false}, "", "", "消費税", -1,
          "％", {true, false, false, false, false}, 0, 0},
         {"total at level 0 has no heading name", 1, 0, "合計", -1, -1, "", {true, true, false, true}, "", "合計", "規格",
          7, "個", {true, false, false, false, false}, 0, -1},

@@ -101,7 +101,7 @@ TEST(KeisanRules, QuotientsTakenIntoMoneyRoundHalfToEven)
     EXPECT_THROW(MoneyQuotient(M(1), Currency()), VbError);
 }
 
-TEST(KeisanRules, RoundingToAColumnOrPositionIsExact)
+TEST_F(CalcTest, RoundingToAColumnOrPositionIsExact)
 {
     struct Case {
         double value;
