@@ -1528,15 +1528,19 @@ bool meets(const Recordset &rs, const Recordset::Criterion &criterion)
         throw;
     }
 }
-} // namespace
 
-void Recordset::FindFirst(const Criterion &criterion)
+enum class Direction { Forward, Backward };
+
+// Walks the live rows from `from` until the criterion holds there; when no row does, the
+// cursor stays where it stood and NoMatch is set.
+void seekMatch(const Recordset &rs, RecordsetCursor &c, const Recordset::Criterion &criterion, int from,
+               Direction direction)
 {
-    RecordsetCursor &c = cur();
     const int start = c.pos;
-    c.cancelEdit();
-    for (c.pos = c.firstLive(); c.pos != AfterLast; c.pos = c.nextLive(c.pos)) {
-        if (meets(*this, criterion)) {
+    const bool forward = direction == Direction::Forward;
+    const int end = forward ? AfterLast : BeforeFirst;
+    for (c.pos = from; c.pos != end; c.pos = forward ? c.nextLive(c.pos) : c.previousLive(c.pos)) {
+        if (meets(rs, criterion)) {
             c.noMatch = false;
             c.openedEmpty = false;
             return;
@@ -1544,6 +1548,14 @@ void Recordset::FindFirst(const Criterion &criterion)
     }
     c.pos = start;
     c.noMatch = true;
+}
+} // namespace
+
+void Recordset::FindFirst(const Criterion &criterion)
+{
+    RecordsetCursor &c = cur();
+    c.cancelEdit();
+    seekMatch(*this, c, criterion, c.firstLive(), Direction::Forward);
 }
 
 void Recordset::FindNext(const Criterion &criterion)
@@ -1555,31 +1567,14 @@ void Recordset::FindNext(const Criterion &criterion)
         c.noMatch = true;
         return;
     }
-    for (c.pos = c.nextLive(start); c.pos != AfterLast; c.pos = c.nextLive(c.pos)) {
-        if (meets(*this, criterion)) {
-            c.noMatch = false;
-            c.openedEmpty = false;
-            return;
-        }
-    }
-    c.pos = start;
-    c.noMatch = true;
+    seekMatch(*this, c, criterion, c.nextLive(start), Direction::Forward);
 }
 
 void Recordset::FindLast(const Criterion &criterion)
 {
     RecordsetCursor &c = cur();
-    const int start = c.pos;
     c.cancelEdit();
-    for (c.pos = c.lastLive(); c.pos != BeforeFirst; c.pos = c.previousLive(c.pos)) {
-        if (meets(*this, criterion)) {
-            c.noMatch = false;
-            c.openedEmpty = false;
-            return;
-        }
-    }
-    c.pos = start;
-    c.noMatch = true;
+    seekMatch(*this, c, criterion, c.lastLive(), Direction::Backward);
 }
 
 void Recordset::FindPrevious(const Criterion &criterion)
@@ -1591,16 +1586,8 @@ void Recordset::FindPrevious(const Criterion &criterion)
         c.noMatch = true;
         return;
     }
-    for (c.pos = c.previousLive(start == AfterLast ? int(c.keys->ids.size()) : start); c.pos != BeforeFirst;
-         c.pos = c.previousLive(c.pos)) {
-        if (meets(*this, criterion)) {
-            c.noMatch = false;
-            c.openedEmpty = false;
-            return;
-        }
-    }
-    c.pos = start;
-    c.noMatch = true;
+    seekMatch(*this, c, criterion, c.previousLive(start == AfterLast ? int(c.keys->ids.size()) : start),
+              Direction::Backward);
 }
 
 bool Recordset::NoMatch() const

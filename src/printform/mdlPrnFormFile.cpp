@@ -75,6 +75,16 @@ private:
     QString text(int chars) { return RTrimBlanks(m_in.readFixedText(chars)); }
     template <typename Entry, size_t N>
     Entry &next(std::array<Entry, N> &entries, int &counter);
+    // Every kind of item starts with where it stands and whether it is in use.
+    template <typename Item>
+    void readPlacement(Item &item)
+    {
+        item.Width = single();
+        item.Height = single();
+        item.Top = single();
+        item.Left = single();
+        item.UseFlg = m_in.readInt16();
+    }
 
     void readHeader();
     void readOldPicture();
@@ -152,11 +162,7 @@ void PrnFormReader::readHeader()
 void PrnFormReader::readOldPicture()
 {
     PrnMoji &m = next(m_form.Moji, m_mojiCount);
-    m.Width = single();
-    m.Height = single();
-    m.Top = single();
-    m.Left = single();
-    m.UseFlg = m_in.readInt16();
+    readPlacement(m);
     m.DispMoji = MakeFullPath(FromWindowsPath(text(BmpPathChars)), m_prnPath);
     m.Moji = QStringLiteral("{Bmp0}");
 }
@@ -165,11 +171,7 @@ void PrnFormReader::readMoji()
 {
     PrnMoji &m = next(m_form.Moji, m_mojiCount);
     m.FontSize = m_in.readInt16();
-    m.Width = single();
-    m.Height = single();
-    m.Top = single();
-    m.Left = single();
-    m.UseFlg = m_in.readInt16();
+    readPlacement(m);
     m.SelFlg = m_in.readInt16();
     m.Moji = text(m_layout.mojiChars);
     m.Align = m_in.readInt16();
@@ -194,11 +196,7 @@ void PrnFormReader::readMoji()
 void PrnFormReader::readLine()
 {
     PrnLine &l = next(m_form.Lines, m_lineCount);
-    l.Width = single();
-    l.Height = single();
-    l.Top = single();
-    l.Left = single();
-    l.UseFlg = m_in.readInt16();
+    readPlacement(l);
     l.SelFlg = m_in.readInt16();
     l.PenStyle = m_in.readInt32();
     l.Reserved = m_in.readInt16();
@@ -208,11 +206,7 @@ void PrnFormReader::readLine()
 void PrnFormReader::readMeisai()
 {
     PrnMeisai &t = next(m_form.Meisai, m_meisaiCount);
-    t.Width = single();
-    t.Height = single();
-    t.Top = single();
-    t.Left = single();
-    t.UseFlg = m_in.readInt16();
+    readPlacement(t);
     t.SelFlg = m_in.readInt16();
     t.BackColor = m_in.readInt32();
     t.ForeColor = m_in.readInt32();
@@ -266,16 +260,23 @@ void writeHeader(BinaryWriter &out, const PrnFormData &form)
     out.writeInt16(form.MeisaiRows);
 }
 
+// Where the item stands and whether it is in use; the selection mark is never kept.
+template <typename Item>
+void writePlacement(BinaryWriter &out, const Item &item)
+{
+    out.writeSingle(item.Width);
+    out.writeSingle(item.Height);
+    out.writeSingle(item.Top);
+    out.writeSingle(item.Left);
+    out.writeInt16(item.UseFlg);
+    out.writeInt16(0);
+}
+
 void writeMoji(BinaryWriter &out, const PrnMoji &m, const QString &prnPath)
 {
     out.writeByte('F');
     out.writeInt16(m.FontSize);
-    out.writeSingle(m.Width);
-    out.writeSingle(m.Height);
-    out.writeSingle(m.Top);
-    out.writeSingle(m.Left);
-    out.writeInt16(m.UseFlg);
-    out.writeInt16(0);
+    writePlacement(out, m);
     out.writeFixedText(m.Moji, MojiChars);
     out.writeInt16(m.Align);
     const QString disp = IsPrnBmp(m) ? MakeRelPath(RTrimBlanks(m.DispMoji), prnPath) : m.DispMoji;
@@ -293,12 +294,7 @@ void writeMoji(BinaryWriter &out, const PrnMoji &m, const QString &prnPath)
 void writeLine(BinaryWriter &out, const PrnLine &l)
 {
     out.writeByte('L');
-    out.writeSingle(l.Width);
-    out.writeSingle(l.Height);
-    out.writeSingle(l.Top);
-    out.writeSingle(l.Left);
-    out.writeInt16(l.UseFlg);
-    out.writeInt16(0);
+    writePlacement(out, l);
     out.writeInt32(l.PenStyle);
     out.writeInt16(l.Reserved);
     out.writeInt16(l.Futosa);
@@ -307,12 +303,7 @@ void writeLine(BinaryWriter &out, const PrnLine &l)
 void writeMeisai(BinaryWriter &out, const PrnMeisai &t)
 {
     out.writeByte('H');
-    out.writeSingle(t.Width);
-    out.writeSingle(t.Height);
-    out.writeSingle(t.Top);
-    out.writeSingle(t.Left);
-    out.writeInt16(t.UseFlg);
-    out.writeInt16(0);
+    writePlacement(out, t);
     out.writeInt32(t.BackColor);
     out.writeInt32(t.ForeColor);
     out.writeFixedText(t.FontName, FontNameChars);

@@ -24,30 +24,36 @@ struct ErrorRow {
 
 QString noText(const QString &, const QString &) { return {}; }
 
+// The first line of a numbered message, set off from its explanation by an empty line.
+QString codedHeading(const QString &title, const QString &number)
+{
+    return title + QStringLiteral("　Code = ") + number + CR + CR;
+}
+
 QString memoryText(const QString &number, const QString &)
 {
-    return QStringLiteral("メモリが不足しています。　Code = ") + number + CR + CR
+    return codedHeading(QStringLiteral("メモリが不足しています。"), number)
         + QStringLiteral("開いているファイルの数を減らすか、") + CR
         + QStringLiteral("不要なプログラムを終了させるかしてください。");
 }
 
 QString libraryText(const QString &number, const QString &)
 {
-    return QStringLiteral("DLLファイルが不正です。　Code = ") + number + CR + CR
+    return codedHeading(QStringLiteral("DLLファイルが不正です。"), number)
         + QStringLiteral("EXE,DLLファイルが不正または見つかりません。") + CR
         + QStringLiteral("レジストリに正しく登録されていない場合もあります。");
 }
 
 QString systemFileText(const QString &number, const QString &)
 {
-    return QStringLiteral("システムファイルが読込めません。　Code = ") + number + CR + CR
+    return codedHeading(QStringLiteral("システムファイルが読込めません。"), number)
         + QStringLiteral("WINDOWSの　Ddeml.dll、Version.dll、Winspool.drv などの DLL ファイルが見つかりません。") + CR
         + QStringLiteral("正しいWINDOWSのファイルをセットアップし直してください。") + CR;
 }
 
 QString registryText(const QString &number, const QString &)
 {
-    return QStringLiteral("システム レジストリにアクセスできません。　Code = ") + number + CR + CR;
+    return codedHeading(QStringLiteral("システム レジストリにアクセスできません。"), number);
 }
 
 QString diskFullText(const QString &, const QString &) { return QStringLiteral("ディスクがいっぱいです。"); }
@@ -56,14 +62,14 @@ QString tooLongText(const QString &, const QString &) { return QStringLiteral("�
 
 QString notFoundText(const QString &number, const QString &)
 {
-    return QStringLiteral("パスまたはファイルが見つかりません。　Code = ") + number + CR + CR
+    return codedHeading(QStringLiteral("パスまたはファイルが見つかりません。"), number)
         + QStringLiteral("指定されたパスまたはファイルが見つかりませんでした。") + CR
         + QStringLiteral("もう一度実行しますか　？　");
 }
 
 QString deviceText(const QString &number, const QString &)
 {
-    return QStringLiteral("デバイスにエラーが発生しました。　Code = ") + number + CR + CR
+    return codedHeading(QStringLiteral("デバイスにエラーが発生しました。"), number)
         + QStringLiteral("ディスク、プリンタ、もしくはネットワーク環境でうまく接続できません。") + CR
         + QStringLiteral("もう一度実行しますか　？　");
 }
@@ -80,7 +86,7 @@ QString notReadyText(const QString &, const QString &)
 
 QString printerText(const QString &number, const QString &)
 {
-    return QStringLiteral("プリンタにエラーが発生しました。　Code = ") + number + CR + CR
+    return codedHeading(QStringLiteral("プリンタにエラーが発生しました。"), number)
         + QStringLiteral("プリンタの設定や、電源、用紙などを確認してください。");
 }
 

@@ -285,6 +285,28 @@ void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
     m.FreeFlg = -1;
 }
 
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<void()> &insert)
+{
+    MituSlot &m = MituSlots(slot);
+    if (!MakeMituDb(slot, m.MituDbPath, false))
+        return false;
+    bool filled = false;
+    if (SetMituDb(slot)) {
+        flow.step([&] {
+            InTransaction(m.MituDb, [&] {
+                insert();
+                FillPageRows(slot);
+            });
+            filled = true;
+        });
+    }
+    if (!filled) {
+        TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
+        QFile::remove(m.MituDbPath);
+    }
+    return filled;
+}
+
 int16_t RowInt(const Recordset &rs, int field)
 {
     const FieldValue v = rs.field(field);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class ErrorFlow;
+
 // Field numbers of table Mitu in creation order, which is also the column order of SELECT *.
 namespace MituFld {
 enum : int {
@@ -73,6 +75,11 @@ void ClearMituHead(int16_t slot);
 bool MakeMituDb(int16_t slot, const QString &path, bool fill);
 // Opens the slot's working database for the slot (MituDb).
 bool SetMituDb(int16_t slot);
+// For a reader: makes and opens the slot's working database and fills it in one transaction,
+// the rows `insert` adds and then the page-carry rows. False when any of it failed (the
+// reporter has spoken); the half-made database is then closed and removed, because an
+// estimate that could not be read whole is not opened in part.
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<void()> &insert);
 // Opens MituRs(sheet) of the slot: the sheet's rows in position order.
 bool OpenMituRs(int16_t slot, int16_t sheet);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").

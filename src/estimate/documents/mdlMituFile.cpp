@@ -4,11 +4,10 @@
 #include "estimate/documents/mdlMituRow.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/FileSteps.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dao.h"
 #include "platform/VbRuntime.h"
-
-#include <QFile>
 
 namespace {
 
@@ -394,36 +393,19 @@ bool SaveMituFile(const QString &path, int16_t slot)
     m.FileVer = MituFileVersion;
     const PageLayout layout = SlotPageLayout(slot);
     ErrorFlow flow;
-    MituFileData file;
-    bool collected = false;
-    bool written = false;
-    if (flow.step([&] {
-            file = fileOfSlot(m, layout);
-            collected = true;
-        })
-        && collected) {
-        flow.step([&] {
-            writeWholeFile(path, MituFileBytes(file));
-            written = true;
-        });
-    }
-    return written;
+    return SaveFileSteps(
+        flow, path, [&] { return fileOfSlot(m, layout); }, [](const MituFileData &file) { return MituFileBytes(file); });
 }
 
 int16_t LoadMituFile(const QString &path, int16_t slot)
 {
     ErrorFlow flow;
-    QByteArray bytes;
-    bool haveBytes = false;
-    flow.step([&] {
-        bytes = readWholeFile(path);
-        haveBytes = true;
-    });
-    if (!haveBytes)
+    const std::optional<QByteArray> bytes = ReadFileStep(flow, path);
+    if (!bytes)
         return MituFileResult::Reported;
 
     MituFileData file;
-    const int16_t parsed = ParseMituFile(bytes, file);
+    const int16_t parsed = ParseMituFile(*bytes, file);
     if (parsed != MituFileResult::Read)
         return parsed;
     const PageLayout layout = SettingsPageLayout();
@@ -435,23 +417,7 @@ int16_t LoadMituFile(const QString &path, int16_t slot)
     m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
     m.SheetNo = 0;
     m.SaveFlg = -1;
-    if (!MakeMituDb(slot, m.MituDbPath, false))
+    if (!FillNewMituDb(flow, slot, [&] { insertRows(slot, file.rows, layout); }))
         return MituFileResult::Reported;
-    bool filled = false;
-    if (SetMituDb(slot)) {
-        flow.step([&] {
-            InTransaction(m.MituDb, [&] {
-                insertRows(slot, file.rows, layout);
-                FillPageRows(slot);
-            });
-            filled = true;
-        });
-    }
-    if (!filled) {
-        // An estimate that could not be read whole is not opened in part.
-        TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
-        QFile::remove(m.MituDbPath);
-        return MituFileResult::Reported;
-    }
     return MituFileResult::Read;
 }

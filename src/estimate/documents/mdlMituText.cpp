@@ -5,12 +5,11 @@
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/FileSteps.h"
 #include "platform/BinaryIO.h"
 #include "platform/MsgBox.h"
 #include "platform/SjisCodec.h"
 #include "platform/VbRuntime.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <limits>
@@ -303,35 +302,19 @@ QString MituTextFormatMessage()
 bool SaveMituText(const QString &path, int16_t slot)
 {
     ErrorFlow flow;
-    std::vector<MituTextRow> rows;
-    bool collected = false;
-    bool written = false;
-    if (flow.step([&] {
-            rows = exportRows(MituSlots(slot));
-            collected = true;
-        })
-        && collected) {
-        flow.step([&] {
-            writeWholeFile(path, MituTextBytes(MituTextCaption(), rows));
-            written = true;
-        });
-    }
-    return written;
+    return SaveFileSteps(
+        flow, path, [&] { return exportRows(MituSlots(slot)); },
+        [](const std::vector<MituTextRow> &rows) { return MituTextBytes(MituTextCaption(), rows); });
 }
 
 int16_t LoadMituText(const QString &path, int16_t slot)
 {
     ErrorFlow flow;
-    QByteArray bytes;
-    bool haveBytes = false;
-    flow.step([&] {
-        bytes = readWholeFile(path);
-        haveBytes = true;
-    });
-    if (!haveBytes)
+    const std::optional<QByteArray> bytes = ReadFileStep(flow, path);
+    if (!bytes)
         return MituTextResult::Reported;
     std::vector<MituTextRow> rows;
-    if (ParseMituText(bytes, rows) != MituTextResult::Read) {
+    if (ParseMituText(*bytes, rows) != MituTextResult::Read) {
         MsgBox(MituTextFormatMessage(), Vb::Critical);
         return MituTextResult::Reported;
     }
@@ -339,22 +322,7 @@ int16_t LoadMituText(const QString &path, int16_t slot)
     MituSlot &m = MituSlots(slot);
     m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
     m.SheetNo = 0;
-    if (!MakeMituDb(slot, m.MituDbPath, false))
+    if (!FillNewMituDb(flow, slot, [&] { insertTextRows(slot, rows, layout); }))
         return MituTextResult::Reported;
-    bool filled = false;
-    if (SetMituDb(slot)) {
-        flow.step([&] {
-            InTransaction(m.MituDb, [&] {
-                insertTextRows(slot, rows, layout);
-                FillPageRows(slot);
-            });
-            filled = true;
-        });
-    }
-    if (!filled) {
-        TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
-        QFile::remove(m.MituDbPath);
-        return MituTextResult::Reported;
-    }
     return MituTextResult::Read;
 }

@@ -4,6 +4,7 @@
 #include "estimate/documents/mdlMituRow.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/FileSteps.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
@@ -277,35 +278,19 @@ int16_t UkewatasiSheet(int16_t slot)
 bool PutUkewatasi(const QString &path, int16_t slot)
 {
     ErrorFlow flow;
-    std::vector<UkewatasiRow> records;
-    bool collected = false;
-    bool written = false;
-    if (flow.step([&] {
-            records = sheetRecords(slot, UkewatasiSheet(slot));
-            collected = true;
-        })
-        && collected) {
-        flow.step([&] {
-            writeWholeFile(path, UkewatasiBytes(records));
-            written = true;
-        });
-    }
-    return written;
+    return SaveFileSteps(
+        flow, path, [&] { return sheetRecords(slot, UkewatasiSheet(slot)); },
+        [](const std::vector<UkewatasiRow> &records) { return UkewatasiBytes(records); });
 }
 
 int32_t GetUkewatasi(int16_t slot, Recordset &rs, int32_t position, const QString &path)
 {
     ErrorFlow flow;
-    QByteArray bytes;
-    bool haveBytes = false;
-    flow.step([&] {
-        bytes = readWholeFile(path);
-        haveBytes = true;
-    });
-    if (!haveBytes)
+    const std::optional<QByteArray> bytes = ReadFileStep(flow, path);
+    if (!bytes)
         return UkewatasiResult::Damaged;
     std::vector<UkewatasiRow> rows;
-    const int16_t parsed = ParseUkewatasi(bytes, rows);
+    const int16_t parsed = ParseUkewatasi(*bytes, rows);
     if (parsed != UkewatasiResult::Read) {
         MsgBox(UkewatasiMessage(parsed), Vb::Critical);
         return parsed;
