@@ -272,11 +272,16 @@ MituFileData fileOfSlot(const MituSlot &m, const PageLayout &layout)
     Database db = m.MituDb;
     if (!db.isOpen())
         throw VbError(91, QStringLiteral("SaveMituFile"));
-    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"));
-    if (rs.RecordCount() > 0)
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-            file.rows.push_back(rowOfRecord(rs, layout));
-    rs.Close();
+    // One read transaction over the whole pass: the engine then takes its file lock once
+    // instead of once per row read.
+    InTransaction(db, [&] {
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"));
+        file.rows.reserve(std::size_t(rs.RecordCount()));
+        if (rs.RecordCount() > 0)
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+                file.rows.push_back(rowOfRecord(rs, layout));
+        rs.Close();
+    });
     return file;
 }
 
