@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include "QtBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -103,12 +104,4 @@ BENCHMARK(BM_WriteHundredPagesToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMARO_QT_BENCHMARK_MAIN()

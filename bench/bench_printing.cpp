@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include "QtBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -117,15 +118,4 @@ BENCHMARK(BM_WriteHundredPageEstimateToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Close the estimate's database now: the globals holding it outlive the registry of open
-    // databases, which is gone by the time they are destroyed.
-    InitMituSlots();
-    return 0;
-}
+TAMARO_QT_BENCHMARK_MAIN()
