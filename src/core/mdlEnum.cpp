@@ -1,0 +1,108 @@
+#include "core/mdlEnum.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/MdlGenral.h"
+
+namespace {
+
+bool isPageCountField(const QString &field)
+{
+    return field.startsWith(QLatin1String("PageCnt"));
+}
+
+bool isCentredField(const QString &field)
+{
+    return field == QLatin1String("Number") || field == QLatin1String("Tani") || field == QLatin1String("Kigou")
+        || isPageCountField(field);
+}
+
+// Page-carry rows of a working database.
+constexpr int16_t PageCarryKind = 10;
+
+bool isCalculationKind(int16_t keisanKbn)
+{
+    switch (keisanKbn) {
+    case 1: case 3: case 4: case 5: case 6: case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<int32_t> levelBack(int16_t kubun)
+{
+    switch (kubun) {
+    case 1: return GridColour::DaiBack;
+    case 2: return GridColour::TyuuBack;
+    case 3: return GridColour::SyouBack;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<QString> ColumnNumberFormat(int16_t formatKind, int16_t decimals)
+{
+    const QString d = KetaFormat(decimals);
+    switch (formatKind) {
+    case ColumnNumberKind::Separated:
+        return QStringLiteral("#,##0") + d + QStringLiteral(";-#,##0") + d + QStringLiteral(";#");
+    case ColumnNumberKind::SeparatedTriangle:
+        return QStringLiteral("#,##0") + d + QStringLiteral(";▲#,##0") + d + QStringLiteral(";#");
+    case ColumnNumberKind::Plain:
+        return QStringLiteral("##0") + d + QStringLiteral(";-##0") + d + QStringLiteral(";#");
+    default:
+        return std::nullopt;
+    }
+}
+
+GridColumnSetup SetColumn(const QString &field, const QString &caption, float width, bool visible,
+                          int16_t formatKind, int16_t decimals, int16_t inputLength, int32_t textColour,
+                          bool fittedWidths)
+{
+    GridColumnSetup c;
+    c.width = width;
+    c.caption = caption;
+    c.field = field;
+    c.divider = isPageCountField(field) ? ColumnDivider::ForeColourLine : ColumnDivider::LightGrey;
+    c.allowSizing = !fittedWidths && visible;
+    c.visible = visible;
+    c.numberFormat = ColumnNumberFormat(formatKind, decimals);
+    if (isCentredField(field))
+        c.alignment = ColumnAlignment::Centre;
+    if (formatKind != ColumnNumberKind::Text)
+        c.alignment = ColumnAlignment::Right;
+    if (isPageCountField(field)) {
+        c.buttonFaceBack = true;
+        c.locked = true;
+    }
+    if (field == QLatin1String("Tani")) {
+        c.alignment = ColumnAlignment::Centre;
+        c.presentation = ColumnPresentation::DropDown;
+    } else if (field.startsWith(QLatin1String("RituKubun"))) {
+        c.alignment = ColumnAlignment::Centre;
+        c.presentation = ColumnPresentation::RateClassPictures;
+    }
+    c.maxLength = inputLength;
+    c.foreColour = textColour;
+    return c;
+}
+
+GridColumnSetup SetColumn(const QString &field, const QString &caption, float width, bool visible,
+                          int16_t formatKind, int16_t decimals, int16_t inputLength, int32_t textColour)
+{
+    return SetColumn(field, caption, width, visible, formatKind, decimals, inputLength, textColour,
+                     Kankyo.HabaFit);
+}
+
+void SetRowColor(int16_t Kubun, int16_t KeisanKbn, GridRowColours &style)
+{
+    if (KeisanKbn == PageCarryKind)
+        style.back = GridColour::SystemInactiveBorder;
+    else if (isCalculationKind(KeisanKbn))
+        style.fore = GridColour::Blue;
+    else if (KeisanKbn == 2)
+        style.fore = GridColour::Red;
+    if (const auto back = levelBack(Kubun))
+        style.back = *back;
+}
