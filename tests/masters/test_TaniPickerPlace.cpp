@@ -30,7 +30,7 @@ TEST(TaniPickerPlace, OnTheSideWithMoreRows)
         {"room above", grid(2400), {5, true, 780, 3960, 1620}},
         // Three rows fit above and three below: ties go below.
         {"equal room", grid(1021, 2281), {3, false, 1261, 3960, 1020}},
-        // Not even one row fits: one row on the side with more room (W29).
+        // Not even one row fits: one row on the side with more room.
         {"no room, more below", grid(100, 600), {1, false, 340, 3960, 420}},
         {"no room, more above", grid(300, 600), {1, true, -120, 3960, 420}},
     };
