@@ -1,6 +1,12 @@
 #include "platform/CommonDialog.h"
 #include "platform/VbError.h"
 
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -129,4 +135,49 @@ TEST(CommonDialog, CancelRaisesTheCancelErrorOnlyWhenAskedTo)
     }
     EXPECT_EQ(dlg.FileName, "kept.barx");
     EXPECT_EQ(hook.calls, 2);
+}
+
+// Without a hook the real chooser opens with the request; here a timer answers it as a user.
+TEST(CommonDialog, TheChooserOpensWithTheRequestAndReturnsTheUsersChoice)
+{
+    const QString folder = testTempDir("chooser");
+    for (const char *name : {"a.barx", "b.qvb", "c.txt"}) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CommonDialog dlg;
+    dlg.DialogTitle = "ﾌｧｲﾙを開く";
+    dlg.Filter = "部材ﾃﾞｰﾀ (*.barx)|*.barx|かなめまる1.0 部材ﾃﾞｰﾀ (*.qvb)|*.qvb|全てのﾃﾞｰﾀ (*.*)|*.*";
+    dlg.FilterIndex = 2;
+    dlg.InitDir = folder;
+    dlg.DefaultExt = ".barx";
+    dlg.Flags = 0x201004;
+
+    struct Seen {
+        QString title, directory, filter;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        seen = {chooser->windowTitle(), chooser->directory().absolutePath() + '/', chooser->selectedNameFilter(),
+                chooser->fileMode()};
+        chooser->selectNameFilter(chooser->nameFilters().at(2));
+        chooser->selectFile(folder + "c.txt");
+        static_cast<QDialog *>(chooser)->accept();  // as the chooser's own Open button does
+    });
+    EXPECT_EQ(dlg.ShowOpen(), folder + "c.txt");
+    EXPECT_EQ(seen.title, "ﾌｧｲﾙを開く");
+    EXPECT_EQ(seen.directory, folder);
+    EXPECT_EQ(seen.filter, "かなめまる1.0 部材ﾃﾞｰﾀ (*.qvb)");
+    EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(dlg.FilterIndex, 3);
+
+    // Closing the chooser is a cancel.
+    dlg.CancelError = true;
+    QTimer::singleShot(0, [] {
+        if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            chooser->reject();
+    });
+    EXPECT_THROW(dlg.ShowOpen(), VbError);
 }
