@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -29,6 +30,43 @@ TEST(Artwork, PicturesHaveTheSizesTheWindowsNeed)
     for (const auto &c : cases)
         EXPECT_EQ(LoadResPicture(c.number).size(), c.size) << c.number;
     EXPECT_TRUE(LoadResPicture(111).isNull()); // cursors are not pictures
+}
+
+TEST(Artwork, ToolbarImageListsHoldTheirKeysDrawnDistinctly)
+{
+    const struct {
+        const char *list;
+        QStringList keys;
+        QSize size;
+    } lists[] = {
+        {"imglBuzai",
+         {"New", "Insert", "Tanka", "Del", "Clear", "Open", "Print", "Preview", "Cut", "Copy", "Paste", "Kankyo",
+          "Tani", "Den", "Key", "KCopy", "KCut", "Prop"},
+         {24, 24}},
+        {"imglKamoku", {"Dai1", "Tyuu1", "Syou1", "Buzai"}, {32, 32}},
+    };
+    for (const auto &list : lists) {
+        QStringList sorted = list.keys;
+        sorted.sort();
+        EXPECT_EQ(ImageListKeys(list.list), sorted) << list.list;
+        QHash<QByteArray, QString> seen; // drawing → key: no two keys share a picture
+        for (const QString &key : list.keys) {
+            const QImage image = LoadImageListPicture(list.list, key).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(image.size(), list.size) << list.list << " " << key.toStdString();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 128;
+            EXPECT_GT(inked, image.width() * image.height() / 8) << key.toStdString() << " is almost empty";
+            const QByteArray bytes(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+            EXPECT_FALSE(seen.contains(bytes)) << key.toStdString() << " looks like " << seen.value(bytes).toStdString();
+            seen.insert(bytes, key);
+        }
+        EXPECT_EQ(LoadImageList(list.list).size(), list.keys.size());
+    }
+    EXPECT_TRUE(LoadImageListPicture("imglBuzai", "Nothing").isNull());
+    EXPECT_TRUE(LoadImageListPicture("imglNone", "New").isNull());
+    EXPECT_TRUE(ImageListKeys("imglNone").isEmpty());
 }
 
 TEST(Artwork, HammerCursorsCarryTheirHotSpot)

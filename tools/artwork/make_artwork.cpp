@@ -1,6 +1,7 @@
 // Draws the program's artwork into a resources folder: the start-menu and version-box
 // pictures (bitmaps/101-110.png), the check pictures of the rate-class cells (150, 151),
-// the hammer cursors (cursors/111.png, 112.png, hot spot kept in the PNG text "HotSpot")
+// the hammer cursors (cursors/111.png, 112.png, hot spot kept in the PNG text "HotSpot"),
+// the material window's toolbar pictures (imagelists/<image list>/<key>.png)
 // and the click sound (sounds/101.wav). Everything is drawn from code so that the output
 // can be made again; the output is committed, this tool is not part of the build.
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 const QColor Indigo(0x1E, 0x3A, 0x5F);
@@ -288,20 +290,16 @@ void unitButton()
     save(img, QStringLiteral("bitmaps/105.png"));
 }
 
-void settingsButton()
+// A toothed wheel with a hole, the sign of the settings.
+QPainterPath gearPath(QPointF c, qreal outer, qreal inner, qreal hole, int teeth)
 {
-    QImage img = canvas(144, 71);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    iconDisc(p, QPointF(32, 35.5), 26, QColor(0xE3, 0xEA, 0xF3));
     QPainterPath gear;
-    const int teeth = 8;
     for (int i = 0; i < teeth * 2; ++i) {
         const qreal a = i * M_PI / teeth;
-        const qreal r = (i % 2 == 0) ? 17 : 13;
+        const qreal r = (i % 2 == 0) ? outer : inner;
         const qreal a0 = a - M_PI / teeth / 2, a1 = a + M_PI / teeth / 2;
-        const QPointF p0(32 + r * std::cos(a0), 35.5 + r * std::sin(a0));
-        const QPointF p1(32 + r * std::cos(a1), 35.5 + r * std::sin(a1));
+        const QPointF p0(c.x() + r * std::cos(a0), c.y() + r * std::sin(a0));
+        const QPointF p1(c.x() + r * std::cos(a1), c.y() + r * std::sin(a1));
         if (i == 0)
             gear.moveTo(p0);
         else
@@ -309,11 +307,20 @@ void settingsButton()
         gear.lineTo(p1);
     }
     gear.closeSubpath();
-    gear.addEllipse(QPointF(32, 35.5), 5.5, 5.5);
+    gear.addEllipse(c, hole, hole);
     gear.setFillRule(Qt::OddEvenFill);
+    return gear;
+}
+
+void settingsButton()
+{
+    QImage img = canvas(144, 71);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    iconDisc(p, QPointF(32, 35.5), 26, QColor(0xE3, 0xEA, 0xF3));
     p.setPen(QPen(Indigo, 1.2));
     p.setBrush(IndigoLight);
-    p.drawPath(gear);
+    p.drawPath(gearPath(QPointF(32, 35.5), 17, 13, 5.5, 8));
     text(p, QRectF(62, 12, 80, 26), QStringLiteral("環境設定"), gothic(16, true), Ink);
     QFont latin = gothic(9);
     latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -397,6 +404,432 @@ void checkPictures()
     }
 }
 
+// ---- Toolbar image lists of the material window ------------------------------------------
+// Drawn for 24 pixels (the toolbar's icon size); every stroke is thick enough to survive
+// the scaling down to 16 pixels. Same palette as the start menu.
+
+const QColor Paper(0xFF, 0xFF, 0xFF);
+const QColor PaperShade(0xD5, 0xDF, 0xEB);
+const QColor Leaf(0x2E, 0x8B, 0x57);
+const QColor FolderGold(0xE2, 0xC4, 0x7A);
+const QColor FolderDark(0x8A, 0x6A, 0x10);
+
+using Drawing = std::function<void(QPainter &)>;
+
+void toolImage(const QString &list, const QString &key, int size, const Drawing &draw)
+{
+    QImage img = canvas(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    draw(p);
+    p.end();
+    save(img, QStringLiteral("imagelists/%1/%2.png").arg(list, key));
+}
+
+// A sheet of paper with a folded corner.
+void sheet(QPainter &p, const QRectF &r, bool lines = true)
+{
+    const qreal fold = r.width() * 0.32;
+    QPainterPath page;
+    page.moveTo(r.topLeft());
+    page.lineTo(r.right() - fold, r.top());
+    page.lineTo(r.right(), r.top() + fold);
+    page.lineTo(r.bottomRight());
+    page.lineTo(r.bottomLeft());
+    page.closeSubpath();
+    p.setPen(QPen(Indigo, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Paper);
+    p.drawPath(page);
+    QPainterPath corner;
+    corner.moveTo(r.right() - fold, r.top());
+    corner.lineTo(r.right() - fold, r.top() + fold);
+    corner.lineTo(r.right(), r.top() + fold);
+    corner.closeSubpath();
+    p.setBrush(PaperShade);
+    p.drawPath(corner);
+    if (!lines)
+        return;
+    p.setPen(QPen(QColor(0x9A, 0xA8, 0xB8), 1.2));
+    for (qreal y = r.top() + fold + 2.5; y < r.bottom() - 2; y += 3)
+        p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
+}
+
+// A few rows of a list; the row at marked gets that colour.
+void rows(QPainter &p, int marked, QColor mark)
+{
+    for (int i = 0; i < 4; ++i) {
+        const QRectF row(6.5, 3.5 + i * 5, 15, 4);
+        p.setPen(QPen(i == marked ? mark.darker(140) : Muted, 1));
+        p.setBrush(i == marked ? mark : Paper);
+        p.drawRect(row);
+    }
+}
+
+// The sign of "with the levels below": a small tree on a white card in the lower left corner.
+void treeBadge(QPainter &p)
+{
+    p.setPen(QPen(Vermilion.darker(120), 1));
+    p.setBrush(Paper);
+    p.drawRoundedRect(QRectF(0.5, 9.5, 11, 14), 2, 2);
+    p.setPen(QPen(Vermilion, 1.3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    QPainterPath links;
+    links.moveTo(3.5, 14);
+    links.lineTo(3.5, 20.5);
+    links.lineTo(6.5, 20.5);
+    links.moveTo(3.5, 16.5);
+    links.lineTo(6.5, 16.5);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(links);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Vermilion);
+    p.drawRect(QRectF(2, 11, 3.5, 3.5));
+    p.drawRect(QRectF(6.5, 15, 3.5, 3));
+    p.drawRect(QRectF(6.5, 19, 3.5, 3));
+}
+
+void scissors(QPainter &p, QPointF at, qreal scale)
+{
+    p.save();
+    p.translate(at);
+    p.scale(scale, scale);
+    p.setPen(QPen(Steel, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(-5, -10), QPointF(3, 4));
+    p.drawLine(QPointF(5, -10), QPointF(-3, 4));
+    p.setPen(QPen(Vermilion, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(-4.5, 7), 3, 3);
+    p.drawEllipse(QPointF(4.5, 7), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Ink);
+    p.drawEllipse(QPointF(0, -2.8), 1, 1);
+    p.restore();
+}
+
+void twoSheets(QPainter &p)
+{
+    sheet(p, QRectF(3.5, 2.5, 11, 14), false);
+    sheet(p, QRectF(9.5, 7.5, 11, 14));
+}
+
+void magnifier(QPainter &p, QPointF c, qreal r)
+{
+    p.setPen(QPen(Ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(r * 0.7, r * 0.7), c + QPointF(r * 1.8, r * 1.8));
+    p.setPen(QPen(Indigo, 1.6));
+    p.setBrush(QColor(0xCF, 0xE3, 0xF7, 220));
+    p.drawEllipse(c, r, r);
+}
+
+void folderOpen(QPainter &p)
+{
+    p.setPen(QPen(FolderDark, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(FolderGold.darker(115));
+    QPainterPath back;
+    back.moveTo(2.5, 19.5);
+    back.lineTo(2.5, 5.5);
+    back.lineTo(8.5, 5.5);
+    back.lineTo(10.5, 7.5);
+    back.lineTo(18.5, 7.5);
+    back.lineTo(18.5, 10.5);
+    back.lineTo(5.5, 10.5);
+    back.closeSubpath();
+    p.drawPath(back);
+    p.setBrush(Paper);
+    p.drawRect(QRectF(5.5, 3.5, 11, 8));
+    p.setBrush(FolderGold);
+    QPainterPath front;
+    front.moveTo(2.5, 19.5);
+    front.lineTo(6.5, 10.5);
+    front.lineTo(22.5, 10.5);
+    front.lineTo(18.5, 19.5);
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+void printer(QPainter &p)
+{
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(6.5, 2.5, 11, 7));
+    p.setBrush(QColor(0x7C, 0x8A, 0x99));
+    p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);
+    p.setBrush(Paper);
+    p.drawRect(QRectF(6.5, 14.5, 11, 7));
+    p.setPen(QPen(QColor(0x9A, 0xA8, 0xB8), 1));
+    p.drawLine(QPointF(8.5, 17.5), QPointF(15.5, 17.5));
+    p.drawLine(QPointF(8.5, 19.5), QPointF(13.5, 19.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Leaf);
+    p.drawEllipse(QPointF(18.5, 11.5), 1.3, 1.3);
+}
+
+void priceTag(QPainter &p)
+{
+    p.save();
+    p.translate(12, 12);
+    p.rotate(-30);
+    QPainterPath tag;
+    tag.moveTo(-10, -6);
+    tag.lineTo(5, -6);
+    tag.lineTo(11, 0);
+    tag.lineTo(5, 6);
+    tag.lineTo(-10, 6);
+    tag.closeSubpath();
+    tag.addEllipse(QPointF(6, 0), 1.4, 1.4);
+    tag.setFillRule(Qt::OddEvenFill);
+    p.setPen(QPen(FolderDark, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    p.setBrush(Gold);
+    p.drawPath(tag);
+    // The yen sign, drawn: a "Y" with two bars.
+    p.setPen(QPen(Ink, 1.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(-6.5, -4), QPointF(-3, 0), QPointF(0.5, -4)}));
+    p.drawLine(QPointF(-3, 0), QPointF(-3, 4.5));
+    p.drawLine(QPointF(-5.5, 1), QPointF(-0.5, 1));
+    p.drawLine(QPointF(-5.5, 3), QPointF(-0.5, 3));
+    p.restore();
+}
+
+void insertRow(QPainter &p)
+{
+    rows(p, 1, QColor(0xC8, 0xEB, 0xD4));
+    p.setPen(QPen(Leaf, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(1.5, 10.5), QPointF(5, 10.5));
+    p.drawPolyline(QPolygonF({QPointF(2.5, 7.5), QPointF(5.2, 10.5), QPointF(2.5, 13.5)}));
+    p.setPen(QPen(Leaf, 1.6));
+    p.drawLine(QPointF(14, 8.5), QPointF(14, 12.5));
+    p.drawLine(QPointF(12, 10.5), QPointF(16, 10.5));
+}
+
+void deleteRow(QPainter &p)
+{
+    rows(p, 1, QColor(0xF6, 0xD0, 0xCB));
+    p.setPen(QPen(Vermilion, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 6), QPointF(18, 15));
+    p.drawLine(QPointF(18, 6), QPointF(10, 15));
+}
+
+void eraser(QPainter &p)
+{
+    p.setPen(QPen(Muted, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(2.5, 14.5, 19, 7));
+    p.save();
+    p.translate(13, 10);
+    p.rotate(-40);
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(QColor(0xF2, 0x9C, 0xA0));
+    p.drawRoundedRect(QRectF(-2, -4.5, 9, 9), 1.5, 1.5);
+    p.setBrush(Paper);
+    p.drawRoundedRect(QRectF(-9, -4.5, 7, 9), 1.5, 1.5);
+    p.restore();
+}
+
+void clipboard(QPainter &p)
+{
+    p.setPen(QPen(FolderDark, 1.2));
+    p.setBrush(QColor(0xC8, 0x9A, 0x5A));
+    p.drawRoundedRect(QRectF(2.5, 3.5, 14, 18), 1.5, 1.5);
+    p.setBrush(QColor(0x7C, 0x8A, 0x99));
+    p.setPen(QPen(Ink, 1));
+    p.drawRoundedRect(QRectF(6.5, 1.5, 6, 4), 1, 1);
+    sheet(p, QRectF(10.5, 8.5, 11, 14));
+}
+
+void propertySheet(QPainter &p)
+{
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(2.5, 2.5, 16, 19));
+    p.setBrush(IndigoLight);
+    p.drawRect(QRectF(2.5, 2.5, 16, 4));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 9.5 + i * 4;
+        p.setPen(QPen(Indigo, 1));
+        p.setBrush(i == 1 ? IndigoLight : Paper);
+        p.drawRect(QRectF(4.5, y, 2.5, 2.5));
+        p.setPen(QPen(QColor(0x9A, 0xA8, 0xB8), 1.2));
+        p.drawLine(QPointF(9, y + 1.2), QPointF(16, y + 1.2));
+    }
+    // A pencil across the corner: the properties are set here.
+    p.save();
+    p.translate(18, 17);
+    p.rotate(-45);
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(Gold);
+    p.drawRect(QRectF(-2, -8, 4, 11));
+    p.setBrush(QColor(0xF2, 0xD6, 0xA8));
+    QPainterPath tip;
+    tip.moveTo(-2, 3);
+    tip.lineTo(2, 3);
+    tip.lineTo(0, 7);
+    tip.closeSubpath();
+    p.drawPath(tip);
+    p.restore();
+}
+
+void settingsGear(QPainter &p)
+{
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(IndigoLight);
+    p.drawPath(gearPath(QPointF(12, 12), 10.5, 7.5, 3.2, 8));
+}
+
+void ruler(QPainter &p)
+{
+    p.save();
+    p.translate(12, 12);
+    p.rotate(-35);
+    p.setPen(QPen(FolderDark, 1.2));
+    p.setBrush(Gold);
+    p.drawRoundedRect(QRectF(-12, -5, 24, 10), 1.5, 1.5);
+    p.setPen(QPen(Ink, 1.1));
+    for (int i = 0; i <= 6; ++i) {
+        const qreal x = -9.5 + i * 3.2;
+        p.drawLine(QPointF(x, -5), QPointF(x, i % 2 == 0 ? 0 : -2.5));
+    }
+    p.restore();
+}
+
+void calculator(QPainter &p)
+{
+    p.setPen(QPen(Ink, 1.2));
+    p.setBrush(QColor(0x4A, 0x55, 0x63));
+    p.drawRoundedRect(QRectF(4.5, 1.5, 15, 21), 2, 2);
+    p.setBrush(QColor(0xD8, 0xEE, 0xD0));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(6.5, 3.5, 11, 5));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            p.setBrush(c == 2 && r == 2 ? Vermilion : Paper);
+            p.drawRect(QRectF(6.5 + c * 4, 10.5 + r * 4, 3, 3));
+        }
+}
+
+void key(QPainter &p)
+{
+    p.setPen(QPen(FolderDark, 1.2));
+    p.setBrush(Gold);
+    QPainterPath k;
+    k.addEllipse(QPointF(7, 8), 5, 5);
+    k.addEllipse(QPointF(7, 8), 1.8, 1.8);
+    k.setFillRule(Qt::OddEvenFill);
+    p.save();
+    p.translate(12, 12);
+    p.rotate(40);
+    p.translate(-12, -12);
+    p.drawPath(k);
+    QPainterPath blade;
+    blade.addRect(QRectF(11.5, 7, 11, 2.5));
+    blade.addRect(QRectF(17.5, 9.5, 2, 3));
+    blade.addRect(QRectF(20.5, 9.5, 2, 4));
+    p.drawPath(blade.simplified());
+    p.restore();
+}
+
+void mainToolbarImages()
+{
+    const QString list = QStringLiteral("imglBuzai");
+    const struct {
+        const char *key;
+        Drawing draw;
+    } images[] = {
+        {"New", [](QPainter &p) {
+             sheet(p, QRectF(4.5, 2.5, 14, 19));
+             p.setPen(QPen(Gold.darker(120), 1));
+             p.setBrush(Gold);
+             QPainterPath star;
+             for (int i = 0; i < 8; ++i) {
+                 const qreal a = i * M_PI / 4 - M_PI / 2;
+                 const qreal r = i % 2 == 0 ? 5.5 : 2;
+                 const QPointF pt(18 + r * std::cos(a), 17 + r * std::sin(a));
+                 i == 0 ? star.moveTo(pt) : star.lineTo(pt);
+             }
+             star.closeSubpath();
+             p.drawPath(star);
+         }},
+        {"Open", folderOpen},
+        {"Preview", [](QPainter &p) {
+             sheet(p, QRectF(3.5, 2.5, 14, 19));
+             magnifier(p, QPointF(13, 13), 4.5);
+         }},
+        {"Print", printer},
+        {"Tanka", priceTag},
+        {"Insert", insertRow},
+        {"Del", deleteRow},
+        {"Clear", eraser},
+        {"Cut", [](QPainter &p) { scissors(p, QPointF(12, 11.5), 1.0); }},
+        {"Copy", twoSheets},
+        {"Paste", clipboard},
+        {"KCut", [](QPainter &p) {
+             scissors(p, QPointF(15.5, 10.5), 0.95);
+             treeBadge(p);
+         }},
+        {"KCopy", [](QPainter &p) {
+             p.save();
+             p.translate(2.5, -1);
+             twoSheets(p);
+             p.restore();
+             treeBadge(p);
+         }},
+        {"Prop", propertySheet},
+        {"Kankyo", settingsGear},
+        {"Tani", ruler},
+        {"Den", calculator},
+        {"Key", key},
+    };
+    for (const auto &image : images)
+        toolImage(list, QString::fromLatin1(image.key), 24, image.draw);
+}
+
+// The level buttons have no captions: each picture carries its level's character on the
+// tint the grid gives that level's rows.
+void levelToolbarImages()
+{
+    const QString list = QStringLiteral("imglKamoku");
+    const struct {
+        const char *key;
+        const char *mark;
+        QColor tint;
+    } levels[] = {
+        {"Dai1", "大", QColor(0xFF, 0xFF, 0xBF)},
+        {"Tyuu1", "中", QColor(0xDF, 0xFF, 0xDF)},
+        {"Syou1", "小", QColor(0xFF, 0xEA, 0xFF)},
+    };
+    for (const auto &level : levels)
+        toolImage(list, QString::fromLatin1(level.key), 32, [&](QPainter &p) {
+            p.setPen(QPen(FolderDark, 1.3, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+            p.setBrush(level.tint.darker(108));
+            QPainterPath folder;
+            folder.moveTo(2.5, 28.5);
+            folder.lineTo(2.5, 4.5);
+            folder.lineTo(12.5, 4.5);
+            folder.lineTo(15.5, 7.5);
+            folder.lineTo(29.5, 7.5);
+            folder.lineTo(29.5, 28.5);
+            folder.closeSubpath();
+            p.drawPath(folder);
+            p.setBrush(level.tint);
+            p.drawRect(QRectF(2.5, 10.5, 27, 18));
+            text(p, QRectF(2, 10, 28, 19), QString::fromUtf8(level.mark), gothic(17, true), Ink);
+        });
+    toolImage(list, QStringLiteral("Buzai"), 32, [](QPainter &p) {
+        auto box = [&](QRectF r, QColor c) {
+            p.setPen(QPen(Indigo, 1.3));
+            p.setBrush(c);
+            p.drawRoundedRect(r, 1.5, 1.5);
+        };
+        box(QRectF(2.5, 19.5, 13, 10), QColor(0xE2, 0xC4, 0x7A));
+        box(QRectF(16.5, 19.5, 13, 10), QColor(0xD9, 0xB3, 0x5A));
+        box(QRectF(7.5, 2.5, 17, 17), QColor(0xF4, 0xEC, 0xD6));
+        text(p, QRectF(7.5, 2.5, 17, 17), QStringLiteral("材"), gothic(14, true), Ink);
+        p.setPen(QPen(Indigo, 1));
+        p.drawLine(QPointF(5, 24.5), QPointF(13, 24.5));
+        p.drawLine(QPointF(19, 24.5), QPointF(27, 24.5));
+    });
+}
+
 // A 32 x 32 hammer cursor turned by angle degrees; the hot spot is the striking face.
 void hammerCursor(const QString &name, qreal angle, bool impact)
 {
@@ -477,6 +910,8 @@ int main(int argc, char **argv)
     save(emblemPanel(96, 168), QStringLiteral("bitmaps/109.png"));
     aboutTitle();
     checkPictures();
+    mainToolbarImages();
+    levelToolbarImages();
     hammerCursor(QStringLiteral("111.png"), 35, false);
     hammerCursor(QStringLiteral("112.png"), -20, true);
     clickSound();

@@ -1,0 +1,149 @@
+#include "CommonDialog.h"
+
+#include "VbError.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+CommonDialogHook &hook()
+{
+    static CommonDialogHook h;
+    return h;
+}
+
+// Windows reads "*.*" as any file, also one without an extension.
+QStringList patternsOf(const QString &patternText)
+{
+    QStringList patterns;
+    for (const QString &part : patternText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString pattern = part.trimmed();
+        if (!pattern.isEmpty())
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    return patterns;
+}
+
+// The description less a bracketed pattern list at its end: the chooser reads the patterns
+// from the last brackets, so the entry's own patterns must stand there instead.
+QString descriptionOf(const QString &text)
+{
+    const QString desc = text.trimmed();
+    const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+    if (!desc.endsWith(QLatin1Char(')')) || open < 0)
+        return desc;
+    const QString inside = desc.mid(open + 1, desc.size() - open - 2);
+    if (!inside.contains(QLatin1Char('*')) && !inside.contains(QLatin1Char('?')))
+        return desc;
+    return desc.left(open).trimmed();
+}
+
+struct Choice {
+    QString path;
+    int filterIndex = 0;
+};
+
+// The real chooser; an empty path when the user cancelled.
+Choice runFileDialog(const CommonDialogRequest &r)
+{
+    const bool save = r.mode == CommonDialogRequest::Mode::Save;
+    QFileDialog dialog(QApplication::activeWindow(), r.title, r.initDir);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && (r.flags & CdlFlags::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!(r.flags & CdlFlags::OverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!r.nameFilters.isEmpty()) {
+        dialog.setNameFilters(r.nameFilters);
+        dialog.selectNameFilter(r.nameFilters.value(r.filterIndex - 1));
+    }
+    dialog.setDefaultSuffix(r.defaultExt);
+    if (!r.fileName.isEmpty())
+        dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), int(r.nameFilters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+} // namespace
+
+QStringList commonDialogNameFilters(const QString &filter)
+{
+    QStringList nameFilters;
+    if (filter.isEmpty())
+        return nameFilters;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = descriptionOf(parts[i]);
+        const QString patterns = patternsOf(parts[i + 1]).join(QLatin1Char(' '));
+        nameFilters << (description.isEmpty() ? patterns : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return nameFilters;
+}
+
+QString withDefaultExtension(const QString &path, const QString &defaultExt)
+{
+    QString ext = defaultExt.trimmed();
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (ext.isEmpty() || path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + ext;
+}
+
+void setCommonDialogHook(CommonDialogHook h)
+{
+    hook() = std::move(h);
+}
+
+CommonDialogRequest CommonDialog::request(CommonDialogRequest::Mode mode) const
+{
+    CommonDialogRequest r;
+    r.mode = mode;
+    r.title = DialogTitle;
+    r.filter = Filter;
+    r.nameFilters = commonDialogNameFilters(Filter);
+    r.filterIndex = r.nameFilters.isEmpty() ? 1 : qBound(1, int(FilterIndex), int(r.nameFilters.size()));
+    r.initDir = InitDir;
+    r.fileName = FileName;
+    r.defaultExt = DefaultExt.trimmed();
+    if (r.defaultExt.startsWith(QLatin1Char('.')))
+        r.defaultExt.remove(0, 1);
+    r.flags = Flags;
+    return r;
+}
+
+QString CommonDialog::ShowOpen()
+{
+    return show(CommonDialogRequest::Mode::Open);
+}
+
+QString CommonDialog::ShowSave()
+{
+    return show(CommonDialogRequest::Mode::Save);
+}
+
+QString CommonDialog::show(CommonDialogRequest::Mode mode)
+{
+    const CommonDialogRequest r = request(mode);
+    Choice choice;
+    if (hook()) {
+        const CommonDialogReply reply = hook()(r);
+        if (reply.accepted)
+            choice = {reply.path, reply.filterIndex};
+    } else {
+        choice = runFileDialog(r);
+    }
+    if (choice.path.isEmpty()) {
+        if (CancelError)
+            throw VbError(VbErr::CdlCancel, QStringLiteral("CommonDialog"), QStringLiteral("Cancel was selected."));
+        return {};
+    }
+    FileName = withDefaultExtension(choice.path, r.defaultExt);
+    if (choice.filterIndex > 0)
+        FilterIndex = int16_t(choice.filterIndex);
+    return FileName;
+}

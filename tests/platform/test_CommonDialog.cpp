@@ -1,0 +1,183 @@
+#include "platform/CommonDialog.h"
+#include "platform/VbError.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Answers every dialog with the given reply and keeps the request it saw.
+class DialogRecorder {
+public:
+    explicit DialogRecorder(CommonDialogReply reply)
+    {
+        setCommonDialogHook([this, reply](const CommonDialogRequest &r) {
+            seen = r;
+            ++calls;
+            return reply;
+        });
+    }
+    ~DialogRecorder() { setCommonDialogHook({}); }
+    std::optional<CommonDialogRequest> seen;
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(CommonDialog, FiltersBecomeNameFiltersOfTheChooser)
+{
+    const struct {
+        const char *filter;
+        QStringList nameFilters;
+    } cases[] = {
+        {"部材ﾃﾞｰﾀ (*.barx)|*.barx", {"部材ﾃﾞｰﾀ (*.barx)"}},
+        // "*.*" takes any file, also one without an extension.
+        {"全てのデータ (*.*)|*.*", {"全てのデータ (*)"}},
+        // The patterns of the entry win over those written in its description.
+        {"ロックデザインＣＡＤデータ (*.csv)|*.csv;*.prn", {"ロックデザインＣＡＤデータ (*.csv *.prn)"}},
+        {"印刷形式データ (*.qvp)|*.qvp|全てのデータ (*.*)|*.*", {"印刷形式データ (*.qvp)", "全てのデータ (*)"}},
+        {"テキスト|*.txt", {"テキスト (*.txt)"}},
+        {"見積 (旧版)|*.qvk", {"見積 (旧版) (*.qvk)"}},
+        {"|*.ukw", {"*.ukw"}},
+        {"空|", {"空 (*)"}},
+        {"片割れ", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(commonDialogNameFilters(QString::fromUtf8(c.filter)), c.nameFilters) << c.filter;
+}
+
+TEST(CommonDialog, DefaultExtensionOnlyForANameWithoutOne)
+{
+    const struct {
+        const char *path, *ext, *expected;
+    } cases[] = {
+        {"/d/new", ".barx", "/d/new.barx"},
+        {"/d/new", "barx", "/d/new.barx"},
+        {"/d/new.barx", ".barx", "/d/new.barx"},
+        {"/d/new.txt", ".barx", "/d/new.txt"},
+        {"/d.x/new", ".qvk", "/d.x/new.qvk"},
+        {"/d/new", "", "/d/new"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withDefaultExtension(c.path, c.ext), QString(c.expected)) << c.path << " " << c.ext;
+}
+
+TEST(CommonDialog, TheHookSeesTheRequestAndItsChoiceIsTheResult)
+{
+    DialogRecorder hook(CommonDialogReply::choose("/data/Standard/Other", 2));
+    CommonDialog dlg;
+    dlg.CancelError = true;
+    dlg.DialogTitle = "ﾌｧｲﾙを開く";
+    dlg.Filter = "部材ﾃﾞｰﾀ (*.barx)|*.barx|全てのﾃﾞｰﾀ (*.*)|*.*";
+    dlg.FilterIndex = 1;
+    dlg.InitDir = "/data/Standard/";
+    dlg.FileName = "Buzai.barx";
+    dlg.DefaultExt = ".barx";
+    dlg.Flags = CdlFlags::HideReadOnly | CdlFlags::FileMustExist | CdlFlags::LongNames;
+
+    EXPECT_EQ(dlg.ShowOpen(), "/data/Standard/Other.barx");
+    ASSERT_TRUE(hook.seen);
+    const CommonDialogRequest &r = *hook.seen;
+    EXPECT_EQ(r.mode, CommonDialogRequest::Mode::Open);
+    EXPECT_EQ(r.title, "ﾌｧｲﾙを開く");
+    EXPECT_EQ(r.filter, dlg.Filter);
+    EXPECT_EQ(r.nameFilters, QStringList({"部材ﾃﾞｰﾀ (*.barx)", "全てのﾃﾞｰﾀ (*)"}));
+    EXPECT_EQ(r.filterIndex, 1);
+    EXPECT_EQ(r.initDir, "/data/Standard/");
+    EXPECT_EQ(r.fileName, "Buzai.barx");
+    EXPECT_EQ(r.defaultExt, "barx");
+    EXPECT_EQ(r.flags, 0x201004);
+    // The choice stays on the dialog for the caller, as the dialog's own properties.
+    EXPECT_EQ(dlg.FileName, "/data/Standard/Other.barx");
+    EXPECT_EQ(dlg.FilterIndex, 2);
+}
+
+TEST(CommonDialog, SaveModeAndAFilterIndexOutsideTheFilter)
+{
+    DialogRecorder hook(CommonDialogReply::choose("/m/x.qvk"));
+    CommonDialog dlg;
+    dlg.Filter = "見積データ (*.qvk)|*.qvk|印刷形式データ (*.qvp)|*.qvp";
+    for (int16_t index : {int16_t(0), int16_t(7)}) {
+        dlg.FilterIndex = index;
+        dlg.ShowSave();
+        ASSERT_TRUE(hook.seen);
+        EXPECT_EQ(hook.seen->mode, CommonDialogRequest::Mode::Save);
+        EXPECT_EQ(hook.seen->filterIndex, index == 0 ? 1 : 2) << index;
+        EXPECT_EQ(dlg.FilterIndex, index) << "a reply without a filter entry keeps the index";
+    }
+}
+
+TEST(CommonDialog, CancelRaisesTheCancelErrorOnlyWhenAskedTo)
+{
+    DialogRecorder hook(CommonDialogReply::cancel());
+    CommonDialog dlg;
+    dlg.FileName = "kept.barx";
+
+    dlg.CancelError = false;
+    EXPECT_EQ(dlg.ShowOpen(), QString());
+    EXPECT_EQ(dlg.FileName, "kept.barx");
+
+    dlg.CancelError = true;
+    try {
+        dlg.ShowOpen();
+        FAIL() << "a cancelled dialog with CancelError must raise";
+    } catch (const VbError &e) {
+        EXPECT_EQ(e.number(), VbErr::CdlCancel);
+        EXPECT_EQ(e.number(), 32755);
+    }
+    EXPECT_EQ(dlg.FileName, "kept.barx");
+    EXPECT_EQ(hook.calls, 2);
+}
+
+// Without a hook the real chooser opens with the request; here a timer answers it as a user.
+TEST(CommonDialog, TheChooserOpensWithTheRequestAndReturnsTheUsersChoice)
+{
+    const QString folder = testTempDir("chooser");
+    for (const char *name : {"a.barx", "b.qvb", "c.txt"}) {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CommonDialog dlg;
+    dlg.DialogTitle = "ﾌｧｲﾙを開く";
+    dlg.Filter = "部材ﾃﾞｰﾀ (*.barx)|*.barx|かなめまる1.0 部材ﾃﾞｰﾀ (*.qvb)|*.qvb|全てのﾃﾞｰﾀ (*.*)|*.*";
+    dlg.FilterIndex = 2;
+    dlg.InitDir = folder;
+    dlg.DefaultExt = ".barx";
+    dlg.Flags = 0x201004;
+
+    struct Seen {
+        QString title, directory, filter;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        seen = {chooser->windowTitle(), chooser->directory().absolutePath() + '/', chooser->selectedNameFilter(),
+                chooser->fileMode()};
+        chooser->selectNameFilter(chooser->nameFilters().at(2));
+        chooser->selectFile(folder + "c.txt");
+        static_cast<QDialog *>(chooser)->accept();  // as the chooser's own Open button does
+    });
+    EXPECT_EQ(dlg.ShowOpen(), folder + "c.txt");
+    EXPECT_EQ(seen.title, "ﾌｧｲﾙを開く");
+    EXPECT_EQ(seen.directory, folder);
+    EXPECT_EQ(seen.filter, "かなめまる1.0 部材ﾃﾞｰﾀ (*.qvb)");
+    EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(dlg.FilterIndex, 3);
+
+    // Closing the chooser is a cancel.
+    dlg.CancelError = true;
+    QTimer::singleShot(0, [] {
+        if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            chooser->reject();
+    });
+    EXPECT_THROW(dlg.ShowOpen(), VbError);
+}
