@@ -3,8 +3,6 @@
 #include "core/MdlMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QPixmap>
 
 void closeAllWindows()
 {
@@ -16,13 +14,4 @@ void closeAllWindows()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ProgramEnding = wasEnding;
-}
-
-void grabForReview(QWidget *widget, const QString &name)
-{
-    const QString folder = QString::fromLocal8Bit(qgetenv("TAMARO_GRAB_DIR"));
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

@@ -4,6 +4,8 @@
 #include "platform/ClickSound.h"
 #include "platform/MsgBox.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -43,6 +45,3 @@ public:
 
 // Closes and deletes every top-level window so that each test starts with none.
 void closeAllWindows();
-// Saves a picture of the widget as <name>.png into $TAMARO_GRAB_DIR when that is set, so
-// that the windows can be looked at; does nothing otherwise.
-void grabForReview(QWidget *widget, const QString &name);
