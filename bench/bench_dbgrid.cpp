@@ -54,7 +54,8 @@ void BM_WalkRecordset(benchmark::State &state)
 }
 BENCHMARK(BM_WalkRecordset)->Unit(benchmark::kMillisecond);
 
-// A grid opened on the list, painted, moved to its last row and painted again.
+// A grid opened on the list, painted, moved to its last row and painted again; "rows read"
+// counts the rows the grid read from the database.
 void BM_GridOpenAndScrollToEnd(benchmark::State &state)
 {
     int64_t fetched = 0;
@@ -73,9 +74,9 @@ void BM_GridOpenAndScrollToEnd(benchmark::State &state)
         grid.setDataSource(&model);
         grid.resize(640, 480);
         grid.show();
-        grid.repaint();
+        benchmark::DoNotOptimize(grid.grab());   // paints what is shown
         grid.setBookmark(model.bookmark(Rows - 1));
-        grid.repaint();
+        benchmark::DoNotOptimize(grid.grab());
         fetched = model.rowsFetched();
     }
     state.counters["rows read"] = double(fetched);

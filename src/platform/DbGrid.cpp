@@ -158,6 +158,12 @@ void DbGrid::setDataSource(GridDataModel *source)
             followSourceReset();
         });
         connect(source, &QAbstractItemModel::layoutChanged, this, [this] { repaintRows(); });
+        connect(source, &QObject::destroyed, this, [this] {
+            cancelEdit();
+            m_model->beginReset();
+            m_model->endReset();
+            followSourceReset();
+        });
     }
     followSourceReset();
 }
@@ -730,7 +736,7 @@ void DbGrid::setTopRow(int row)
     syncRows(scrollingView()->verticalScrollBar()->value());
 }
 
-void DbGrid::scroll(int columns, int rows)
+void DbGrid::scrollCells(int columns, int rows)
 {
     if (rows != 0)
         setTopRow(topRow() + rows);
@@ -871,7 +877,7 @@ GridBookmark DbGrid::getBookmark(int offset) const
 FieldValue DbGrid::sourceValue(int row, int column) const
 {
     const int field = fieldOf(column);
-    if (field < 0 || row < 0)
+    if (!m_source || field < 0 || row < 0)
         return {};
     if (isNewRowLine(row)) {
         for (const auto &[f, value] : m_pending)
@@ -934,7 +940,9 @@ bool DbGrid::setColumnValue(int column, const FieldValue &value)
 
 QString DbGrid::text() const
 {
-    return editActive() ? m_editor->text() : columnText(m_curCol);
+    if (editActive())
+        return m_editor->text();
+    return m_curCol < columnCount() ? columnText(m_curCol) : QString();
 }
 
 void DbGrid::setText(const QString &text)
@@ -976,7 +984,7 @@ bool DbGrid::storeText(int column, const QString &text)
     return storeValue(column, empty ? FieldValue() : FieldValue(text));
 }
 
-bool DbGrid::update()
+bool DbGrid::updateRow()
 {
     if (!m_pendingRow)
         return true;
@@ -1047,7 +1055,7 @@ bool DbGrid::leaveRow(int newRow)
 {
     if (newRow == m_curRow || !m_pendingRow)
         return true;
-    return update();
+    return updateRow();
 }
 
 bool DbGrid::moveTo(int row, int column, int split, bool raiseEvent)

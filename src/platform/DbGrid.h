@@ -8,7 +8,7 @@
 //   scroll bars; it follows the rows of split 1) and split 1 scrolls; each split keeps its own
 //   column visibility, focusability, sizing and locking.
 // - A new-row line after the last row (allowAddNew). Typing into it holds a pending new row
-//   (addNewMode 2) that is added to the source when the cursor leaves the row or on update().
+//   (addNewMode 2) that is added to the source when the cursor leaves the row or on updateRow().
 // - Every stored cell of an existing row goes to the source at once.
 // - Only the rows on screen are read, so a long list opens and scrolls at once.
 // - Positions given to and taken from the owner (mouse events, row tops, column lefts) are in
@@ -148,7 +148,7 @@ public:
     // Index in the list of the top row shown, settable; scrolling by rows and columns.
     int topRow() const;
     void setTopRow(int row);
-    void scroll(int columns, int rows);
+    void scrollCells(int columns, int rows);
     // Rows shown, also one shown in part (the new-row line counts).
     int visibleRows() const;
     // The top of a visible row and a column's left and width, in twips within the grid.
@@ -182,7 +182,7 @@ public:
     QString text() const;
     void setText(const QString &text);
     // Adds the pending new row to the source now.
-    bool update();
+    bool updateRow();
 
     // ---- Cell editing ---------------------------------------------------------------------------
     bool editActive() const;

@@ -204,7 +204,7 @@ TEST(DbGrid, TheNewRowLineAddsARowWhenTheCursorLeavesIt)
     EXPECT_EQ(f.grid.addNewMode(), 1);
     EXPECT_TRUE(f.grid.setColumnValue(CodeCol, 9));
     EXPECT_EQ(f.grid.addNewMode(), 2);
-    EXPECT_TRUE(f.grid.update());
+    EXPECT_TRUE(f.grid.updateRow());
     EXPECT_EQ(f.stored(9, "Code"), FieldValue(9));
     EXPECT_EQ(f.grid.columnValue(u"code"), FieldValue(9));
     EXPECT_EQ(f.grid.bookmark(), f.model.bookmark(4));
@@ -213,6 +213,21 @@ TEST(DbGrid, TheNewRowLineAddsARowWhenTheCursorLeavesIt)
     f.key(Qt::Key_Down);
     EXPECT_EQ(f.grid.addNewMode(), 0);
     EXPECT_EQ(f.grid.bookmark(), f.model.bookmark(4));
+}
+
+TEST(DbGrid, AStoreTheDatabaseRefusesRaisesTheErrorAndKeepsTheValue)
+{
+    GridFixture f("grid-error", threeItems);
+    std::vector<int> errors;
+    QObject::connect(&f.grid, &DbGrid::error, [&](int number, int &response) {
+        errors.push_back(number);
+        response = 0;   // no message of the grid's own
+    });
+    f.grid.setCol(NameCol);
+    EXPECT_FALSE(f.grid.setColumnValue(NameCol, QString(21, u'x')));
+    EXPECT_EQ(errors, std::vector<int>{DaoErr::FieldTooLong});
+    EXPECT_EQ(f.stored(1, "Name"), FieldValue("ケーブル"));
+    EXPECT_EQ(f.grid.columnText(NameCol), "ケーブル");
 }
 
 TEST(DbGrid, SelectedRowsAreAnOrderedListOfDistinctBookmarks)
@@ -314,13 +329,14 @@ TEST(DbGrid, TheFrozenSplitKeepsItsColumnsWhileTheRightSplitScrolls)
     QTableView *frozen = f.grid.splitView(0), *right = f.grid.splitView(1);
     EXPECT_EQ(frozen->width(), int((f.grid.columnWidth(NameCol) + f.grid.rowHeight()) / 15 + 0.5));
     f.grid.setLeftColumn(1, MarkCol);
-    f.grid.scroll(0, 30);
+    f.grid.scrollCells(0, 30);
     QApplication::processEvents();
     EXPECT_EQ(f.grid.leftColumn(1), MarkCol);
     EXPECT_EQ(f.grid.leftColumn(0), NameCol);
     EXPECT_EQ(f.grid.topRow(), 30);
     EXPECT_EQ(frozen->verticalScrollBar()->value(), 30);
     EXPECT_EQ(frozen->rowAt(0), right->rowAt(0));
+    grabForReview(&f.grid, "DbGridSplits");
 
     // The cursor walks from the frozen column into the right split.
     f.grid.setCurrentSplit(0);
