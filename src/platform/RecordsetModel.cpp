@@ -39,7 +39,7 @@ FieldValue fromVariant(const QVariant &v)
 
 } // namespace
 
-RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
+RecordsetModel::RecordsetModel(QObject *parent) : GridDataModel(parent) {}
 
 QStringList RecordsetModel::fieldNames(const Recordset &set) const
 {
@@ -55,6 +55,7 @@ void RecordsetModel::setRecordset(const Recordset &set)
     if (set.isOpen() && m_set.isOpen() && names == m_columns) {
         m_set = set;
         m_reader = set.Clone();
+        m_lastRead = -1;
         followRows();
         return;
     }
@@ -64,6 +65,7 @@ void RecordsetModel::setRecordset(const Recordset &set)
     m_columns = names;
     m_rows = set.isOpen() ? set.RecordCount() : 0;
     m_stamp = set.isOpen() ? set.changeStamp() : 0;
+    m_lastRead = -1;
     endResetModel();
 }
 
@@ -73,6 +75,7 @@ void RecordsetModel::Refresh()
         return;
     m_set.Requery();
     m_reader = m_set.Clone();
+    m_lastRead = -1;
     followRows();
 }
 
@@ -111,7 +114,76 @@ FieldValue RecordsetModel::value(int row, int column) const
 {
     if (!seek(row))
         throw VbError(DaoErr::NoCurrentRecord);
+    const uint64_t stamp = m_reader.changeStamp();
+    if (row != m_lastRead || stamp != m_lastReadStamp) {
+        ++m_fetches;
+        m_lastRead = row;
+        m_lastReadStamp = stamp;
+    }
     return m_reader.field(column);
+}
+
+int RecordsetModel::fieldIndex(QStringView name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (QStringView(m_columns[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool RecordsetModel::isTextField(int field) const
+{
+    if (!m_set.isOpen() || field < 0 || field >= m_set.fieldCount())
+        return false;
+    const FieldType type = m_set.fieldDef(field).type;
+    return type == FieldType::Text || type == FieldType::Memo;
+}
+
+bool RecordsetModel::storeValue(int row, int field, const FieldValue &value)
+{
+    if (!seek(row)) {
+        m_lastError = DaoErr::NoCurrentRecord;
+        return false;
+    }
+    try {
+        m_reader.Edit();
+        m_reader.setField(field, value);
+        m_reader.Update();
+    } catch (const VbError &e) {
+        if (m_reader.editMode() != Recordset::EditMode::None)
+            m_reader.CancelUpdate();
+        m_lastError = e.number();
+        return false;
+    }
+    m_lastError = 0;
+    m_stamp = m_set.changeStamp();
+    Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    return true;
+}
+
+int RecordsetModel::appendRow(const FieldValues &values)
+{
+    if (!m_reader.isOpen()) {
+        m_lastError = DaoErr::ObjectNotSet;
+        return -1;
+    }
+    try {
+        m_reader.AddNew();
+        for (const auto &[field, value] : values)
+            m_reader.setField(field, value);
+        m_reader.Update();
+        m_reader.setBookmark(m_reader.LastModified());
+    } catch (const VbError &e) {
+        if (m_reader.editMode() != Recordset::EditMode::None)
+            m_reader.CancelUpdate();
+        m_lastError = e.number();
+        return -1;
+    }
+    m_lastError = 0;
+    const int row = m_reader.AbsolutePosition();
+    followRows();
+    return row;
 }
 
 int64_t RecordsetModel::bookmark(int row) const
@@ -157,22 +229,9 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 
 bool RecordsetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || !seek(index.row()))
+    if (!index.isValid() || role != Qt::EditRole)
         return false;
-    try {
-        m_reader.Edit();
-        m_reader.setField(index.column(), fromVariant(value));
-        m_reader.Update();
-    } catch (const VbError &e) {
-        if (m_reader.editMode() != Recordset::EditMode::None)
-            m_reader.CancelUpdate();
-        m_lastError = e.number();
-        return false;
-    }
-    m_lastError = 0;
-    m_stamp = m_set.changeStamp();
-    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), int(m_columns.size()) - 1));
-    return true;
+    return storeValue(index.row(), index.column(), fromVariant(value));
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const

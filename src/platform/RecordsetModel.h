@@ -2,12 +2,11 @@
 // The data control of a bound grid: a table model over a record set, one row per row of the
 // set that is not deleted (in the set's order), one column per field. A grid bound to it
 // shows the rows that the set shows, also those added through a clone of the set; editing a
-// cell edits and stores that row.
-#include "platform/Dao.h"
+// cell edits and stores that row. Rows are read only when a view asks for them: a long list
+// opens and scrolls without reading every row.
+#include "platform/GridDataModel.h"
 
-#include <QAbstractTableModel>
-
-class RecordsetModel : public QAbstractTableModel {
+class RecordsetModel : public GridDataModel {
 public:
     explicit RecordsetModel(QObject *parent = nullptr);
 
@@ -20,15 +19,22 @@ public:
     void Refresh();
     // Shows rows added, deleted or changed since the view last looked (through this set, a
     // clone of it or the database); cheap when nothing changed.
-    void sync();
+    void sync() override;
 
+    int fieldIndex(QStringView name) const override;
+    bool isTextField(int field) const override;
     // The exact value of a cell (Null stays Null; Currency stays exact).
-    FieldValue value(int row, int column) const;
+    FieldValue value(int row, int column) const override;
+    bool storeValue(int row, int field, const FieldValue &value) override;
+    int appendRow(const FieldValues &values) override;
     // The row id of a row of the model, and the model row of a row id (-1 when not shown).
-    int64_t bookmark(int row) const;
-    int rowOfBookmark(int64_t bookmark) const;
+    int64_t bookmark(int row) const override;
+    int rowOfBookmark(int64_t bookmark) const override;
     // The error number of the last edit that was refused (0 after a stored edit).
-    int lastError() const { return m_lastError; }
+    int lastError() const override { return m_lastError; }
+    // How many times a row was read from the database (a view showing rows one after another
+    // reads each once).
+    int64_t rowsFetched() const { return m_fetches; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -50,4 +56,7 @@ private:
     int m_rows = 0;
     uint64_t m_stamp = 0;
     int m_lastError = 0;
+    mutable int m_lastRead = -1;
+    mutable uint64_t m_lastReadStamp = 0;
+    mutable int64_t m_fetches = 0;
 };

@@ -5,6 +5,8 @@
 #include "platform/MsgBox.h"
 #include "TestSupport.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QWidget>
 

@@ -1,0 +1,487 @@
+#include "platform/DbGrid.h"
+#include "platform/FontMap.h"
+#include "platform/RecordsetModel.h"
+#include "platform/VbColor.h"
+#include "platform/VbError.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<FieldDef> itemFields{{"Code", FieldType::Long, 0},       {"Name", FieldType::Text, 20},
+                                 {"Genka", FieldType::Currency, 0},  {"Mark", FieldType::Integer, 0},
+                                 {"Tani", FieldType::Text, 4}};
+
+struct Item {
+    QString name;
+    int64_t genka;   // whole yen
+    int mark;
+    QString tani;
+};
+
+enum Col { CodeCol, NameCol, GenkaCol, MarkCol, TaniCol };
+
+// A small list of materials in a grid of five columns, shown and focused.
+class GridFixture {
+public:
+    GridFixture(const QString &name, const QList<Item> &items)
+    {
+        db = Database::Create(testTempDir(name) + "/grid.db", {TableDef{"Item", itemFields}});
+        db.BeginTrans();
+        Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+        for (int i = 0; i < items.size(); ++i) {
+            rs.AddNew();
+            rs.setField("Code", i + 1);
+            rs.setField("Name", items[i].name);
+            rs.setField("Genka", Currency::fromRaw(items[i].genka * 10000));
+            rs.setField("Mark", items[i].mark);
+            rs.setField("Tani", items[i].tani);
+            rs.Update();
+        }
+        db.CommitTrans();
+        model.setRecordset(db.OpenRecordset("SELECT * FROM Item ORDER BY Code"));
+
+        FontMap::installSubstitutions();
+        grid.setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+        setUpColumn(grid.addColumn(), "Code", "コード", 800, DbGridAlign::Center);
+        setUpColumn(grid.addColumn(), "Name", "名称", 2400, DbGridAlign::General);
+        DbGridColumn &genka = grid.addColumn();
+        setUpColumn(genka, "Genka", "原価", 1500, DbGridAlign::Right);
+        genka.setNumberFormat("#,##0;▲#,##0;#");
+        DbGridColumn &mark = grid.addColumn();
+        setUpColumn(mark, "Mark", "率区分1", 1000, DbGridAlign::Center);
+        mark.setValueItems({{FieldValue(-1), 151}, {FieldValue(0), 150}}, true);
+        DbGridColumn &tani = grid.addColumn();
+        setUpColumn(tani, "Tani", "単位", 900, DbGridAlign::Center);
+        tani.setButton(true);
+        tani.setDataWidth(4);
+        grid.setDataSource(&model);
+        grid.resize(640, 260);
+        grid.show();
+        grid.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+        QApplication::processEvents();
+    }
+
+    static void setUpColumn(DbGridColumn &c, const QString &field, const QString &caption, double width, int align)
+    {
+        c.setDataField(field);
+        c.setCaption(caption);
+        c.setWidth(width);
+        c.setAlignment(align);
+        c.setVisible(true);
+    }
+
+    FieldValue stored(int code, const char *field)
+    {
+        Recordset rs = db.OpenRecordset("SELECT * FROM Item WHERE Code = ?", {code});
+        return rs.Eof() ? FieldValue() : rs.field(field);
+    }
+    int storedRows() { return db.Scalar("SELECT COUNT(*) FROM Item").toInt(); }
+
+    // The viewport of a split and the centre of a cell in it.
+    QWidget *viewport(int split = 0) { return grid.splitView(split)->viewport(); }
+    QPoint cellCentre(int row, int column, int split = 0)
+    {
+        QTableView *view = grid.splitView(split);
+        return view->visualRect(view->model()->index(row, column)).center();
+    }
+    void click(int row, int column, int split = 0)
+    {
+        QTest::mouseClick(viewport(split), Qt::LeftButton, {}, cellCentre(row, column, split));
+    }
+    // Keys go where the focus is: the split's view, or the cell editor once it is open.
+    static void type(const QString &keys)
+    {
+        for (QChar ch : keys)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1() ? ch.toLatin1() : ' ');
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    }
+
+    Database db;
+    RecordsetModel model;
+    DbGrid grid;
+};
+
+const QList<Item> threeItems{{"ケーブル", 1500, 0, "m"}, {"配管", -1500, -1, "本"}, {"スイッチ", 0, 0, "個"}};
+
+} // namespace
+
+TEST(DbGrid, TypingIntoACellStoresItInTheDatabaseAtOnce)
+{
+    GridFixture f("grid-type", threeItems);
+    QStringList events;
+    QObject::connect(&f.grid, &DbGrid::beforeColEdit, [&](int col, int key, bool &) {
+        events << QStringLiteral("edit %1 %2").arg(col).arg(key);
+    });
+    QObject::connect(&f.grid, &DbGrid::beforeColUpdate, [&](int col, const FieldValue &old, QString &text, bool &) {
+        events << QStringLiteral("before %1 %2 %3").arg(col).arg(old.toString(), text);
+    });
+    QObject::connect(&f.grid, &DbGrid::afterColUpdate, [&](int col) { events << QStringLiteral("after %1").arg(col); });
+
+    f.grid.setRow(1);
+    f.grid.setCol(NameCol);
+    f.type("abc");
+    EXPECT_TRUE(f.grid.editActive());
+    EXPECT_EQ(f.grid.text(), "abc");
+    EXPECT_EQ(f.stored(2, "Name"), FieldValue("配管"));   // nothing stored while typing
+    f.key(Qt::Key_Return);
+    EXPECT_FALSE(f.grid.editActive());
+    EXPECT_EQ(f.stored(2, "Name"), FieldValue("abc"));
+    EXPECT_EQ(f.grid.col(), GenkaCol);   // Enter goes on to the next cell
+    EXPECT_EQ(events, (QStringList{"edit 1 97", "before 1 配管 abc", "after 1"}));
+
+    f.type("2500");
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.stored(2, "Genka"), FieldValue(Currency::fromRaw(25000000)));
+    EXPECT_EQ(f.grid.row(), 2);
+}
+
+TEST(DbGrid, TheUpdateHandlerRefusesOrRewritesTheTypedText)
+{
+    struct Case {
+        const char *typed;
+        bool cancel;
+        QString replacement;   // empty: the text is stored as typed
+        int64_t storedYen;
+    } cases[] = {
+        {"999", true, {}, 1500},
+        {"999", false, {}, 999},
+        {"1234", false, "-5", -5},
+    };
+    for (const Case &c : cases) {
+        GridFixture f("grid-cancel", threeItems);
+        QObject::connect(&f.grid, &DbGrid::beforeColUpdate, [&](int, const FieldValue &old, QString &text, bool &cancel) {
+            EXPECT_EQ(old, FieldValue(Currency::fromRaw(15000000)));
+            cancel = c.cancel;
+            if (!c.replacement.isEmpty())
+                text = c.replacement;
+        });
+        f.grid.setCol(GenkaCol);
+        f.type(c.typed);
+        f.key(Qt::Key_Down);
+        EXPECT_EQ(f.stored(1, "Genka"), FieldValue(Currency::fromRaw(c.storedYen * 10000))) << c.typed;
+        EXPECT_EQ(f.grid.row(), c.cancel ? 0 : 1) << "a refused value keeps the cursor on its cell";
+        EXPECT_FALSE(f.grid.editActive());
+    }
+}
+
+TEST(DbGrid, TheNewRowLineAddsARowWhenTheCursorLeavesIt)
+{
+    GridFixture f("grid-newrow", threeItems);
+    f.grid.setCol(NameCol);
+    f.grid.setRow(2);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.grid.addNewMode(), 1);
+    EXPECT_FALSE(f.grid.bookmark());
+    f.type("new");
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.grid.addNewMode(), 2);
+    EXPECT_EQ(f.storedRows(), 3);   // pending until the row is left
+    EXPECT_EQ(f.grid.columnValue(NameCol), FieldValue("new"));
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(f.storedRows(), 4);
+    EXPECT_EQ(f.grid.addNewMode(), 0);
+    EXPECT_EQ(f.grid.rowCount(), 4);
+    EXPECT_EQ(f.db.Scalar("SELECT Name FROM Item WHERE Code IS NULL"), FieldValue("new"));
+
+    // The program fills the new-row line and adds it itself.
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.grid.addNewMode(), 1);
+    EXPECT_TRUE(f.grid.setColumnValue(CodeCol, 9));
+    EXPECT_EQ(f.grid.addNewMode(), 2);
+    EXPECT_TRUE(f.grid.updateRow());
+    EXPECT_EQ(f.stored(9, "Code"), FieldValue(9));
+    EXPECT_EQ(f.grid.columnValue(u"code"), FieldValue(9));
+    EXPECT_EQ(f.grid.bookmark(), f.model.bookmark(4));
+
+    f.grid.setAllowAddNew(false);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.grid.addNewMode(), 0);
+    EXPECT_EQ(f.grid.bookmark(), f.model.bookmark(4));
+}
+
+TEST(DbGrid, AStoreTheDatabaseRefusesRaisesTheErrorAndKeepsTheValue)
+{
+    GridFixture f("grid-error", threeItems);
+    std::vector<int> errors;
+    QObject::connect(&f.grid, &DbGrid::error, [&](int number, int &response) {
+        errors.push_back(number);
+        response = 0;   // no message of the grid's own
+    });
+    f.grid.setCol(NameCol);
+    EXPECT_FALSE(f.grid.setColumnValue(NameCol, QString(21, u'x')));
+    EXPECT_EQ(errors, std::vector<int>{DaoErr::FieldTooLong});
+    EXPECT_EQ(f.stored(1, "Name"), FieldValue("ケーブル"));
+    EXPECT_EQ(f.grid.columnText(NameCol), "ケーブル");
+}
+
+TEST(DbGrid, SelectedRowsAreAnOrderedListOfDistinctBookmarks)
+{
+    GridFixture f("grid-select", threeItems);
+    const int64_t b0 = f.model.bookmark(0), b1 = f.model.bookmark(1), b2 = f.model.bookmark(2);
+    struct Step {
+        char op;    // a add, r remove at, c clear
+        int64_t arg;
+        QList<int64_t> after;
+    } steps[] = {
+        {'a', b2, {b2}}, {'a', b0, {b2, b0}}, {'a', b2, {b2, b0}}, {'a', b1, {b2, b0, b1}},
+        {'r', 1, {b2, b1}}, {'r', 1, {b2}}, {'c', 0, {}},
+    };
+    int changes = 0;
+    QObject::connect(&f.grid, &DbGrid::selChange, [&](bool &) { ++changes; });
+    for (const Step &s : steps) {
+        if (s.op == 'a')
+            f.grid.addSelected(s.arg);
+        else if (s.op == 'r')
+            f.grid.removeSelected(int(s.arg));
+        else
+            f.grid.clearSelected();
+        EXPECT_EQ(f.grid.selectedBookmarks(), s.after) << s.op << s.arg;
+    }
+    EXPECT_EQ(changes, 0) << "the program's own changes raise no event";
+    try {
+        f.grid.removeSelected(0);
+        ADD_FAILURE() << "removing from an empty list";
+    } catch (const VbError &e) {
+        EXPECT_EQ(e.number(), DbGridErr::Refused);
+    }
+
+    // The row selectors select whole rows: a click one row, Ctrl adds, Shift extends.
+    QHeaderView *selectors = f.grid.splitView(0)->verticalHeader();
+    auto selectorAt = [&](int row) { return QPoint(selectors->width() / 2, selectors->sectionViewportPosition(row) + 3); };
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, selectorAt(1));
+    EXPECT_EQ(f.grid.selectedBookmarks(), (QList<int64_t>{b1}));
+    EXPECT_EQ(f.grid.bookmark(), b1);
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, Qt::ControlModifier, selectorAt(0));
+    EXPECT_EQ(f.grid.selectedBookmarks(), (QList<int64_t>{b1, b0}));
+    EXPECT_EQ(changes, 2);
+    f.click(2, NameCol);   // a click on a cell clears the selection
+    EXPECT_TRUE(f.grid.selectedBookmarks().isEmpty());
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(DbGrid, RowAndColumnUnderAPositionAreMinusOneOffTheCells)
+{
+    GridFixture f("grid-hit", threeItems);
+    const double h = f.grid.rowHeight(), px = DbGrid::TwipsPerPixel;
+    const double top = f.grid.rowTop(0);
+    const double nameLeft = f.grid.columnLeft(NameCol);
+    const double lastRight = f.grid.columnLeft(TaniCol) + f.grid.columnWidth(TaniCol);
+    EXPECT_EQ(f.grid.rowTop(2), top + 2 * h);
+    EXPECT_EQ(f.grid.visibleRows(), 4);   // three rows and the new-row line
+    struct Case {
+        double x, y;
+        int row, col;
+    } cases[] = {
+        {nameLeft, top - px, -1, NameCol},              // the heading
+        {nameLeft, top, 0, NameCol},                    // top edge of the first row
+        {nameLeft - px, top + h - px, 0, CodeCol},      // last pixel of row 0, of column 0
+        {nameLeft, top + 3 * h, 3, NameCol},            // the new-row line
+        {nameLeft, top + 4 * h, -1, NameCol},           // below the rows
+        {2 * px, top + h, 1, -1},                       // the row selectors
+        {lastRight + px, top + h, 1, -1},               // past the last column
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(f.grid.rowContaining(c.y), c.row) << c.x << "," << c.y;
+        EXPECT_EQ(f.grid.colContaining(c.x), c.col) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(f.grid.rowBookmark(1), f.model.bookmark(1));
+    EXPECT_FALSE(f.grid.rowBookmark(3));   // the new-row line has none
+    f.grid.setRow(1);
+    EXPECT_EQ(f.grid.getBookmark(1), f.model.bookmark(2));
+    EXPECT_EQ(f.grid.getBookmark(-1), f.model.bookmark(0));
+    EXPECT_FALSE(f.grid.getBookmark(5));
+}
+
+TEST(DbGrid, TheFrozenSplitKeepsItsColumnsWhileTheRightSplitScrolls)
+{
+    QList<Item> many;
+    for (int i = 0; i < 60; ++i)
+        many.append({QStringLiteral("部材%1").arg(i + 1), i * 100, 0, "m"});
+    GridFixture f("grid-split", many);
+    f.grid.addSplit();
+    ASSERT_EQ(f.grid.splitCount(), 2);
+    for (int c = 0; c < f.grid.columnCount(); ++c) {
+        f.grid.setColumnVisible(0, c, c == NameCol);
+        f.grid.setColumnVisible(1, c, c != NameCol && c != CodeCol);
+    }
+    f.grid.setSplitSize(0, f.grid.columnWidth(NameCol) + f.grid.rowHeight());
+    f.grid.setScrollBars(0, DbGrid::ScrollBars::None);
+    f.grid.setRowSelectors(1, false);
+    f.grid.resize(330, 260);
+    QApplication::processEvents();
+
+    QTableView *frozen = f.grid.splitView(0), *right = f.grid.splitView(1);
+    EXPECT_EQ(frozen->width(), int((f.grid.columnWidth(NameCol) + f.grid.rowHeight()) / 15 + 0.5));
+    f.grid.setLeftColumn(1, MarkCol);
+    f.grid.scrollCells(0, 30);
+    QApplication::processEvents();
+    EXPECT_EQ(f.grid.leftColumn(1), MarkCol);
+    EXPECT_EQ(f.grid.leftColumn(0), NameCol);
+    EXPECT_EQ(f.grid.topRow(), 30);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 30);
+    EXPECT_EQ(frozen->rowAt(0), right->rowAt(0));
+    grabForReview(&f.grid, "DbGridSplits");
+
+    // The cursor walks from the frozen column into the right split.
+    f.grid.setCurrentSplit(0);
+    f.grid.setCol(NameCol);
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(f.grid.currentSplit(), 1);
+    EXPECT_EQ(f.grid.col(), GenkaCol);
+
+    f.grid.removeSplit(1);
+    EXPECT_EQ(f.grid.splitCount(), 1);
+    try {
+        f.grid.removeSplit(0);
+        ADD_FAILURE() << "the last split was removed";
+    } catch (const VbError &e) {
+        EXPECT_EQ(e.number(), DbGridErr::Refused);
+    }
+}
+
+TEST(DbGrid, NumbersShowThroughTheColumnsFormat)
+{
+    GridFixture f("grid-format", {{"a", -1500, 0, ""}, {"b", 0, 0, ""}, {"c", 1234567, 0, ""}});
+    const QString expected[] = {"▲1,500", "", "1,234,567"};
+    for (int row = 0; row < 3; ++row) {
+        f.grid.setRow(row);
+        EXPECT_EQ(f.grid.columnText(GenkaCol), expected[row]) << row;
+    }
+    f.grid.setRow(0);
+    f.grid.setCol(GenkaCol);
+    f.grid.setEditActive(true);
+    EXPECT_EQ(f.grid.text(), "-1500") << "the editor shows the value itself";
+    EXPECT_EQ(f.grid.selLength(), 5);
+}
+
+TEST(DbGrid, APictureCellTurnsOverWhenItsCurrentCellIsClicked)
+{
+    GridFixture f("grid-picture", threeItems);
+    int edits = 0;
+    QObject::connect(&f.grid, &DbGrid::beforeColEdit, [&](int, int key, bool &) {
+        EXPECT_EQ(key, 0);
+        ++edits;
+    });
+    const int expected[] = {0, -1, 0};   // the first click only makes the cell current
+    for (int clickNo = 0; clickNo < 3; ++clickNo) {
+        f.click(0, MarkCol);
+        EXPECT_EQ(f.stored(1, "Mark"), FieldValue(expected[clickNo])) << clickNo;
+    }
+    EXPECT_EQ(edits, 2);
+    EXPECT_FALSE(f.grid.editActive());
+}
+
+TEST(DbGrid, TheCellButtonRaisesButtonClickOnItsRow)
+{
+    GridFixture f("grid-button", threeItems);
+    QList<int> clicks;
+    QObject::connect(&f.grid, &DbGrid::buttonClick, [&](int col) { clicks << col; });
+    QTableView *view = f.grid.splitView(0);
+    const QRect cell = view->visualRect(view->model()->index(2, TaniCol));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_EQ(clicks, QList<int>{TaniCol});
+    EXPECT_EQ(f.grid.row(), 2);
+    EXPECT_EQ(f.grid.col(), TaniCol);
+    f.click(2, TaniCol);   // the cell itself, not its button
+    EXPECT_EQ(clicks, QList<int>{TaniCol});
+}
+
+TEST(DbGrid, OwnersSeeKeysMiceAndCursorMovesAndMayTakeKeysAway)
+{
+    GridFixture f("grid-events", threeItems);
+    QStringList seen;
+    QObject::connect(&f.grid, &DbGrid::keyDown, [&](int &code, int shift) {
+        seen << QStringLiteral("down %1 %2").arg(code).arg(shift);
+        if (code == DbGrid::KeyDelete)
+            code = 0;   // the owner handles Delete itself
+    });
+    QObject::connect(&f.grid, &DbGrid::rowColChange, [&](GridBookmark lastRow, int lastCol) {
+        seen << QStringLiteral("move from %1 %2").arg(lastRow ? f.model.rowOfBookmark(*lastRow) : -1).arg(lastCol);
+    });
+    QObject::connect(&f.grid, &DbGrid::mouseDown, [&](int button, int shift, double x, double y) {
+        seen << QStringLiteral("mouse %1 %2 row %3 col %4").arg(button).arg(shift).arg(f.grid.rowContaining(y)).arg(f.grid.colContaining(x));
+    });
+    QObject::connect(&f.grid, &DbGrid::clicked, [&] { seen << "click"; });
+
+    f.grid.setCol(NameCol);
+    seen.clear();
+    f.key(Qt::Key_Down, Qt::AltModifier);
+    f.key(Qt::Key_Delete);
+    QTest::mouseClick(f.viewport(), Qt::RightButton, Qt::ShiftModifier, f.cellCentre(2, GenkaCol));
+    f.click(2, GenkaCol);
+    // Alt with a key is left to the owner; the right button does not move the cursor.
+    EXPECT_EQ(seen.join(" | "), "down 18 4 | down 40 4 | down 46 0 | mouse 2 1 row 2 col 2 | "
+                                "mouse 1 0 row 2 col 2 | click | move from 0 1");
+}
+
+TEST(DbGrid, RowStylesAndTheBackColourPaintTheRows)
+{
+    GridFixture f("grid-style", threeItems);
+    QObject::connect(&f.grid, &DbGrid::fetchRowStyle, [&](int, int64_t bookmark, DbGridRowStyle &style) {
+        if (bookmark == f.model.bookmark(1))
+            style.backColor = 0xFFFFBF;   // blue 255, green 255, red 191
+    });
+    f.grid.setBackColor(0xE0E0E0);
+    f.grid.setMarqueeStyle(DbGridMarquee::NoMarquee);
+    EXPECT_EQ(f.grid.backColor(), 0xE0E0E0u);
+    const QImage image = f.grid.grab().toImage();
+    auto colourAt = [&](int row) {
+        QTableView *view = f.grid.splitView(0);
+        const QRect cell = view->visualRect(view->model()->index(row, NameCol));
+        const QPoint p = f.viewport()->mapTo(&f.grid, QPoint(cell.right() - 4, cell.top() + 3));
+        return image.pixelColor(p * image.devicePixelRatio());
+    };
+    EXPECT_EQ(colourAt(0), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(colourAt(1), QColor(191, 255, 255));
+    EXPECT_EQ(VbColor::fromQColor(QColor(191, 255, 255)), 0xFFFFBFu);
+}
+
+TEST(DbGrid, ALongListOpensAndScrollsToItsEndReadingOnlyTheRowsShown)
+{
+    QList<Item> rows;
+    rows.reserve(10000);
+    for (int i = 0; i < 10000; ++i)
+        rows.append({QStringLiteral("部材%1").arg(i + 1), i, 0, "m"});
+    GridFixture f("grid-long", rows);
+    f.grid.repaint();
+    const int64_t opened = f.model.rowsFetched();
+    EXPECT_GT(opened, 0);
+    EXPECT_LT(opened, 200);
+
+    f.key(Qt::Key_End, Qt::ControlModifier);
+    f.grid.repaint();
+    EXPECT_EQ(f.grid.addNewMode(), 1);
+    EXPECT_GT(f.grid.topRow(), 9980);
+    EXPECT_LT(f.model.rowsFetched() - opened, 200);
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(f.grid.columnValue(NameCol), FieldValue("部材10000"));
+}
+
+TEST(DbGrid, LooksRightWithJapaneseCaptionsAndFormattedNumbers)
+{
+    GridFixture f("grid-look", {{"ＶＶＦケーブル 2.0-3C", 12800, -1, "m"},
+                                {"ＰＦ管 22", -1500, 0, "本"},
+                                {"埋込スイッチ", 0, 0, "個"}});
+    f.grid.addSelected(f.model.bookmark(2));
+    f.grid.setRow(1);
+    f.grid.setCol(GenkaCol);
+    QApplication::processEvents();
+    grabForReview(&f.grid, "DbGrid");
+    EXPECT_EQ(f.grid.columnText(GenkaCol), "▲1,500");
+}
