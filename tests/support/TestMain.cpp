@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPixmap>
-#include <QWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,15 +22,6 @@ QString testTempDir(const QString &name)
 QString fixturePath(const QString &relative)
 {
     return QStringLiteral(TAMARO_FIXTURES "/") + relative;
-}
-
-void grabForReview(QWidget *widget, const QString &name)
-{
-    const QString folder = QString::fromLocal8Bit(qgetenv("TAMARO_GRAB_DIR"));
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 int main(int argc, char **argv)
