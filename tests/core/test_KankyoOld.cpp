@@ -188,13 +188,23 @@ TEST_F(KankyoOldFile, OlderVersionsAreUpgradedInPlace)
 
 TEST_F(KankyoOldFile, ShorterUpgradedRecordKeepsTheOldBytesAfterIt)
 {
+    // The upgrade writes the old settings file's own path into the record, so the text it drops
+    // is made longer than that path: the upgraded record is the shorter one in any folder.
+    const QByteArray field37 = (StandPath + QStringLiteral("old.qvd")).toUtf8();
+    const QByteArray dropped(field37.size() + 16, 'x');
     Variant before;
     before.version = 100;
-    before.field38 = {"long-text-one", "long-text-two", "long-text-three", "long-text-four", "x", "y"};
+    before.field38 = {"long-text-one", "long-text-two", "long-text-three", "long-text-four", dropped.constData(), "y"};
+    Variant after = upgradeCase("version 100", 100).after;
+    after.field37 = field37.constData();
+    after.field38 = {"a28", "b28", "a28", "b28", "", ""};
     const QByteArray original = oldRecord(before);
+    const QByteArray upgradedRecord = oldRecord(after);
+    ASSERT_LT(upgradedRecord.size(), original.size());
     writeFile(oldPath(), original);
     EXPECT_EQ(LoadKankyoOld(), KankyoOldResult::Read);
     const QByteArray upgraded = readFile(oldPath());
+    EXPECT_EQ(upgraded, writtenOver(original, upgradedRecord));
     EXPECT_EQ(upgraded.size(), original.size());
     KankyoOldData record;
     EXPECT_EQ(ParseKankyoOld(upgraded, record), KankyoOldResult::Read);
