@@ -52,6 +52,8 @@ TEST(UkewatasiBytes, VersionsAndDamage)
         {"estimate mark", estimateMarkBytes() + QByteArray(40, ' '), UkewatasiResult::NotUkewatasi, 0},
         {"text file", QByteArray("コード\t№\r\n").repeated(10), UkewatasiResult::NotUkewatasi, 0},
         {"record cut", v102.left(v102.size() - 1), UkewatasiResult::Damaged, 0},
+        {"one byte after the last record", v102 + "\x1a", UkewatasiResult::Read, 1},
+        {"two bytes after the last record", v102 + "\x1a\x1a", UkewatasiResult::Damaged, 0},
         {"unknown row kind", handOver(102, {badKind}), UkewatasiResult::Damaged, 0},
     };
     for (const auto &c : cases) {
