@@ -4,6 +4,8 @@
 
 #include "platform/BinaryIO.h"
 
+#include "DamagedText.h"
+
 #include <set>
 
 namespace {
@@ -88,6 +90,25 @@ TEST(UkewatasiBytes, WriterRoundTripAndCutTexts)
     EXPECT_EQ(back[0].Tani, QStringLiteral("1234567890"));
     EXPECT_EQ(back[0].Kijun, -1);
     EXPECT_EQ(UkewatasiBytes({}).size(), 54);
+}
+
+// A hand-over file holding bytes that make no character in its texts is read and written back
+// byte for byte.
+TEST(UkewatasiBytes, BytesWithoutACharacterComeBackUnchanged)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        if (d.chars == 0)
+            continue;
+        SCOPED_TRACE(d.what);
+        UkewatasiRow row;
+        row.Kubun = KubunCode::Buzai;
+        row.Name = row.Kikaku = row.Tani = row.Bikou = damageMarker(d.chars);
+        const QByteArray damaged = withDamagedText(UkewatasiBytes({row, row}), d);
+        std::vector<UkewatasiRow> rows;
+        ASSERT_EQ(ParseUkewatasi(damaged, rows), UkewatasiResult::Read);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(UkewatasiBytes(rows).toHex(), damaged.toHex());
+    }
 }
 
 TEST(UkewatasiBytes, MessagesOfTheRefusals)
