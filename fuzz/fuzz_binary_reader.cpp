@@ -24,7 +24,11 @@ void readAsFields(QByteArrayView bytes)
             case 4: reader.readCurrency(); break;
             case 5: {
                 const int chars = reader.readByte();
-                if (reader.readFixedText(chars).size() != chars)
+                const qsizetype start = reader.position();
+                // Written back at its width, a fixed text takes as many bytes as it was read from.
+                BinaryWriter writer;
+                writer.writeFixedText(reader.readFixedText(chars), chars);
+                if (writer.size() != reader.position() - start)
                     __builtin_trap();
                 break;
             }
@@ -46,19 +50,24 @@ void readAsListFile(QByteArrayView bytes)
     }
 }
 
-// Whatever text a file decodes to, storing it in a fixed field and reading it back keeps the
-// width, and a list record of it stays readable.
+// Whatever text a file decodes to keeps a character for every byte; stored in a fixed field it
+// is read back up to where the writer ended the field, and a list record of it stays readable.
 void checkRoundTrips(QByteArrayView bytes)
 {
     const QString text = SjisCodec::decode(bytes);
     if (text.size() > bytes.size())
         __builtin_trap();
+    const QByteArray encoded = SjisCodec::encode(text);
+    if (encoded.size() != bytes.size() || SjisCodec::decode(encoded) != text)
+        __builtin_trap();
     const int width = bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes[0]) % 64;
     BinaryWriter writer;
     writer.writeFixedText(text, width);
+    const qsizetype fixedEnd = writer.size();
     writer.writeVarText(text);
     BinaryReader reader(writer.data());
-    if (reader.readFixedText(width) != SjisCodec::decode(SjisCodec::encode(fitText(text, width))))
+    reader.readFixedText(width);
+    if (reader.position() != fixedEnd)
         __builtin_trap();
     reader.readVarText();
     if (!reader.atEnd())

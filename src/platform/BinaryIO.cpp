@@ -37,23 +37,17 @@ bool isSurrogatePairAt(QStringView text, qsizetype i)
     return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
 }
 
-// Decodes exactly `chars` characters whose bytes were already delimited by the lead-byte rule.
-// A two-byte code the code page leaves undefined decodes as two replacement characters, so
-// such a field is decoded one character at a time to keep its width.
-QString decodeCharacters(QByteArrayView bytes, int chars)
+// The CP932 bytes of the text cut or blank-padded to exactly `chars` characters as the reader
+// counts them (a lead byte and the byte after it are one character). Taken from twice as many
+// characters of the text, blank-padded: a byte kept from a damaged text may pair with the
+// character after it, and a lead byte at the end of the text pairs with a blank, so the field
+// never ends in a lead byte that the reader would pair with the next field's first byte.
+QByteArray fixedTextBytes(QStringView text, int chars)
 {
-    QString text = SjisCodec::decode(bytes);
-    if (text.size() == chars)
-        return text;
-    text.clear();
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        const qsizetype width = SjisCodec::spanOfCharacters(bytes.sliced(pos), 1);
-        const QString one = SjisCodec::decode(bytes.sliced(pos, width));
-        text.append(one.size() == 1 ? one : QString(QChar::ReplacementCharacter));
-        pos += width;
-    }
-    return text;
+    if (chars <= 0)
+        return {};
+    const QByteArray bytes = SjisCodec::encode(fitText(text, 2 * chars));
+    return bytes.first(SjisCodec::spanOfCharacters(bytes, chars));
 }
 
 } // namespace
@@ -83,7 +77,7 @@ QString BinaryReader::readFixedText(int chars)
     const qsizetype span = SjisCodec::spanOfCharacters(m_bytes.sliced(m_pos), chars);
     if (span < 0)
         throw TruncatedData{};
-    return decodeCharacters(QByteArrayView(take(span), span), chars);
+    return SjisCodec::decode(QByteArrayView(take(span), span));
 }
 
 QString BinaryReader::readVarText()
@@ -121,7 +115,7 @@ void BinaryWriter::writeBytes(QByteArrayView bytes) { m_data.append(bytes); }
 
 void BinaryWriter::writeFixedText(QStringView text, int chars)
 {
-    m_data.append(SjisCodec::encode(fitText(text, chars)));
+    m_data.append(fixedTextBytes(text, chars));
 }
 
 void BinaryWriter::writeVarText(QStringView text)

@@ -3,7 +3,10 @@
 //
 // Fixed-length text of width n: the text is cut or blank-padded to exactly n characters and
 // stored as the CP932 bytes of those n characters (1 byte for a single-byte character, 2 for
-// a double-byte one), so the byte length varies; the reader decodes exactly n characters.
+// a double-byte one), so the byte length varies; the reader reads exactly n characters. A lead
+// byte and the byte after it count as one character even when they make none (a damaged
+// text): they then read as two characters of their own (see SjisCodec) and are written back
+// as the same two bytes, so such a field keeps its bytes and never shifts the next field.
 // Variable text: a 16-bit count of its CP932 bytes followed by those bytes.
 #include "Currency.h"
 
@@ -27,7 +30,7 @@ public:
     float readSingle();
     double readDouble();
     Currency readCurrency();
-    QString readFixedText(int chars);     // exactly `chars` characters, trailing blanks kept
+    QString readFixedText(int chars);     // `chars` characters as stored, trailing blanks kept
     QString readVarText();                 // 16-bit byte count + CP932 bytes
     QByteArray readBytes(qsizetype count);
     void skip(qsizetype count);

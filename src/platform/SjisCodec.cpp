@@ -14,8 +14,56 @@ constexpr const char *NativeUtf16 = "UTF-16LE";
 constexpr const char *NativeUtf16 = "UTF-16BE";
 #endif
 
-constexpr char16_t ReplacementChar = 0xFFFD;
 constexpr char Unencodable = '?';
+
+// The characters that stand for bytes starting no character of the code page (see the header).
+constexpr char16_t C1Control80 = 0x0080;
+constexpr char16_t WindowsA0 = 0xF8F0;         // 0xA0; 0xFD-0xFF follow at U+F8F1-U+F8F3
+constexpr char16_t StrayLeadBase = 0xF700;     // + the lead byte
+constexpr char16_t HalfWidthKanaA1 = 0xFF61;   // 0xA1-0xDF are the half-width katakana block
+
+using SjisCodec::isLeadByte;
+
+char16_t singleByteCharacter(unsigned char b)
+{
+    if (b < 0x80)
+        return b;
+    if (b == 0x80)
+        return C1Control80;
+    if (b == 0xA0)
+        return WindowsA0;
+    if (b <= 0xDF && b >= 0xA1)
+        return char16_t(HalfWidthKanaA1 + (b - 0xA1));
+    if (b >= 0xFD)
+        return char16_t(WindowsA0 + 1 + (b - 0xFD));
+    return char16_t(StrayLeadBase + b);
+}
+
+// The byte a character of the single-byte rule stands for, -1 for any other character.
+int byteOfSingleCharacter(char16_t u)
+{
+    if (u < 0x80)
+        return u;
+    if (u == C1Control80)
+        return 0x80;
+    if (u == WindowsA0)
+        return 0xA0;
+    if (u > WindowsA0 && u <= WindowsA0 + 3)
+        return 0xFD + (u - WindowsA0 - 1);
+    if (u >= HalfWidthKanaA1 && u <= HalfWidthKanaA1 + (0xDF - 0xA1))
+        return 0xA1 + (u - HalfWidthKanaA1);
+    if (u > StrayLeadBase && u <= StrayLeadBase + 0xFF && isLeadByte(static_cast<unsigned char>(u - StrayLeadBase)))
+        return u - StrayLeadBase;
+    return -1;
+}
+
+// Bytes at the start of `bytes` that make no character: a lead byte with the byte after it (or
+// alone at the end), any other byte alone.
+qsizetype undecodableWidth(const char *bytes, qsizetype left)
+{
+    return isLeadByte(static_cast<unsigned char>(bytes[0])) && left >= 2 ? 2 : 1;
+}
+
 const auto NoConverter = reinterpret_cast<iconv_t>(-1);
 
 // One iconv descriptor per direction and thread, opened on first use and reset before each call.
@@ -105,24 +153,23 @@ size_t refusedUnits(const char16_t *text, size_t unitsLeft)
     return unitsLeft >= 2 && isHighSurrogate(text[0]) && isLowSurrogate(text[1]) ? 2 : 1;
 }
 
-// Without the converter (a C library built without CP932) only ASCII survives; never crash.
-QString decodeAsciiOnly(QByteArrayView bytes)
+// Without the converter (a C library built without CP932) no double-byte character is known,
+// but every byte still comes back unchanged; never crash.
+QString decodeSingleBytesOnly(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        text[i] = b < 0x80 ? QChar(b) : QChar(ReplacementChar);
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = QChar(singleByteCharacter(static_cast<unsigned char>(bytes[i])));
     return text;
 }
 
-QByteArray encodeAsciiOnly(QStringView text)
+QByteArray encodeSingleBytesOnly(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); i += qsizetype(refusedUnits(text.utf16() + i, text.size() - i))) {
-        const char16_t u = text[i].unicode();
-        bytes.append(u < 0x80 ? char(u) : Unencodable);
+        const int b = byteOfSingleCharacter(text[i].unicode());
+        bytes.append(b >= 0 ? char(b) : Unencodable);
     }
     return bytes;
 }
@@ -158,7 +205,7 @@ QString decode(QByteArrayView bytes)
         return QString::fromLatin1(bytes);
     Converter &cd = decoder();
     if (!cd.valid())
-        return decodeAsciiOnly(bytes);
+        return decodeSingleBytesOnly(bytes);
     cd.reset();
     // Every CP932 character, one or two bytes, is one UTF-16 unit.
     QString text(bytes.size(), Qt::Uninitialized);
@@ -170,10 +217,14 @@ QString decode(QByteArrayView bytes)
         if (err == E2BIG) {
             out.grow();
         } else if (err != 0) {
-            // EILSEQ or a character cut short at the end: this byte is bad, the next one may not be.
-            out.put(&ReplacementChar, sizeof ReplacementChar);
-            ++in;
-            --inLeft;
+            // EILSEQ, or a lead byte at the very end: each byte keeps a character of its own.
+            const qsizetype width = undecodableWidth(in, qsizetype(inLeft));
+            for (qsizetype k = 0; k < width; ++k) {
+                const char16_t own = singleByteCharacter(static_cast<unsigned char>(in[k]));
+                out.put(&own, sizeof own);
+            }
+            in += width;
+            inLeft -= size_t(width);
         }
     }
     out.finish();
@@ -188,7 +239,7 @@ QByteArray encode(QStringView text)
         return text.toLatin1();
     Converter &cd = encoder();
     if (!cd.valid())
-        return encodeAsciiOnly(text);
+        return encodeSingleBytesOnly(text);
     cd.reset();
     QByteArray storage(text.size() * 2, Qt::Uninitialized);
     OutputBuffer out(storage);
@@ -199,8 +250,11 @@ QByteArray encode(QStringView text)
         if (err == E2BIG) {
             out.grow();
         } else if (err != 0) {
-            const size_t units = refusedUnits(reinterpret_cast<const char16_t *>(in), inLeft / 2);
-            out.put(&Unencodable, 1);
+            const auto *unit = reinterpret_cast<const char16_t *>(in);
+            const int own = byteOfSingleCharacter(*unit);
+            const size_t units = own >= 0 ? 1 : refusedUnits(unit, inLeft / 2);
+            const char stored = own >= 0 ? char(own) : Unencodable;
+            out.put(&stored, 1);
             in += units * 2;
             inLeft -= units * 2;
         }
@@ -229,8 +283,8 @@ QByteArrayView cutToBytes(QByteArrayView bytes, qsizetype maxBytes)
 {
     qsizetype pos = 0;
     while (pos < bytes.size()) {
-        const qsizetype width = isLeadByte(static_cast<unsigned char>(bytes[pos])) ? 2 : 1;
-        if (pos + width > maxBytes || pos + width > bytes.size())
+        const qsizetype width = isLeadByte(static_cast<unsigned char>(bytes[pos])) && pos + 1 < bytes.size() ? 2 : 1;
+        if (pos + width > maxBytes)
             break;
         pos += width;
     }

@@ -5,7 +5,17 @@
 #include <QString>
 
 namespace SjisCodec {
-// CP932 bytes → text. An invalid byte sequence becomes U+FFFD per bad byte; never fails.
+// Every byte of a file survives a decode and an encode, so a text read and written back keeps
+// the user's bytes. Bytes that start no character of the code page decode to characters of
+// their own that encode back to the same byte (shown with the font's missing-glyph box):
+//   0x80 → U+0080, 0xA0 → U+F8F0, 0xFD-0xFF → U+F8F1-U+F8F3 (as the Windows conversion does);
+//   a lead byte that does not make a character with the byte after it → U+F700 + the byte
+//   (U+F781-U+F79F, U+F7E0-U+F7FC: clear of the user-defined characters U+E000-U+E757).
+// A lead byte always takes the byte after it: when the two make no character, each becomes a
+// character of its own (the second one by the single-byte rule above), so that a text is cut
+// into characters the same way whether it decodes or not.
+
+// CP932 bytes → text; never fails.
 QString decode(QByteArrayView bytes);
 // Text → CP932 bytes. A character CP932 cannot encode becomes one "?", so character counts hold.
 QByteArray encode(QStringView text);
@@ -20,6 +30,7 @@ constexpr bool isLeadByte(unsigned char b)
 // Bytes taken by the first `chars` characters of a CP932 byte stream (a lead byte takes the next
 // byte with it). Returns -1 when the stream ends before those characters are complete.
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars);
-// The longest head of the CP932 bytes that fits `maxBytes` without splitting a character.
+// The longest head of the CP932 bytes of a whole text that fits `maxBytes` without splitting a
+// character; a lead byte that ends the text is a character of its own.
 QByteArrayView cutToBytes(QByteArrayView bytes, qsizetype maxBytes);
 }

@@ -4,6 +4,7 @@
 #include "core/shared/Folders.h"
 #include "platform/MsgBox.h"
 #include "platform/SjisCodec.h"
+#include "DamagedText.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -401,6 +402,24 @@ TEST_F(KankyoFile, LoadThenSaveOfAnUnchangedFileIsByteIdentical)
     EXPECT_EQ(Jisya.JisyaName, changed.jisya.JisyaName);
     SaveKankyo();
     EXPECT_EQ(readFile(settingsPath()), bytes);
+}
+
+// A settings file holding bytes that make no character in its texts is loaded and saved back
+// byte for byte.
+TEST_F(KankyoFile, BytesWithoutACharacterSurviveLoadAndSave)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        SCOPED_TRACE(d.what);
+        Records r = defaults();
+        r.jisya.JisyaName = damageMarker(d.chars);
+        r.kankyo.KoumokuName[0] = damageMarker(d.chars);
+        const QByteArray damaged = withDamagedText(KankyoFileBytes(r.jisya, r.kankyo), d);
+        writeFile(settingsPath(), damaged);
+        LoadKankyo();
+        SaveKankyo();
+        EXPECT_EQ(readFile(settingsPath()).toHex(), damaged.toHex());
+    }
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(KankyoFile, LoadRenumbersTheMaterialColumns)

@@ -3,6 +3,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "platform/MsgBox.h"
+#include "DamagedText.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -163,6 +164,25 @@ TEST_F(KoumokuFile, SavingOneItemRewritesOnlyItsRecords)
     EXPECT_EQ(after.mid(51456), before.mid(51456));
     EXPECT_EQ(LoadKoumoku(3), (QStringList{QStringLiteral("第一"), QStringLiteral(" 二 ")}));
     EXPECT_TRUE(LoadKoumoku(2).isEmpty());
+}
+
+// Entries holding bytes that make no character are loaded and saved back byte for byte.
+TEST_F(KoumokuFile, BytesWithoutACharacterSurviveLoadAndSave)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        SCOPED_TRACE(d.what);
+        QFile::remove(path());
+        LoadKoumoku(0);
+        QByteArray bytes = readFile(path());
+        const QByteArray entry = record(d.bytes).left(2 + d.bytes.size()) + QByteArray(126 - d.bytes.size(), '\0');
+        bytes.replace(2 * 128, 128, entry);       // the first entry of item 0
+        bytes.replace(302 * 128, 128, entry);     // the first entry of item 3
+        writeFile(path(), bytes);
+        SaveKoumoku(0, LoadKoumoku(0));
+        SaveKoumoku(3, LoadKoumoku(3));
+        EXPECT_EQ(readFile(path()).toHex(), bytes.toHex());
+    }
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(KoumokuFile, SaveIntoAMissingOrEmptyFileCreatesItWhole)

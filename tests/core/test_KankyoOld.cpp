@@ -3,6 +3,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "platform/MsgBox.h"
+#include "DamagedText.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -59,13 +60,14 @@ struct Variant {
     std::array<int, 4> kaisi = {-1, 0, -1, 0};
     int habaFit = 0;
     bool upgradedWidths = false;   // fields 41 and 42 from the column table
+    QByteArray company = "Kaname Co.";
 };
 
 QByteArray oldRecord(const Variant &v)
 {
     RecordBytes r;
     r.sjis(QByteArray::fromHex(IdHex) + v.idTail).i16(v.version);
-    r.ascii("Kaname Co.").ascii("Osaka").ascii("Taro");
+    r.sjis(v.company).ascii("Osaka").ascii("Taro");
     r.ascii("530").ascii("0001").ascii("Kita 1").ascii("Bldg 2");
     r.ascii("06").ascii("1234").ascii("5678").ascii("06").ascii("1234").ascii("5679");
     r.i16(-1).i16(77);                                   // Western years shown, field 11
@@ -188,18 +190,44 @@ TEST_F(KankyoOldFile, OlderVersionsAreUpgradedInPlace)
 
 TEST_F(KankyoOldFile, ShorterUpgradedRecordKeepsTheOldBytesAfterIt)
 {
+    // The upgrade writes the old settings file's own path into the record, so the text it drops
+    // is made longer than that path: the upgraded record is the shorter one in any folder.
+    const QByteArray field37 = (StandPath + QStringLiteral("old.qvd")).toUtf8();
+    const QByteArray dropped(field37.size() + 16, 'x');
     Variant before;
     before.version = 100;
-    before.field38 = {"long-text-one", "long-text-two", "long-text-three", "long-text-four", "x", "y"};
+    before.field38 = {"long-text-one", "long-text-two", "long-text-three", "long-text-four", dropped.constData(), "y"};
+    Variant after = upgradeCase("version 100", 100).after;
+    after.field37 = field37.constData();
+    after.field38 = {"a28", "b28", "a28", "b28", "", ""};
     const QByteArray original = oldRecord(before);
+    const QByteArray upgradedRecord = oldRecord(after);
+    ASSERT_LT(upgradedRecord.size(), original.size());
     writeFile(oldPath(), original);
     EXPECT_EQ(LoadKankyoOld(), KankyoOldResult::Read);
     const QByteArray upgraded = readFile(oldPath());
+    EXPECT_EQ(upgraded, writtenOver(original, upgradedRecord));
     EXPECT_EQ(upgraded.size(), original.size());
     KankyoOldData record;
     EXPECT_EQ(ParseKankyoOld(upgraded, record), KankyoOldResult::Read);
     EXPECT_EQ(record.Version, 103);
     EXPECT_EQ(record.Field38[4], QString());
+}
+
+// The upgrade in place writes back the texts of the old record as their bytes were, also
+// bytes that make no character.
+TEST_F(KankyoOldFile, UpgradeKeepsBytesWithoutACharacter)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        SCOPED_TRACE(d.what);
+        UpgradeCase c = upgradeCase("version 102", 102);
+        c.before.company = c.after.company = d.bytes;
+        const QByteArray original = oldRecord(c.before) + Tail;
+        writeFile(oldPath(), original);
+        EXPECT_EQ(LoadKankyoOld(), KankyoOldResult::Read);
+        EXPECT_EQ(readFile(oldPath()).toHex(), writtenOver(original, oldRecord(c.after)).toHex());
+    }
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 struct UnchangedCase {

@@ -2,6 +2,7 @@
 #include "core/mdlTokui.h"
 #include "core/shared/Folders.h"
 #include "platform/MsgBox.h"
+#include "DamagedText.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -103,6 +104,22 @@ TEST_F(TokuiFile, SaveWritesHeadVersionAndTheHundredEntriesOnly)
     ASSERT_EQ(after.size(), file.size());
     EXPECT_EQ(after.mid(102 * 128), file.mid(102 * 128));   // records 103 on are not touched
     EXPECT_EQ(LoadTokui(), (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Names holding bytes that make no character are loaded and saved back byte for byte.
+TEST_F(TokuiFile, BytesWithoutACharacterSurviveLoadAndSave)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        SCOPED_TRACE(d.what);
+        SaveTokui({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        QByteArray bytes = readFile(path());
+        const QByteArray name = record(d.bytes).left(2 + d.bytes.size()) + QByteArray(126 - d.bytes.size(), '\0');
+        bytes.replace(3 * 128, 128, name);   // the second name
+        writeFile(path(), bytes);
+        SaveTokui(LoadTokui());
+        EXPECT_EQ(readFile(path()).toHex(), bytes.toHex());
+    }
     EXPECT_TRUE(boxes.isEmpty());
 }
 

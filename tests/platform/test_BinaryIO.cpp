@@ -1,6 +1,9 @@
 #include "platform/BinaryIO.h"
+#include "platform/SjisCodec.h"
 #include "platform/VbError.h"
+#include "platform/VbRuntime.h"
 
+#include "DamagedText.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -106,8 +109,74 @@ TEST(BinaryReader, KeepsTheWidthOfAFixedTextWithAnUndefinedCode)
 {
     const QByteArray bytes = hex("85404142");
     BinaryReader reader(bytes);
-    EXPECT_EQ(reader.readFixedText(2), QStringLiteral("\uFFFDA"));
+    EXPECT_EQ(reader.readFixedText(2), QStringLiteral("\uF785@A"));
     EXPECT_EQ(reader.readByte(), 'B');
+}
+
+// Texts with bytes that make no character, in a fixed field (as exactly its characters and as
+// part of a wider field) and in a variable field, each followed by a field whose first byte
+// would pair with a lead byte: read and written back, every field keeps its bytes.
+TEST(BinaryIO, BytesWithoutACharacterComeBackUnchangedInEveryField)
+{
+    const QByteArray next = hex("4142");   // "AB": a lead byte before it would make a character
+    for (const DamagedText &d : damagedTexts()) {
+        SCOPED_TRACE(d.what);
+        QList<std::pair<int, QByteArray>> fixedFields;   // width, stored bytes
+        if (d.chars > 0)
+            fixedFields = {{d.chars, d.bytes}, {d.chars + 3, d.bytes + "   "}};
+        for (const auto &[width, stored] : fixedFields) {
+            const QByteArray file = stored + next;
+            BinaryReader reader(file);
+            const QString text = reader.readFixedText(width);
+            EXPECT_EQ(reader.position(), stored.size());
+            BinaryWriter writer;
+            writer.writeFixedText(text, width);
+            writer.writeFixedText(RTrim(text), width);   // the readers of the files right-trim
+            EXPECT_EQ(writer.data().toHex(), (stored + stored).toHex());
+        }
+        BinaryWriter writer;
+        writer.writeInt16(int16_t(d.bytes.size()));
+        writer.writeBytes(d.bytes);
+        writer.writeBytes(next);
+        BinaryReader reader(writer.data());
+        BinaryWriter back;
+        back.writeVarText(reader.readVarText());
+        back.writeBytes(reader.readBytes(2));
+        EXPECT_EQ(back.data().toHex(), writer.data().toHex());
+        QByteArray record = writer.data().left(2 + d.bytes.size());
+        record.append(RecordFile::RecordSize - record.size(), '\0');
+        EXPECT_EQ(RecordFile::encodeRecord(RecordFile::readRecord(record, 1)).toHex(), record.toHex());
+    }
+}
+
+// A text that ends in a byte kept from a damaged text (a lead byte alone) is written into a
+// fixed field so that the reader ends the field where the writer ended it: the lead byte takes
+// a blank, never the first byte of the next field.
+TEST(BinaryWriter, LeadByteEndingAFixedTextTakesABlank)
+{
+    const struct {
+        const char16_t *text;
+        int chars;
+        const char *storedHex;
+    } cases[] = {
+        {u"\uF781", 1, "8120"},
+        {u"A\uF781", 2, "418120"},
+        {u"A\uF781", 1, "41"},
+        {u"A\uF781", 3, "41812020"},
+        {u"\uF785@A", 1, "8540"},           // the kept byte and the next character make one
+        {u"\uF781A", 1, "8141"},            // ... even when they now make a real character
+        {u"\uF785見", 2, "858ca9"},         // the kept byte takes the lead byte of 見
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.storedHex);
+        BinaryWriter writer;
+        writer.writeFixedText(QString::fromUtf16(c.text), c.chars);
+        EXPECT_EQ(writer.data().toHex(), QByteArray(c.storedHex));
+        const QByteArray file = writer.data() + hex("4142");
+        BinaryReader reader(file);
+        reader.readFixedText(c.chars);
+        EXPECT_EQ(reader.readBytes(2), hex("4142"));
+    }
 }
 
 TEST(FitText, CutsOrPadsToTheWidth)

@@ -1,6 +1,7 @@
 #include "platform/SjisCodec.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST(SjisCodec, EncodesAndDecodesTheCharactersFilesHold)
     }
 }
 
-// Bytes as damaged or foreign files hold them: every bad byte is one replacement character
-// and decoding carries on with the next byte.
+// Bytes as damaged or foreign files hold them: a byte that starts no character keeps a
+// character of its own, a lead byte takes the byte after it, and decoding carries on.
 struct DecodeCase {
     const char *bytesHex;
     std::u16string_view expected;
@@ -54,12 +55,17 @@ struct DecodeCase {
 
 const DecodeCase decodeCases[] = {
     {"8160", u"～"sv},
-    {"80", u"\uFFFD"sv},
-    {"a0fdfeff", u"\uFFFD\uFFFD\uFFFD\uFFFD"sv},
-    {"4181", u"A\uFFFD"sv},                 // lead byte cut off at the end
-    {"8120", u"\uFFFD "sv},                 // lead byte without a valid second byte
-    {"8540", u"\uFFFD@"sv},                 // two-byte code the code page leaves empty
+    {"80", u"\u0080"sv},
+    {"a0fdfeff", u"\uF8F0\uF8F1\uF8F2\uF8F3"sv},   // as the Windows conversion gives them
+    {"4181", u"A\uF781"sv},                 // lead byte cut off at the end
+    {"8120", u"\uF781 "sv},                 // lead byte without a valid second byte
+    {"817f", u"\uF781\u007F"sv},
+    {"8540", u"\uF785@"sv},                 // two-byte code the code page leaves empty
+    {"85818140", u"\uF785\uF781\u3000"sv},  // the second byte of a bad pair is not a lead byte
+    {"e0fdfc", u"\uF7E0\uF8F1\uF7FC"sv},
+    {"8ca98c", u"見\uF78C"sv},
     {"f040", u"\uE000"sv},                  // user-defined character
+    {"f9fc", u"\uE757"sv},
     {"ed40", u"纊"sv},                       // vendor extension row
     {"fa40", u"ⅰ"sv},
     {"b1b2", u"ｱｲ"sv},
@@ -90,6 +96,7 @@ const EncodeCase unencodableCases[] = {
     {u"a\xD800", "a?"},                    // high surrogate at the very end
     {u"\xD800\xD800\xDC00", "??"},         // a lone high surrogate before a pair
     {u"\uFFFD見", "?\x8c\xa9"},
+    {u"\uF780\uF7A0\uF7FD\uF8F4", "????"},   // private characters that stand for no byte
 };
 
 TEST(SjisCodec, ReplacesEachUnencodableCharacterByOneQuestionMark)
@@ -117,7 +124,30 @@ TEST(SjisCodec, ManyBadBytesStillDecodeOneCharacterEach)
 {
     const QByteArray bytes(5000, char(0xFF));
     const QString text = SjisCodec::decode(bytes);
-    EXPECT_EQ(text, QString(5000, QChar(0xFFFD)));
+    EXPECT_EQ(text, QString(5000, QChar(0xF8F3)));
+}
+
+// Whatever bytes a file holds come back unchanged after a decode and an encode: every single
+// byte alone, before a blank and before a double-byte character, and every pair of bytes the
+// code page has no character for.
+TEST(SjisCodec, BytesWithoutACharacterComeBackUnchanged)
+{
+    QList<QByteArray> samples;
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        samples << one << one + " " << QByteArray::fromHex("8ca9") + one;
+        if (!SjisCodec::isLeadByte(static_cast<unsigned char>(b)))
+            samples << one + QByteArray::fromHex("8ca9");
+    }
+    for (const int lead : {0x81, 0x85, 0x9F, 0xE0, 0xEB, 0xF0, 0xF9, 0xFC}) {
+        for (int trail = 0; trail < 256; ++trail) {
+            const QByteArray pair{char(lead), char(trail)};
+            if (SjisCodec::decode(pair).size() == 2)   // no character: each byte stands for itself
+                samples << pair << pair + "A" << "A" + pair;
+        }
+    }
+    for (const QByteArray &bytes : samples)
+        EXPECT_EQ(SjisCodec::encode(SjisCodec::decode(bytes)).toHex(), bytes.toHex());
 }
 
 TEST(SjisCodec, TellsLeadBytes)
@@ -161,7 +191,8 @@ TEST(SjisCodec, CutsAtCharacterBoundaries)
         {"418ca98ca9", 4, "418ca9"},          // never half a double-byte character
         {"418ca98ca9", 1, "41"},
         {"418ca98ca9", 0, ""},
-        {"41428c", 3, "4142"},                // a dangling lead byte is not a character
+        {"41428c", 3, "41428c"},              // a lead byte that ends the text is a character
+        {"41428c41", 3, "4142"},              // ... but not when a byte follows it
         {"4142", 10, "4142"},
     };
     for (const auto &c : cases)

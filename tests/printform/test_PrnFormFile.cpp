@@ -2,6 +2,8 @@
 
 #include "platform/BinaryIO.h"
 
+#include "DamagedText.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -292,6 +294,28 @@ TEST_F(PrnFormFile, RoundTripKeepsEverythingButSelectionAndNumbering)
     expected.Lines[0] = form.Lines[5];
     expected.Meisai[0] = form.Meisai[0];
     EXPECT_EQ(back, expected);
+}
+
+// A print form holding bytes that make no character in its texts is read and written back
+// byte for byte.
+TEST_F(PrnFormFile, BytesWithoutACharacterComeBackUnchanged)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        if (d.chars == 0)
+            continue;
+        SCOPED_TRACE(d.what);
+        const QString marker = damageMarker(d.chars);
+        PrnFormData form = newForm();
+        form.Moji[0].UseFlg = -1;
+        form.Moji[0].Moji = form.Moji[0].DispMoji = form.Moji[0].FontName = marker;
+        form.Meisai[0].UseFlg = -1;
+        form.Meisai[0].ColPrnName[0] = form.Meisai[0].ColFont[0] = marker;
+        const QByteArray damaged = withDamagedText(WritePrnForm(form, PrnPath), d);
+        int16_t result = 1;
+        const PrnFormData back = readBytes(damaged, result);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(WritePrnForm(back, PrnPath).toHex(), damaged.toHex());
+    }
 }
 
 TEST_F(PrnFormFile, LongTextsAreCutToTheirWidth)

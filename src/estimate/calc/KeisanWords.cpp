@@ -13,15 +13,18 @@ namespace {
 
 constexpr qsizetype RecordSize = RecordFile::RecordSize;
 
-// The word of the record at offset, or a null text when the record is damaged.
+VbError damagedRecord()
+{
+    return VbError(VbErr::BadRecordLength, QStringLiteral("Tamaro"), QStringLiteral("damaged word-list record"));
+}
+
+// The word of the record at offset; a damaged record throws error 59.
 QString recordAt(QByteArrayView bytes, qsizetype offset)
 {
     const qsizetype available = std::min(RecordSize, bytes.size() - offset);
-    if (available < 2)
-        return QString();
     const int16_t count = qFromLittleEndian<int16_t>(bytes.data() + offset);
     if (count < 0 || count > KeisanWordMaxBytes || count > available - 2)
-        return QString();
+        throw damagedRecord();
     return SjisCodec::decode(bytes.sliced(offset + 2, count));
 }
 
@@ -37,13 +40,15 @@ QString KeisanFilePath(int16_t kind)
     return StandPath + QStringLiteral("keisan") + QString::number(kind) + QStringLiteral(".qvd");
 }
 
-QStringList ParseKeisanWords(QByteArrayView bytes)
+QStringList ParseKeisanWords(QByteArrayView bytes, ErrorFlow &flow)
 {
     QStringList words;
-    for (qsizetype offset = 0; offset < bytes.size(); offset += RecordSize) {
-        const QString word = recordAt(bytes, offset);
-        if (!Trim(word).isEmpty())
-            words << word;
+    for (qsizetype offset = 0; bytes.size() - offset >= 2 && flow.running(); offset += RecordSize) {
+        flow.step([&] {
+            const QString word = recordAt(bytes, offset);
+            if (!Trim(word).isEmpty())
+                words << word;
+        });
     }
     return words;
 }
@@ -56,15 +61,15 @@ QByteArray KeisanWordsBytes(const QStringList &words)
 QStringList LoadKeisan(int16_t kind)
 {
     const QString path = KeisanFilePath(kind);
-    QStringList words;
+    QByteArray bytes;
     ErrorFlow flow;
     flow.step([&] {
         if (!QFileInfo::exists(path))
             writeWholeFile(path, QByteArray());
         else
-            words = ParseKeisanWords(readWholeFile(path));
+            bytes = readWholeFile(path);
     });
-    return words;
+    return flow.running() ? ParseKeisanWords(bytes, flow) : QStringList();
 }
 
 void SaveKeisan(int16_t kind, const QStringList &words)

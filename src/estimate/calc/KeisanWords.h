@@ -14,15 +14,21 @@ inline constexpr int KeisanWordMaxBytes = 126;   // 63 double-byte characters
 // The word-list file of a calculation kind (1-5).
 QString KeisanFilePath(int16_t kind);
 
+class ErrorFlow;
+
 // The words of a word-list file's bytes in file order. A record whose text is empty or blanks
-// only is left out, and so is a damaged record (a byte count that does not fit its record);
-// the last record may end the file early.
-QStringList ParseKeisanWords(QByteArrayView bytes);
+// only is left out; the last record may end the file early, and a single byte after the last
+// record is none. A damaged record (a byte count that does not fit its record, or a text that
+// the end of the file cuts short) goes to the flow as error 59 (bad record length), so the user
+// learns of it before a save can drop it: ignoring leaves it out and reads on, retrying reads
+// it again, leaving gives the words read so far.
+QStringList ParseKeisanWords(QByteArrayView bytes, ErrorFlow &flow);
 // The file's bytes: one record per word, every record whole, the unused bytes zero.
 QByteArray KeisanWordsBytes(const QStringList &words);
 
 // The words of the kind's file; an absent file is created empty. Errors (a missing folder, a
-// file that cannot be read) go to the error reporter and give the words read so far.
+// file that cannot be read, a damaged record) go to the error reporter and give the words read
+// so far.
 QStringList LoadKeisan(int16_t kind);
 // Rewrites the kind's file from the words through a temporary file, so a failed write keeps
 // the former file. Errors go to the error reporter.

@@ -231,7 +231,9 @@ int16_t ParseUkewatasi(QByteArrayView bytes, std::vector<UkewatasiRow> &rows)
         return UkewatasiResult::TooNew;
     std::vector<UkewatasiRow> read;
     try {
-        while (!in.atEnd()) {
+        // Records follow while at least two bytes remain: a single byte after the last record
+        // (an end-of-file mark some tools add) is no record.
+        while (in.remaining() >= 2) {
             read.push_back(readRecord(in, version));
             if (!recordFits(read.back()))
                 return UkewatasiResult::Damaged;

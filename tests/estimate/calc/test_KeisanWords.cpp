@@ -1,5 +1,6 @@
 #include "CalcTesting.h"
 
+#include "core/shared/ErrorMsg.h"
 #include "estimate/calc/KeisanDialog.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/KeisanWords.h"
@@ -29,14 +30,42 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The words of the bytes, read with a reporter that answers "ignore", and how many damaged
+// records it was told of.
+struct ReadWords {
+    QStringList words;
+    int reported = 0;
+};
+
+int reportedRecords = 0;
+
+int16_t ignoreDamagedRecord(const VbError &error)
+{
+    EXPECT_EQ(error.number(), VbErr::BadRecordLength);
+    ++reportedRecords;
+    return ErrAnswer::Next;
+}
+
+ReadWords readWords(QByteArrayView bytes)
+{
+    reportedRecords = 0;
+    ErrorFlow flow(ignoreDamagedRecord);
+    ReadWords read;
+    read.words = ParseKeisanWords(bytes, flow);
+    read.reported = reportedRecords;
+    return read;
+}
+
 } // namespace
 
-TEST(KeisanWords, HandBuiltFileReadsInFileOrderWithoutBlankOrDamagedRecords)
+TEST(KeisanWords, HandBuiltFileReadsInFileOrderWithoutBlankRecordsAndReportsDamagedOnes)
 {
     const QByteArray gokei = QByteArray::fromHex("8d878c76");   // 合計 in Shift-JIS
     const QByteArray bytes = record(gokei) + record("   ") + record("") + record("x", 128, 127) + record("Sub Total ")
                              + record(QByteArray::fromHex("8fac8c76"), 6);   // 小計, ending the file early
-    EXPECT_EQ(ParseKeisanWords(bytes), (QStringList{"合計", "Sub Total ", "小計"}));
+    const ReadWords read = readWords(bytes);
+    EXPECT_EQ(read.words, (QStringList{"合計", "Sub Total ", "小計"}));
+    EXPECT_EQ(read.reported, 1);
 }
 
 TEST(KeisanWords, TruncatedAndHostileBytesGiveWhatCanBeRead)
@@ -44,17 +73,21 @@ TEST(KeisanWords, TruncatedAndHostileBytesGiveWhatCanBeRead)
     const struct {
         QByteArray bytes;
         QStringList words;
+        int reported;
     } cases[] = {
-        {QByteArray(), {}},
-        {QByteArray("\x05", 1), {}},
-        {record("abc", 4), {}},
-        {record("abc", 5), {"abc"}},
-        {QByteArray::fromHex("feff616263"), {}},
-        {record("w1") + QByteArray(1, '\x01'), {"w1"}},
-        {QByteArray(128, '\xff') + record("ok"), {"ok"}},
+        {QByteArray(), {}, 0},
+        {QByteArray("\x05", 1), {}, 0},                       // a single byte is no record
+        {record("abc", 4), {}, 1},                            // the text is cut by the file's end
+        {record("abc", 5), {"abc"}, 0},
+        {QByteArray::fromHex("feff616263"), {}, 1},           // a negative byte count
+        {record("w1") + QByteArray(1, '\x01'), {"w1"}, 0},
+        {QByteArray(128, '\xff') + record("ok"), {"ok"}, 1},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ParseKeisanWords(c.bytes), c.words) << c.bytes.toHex().left(40).constData();
+    for (const auto &c : cases) {
+        const ReadWords read = readWords(c.bytes);
+        EXPECT_EQ(read.words, c.words) << c.bytes.toHex().left(40).constData();
+        EXPECT_EQ(read.reported, c.reported) << c.bytes.toHex().left(40).constData();
+    }
 }
 
 TEST(KeisanWords, WrittenFileIsWholeRecordsAndReadsBack)
@@ -63,7 +96,7 @@ TEST(KeisanWords, WrittenFileIsWholeRecordsAndReadsBack)
     const QByteArray bytes = KeisanWordsBytes(words);
     ASSERT_EQ(bytes.size(), 4 * 128);
     EXPECT_EQ(bytes.left(6), record(QByteArray::fromHex("8fac8c76")).left(6));
-    EXPECT_EQ(ParseKeisanWords(bytes), words);
+    EXPECT_EQ(readWords(bytes).words, words);
 }
 
 TEST_F(CalcTest, LoadCreatesAMissingFileAndSaveReplacesIt)
@@ -80,6 +113,40 @@ TEST_F(CalcTest, LoadCreatesAMissingFileAndSaveReplacesIt)
     EXPECT_EQ(fileBytes(path).size(), 128);
     EXPECT_EQ(LoadKeisan(4), QStringList{"現場管理費"});
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// A damaged record is never dropped unseen: the reporter's box tells of it before the list
+// (and so the next save) can leave it out, and the answer decides how reading goes on.
+TEST_F(CalcTest, DamagedWordRecordIsReportedAndTheAnswerDecides)
+{
+    const QByteArray bytes = record("before") + record("x", 128, 127) + record("after");
+    const struct {
+        const char *what;
+        QList<int> answers;
+        QStringList words;
+    } cases[] = {
+        {"ignore", {Vb::Ignore}, {"before", "after"}},
+        {"retry, then ignore", {Vb::Retry, Vb::Ignore}, {"before", "after"}},
+        {"abort", {Vb::Abort}, {"before"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(KeisanFilePath(2));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QList<int> answers = c.answers;
+        QStringList prompts;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            prompts << call.prompt;
+            return answers.isEmpty() ? Vb::Abort : answers.takeFirst();
+        });
+        EXPECT_EQ(LoadKeisan(2), c.words);
+        EXPECT_EQ(prompts.size(), c.answers.size());
+        for (const QString &prompt : prompts)
+            EXPECT_TRUE(prompt.contains(QStringLiteral("Code = 59"))) << prompt.toStdString();
+        EXPECT_EQ(fileBytes(KeisanFilePath(2)), bytes);   // reading never writes
+    }
 }
 
 TEST_F(CalcTest, SavingIntoAMissingFolderIsReportedAndChangesNothing)

@@ -5,6 +5,8 @@
 
 #include "platform/BinaryIO.h"
 
+#include "DamagedText.h"
+
 #include <QDir>
 
 #include <csignal>
@@ -421,6 +423,44 @@ TEST_F(MituFile, DamagedFileLeavesNothingBehind)
         EXPECT_FALSE(MituSlots(slot).MituDb.isOpen()) << c.what;
         FreeMituSlot(slot, true);
     }
+}
+
+// An estimate file holding bytes that make no character, in the cover texts and in a row's
+// texts, read into the working database and saved again gives back the same bytes.
+TEST_F(MituFile, BytesWithoutACharacterSurviveLoadAndSave)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        if (d.chars == 0)
+            continue;
+        SCOPED_TRACE(d.what);
+        const QString marker = damageMarker(d.chars);
+        const int16_t slot = NewMitu();
+        MituSlot &m = MituSlots(slot);
+        m.Atena = FixedText(marker, 30);
+        m.HyousiKoumoku[12] = FixedText(marker, 30);
+        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
+        rs.MoveFirst();
+        rs.Edit();
+        rs.setField(MituFld::Kubun, KubunCode::Buzai);
+        for (int field : {MituFld::Name, MituFld::Tani, MituFld::Bikou, MituFld::Memo, MituFld::DirectCode})
+            rs.setField(field, marker);
+        rs.Update();
+        rs.Close();
+        const QString written = folder + "damaged-written.qvk";
+        ASSERT_TRUE(SaveMituFile(written, slot));
+        const QByteArray damaged = withDamagedText(readWholeFile(written), d);
+
+        const QString path = folder + "damaged.qvk";
+        writeFile(path, damaged);
+        const int16_t back = openedSlot(path);
+        ASSERT_EQ(LoadMituFile(path, back), MituFileResult::Read);
+        const QString saved = folder + "damaged-saved.qvk";
+        ASSERT_TRUE(SaveMituFile(saved, back));
+        EXPECT_EQ(readWholeFile(saved).toHex(), damaged.toHex());
+        FreeMituSlot(slot, true);
+        FreeMituSlot(back, true);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(MituFile, MissingFileIsReportedAndNotCreated)

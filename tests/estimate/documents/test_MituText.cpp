@@ -4,6 +4,8 @@
 
 #include "platform/BinaryIO.h"
 
+#include "DamagedText.h"
+
 namespace {
 
 TEST(MituTextNumbers, WrittenPlainWithABlankOrAMinus)
@@ -93,6 +95,9 @@ TEST(MituTextBytes, LineEndsAndFormatFailures)
         {"extra fields ignored", textFile({caption, good + "\tmore"}), MituTextResult::Read, 1},
         {"empty", QByteArray(), MituTextResult::Reported, 0},
         {"trailing empty line", textFile({caption, good, QString()}), MituTextResult::Reported, 0},
+        {"one byte after the last line", textFile({caption, good}) + "\x1a", MituTextResult::Read, 1},
+        {"one byte after the caption", textFile({caption}) + "\x1a", MituTextResult::Read, 0},
+        {"two bytes after the last line", textFile({caption, good}) + "\x1a\x1a", MituTextResult::Reported, 0},
         {"fewer fields", textFile({caption, good.section(u'\t', 0, 20)}), MituTextResult::Reported, 0},
         {"letters in a number", textFile({caption, rowLine({}, QStringLiteral("1x"))}), MituTextResult::Reported, 0},
         {"number out of range", textFile({caption, rowLine({}, QStringLiteral("1e400"))}), MituTextResult::Reported, 0},
@@ -101,6 +106,22 @@ TEST(MituTextBytes, LineEndsAndFormatFailures)
         std::vector<MituTextRow> rows;
         EXPECT_EQ(ParseMituText(c.bytes, rows), c.code) << c.what;
         EXPECT_EQ(rows.size(), c.rows) << c.what;
+    }
+}
+
+// Texts with bytes that make no character: an exported text file read back and exported again
+// keeps them. Memo is taken as read, so even a lead byte that ends it keeps its place.
+TEST(MituTextBytes, BytesWithoutACharacterComeBackUnchanged)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        SCOPED_TRACE(d.what);
+        MituTextRow row;
+        row.Memo = row.DirectCode = damageMarker(d.chars);
+        const QByteArray damaged = withDamagedText(MituTextBytes(MituTextCaption(), {row, row}), d);
+        std::vector<MituTextRow> rows;
+        ASSERT_EQ(ParseMituText(damaged, rows), MituTextResult::Read);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(MituTextBytes(MituTextCaption(), rows).toHex(), damaged.toHex());
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/BinaryIO.h"
 
+#include "DamagedText.h"
+
 #include <set>
 
 namespace {
@@ -52,6 +54,8 @@ TEST(UkewatasiBytes, VersionsAndDamage)
         {"estimate mark", estimateMarkBytes() + QByteArray(40, ' '), UkewatasiResult::NotUkewatasi, 0},
         {"text file", QByteArray("コード\t№\r\n").repeated(10), UkewatasiResult::NotUkewatasi, 0},
         {"record cut", v102.left(v102.size() - 1), UkewatasiResult::Damaged, 0},
+        {"one byte after the last record", v102 + "\x1a", UkewatasiResult::Read, 1},
+        {"two bytes after the last record", v102 + "\x1a\x1a", UkewatasiResult::Damaged, 0},
         {"unknown row kind", handOver(102, {badKind}), UkewatasiResult::Damaged, 0},
     };
     for (const auto &c : cases) {
@@ -86,6 +90,25 @@ TEST(UkewatasiBytes, WriterRoundTripAndCutTexts)
     EXPECT_EQ(back[0].Tani, QStringLiteral("1234567890"));
     EXPECT_EQ(back[0].Kijun, -1);
     EXPECT_EQ(UkewatasiBytes({}).size(), 54);
+}
+
+// A hand-over file holding bytes that make no character in its texts is read and written back
+// byte for byte.
+TEST(UkewatasiBytes, BytesWithoutACharacterComeBackUnchanged)
+{
+    for (const DamagedText &d : damagedTexts()) {
+        if (d.chars == 0)
+            continue;
+        SCOPED_TRACE(d.what);
+        UkewatasiRow row;
+        row.Kubun = KubunCode::Buzai;
+        row.Name = row.Kikaku = row.Tani = row.Bikou = damageMarker(d.chars);
+        const QByteArray damaged = withDamagedText(UkewatasiBytes({row, row}), d);
+        std::vector<UkewatasiRow> rows;
+        ASSERT_EQ(ParseUkewatasi(damaged, rows), UkewatasiResult::Read);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(UkewatasiBytes(rows).toHex(), damaged.toHex());
+    }
 }
 
 TEST(UkewatasiBytes, MessagesOfTheRefusals)
