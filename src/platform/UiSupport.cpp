@@ -3,8 +3,27 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <utility>
+
+namespace {
+BeepHook &beepHook()
+{
+    static BeepHook h;
+    return h;
+}
+}
+
+void setBeepHook(BeepHook hook)
+{
+    beepHook() = std::move(hook);
+}
+
 void Beep()
 {
+    if (beepHook()) {
+        beepHook()();
+        return;
+    }
     QApplication::beep();
 }
 

@@ -134,6 +134,19 @@ TEST(ErrorMsg, AnswersByPresetOrByThePressedButton)
     }
 }
 
+TEST(ErrorMsg, OnlyAnInvalidUseOfNullBeeps)
+{
+    int beeps = 0;
+    setBeepHook([&beeps] { ++beeps; });
+    for (const NumberCase &n : NumberCases) {
+        BoxRecorder boxes(Vb::Ignore);
+        beeps = 0;
+        ErrorMsg(VbError(n.number));
+        EXPECT_EQ(beeps, n.number == VbErr::InvalidUseOfNull ? 1 : 0) << n.number;
+    }
+    setBeepHook({});
+}
+
 TEST(ErrorMsg, InternalErrorNamesTheSourceOfTheError)
 {
     BoxRecorder boxes(Vb::Abort);

@@ -363,14 +363,23 @@ Currency cur(const char *text)
     return Currency::fromRaw(negative ? -raw : raw);
 }
 
+struct MarumeCase {
+    const char *amount;
+    const char *digit;
+    int16_t kind;
+    const char *result;
+};
+
+void expectMarume(std::initializer_list<MarumeCase> cases)
+{
+    for (const MarumeCase &c : cases)
+        EXPECT_EQ(Marume(cur(c.amount), cur(c.digit), c.kind), cur(c.result))
+            << c.amount << " digit " << c.digit << " kind " << c.kind;
+}
+
 TEST(Marume, RoundsToTheDigitPositionByKind)
 {
-    struct Case {
-        const char *amount;
-        const char *digit;
-        int16_t kind;
-        const char *result;
-    } const cases[] = {
+    expectMarume({
         {"-12345", "1", 0, "-12350"},
         {"-12345", "1", 1, "-12340"},
         {"-12345", "1", 2, "-12340"},
@@ -396,7 +405,7 @@ TEST(Marume, RoundsToTheDigitPositionByKind)
         {"0", "-40", 2, "0"},
         {"99999", "2", 0, "99900"},
         {"99999", "2", 2, "100000"},
-        {"12340.0005", "1", 2, "12340"},
+        {"12340.0005", "1", 2, "12350"},
         {"12340.0015", "1", 2, "12350"},
         {"555", "3", 1, "1000"},
         {"-555", "3", 1, "-1000"},
@@ -417,10 +426,43 @@ TEST(Marume, RoundsToTheDigitPositionByKind)
         // held at four decimals (1.0000) would give.
         {"99.9999", "2", 0, "0"},
         {"9.9999", "1", 0, "0"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Marume(cur(c.amount), cur(c.digit), c.kind), cur(c.result))
-            << c.amount << " digit " << c.digit << " kind " << c.kind;
+    });
+}
+
+TEST(Marume, RoundingUpIsTheExactCeiling)
+{
+    // Quotients with more than four decimals still round up.
+    expectMarume({
+        {"1200.0001", "1", 2, "1210"},
+        {"1200.0001", "2", 2, "1300"},
+        {"0.3454", "6", 2, "1000000"},
+        {"0.0001", "14", 2, "100000000000000"},
+        {"12340.0001", "1", 2, "12350"},
+        {"1200.0001", "0", 2, "1201"},
+        {"1200.0001", "-3", 2, "1200.001"},
+        {"-1200.0001", "1", 2, "-1200"},
+        {"-0.3454", "6", 2, "0"},
+        {"1200", "2", 2, "1200"},
+        {"1200.0001", "1", 0, "1200"},
+        {"1205", "1", 1, "1210"},
+        {"1204.9999", "1", 1, "1200"},
+    });
+}
+
+TEST(Marume, LargeAmountsKeepTheirDecimals)
+{
+    // Only the result has to fit a Currency, not the quotient by the unit.
+    expectMarume({
+        {"9300000000000", "-2", 1, "9300000000000"},
+        {"9300000000000.0051", "-2", 1, "9300000000000.01"},
+        {"-9300000000000.0051", "-2", 0, "-9300000000000.01"},
+        {"92233720369", "-4", 1, "92233720369"},
+        {"92233720369.1234", "-4", 2, "92233720369.1234"},
+        {"922337203685477.5807", "-2", 0, "922337203685477.58"},
+        {"-922337203685477.5807", "-3", 2, "-922337203685477.58"},
+        {"1", "-16", 0, "1"},
+        {"1", "-100000", 0, "1"},
+    });
 }
 
 TEST(Marume, OverflowGivesZeroWithoutABox)
@@ -435,8 +477,8 @@ TEST(Marume, OverflowGivesZeroWithoutABox)
         {largest, Currency(0), 2},
         {smallest, Currency(0), 0},
         {largest, Currency(5), 2},
-        {Currency(1), Currency(-16), 0},
-        {Currency(1), Currency(-100000), 0},
+        {largest, Currency(-2), 2},
+        {smallest, Currency(-3), 0},
         {cur("-922337203685477"), Currency(5), 0},
         {Currency(5), Currency::fromRaw(3000000), 0},
     };

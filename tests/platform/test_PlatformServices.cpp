@@ -265,6 +265,18 @@ TEST(UiSupport, BusyPointerIsOneHourglassUntilSwitchedBack)
     EXPECT_FALSE(IsBusyPointer());
 }
 
+TEST(UiSupport, BeepHookHearsEachBeepUntilRemoved)
+{
+    int beeps = 0;
+    setBeepHook([&beeps] { ++beeps; });
+    Beep();
+    Beep();
+    EXPECT_EQ(beeps, 2);
+    setBeepHook({});
+    Beep();   // the bell again
+    EXPECT_EQ(beeps, 2);
+}
+
 TEST(UiSupport, DoEventsLetsPendingEventsThrough)
 {
     bool ran = false;

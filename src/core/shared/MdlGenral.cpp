@@ -296,90 +296,68 @@ void SetAutoNoClock(AutoNoMaker::Clock clock)
 namespace {
 using Wide = __int128;
 constexpr int64_t RawPerUnit = Currency::Scale;
-// Past this many powers of ten a digit position rounds everything to 0 (or overflows).
-constexpr int64_t DigitLimit = 40;
+// Beyond this power of ten every amount lies within one unit of 0; the result is the same as here.
+constexpr int64_t HighestDigit = 29;
 
-// value × 10^exponent: exact when the exponent is not negative (VbError(6) when the result
-// leaves 64 bits), rounded half to even when it is.
-int64_t scaleByPowerOfTen(int64_t value, int64_t exponent)
+Wide powerOfTen(int64_t exponent)
 {
-    if (value == 0)
-        return 0;
-    if (exponent >= 0) {
-        Wide result = value;
-        for (int64_t i = 0; i < exponent; ++i) {
-            result *= 10;
-            if (result > std::numeric_limits<int64_t>::max() || result < std::numeric_limits<int64_t>::min())
-                throw VbError(VbErr::Overflow);
-        }
-        return int64_t(result);
-    }
-    if (exponent < -19)  // |value| < 10^19 / 2
-        return 0;
-    Wide divisor = 1;
-    for (int64_t i = 0; i < -exponent; ++i)
-        divisor *= 10;
-    Wide quotient = value / divisor;
-    const Wide remainder = value % divisor;
-    const Wide twice = (remainder < 0 ? -remainder : remainder) * 2;
-    if (twice > divisor || (twice == divisor && (quotient & 1)))
-        quotient += value < 0 ? -1 : 1;
-    return int64_t(quotient);
+    Wide result = 1;
+    for (int64_t i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
 }
 
-// The greatest whole number not greater than q + add, for q and add in ten-thousandths.
-int64_t floorUnits(int64_t qRaw, int64_t addRaw)
+// The greatest whole number not greater than numerator / denominator (denominator > 0).
+Wide floorDiv(Wide numerator, Wide denominator)
 {
-    const Wide sum = Wide(qRaw) + addRaw;
-    Wide units = sum / RawPerUnit;
-    if (sum % RawPerUnit != 0 && sum < 0)
-        --units;
-    return int64_t(units);
-}
-
-int64_t addendOf(int16_t kind)
-{
-    switch (kind) {
-    case RoundKind::HalfUp: return RawPerUnit / 2;
-    case RoundKind::Up: return RawPerUnit - 1;
-    default: return 0;
-    }
-}
-
-// Rounding on a whole digit position, computed exactly: floor(amount / 10^digit + addend)
-// as one integer division, so no intermediate rounding of the quotient can tip the result
-// (holding the quotient at four decimals first would turn 49.9999 at hundreds into 100).
-Currency roundAtWholeDigit(Currency amount, int64_t digit, int16_t kind)
-{
-    // Beyond 29 digits every quotient lies within (-1, 1); the result is the same as at 29.
-    digit = std::clamp<int64_t>(digit, -DigitLimit, 29);
-    // The quotient must still fit a Currency, as it did when it was held as one: keeping
-    // more decimals than an amount can carry is an overflow, not a silent no-op.
-    (void)scaleByPowerOfTen(amount.raw(), -digit);
-    const int64_t unitExponent = digit + 4;  // the digit's unit in ten-thousandths
-    if (unitExponent <= 0)
-        return amount;  // already a whole multiple of the unit: nothing to round
-    Wide unit = 1;
-    for (int64_t i = 0; i < unitExponent; ++i)
-        unit *= 10;
-    // Both terms over the common denominator unit × 10^4 (the addend is in ten-thousandths).
-    const Wide numerator = Wide(amount.raw()) * RawPerUnit + Wide(addendOf(kind)) * unit;
-    const Wide denominator = unit * RawPerUnit;
     Wide quotient = numerator / denominator;
     if (numerator % denominator != 0 && numerator < 0)
         --quotient;
-    if (quotient > std::numeric_limits<int64_t>::max() || quotient < std::numeric_limits<int64_t>::min())
+    return quotient;
+}
+
+// The whole number of units the kind rounds value / unit to (unit > 0), exactly: cut is the
+// floor, half up the floor after adding half a unit, up the ceiling. The ceiling is taken as
+// such and not as the floor after adding 0.9999: the quotient may carry more than four
+// decimals (1200.0001 in tens is 120.00001), and those must still round up.
+Wide roundedUnits(Wide value, Wide unit, int16_t kind)
+{
+    switch (kind) {
+    case RoundKind::HalfUp: return floorDiv(2 * value + unit, 2 * unit);
+    case RoundKind::Up: return -floorDiv(-value, unit);
+    default: return floorDiv(value, unit);
+    }
+}
+
+Currency fromWideRaw(Wide raw)
+{
+    if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
         throw VbError(VbErr::Overflow);
-    return Currency::fromRaw(scaleByPowerOfTen(int64_t(quotient), unitExponent));
+    return Currency::fromRaw(int64_t(raw));
+}
+
+// Rounding on a whole digit position, computed exactly in ten-thousandths, so no intermediate
+// rounding of the quotient can tip the result (holding the quotient at four decimals first
+// would turn 49.9999 at hundreds into 100). Only the result has to fit a Currency: a quotient
+// with more decimals than an amount can carry is no error (9,300,000,000,000 at hundredths
+// stays itself).
+Currency roundAtWholeDigit(Currency amount, int64_t digit, int16_t kind)
+{
+    const int64_t unitExponent = std::min(digit, HighestDigit) + 4;  // the unit in ten-thousandths
+    if (unitExponent <= 0)
+        return amount;  // already a whole multiple of the unit: nothing to round
+    const Wide unit = powerOfTen(unitExponent);
+    return fromWideRaw(roundedUnits(amount.raw(), unit, kind) * unit);
 }
 
 // A digit position with a fraction has a unit that is no power of ten in whole digits: the
-// quotient and the product go through Double as Currency arithmetic does.
+// quotient and the product go through Double as Currency arithmetic does; the quotient then
+// holds four decimals.
 Currency roundAtFractionalDigit(Currency amount, Currency digit, int16_t kind)
 {
     const double unit = std::pow(10.0, digit.toDouble());
     const Currency q = Currency::fromDouble(amount.toDouble() / unit);
-    const int64_t r = floorUnits(q.raw(), addendOf(kind));
+    const Wide r = roundedUnits(q.raw(), RawPerUnit, kind);
     return Currency::fromDouble(double(r) * unit);
 }
 }

@@ -118,8 +118,9 @@ inline constexpr int16_t HalfUp = 1;
 inline constexpr int16_t Up = 2;
 }
 // The amount rounded to a multiple of 10^digit (0 units, 1 tens, −1 tenths) by the kind:
-// 0 cut, 1 half up, 2 up, always towards minus infinity after adding 0, 0.5 or 0.9999 units.
-// Any other kind, and any overflow, gives 0.
+// 0 cut and 1 half up towards minus infinity after adding 0 or half a unit, 2 up to the next
+// multiple (the exact ceiling). Any other kind gives 0; a result that does not fit a Currency
+// goes to the error reporter and gives 0.
 Currency Marume(Currency amount, Currency digit, int16_t kind);
 
 // The two eras of the settings and whether dates are shown as Western years. The members'

@@ -7,6 +7,9 @@
 #include "estimate/documents/mdlMitu.h"
 #include "platform/Dao.h"
 
+#include <algorithm>
+#include <utility>
+
 FieldValue CalcFieldValue(const MituCalcRow &row, int field)
 {
     if (field >= MituFld::RituKubun0 && field < MituFld::RituKubun0 + 5)
@@ -47,7 +50,36 @@ bool formula(ErrorFlow &flow, Formula &&f)
     return flow.running();
 }
 
+// The same for a formula that reads fields of the row (MituFld numbers).
+template <class Formula>
+bool formula(ErrorFlow &flow, const MituCalcRow &row, std::initializer_list<int> inputs, Formula &&f)
+{
+    NoteEmptyInputs(row, inputs, flow);
+    return formula(flow, std::forward<Formula>(f));
+}
+
+// A money field of the current row; an empty one reads as 0 and is marked in the row.
+Currency readMoney(const Recordset &rs, int field, MituCalcRow &row)
+{
+    const FieldValue v = rs.field(field);
+    if (!v.isNull())
+        return v.toCurrency();
+    row.EmptyFields |= uint64_t(1) << field;
+    return Currency();
+}
+
 } // namespace
+
+void NoteEmptyInputs(const MituCalcRow &row, std::initializer_list<int> inputs, ErrorFlow &flow)
+{
+    if (std::none_of(inputs.begin(), inputs.end(), [&row](int field) { return row.isEmpty(field); }))
+        return;
+    bool reported = false;   // a retry runs the formula on, with the empty field read as 0
+    flow.step([&reported] {
+        if (!std::exchange(reported, true))
+            throw VbError(VbErr::InvalidUseOfNull);
+    });
+}
 
 MituCalcRow ReadCalcRow(const Recordset &rs)
 {
@@ -62,19 +94,19 @@ MituCalcRow ReadCalcRow(const Recordset &rs)
     row.Name = RowText(rs, MituFld::Name);
     row.Kikaku = RowText(rs, MituFld::Kikaku);
     row.Tani = RowText(rs, MituFld::Tani);
-    row.Kazu = RowCur(rs, MituFld::Kazu);
-    row.Genka = RowCur(rs, MituFld::Genka);
-    row.Tanka = RowCur(rs, MituFld::Tanka);
-    row.Ritu = RowCur(rs, MituFld::Ritu);
-    row.Yosan = RowCur(rs, MituFld::Yosan);
-    row.Kingaku = RowCur(rs, MituFld::Kingaku);
-    row.Arari = RowCur(rs, MituFld::Arari);
-    row.ArariRitu = RowCur(rs, MituFld::ArariRitu);
-    row.Henkou = RowCur(rs, MituFld::Henkou);
+    row.Kazu = readMoney(rs, MituFld::Kazu, row);
+    row.Genka = readMoney(rs, MituFld::Genka, row);
+    row.Tanka = readMoney(rs, MituFld::Tanka, row);
+    row.Ritu = readMoney(rs, MituFld::Ritu, row);
+    row.Yosan = readMoney(rs, MituFld::Yosan, row);
+    row.Kingaku = readMoney(rs, MituFld::Kingaku, row);
+    row.Arari = readMoney(rs, MituFld::Arari, row);
+    row.ArariRitu = readMoney(rs, MituFld::ArariRitu, row);
+    row.Henkou = readMoney(rs, MituFld::Henkou, row);
     for (int i = 0; i < 5; ++i)
         row.RituKubun[std::size_t(i)] = RowInt(rs, MituFld::RituKubun0 + i) != 0;
     for (int j = 0; j < 10; ++j)
-        row.Kakari[std::size_t(j)] = RowCur(rs, MituFld::Kakari0 + j);
+        row.Kakari[std::size_t(j)] = readMoney(rs, MituFld::Kakari0 + j, row);
     return row;
 }
 
@@ -94,7 +126,7 @@ void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_
 bool SameCalcFields(const MituCalcRow &a, const MituCalcRow &b, std::initializer_list<int> fields)
 {
     for (int field : fields)
-        if (!(CalcFieldValue(a, field) == CalcFieldValue(b, field)))
+        if (a.isEmpty(field) || b.isEmpty(field) || !(CalcFieldValue(a, field) == CalcFieldValue(b, field)))
             return false;
     return true;
 }
@@ -113,21 +145,36 @@ Currency ProfitRate(Currency profit, Currency amount, int16_t mode)
     return ColRound(MoneyOf(profit / amount * 100.0), MituCol::ArariRitu, mode);
 }
 
+Currency MarkupRateHundredFirst(Currency price, Currency cost, int16_t mode)
+{
+    if (cost.isZero())
+        return Currency();
+    return ColRound(MoneyOf((Currency(100) * price) / cost - 100.0), MituCol::Ritu, mode);
+}
+
+Currency ProfitRateHundredFirst(Currency profit, Currency amount, int16_t mode)
+{
+    if (amount.isZero())
+        return Currency();
+    return ColRound(MoneyOf((Currency(100) * profit) / amount), MituCol::ArariRitu, mode);
+}
+
 bool CompRowValues(MituCalcRow &row, ErrorFlow &flow)
 {
     const int16_t mode = Jisya.HasuuMarume;
     const bool rateDrivesPrice = row.Kijun != 0;
-    Currency t, q, g, r = row.Ritu, k, y, a, p;
-    if (!formula(flow, [&] { t = ColRound(row.Tanka, MituCol::Tanka, mode); })
-        || !formula(flow, [&] { q = ColRound(row.Kazu, MituCol::Kazu, mode); })
-        || !formula(flow, [&] { g = ColRound(row.Genka, MituCol::Genka, mode); }))
+    Currency t, q, g, r, k, y, a, p;
+    if (!formula(flow, row, {MituFld::Tanka}, [&] { t = ColRound(row.Tanka, MituCol::Tanka, mode); })
+        || !formula(flow, row, {MituFld::Kazu}, [&] { q = ColRound(row.Kazu, MituCol::Kazu, mode); })
+        || !formula(flow, row, {MituFld::Genka}, [&] { g = ColRound(row.Genka, MituCol::Genka, mode); })
+        || !formula(flow, row, {MituFld::Ritu}, [&] { r = row.Ritu; }))
         return false;
     if (!rateDrivesPrice) {
         if (!formula(flow, [&] { r = MarkupRate(t, g, mode); }))
             return false;
     } else {
         t = Currency();
-        const Currency base = row.Ritu;   // a typed rate drives the price as typed, unrounded
+        const Currency base = r;   // a typed rate drives the price as typed, unrounded
         if (!formula(flow, [&] { t = ColRound(MoneyOf((g * (base + Currency(100))) / Currency(100)), MituCol::Tanka, mode); }))
             return false;
     }
@@ -145,39 +192,45 @@ bool CompRowValues(MituCalcRow &row, ErrorFlow &flow)
     row.Kingaku = k;
     row.Arari = a;
     row.ArariRitu = p;
+    row.markFilled({rateDrivesPrice ? MituFld::Tanka : MituFld::Ritu, MituFld::Yosan, MituFld::Kingaku, MituFld::Arari,
+                    MituFld::ArariRitu});
     return true;
 }
 
 bool TankaFromKingaku(MituCalcRow &row, ErrorFlow &flow)
 {
     Currency t;
-    if (!formula(flow, [&] {
+    if (!formula(flow, row, {MituFld::Kazu, MituFld::Kingaku}, [&] {
             if (!row.Kazu.isZero())
                 t = ColRound(MoneyQuotient(row.Kingaku, row.Kazu), MituCol::Tanka, RoundKind::HalfUp);
         }))
         return false;
     row.Tanka = t;
+    row.markFilled({MituFld::Tanka});
     return true;
 }
 
 bool GenkaFromYosan(MituCalcRow &row, ErrorFlow &flow)
 {
     Currency g;
-    if (!formula(flow, [&] {
+    if (!formula(flow, row, {MituFld::Kazu, MituFld::Yosan}, [&] {
             if (!row.Kazu.isZero())
                 g = ColRound(MoneyQuotient(row.Yosan, row.Kazu), MituCol::Genka, RoundKind::HalfUp);
         }))
         return false;
     row.Genka = g;
+    row.markFilled({MituFld::Genka});
     return true;
 }
 
 bool KingakuFromArari(MituCalcRow &row, ErrorFlow &flow)
 {
     Currency k;
-    if (!formula(flow, [&] { k = ColRound(row.Arari + row.Yosan, MituCol::Kingaku, RoundKind::HalfUp); }))
+    if (!formula(flow, row, {MituFld::Arari, MituFld::Yosan},
+                 [&] { k = ColRound(row.Arari + row.Yosan, MituCol::Kingaku, RoundKind::HalfUp); }))
         return false;
     row.Kingaku = k;
+    row.markFilled({MituFld::Kingaku});
     return true;
 }
 
@@ -185,26 +238,28 @@ bool KingakuFromArariRitu(MituCalcRow &row, ErrorFlow &flow)
 {
     const Currency r = row.ArariRitu;
     Currency d, k;
-    if (!formula(flow, [&] { d = Currency(1) - MoneyOf(r / Currency(100)); })
-        || !formula(flow, [&] {
+    if (!formula(flow, row, {MituFld::ArariRitu}, [&] { d = Currency(1) - MoneyOf(r / Currency(100)); })
+        || !formula(flow, row, {MituFld::Yosan}, [&] {
                if (!d.isZero())
                    k = ColRound(row.Yosan + MoneyOf((row.Yosan * r).toDouble() / 100.0 / d.toDouble()), MituCol::Kingaku,
                                 RoundKind::HalfUp);
            }))
         return false;
     row.Kingaku = k;
+    row.markFilled({MituFld::Kingaku});
     return true;
 }
 
 bool KingakuFromHenkou(MituCalcRow &row, ErrorFlow &flow)
 {
     Currency k;
-    if (!formula(flow, [&] {
+    if (!formula(flow, row, {MituFld::Kingaku, MituFld::Henkou}, [&] {
             k = ColRound(row.Kingaku + MoneyOf((row.Kingaku * row.Henkou) / Currency(100)), MituCol::Kingaku,
                          RoundKind::HalfUp);
         }))
         return false;
     row.Kingaku = k;
     row.Henkou = Currency();
+    row.markFilled({MituFld::Kingaku, MituFld::Henkou});
     return true;
 }

@@ -40,6 +40,17 @@ struct MituCalcRow {
     Currency Henkou;
     std::array<bool, 5> RituKubun{};
     std::array<Currency, 10> Kakari{};
+    // Bit f is set when money field f (a MituFld number) had no value when the row was read:
+    // the field reads as 0, and each formula that meets it beeps (NoteEmptyInputs).
+    uint64_t EmptyFields = 0;
+
+    bool isEmpty(int field) const { return (EmptyFields >> field) & 1u; }
+    // The fields now hold computed values.
+    void markFilled(std::initializer_list<int> fields)
+    {
+        for (int field : fields)
+            EmptyFields &= ~(uint64_t(1) << field);
+    }
 
     bool operator==(const MituCalcRow &) const = default;
 };
@@ -51,8 +62,15 @@ MituCalcRow ReadCalcRow(const Recordset &rs);
 void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_list<int> fields);
 // The value of one field (a MituFld number) of the row as it is stored.
 FieldValue CalcFieldValue(const MituCalcRow &row, int field);
-// True when every listed field of the two rows holds the same value.
+// True when every listed field of the two rows holds the same value; a field that had no value
+// in either row is never the same (writing gives it its value).
 bool SameCalcFields(const MituCalcRow &a, const MituCalcRow &b, std::initializer_list<int> fields);
+
+// A formula that meets a field without a value (one of the inputs, MituFld numbers, is empty in
+// the row) goes to the error reporter as an invalid use of Null, which beeps and goes on with the
+// next statement: one beep per formula, however many of its inputs are empty. The formula itself
+// still computes with 0 for the empty field.
+void NoteEmptyInputs(const MituCalcRow &row, std::initializer_list<int> inputs, ErrorFlow &flow);
 
 // The row formulas (every rounding in the fraction mode Jisya.HasuuMarume): Ritu from Tanka and
 // Genka when Kijun is 0, else Tanka from Genka and Ritu; then Kijun 0, Yosan, Kingaku, Arari,
@@ -72,3 +90,9 @@ Currency MarkupRate(Currency price, Currency cost, int16_t mode);
 // 粗利率 of a gross profit over an amount: 0 when amount is 0, else (profit ÷ amount × 100) at
 // the decimals of 粗利率 in the mode.
 Currency ProfitRate(Currency profit, Currency amount, int16_t mode);
+// The same two rates in the order the unit-price rounding and the simulation compute them:
+// 100 × the money value first (an exact money product), then one division in double
+// precision: (100 × price ÷ cost − 100) and (100 × profit ÷ amount). At an exact tie the two
+// orders round differently (2,000,099 on 2,000,000 gives 掛け率 0.00 here, 0.01 above).
+Currency MarkupRateHundredFirst(Currency price, Currency cost, int16_t mode);
+Currency ProfitRateHundredFirst(Currency profit, Currency amount, int16_t mode);

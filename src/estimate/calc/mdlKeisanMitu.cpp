@@ -113,9 +113,8 @@ private:
         const int16_t k = (row.KeisanKbn > 6 || row.KeisanKbn < 0) ? int16_t(6) : row.KeisanKbn;
         if (m_allRows && k == 0 && h == DetailLevel && !applyRowFormulas(row))
             return;
-        Currency K = row.Kingaku;
-        Currency Y = row.Yosan;
-        Currency hours;
+        Currency K, Y, hours;
+        takeOwnAmounts(row, K, Y);
         if (k == 0 && h >= 1 && h <= 3) {
             closeLevels(h);
             openHeading(h);
@@ -132,10 +131,29 @@ private:
             return;
         if ((k == 0 || k == 4 || k == 5) && m_lastTotal != -1)
             restartRunningSums();
-        if (k != 1 && (h == DetailLevel || k != 0) && row.CompAdd == 0)
+        if (k != 1 && (h == DetailLevel || k != 0) && row.CompAdd == 0) {
             m_flow.step([&] { addToSums(row, h, k, K, Y); });
+            if (k <= 3)
+                noteEmptyLabour(row);
+        }
         if (k > 0 && m_flow.running())
             writeCalculationRow(row, k, K, Y, hours);
+    }
+
+    // The row's own 見積金額 and 実行金額, each read by a formula of its own.
+    void takeOwnAmounts(const MituCalcRow &row, Currency &K, Currency &Y)
+    {
+        NoteEmptyInputs(row, {MituFld::Kingaku}, m_flow);
+        K = row.Kingaku;
+        NoteEmptyInputs(row, {MituFld::Yosan}, m_flow);
+        Y = row.Yosan;
+    }
+
+    // The labour sums take 数量 × 歩掛りj for each column j, one formula each.
+    void noteEmptyLabour(const MituCalcRow &row)
+    {
+        for (int j = 0; j < LabourCount; ++j)
+            NoteEmptyInputs(row, {MituFld::Kazu, MituFld::Kakari0 + j}, m_flow);
     }
 
     bool applyRowFormulas(MituCalcRow &row)
@@ -168,6 +186,7 @@ private:
             m_lastTotal = h;
             break;
         case 3:
+            NoteEmptyInputs(row, {MituFld::Kazu}, m_flow);
             m_flow.step([&] {
                 K = ColRound(MoneyOf(sums.secK.toDouble() * row.Kazu.toDouble() / 100.0), MituCol::Kingaku, zei);
             });
@@ -183,7 +202,9 @@ private:
             m_flow.step([&] {
                 hours = sums.labour.at(rateClass(row.CompRituNo)).at(labourColumn(row.CompKakariNo) + 1);
             });
+            NoteEmptyInputs(row, {MituFld::Tanka}, m_flow);
             m_flow.step([&] { K = ColRound(MoneyOf(hours.toDouble() * row.Tanka.toDouble()), MituCol::Kingaku, zei); });
+            NoteEmptyInputs(row, {MituFld::Genka}, m_flow);
             m_flow.step([&] { Y = ColRound(MoneyOf(hours.toDouble() * row.Genka.toDouble()), MituCol::Genka, zei); });
             break;
         }
@@ -258,7 +279,10 @@ private:
         const int16_t mode = Jisya.HasuuMarume;
         MituCalcRow row = original;
         row.Kingaku = K;
-        if (k == 5) {
+        // A 歩掛り row with the price basis set counted no hours (they would be another
+        // row's): its own 数量 and 歩掛 columns stay as they are.
+        const bool countedHours = k == 5 && original.Kijun == 0;
+        if (countedHours) {
             row.Kazu = hours;
             for (int j = 0; j < LabourCount; ++j)
                 row.Kakari[std::size_t(j)] = j == original.CompKakariNo ? hours : Currency();
@@ -280,7 +304,7 @@ private:
             MituFld::Kazu,        MituFld::Kakari0,     MituFld::Kakari0 + 1, MituFld::Kakari0 + 2, MituFld::Kakari0 + 3,
             MituFld::Kakari0 + 4, MituFld::Kakari0 + 5, MituFld::Kakari0 + 6, MituFld::Kakari0 + 7, MituFld::Kakari0 + 8,
             MituFld::Kakari0 + 9};
-        const std::initializer_list<int> &fields = k == 5 ? Labour : withBudget ? WithBudget : AmountOnly;
+        const std::initializer_list<int> &fields = countedHours ? Labour : withBudget ? WithBudget : AmountOnly;
         if (!SameCalcFields(original, row, fields))
             m_flow.step([&] { WriteCalcFields(m_rows, row, fields); });
     }

@@ -26,11 +26,11 @@ void roundMaterialRow(Recordset &rows, const QString &positions, int16_t mode, E
         return;
     Currency t, r, k, y, a, p;
     flow.step([&] { t = RoundByPositions(row.Tanka, positions, mode); });
-    flow.step([&] { r = MarkupRate(t, row.Genka, hasuu); });
+    flow.step([&] { r = MarkupRateHundredFirst(t, row.Genka, hasuu); });
     flow.step([&] { k = ColRound(t * row.Kazu, MituCol::Kingaku, hasuu); });
     flow.step([&] { y = ColRound(row.Genka * row.Kazu, MituCol::Yosan, hasuu); });
     flow.step([&] { a = ColRound(k - y, MituCol::Arari, hasuu); });
-    flow.step([&] { p = ProfitRate(a, k, hasuu); });
+    flow.step([&] { p = ProfitRateHundredFirst(a, k, hasuu); });
     if (!flow.running())
         return;
     row.Tanka = t;

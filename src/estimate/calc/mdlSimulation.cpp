@@ -62,9 +62,9 @@ struct RoundingTable {
 void deriveRates(MituCalcRow &row, ErrorFlow &flow)
 {
     const int16_t mode = Jisya.HasuuMarume;
-    flow.step([&] { row.Ritu = MarkupRate(row.Tanka, row.Genka, mode); });
+    flow.step([&] { row.Ritu = MarkupRateHundredFirst(row.Tanka, row.Genka, mode); });
     flow.step([&] { row.Arari = ColRound(row.Kingaku - row.Yosan, MituCol::Arari, mode); });
-    flow.step([&] { row.ArariRitu = ProfitRate(row.Arari, row.Kingaku, mode); });
+    flow.step([&] { row.ArariRitu = ProfitRateHundredFirst(row.Arari, row.Kingaku, mode); });
 }
 
 // Walks the section after `position` of a heading at `headingLevel`; visit(rows, kind) returns
@@ -115,8 +115,10 @@ bool readEditedRow(int16_t slot, EditedRow &edited, const SimulationMode &mode)
     return true;
 }
 
-// The heading's amount after the recalculation; 0 when the row is not found.
-Currency amountAt(MituSlot &m, int32_t position, const SimulationMode &mode)
+// What the rounded prices leave between the typed amount and the heading's amount after the
+// recalculation; 0 when the heading is no longer found on the detail sheet (there is then no
+// computed total to compare with, and nothing for the residual pass to do).
+Currency residualAt(MituSlot &m, int32_t position, Currency typed, const SimulationMode &mode)
 {
     Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
     if (rows.RecordCount() == 0)
@@ -125,7 +127,7 @@ Currency amountAt(MituSlot &m, int32_t position, const SimulationMode &mode)
     if (rows.NoMatch())
         return Currency();
     MituCalcRow row = ReadCalcRow(rows);
-    return mode.amount(row);
+    return typed - mode.amount(row);
 }
 
 void scaleNebiki(Recordset &rows, double ratio, const SimulationMode &mode, const RoundingTable &table, ErrorFlow &flow)
@@ -303,7 +305,7 @@ void Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
         return;
     CompMitu(slot, false);
     Currency residual;
-    flow.step([&] { residual = edited.typed - amountAt(m, edited.position, mode); });
+    flow.step([&] { residual = residualAt(m, edited.position, edited.typed, mode); });
     if (!residual.isZero() && flow.running())
         SimulationHasuu(slot, residual, edited.position, edited.level, byKingaku);
 }

@@ -12,6 +12,7 @@
 #include "core/shared/Folders.h"
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
 
 #include "TestSupport.h"
 
@@ -92,6 +93,7 @@ protected:
         KeisanHooks::SetKeisanTimer = [this](int16_t) { ++timers; };
         KeisanHooks::SetPanelText = [this](const QString &key, const QString &text) { panels.append(key + "=" + text); };
         KeisanHooks::ClearGridSelection = {};
+        setBeepHook([this] { ++beeps; });
     }
     void TearDown() override
     {
@@ -99,6 +101,7 @@ protected:
             if (MituSlots(i).FreeFlg == 0)
                 FreeMituSlot(int16_t(i), true);
         setMsgBoxHook({});
+        setBeepHook({});
         KeisanHooks::RefreshGrid = {};
         KeisanHooks::SetKeisanTimer = {};
         KeisanHooks::SetPanelText = {};
@@ -168,8 +171,29 @@ protected:
         WriteCalcFields(MituSlots(slot).MituRs[0], values, fields);
     }
 
+    // Takes the value out of fields (MituFld numbers) of the row at a position, as an emptied
+    // cell leaves them.
+    static void emptyFields(int16_t slot, int32_t position, const std::vector<int> &fields)
+    {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+        rs.FindFirst([position](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == position; });
+        ASSERT_FALSE(rs.NoMatch());
+        rs.Edit();
+        for (int field : fields)
+            rs.setField(field, FieldValue());
+        rs.Update();
+    }
+    // True when the field of the row at a position has no value.
+    static bool isEmptyAt(int16_t slot, int32_t position, int field)
+    {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+        rs.FindFirst([position](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == position; });
+        return !rs.NoMatch() && rs.field(field).isNull();
+    }
+
     QList<MsgBoxCall> boxes;
     QStringList panels;
+    int beeps = 0;
     int refreshes = 0;
     int timers = 0;
     int answer = Vb::Abort;

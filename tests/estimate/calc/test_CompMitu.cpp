@@ -177,20 +177,41 @@ TEST_F(CalcTest, LabourRowSumsTheHoursOfTheRowsAbove)
     EXPECT_EQ(row.ArariRitu, M(25.00));
 }
 
-TEST_F(CalcTest, LabourRowWithThePriceBasisSetTakesNoHoursOfAnotherRow)
+TEST_F(CalcTest, LabourRowWithThePriceBasisSetKeepsItsOwnQuantityAndLabour)
 {
-    MituCalcRow first = calcRow(5, 0);
-    first.Tanka = M(100);
-    MituCalcRow second = withKijun(calcRow(5, 0), -1);
-    second.Kingaku = M(777);
-    second.Kazu = M(3);
-    const int16_t slot = estimate({labourRow(2, 0.5), first, second});
-    CompMitu(false);
-    EXPECT_EQ(rowAt(slot, 2).Kazu, M(1));
-    const MituCalcRow row = rowAt(slot, 3);
-    EXPECT_EQ(row.Kazu, Currency());
-    EXPECT_EQ(row.Kakari[0], Currency());
-    EXPECT_EQ(row.Kingaku, M(777));
+    // Only a row with Kijun 0 counts the hours above it (2 × 0.5 = 1); one with Kijun set keeps
+    // its own 数量 and 歩掛 columns, and its amounts follow its own 見積金額 and 実行金額.
+    struct Case {
+        int16_t kijun;
+        double kazu, kakari0, kakari3, kingaku, yosan, arari, ritu, arariRitu;
+    } const cases[] = {
+        {0, 1, 1, 0, 100, 75, 25, 33.33, 25.00},
+        {-1, 9, 9, 2, 900, 600, 300, 50.00, 33.33},
+        {1, 9, 9, 2, 900, 600, 300, 50.00, 33.33},
+    };
+    for (const Case &c : cases) {
+        MituCalcRow labour = withKijun(calcRow(5, 0), c.kijun);
+        labour.Tanka = M(100);
+        labour.Genka = M(75);
+        labour.Kazu = M(9);
+        labour.Kakari[0] = M(9);
+        labour.Kakari[3] = M(2);
+        labour.Kingaku = M(900);
+        labour.Yosan = M(600);
+        const int16_t slot = estimate({labourRow(2, 0.5), labour});
+        CompMitu(false);
+        const MituCalcRow row = rowAt(slot, 2);
+        EXPECT_EQ(row.Kazu, M(c.kazu)) << c.kijun;
+        EXPECT_EQ(row.Kakari[0], M(c.kakari0)) << c.kijun;
+        EXPECT_EQ(row.Kakari[3], M(c.kakari3)) << c.kijun;
+        EXPECT_EQ(row.Kingaku, M(c.kingaku)) << c.kijun;
+        EXPECT_EQ(row.Yosan, M(c.yosan)) << c.kijun;
+        EXPECT_EQ(row.Arari, M(c.arari)) << c.kijun;
+        EXPECT_EQ(row.Ritu, M(c.ritu)) << c.kijun;
+        EXPECT_EQ(row.ArariRitu, M(c.arariRitu)) << c.kijun;
+        EXPECT_EQ(row.Kijun, c.kijun);
+        FreeMituSlot(slot, true);
+    }
 }
 
 TEST_F(CalcTest, MixedEstimateWithRowFormulas)
@@ -282,4 +303,44 @@ TEST_F(CalcTest, RecalculationNeverChangesQuantityOrCostOfMaterialRows)
     EXPECT_EQ(after.Kazu, material.Kazu);
     EXPECT_EQ(after.Genka, material.Genka);
     EXPECT_EQ(after.Kingaku, M(2350));
+}
+
+TEST_F(CalcTest, EachPassFormulaThatMeetsAnEmptyFieldBeepsOnce)
+{
+    // The row's own amounts are two formulas, the labour sums one per 歩掛り column, the tax and
+    // the 歩掛り amounts one each; an empty field reads as 0.
+    MituCalcRow labour = calcRow(5, 0);
+    labour.Tanka = M(100);
+    labour.Genka = M(50);
+    MituCalcRow first = detailRow(M(1), M(1000), M(500));
+    first.Kingaku = M(1000);
+    first.Yosan = M(500);
+    struct Case {
+        const char *label;
+        MituCalcRow row;
+        std::vector<int> empty;
+        bool allRows;
+        int beeps;
+        double total;
+    } const cases[] = {
+        {"nothing empty", amountRow(M(300), M(200)), {}, false, 0, 1300},
+        {"own amount", amountRow(M(300), M(200)), {MituFld::Kingaku}, false, 1, 1000},
+        {"own amount and budget", amountRow(M(300), M(200)), {MituFld::Kingaku, MituFld::Yosan}, false, 2, 1000},
+        {"quantity in every labour column", amountRow(M(300), M(200)), {MituFld::Kazu}, false, 10, 1300},
+        {"one labour column", amountRow(M(300), M(200)), {MituFld::Kakari0 + 4}, false, 1, 1300},
+        {"quantity with the row formulas", detailRow(M(3), M(100), M(50)), {MituFld::Kazu}, true, 11, 1000},
+        {"amount the row formulas write", detailRow(M(3), M(100), M(50)), {MituFld::Kingaku}, true, 0, 1300},
+        {"tax rate", tax(0, 10), {MituFld::Kazu}, false, 11, 1000},
+        {"labour price", labour, {MituFld::Tanka}, false, 1, 1000},
+    };
+    for (const Case &c : cases) {
+        const int16_t slot = estimate({first, c.row, blankRow()});
+        emptyFields(slot, 2, c.empty);
+        beeps = 0;
+        CompMitu(c.allRows);
+        EXPECT_EQ(beeps, c.beeps) << c.label;
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
 }

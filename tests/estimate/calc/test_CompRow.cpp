@@ -173,3 +173,105 @@ TEST_F(CalcTest, DerivationProceduresWriteTheCurrentRow)
     EXPECT_EQ(after.Tanka, M(13580));
     EXPECT_EQ(after.Ritu, Currency());   // the row formulas have not run yet
 }
+
+TEST_F(CalcTest, LargeAmountsKeepTheirValueInColumnsWithDecimals)
+{
+    // The quotient by the column's unit leaves a Currency; the amount itself does not.
+    struct Case {
+        int16_t decimals;
+        Currency tanka;
+    } const cases[] = {
+        {2, Currency::fromRaw(93000000000000000)},   // 9,300,000,000,000
+        {4, Currency::fromRaw(922337203690000)},     // 92,233,720,369
+        {2, Currency::fromRaw(922337203685477500)},  // 92,233,720,368,547.75
+    };
+    for (const Case &c : cases) {
+        for (int col : {MituCol::Genka, MituCol::Tanka, MituCol::Yosan, MituCol::Kingaku, MituCol::Arari})
+            Kankyo.ColKeta[std::size_t(col)] = c.decimals;
+        const int16_t slot = estimate({headingRow(1, "H"), detailRow(M(1), c.tanka, Currency()), blankRow()});
+        CompMitu(true);
+        const MituCalcRow row = rowAt(slot, 2);
+        EXPECT_EQ(row.Tanka, c.tanka) << c.decimals;
+        EXPECT_EQ(row.Kingaku, c.tanka) << c.decimals;
+        EXPECT_EQ(row.Arari, c.tanka) << c.decimals;
+        EXPECT_EQ(row.ArariRitu, M(100)) << c.decimals;
+        EXPECT_EQ(rowAt(slot, 1).Kingaku, c.tanka) << c.decimals;
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], c.tanka) << c.decimals;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, EachRowFormulaThatMeetsAnEmptyFieldBeepsOnce)
+{
+    // An empty field reads as 0; the formula that meets it beeps, and nothing else is shown.
+    struct Case {
+        const char *label;
+        std::vector<int> empty;
+        int16_t kijun;
+        int beeps;
+        int beepsAgain;   // the next CompRow: the inputs still empty, the written results filled
+        Expected expected;
+    } const cases[] = {
+        {"nothing empty", {}, 0, 0, 0, {1234, 23.40, 3000, 3702, 702, 18.96}},
+        {"quantity", {MituFld::Kazu}, 0, 1, 1, {1234, 23.40, 0, 0, 0, 0}},
+        {"quantity and cost", {MituFld::Kazu, MituFld::Genka}, 0, 2, 2, {1234, 0, 0, 0, 0, 0}},
+        {"every input", {MituFld::Tanka, MituFld::Kazu, MituFld::Genka, MituFld::Ritu}, 0, 4, 3, {0, 0, 0, 0, 0, 0}},
+        {"rate driving the price", {MituFld::Ritu}, -1, 1, 1, {1000, 0, 3000, 3000, 0, 0}},
+        {"results only", {MituFld::Yosan, MituFld::Kingaku, MituFld::Arari, MituFld::ArariRitu}, 0, 0, 0,
+         {1234, 23.40, 3000, 3702, 702, 18.96}},
+    };
+    for (const Case &c : cases) {
+        MituCalcRow typed = detailRow(M(3), M(1234), M(1000));
+        typed.Kijun = c.kijun;
+        const int16_t slot = estimate({typed});
+        emptyFields(slot, 1, c.empty);
+        beeps = 0;
+        CompRowEdit(false);
+        EXPECT_EQ(beeps, c.beeps) << c.label;
+        expectPrices(rowAt(slot, 1), c.expected, c.label);
+        for (int field : {MituFld::Yosan, MituFld::Kingaku, MituFld::Arari, MituFld::ArariRitu})
+            EXPECT_FALSE(isEmptyAt(slot, 1, field)) << c.label << " writes " << field;
+        beeps = 0;
+        CompRowEdit(false);
+        EXPECT_EQ(beeps, c.beepsAgain) << c.label;
+        FreeMituSlot(slot, true);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(CalcTest, EachDerivationThatMeetsAnEmptyFieldBeepsOnce)
+{
+    using Procedure = void (*)(int16_t);
+    struct Case {
+        const char *label;
+        Procedure derive;
+        std::vector<int> empty;
+        int beeps;
+        double kingaku, tanka;
+    } const cases[] = {
+        {"price from an empty amount", CompTankaFromKingaku, {MituFld::Kingaku}, 1, 0, 0},
+        {"price from an empty amount and quantity", CompTankaFromKingaku, {MituFld::Kingaku, MituFld::Kazu}, 1, 0, 0},
+        {"amount from an empty profit", CompKingakuFromArari, {MituFld::Arari}, 1, 800, 100},
+        {"amount from an empty profit rate and budget", CompKingakuFromArariRitu, {MituFld::ArariRitu, MituFld::Yosan},
+         2, 0, 100},
+        {"amount from an empty change rate", CompKingakuFromHenkou, {MituFld::Henkou}, 1, 1000, 100},
+        {"cost from a full budget", CompGenkaFromYosan, {MituFld::Kingaku}, 0, 0, 100},
+    };
+    for (const Case &c : cases) {
+        MituCalcRow typed = detailRow(M(2), M(100), M(400));
+        typed.Yosan = M(800);
+        typed.Kingaku = M(1000);
+        typed.Arari = M(200);
+        typed.ArariRitu = M(20);
+        typed.Henkou = M(10);
+        const int16_t slot = estimate({typed});
+        emptyFields(slot, 1, c.empty);
+        beeps = 0;
+        c.derive(slot);
+        EXPECT_EQ(beeps, c.beeps) << c.label;
+        const MituCalcRow after = rowAt(slot, 1);
+        EXPECT_EQ(after.Kingaku, M(c.kingaku)) << c.label;
+        EXPECT_EQ(after.Tanka, M(c.tanka)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}

@@ -159,3 +159,36 @@ TEST_F(CalcTest, UnitPriceRoundingStaysInsideTheChosenSection)
     EXPECT_EQ(rowAt(slot, 9).Tanka, M(45.5));        // after the next 中科目
     EXPECT_EQ(rowAt(slot, 2).Kingaku, M(2460 + 56800 - 1234.4));   // recalculated
 }
+
+TEST_F(CalcTest, UnitPriceRoundingUpAndItsRatesAreExact)
+{
+    // Rounding up takes the next multiple even a ten-thousandth above one; the rates take
+    // 100 × the amount first, which decides the ties at 2,000,099 on 2,000,000 and 99 on 2,000,000.
+    const std::array<int, MarumeListCount> none{0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char *label;
+        double tanka, genka;
+        std::array<int, MarumeListCount> picks;
+        int16_t mode;
+        double tankaAfter, ritu, kingaku, arari, arariRitu;
+    } const cases[] = {
+        {"up at tens", 1200.0001, 1000, DefaultMarumePicks(), 2, 1210, 21.00, 1210, 210, 17.36},
+        {"up at hundreds", 1200.0001, 1000, {0, 1, 2, 2, 2, 3, 3}, 2, 1300, 30.00, 1300, 300, 23.08},
+        {"cut at tens", 1200.0001, 1000, DefaultMarumePicks(), 0, 1200, 20.00, 1200, 200, 16.67},
+        {"up to a whole unit", 5.0001, 4, none, 2, 6, 50.00, 6, 2, 33.33},
+        {"markup just below the half", 2000099, 2000000, none, 1, 2000099, 0.00, 2000099, 99, 0.00},
+        {"profit just at the half", 2000000, 1999901, none, 1, 2000000, 0.01, 2000000, 99, 0.01},
+    };
+    for (const Case &c : cases) {
+        const int16_t slot = estimate({headingRow(1, "A"), detailRow(M(1), M(c.tanka), M(c.genka)), blankRow()});
+        OyaKamokuCnt = {};   // 全体 starts at the first row
+        MarumeTanka(0, MarumePositions(c.picks), c.mode);
+        const MituCalcRow row = rowAt(slot, 2);
+        EXPECT_EQ(row.Tanka, M(c.tankaAfter)) << c.label;
+        EXPECT_EQ(row.Ritu, M(c.ritu)) << c.label;
+        EXPECT_EQ(row.Kingaku, M(c.kingaku)) << c.label;
+        EXPECT_EQ(row.Arari, M(c.arari)) << c.label;
+        EXPECT_EQ(row.ArariRitu, M(c.arariRitu)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}

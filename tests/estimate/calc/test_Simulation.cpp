@@ -102,6 +102,8 @@ TEST_F(CalcTest, ResidualPassMovesOneRowAtATimeTowardsZero)
         {"negative residual", priced(3, 1234, 1000), -50, -8, 1220, 3660},
         {"discount steps towards the residual", nebiki(1, -500), 600, 580, 0, -480},
         {"discount larger than the residual", nebiki(1, -500), -7, 0, 0, -507},
+        // T / q = 1200.0002: the upper price is 1210, not the lower one again.
+        {"upper price just above a multiple", priced(1, 1153.8463, 1000), 100, 43.8463, 1210, 1210},
     };
     for (const Case &c : cases) {
         const int16_t slot = estimate({headingRow(1, "H"), c.row, blankRow()});
@@ -143,4 +145,62 @@ TEST_F(CalcTest, StoredSimulationLevelIsClampedToTheTable)
         EXPECT_EQ(rowAt(slot, 1).Kingaku, M(tanka)) << level;
         FreeMituSlot(slot, true);
     }
+}
+
+TEST_F(CalcTest, SimulatedRatesTakeAHundredTimesTheAmountFirst)
+{
+    // 100 × 2,000,099 ÷ 2,000,000 − 100 and 100 × 99 ÷ 2,000,000 lie just below and just above
+    // the half; the other order of the operations rounds them the other way.
+    Kankyo.SimulationLevel = 1;
+    struct Case {
+        const char *label;
+        bool byKingaku;
+        double typed, oldTotal;
+        double tanka, genka, ritu, arari, arariRitu;
+    } const cases[] = {
+        {"typed 見積金額", true, 2000099, 1000000, 2000099, 2000000, 0.00, 99, 0.00},
+        {"typed 実行金額", false, 1999901, 2000000, 2000000, 1999901, 0.01, 99, 0.01},
+    };
+    for (const Case &c : cases) {
+        const int16_t slot = estimate({headingRow(1, "H"),
+                                       c.byKingaku ? priced(1, 1000000, 2000000) : priced(1, 2000000, 2000000), blankRow()});
+        MituCalcRow typed;
+        typed.Kingaku = M(c.typed);
+        typed.Yosan = M(c.typed);
+        typeInto(slot, 1, {c.byKingaku ? MituFld::Kingaku : MituFld::Yosan}, typed);
+        Simulation(M(c.oldTotal), c.byKingaku);
+        const MituCalcRow row = rowAt(slot, 2);
+        EXPECT_EQ(row.Tanka, M(c.tanka)) << c.label;
+        EXPECT_EQ(row.Genka, M(c.genka)) << c.label;
+        EXPECT_EQ(row.Ritu, M(c.ritu)) << c.label;
+        EXPECT_EQ(row.Arari, M(c.arari)) << c.label;
+        EXPECT_EQ(row.ArariRitu, M(c.arariRitu)) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(CalcTest, ResidualIsZeroWhenTheEditedRowIsNotOnTheDetailSheet)
+{
+    // The edited heading is shown on another sheet and has no detail-sheet position: the rows
+    // from the start of the detail sheet are scaled, and no residual pass moves them on (a
+    // residual of the whole typed amount would raise the price to 1600).
+    const int16_t slot = estimate({priced(3, 1234, 1000), blankRow(), headingRow(1, "集計")});
+    MituSlot &m = MituSlots(slot);
+    {
+        Recordset rs = m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 = 3"));
+        rs.Edit();
+        rs.setField(MituFld::Cnt0, 0);
+        rs.setField(MituFld::Cnt0 + 1, 1);
+        rs.setField(MituFld::Kingaku, M(4600));
+        rs.Update();
+    }
+    m.SheetNo = 1;
+    ASSERT_TRUE(OpenMituRs(slot, 1));
+    m.MituRs[1].MoveFirst();
+    Simulation(M(3702), true);
+    const MituCalcRow row = rowAt(slot, 1);
+    EXPECT_EQ(row.Tanka, M(1530));   // 4600 ÷ 3 at tens, half up
+    EXPECT_EQ(row.Kingaku, M(4590));
+    EXPECT_EQ(m.SumGoukei[0], M(4590));
+    EXPECT_TRUE(boxes.isEmpty());
 }
