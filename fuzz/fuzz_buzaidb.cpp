@@ -4,6 +4,7 @@
 // ends after at most one delivery per row.
 #include "masters/mdlBuzaiDB.h"
 #include "platform/MsgBox.h"
+#include "platform/VbError.h"
 #include "platform/PrintDoc.h"
 #include "platform/TextMeasurer.h"
 #include "printing/NextBuzai.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz_buzaidb";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static const bool quiet = (setMsgBoxHook([](const MsgBoxCall &) { return Vb::Abort; }), true);
+    static const bool quiet = (setMsgBoxHook([](const MsgBoxCall &) { return Vb::Ignore; }), true);
     (void)quiet;
     static PrintDoc doc(std::make_shared<FixedTextMeasurer>());
 

@@ -4,6 +4,7 @@
 // hand a run-time error to their caller, the others report it.
 #include "masters/CtrTaniData.h"
 #include "platform/MsgBox.h"
+#include "platform/VbError.h"
 
 #include "FuzzFile.h"
 

@@ -125,13 +125,17 @@ void CtrTaniData::TaniClose()
 {
     ErrorFlow flow;
     Recordset all;
+    int count = 0;   // stays 0 when the units cannot be read and the user goes on
     bool inTransaction = false;
-    if (flow.step([&] { all = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Tani") + orderClause(0)); })
+    if (flow.step([&] {
+            all = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Tani") + orderClause(0));
+            count = all.RecordCount();
+        })
         && flow.step([&] {
                m_db.BeginTrans();
                inTransaction = true;
            })) {
-        for (int i = 0; flow.running() && i < all.RecordCount(); ++i) {
+        for (int i = 0; flow.running() && i < count; ++i) {
             flow.step([&] {
                 all.setAbsolutePosition(i);
                 all.Edit();

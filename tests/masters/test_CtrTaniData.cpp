@@ -197,6 +197,7 @@ TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
         std::function<void(const QString &path)> make;   // writes Tani.tarx at the path
         std::function<void(CtrTaniData &)> operation;     // runs after Setdb
         int boxes;
+        int answer = Vb::Abort;                             // the button pressed in each box
     } const cases[] = {
         {"no database at all",
          [](const QString &path) {
@@ -241,6 +242,12 @@ TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
                           "INSERT INTO Tani VALUES (1, 'm');");
          },
          [](CtrTaniData &u) { u.TaniClose(); }, 1},
+        {"a missing use order, the user going on: renumbering",
+         [](const QString &path) {
+             runSql(path, "PRAGMA application_id = 1415671137; CREATE TABLE Tani (AutoNo DOUBLE REAL, TaniName TEXT);"
+                          "INSERT INTO Tani VALUES (1, 'm');");
+         },
+         [](CtrTaniData &u) { u.TaniClose(); }, 1, Vb::Ignore},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +256,7 @@ TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
         QStringList boxes;
         setMsgBoxHook([&](const MsgBoxCall &call) {
             boxes << call.prompt;
-            return Vb::Abort;
+            return c.answer;
         });
         CtrTaniData hostile;
         EXPECT_NO_THROW(hostile.Setdb(dir));
