@@ -10,7 +10,29 @@ namespace {
 
 Recordset::Criterion autoNoIs(double autoNo)
 {
-    return [autoNo](const Recordset &rs) { return rs.field("AutoNo").toDouble() == autoNo; };
+    return [autoNo](const Recordset &rs) {
+        const FieldValue v = rs.field("AutoNo");
+        return !v.isNull() && v.toDouble() == autoNo;
+    };
+}
+
+// The key of a unit as a number; none when the stored value is no number (a button without
+// a key picks its unit by name).
+std::optional<double> keyOf(const FieldValue &v)
+{
+    switch (v.kind()) {
+    case FieldValue::Kind::Integer:
+    case FieldValue::Kind::Double:
+    case FieldValue::Kind::Currency: return v.toDouble();
+    default: return std::nullopt;
+    }
+}
+
+// Same characters, same case: "ｍ３" and "Ｍ３" are two units.
+bool hasName(const Recordset &rs, const QString &name)
+{
+    const FieldValue v = rs.field("TaniName");
+    return !v.isNull() && v.toString() == name;
 }
 
 } // namespace
@@ -25,12 +47,17 @@ QList<FieldDef> CtrTaniData::TaniFields()
 void CtrTaniData::Setdb(const QString &folder)
 {
     const QString path = folder + FileName;
-    if (!QFileInfo::exists(path)) {
-        ErrorFlow flow;
-        flow.step([&] { Database::Create(path, {TableDef{Table, TaniFields()}}); });
-    }
     m_set.Close();
-    m_db = Database::Open(path, Database::Mode::Exclusive);
+    m_db.Close();
+    ErrorFlow flow;
+    if (!QFileInfo::exists(path))
+        flow.step([&] { Database::Create(path, {TableDef{Table, TaniFields()}}); });
+    flow.step([&] {
+        Database db = Database::Open(path, Database::Mode::Exclusive);
+        if (!db.hasTable(Table))
+            throw VbError(DaoErr::NotOurDatabase, QStringLiteral("DAO"), path);
+        m_db = db;
+    });
 }
 
 QString CtrTaniData::orderClause(int16_t sortNo)
@@ -56,8 +83,7 @@ int16_t CtrTaniData::CheckList(const QString &name)
         Recordset walk = m_set.Clone();
         for (int i = 0; i < walk.RecordCount(); ++i) {
             walk.setAbsolutePosition(i);
-            const FieldValue v = walk.field("TaniName");
-            if (!v.isNull() && v.toString() == name) {
+            if (hasName(walk, name)) {
                 place = int16_t(i + 1);
                 return;
             }
@@ -97,36 +123,75 @@ bool CtrTaniData::deltani(double autoNo)
 
 void CtrTaniData::TaniClose()
 {
-    Recordset all = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Tani") + orderClause(0));
-    m_db.BeginTrans();
-    try {
-        double ai = 0;
-        for (int i = 0; i < all.RecordCount(); ++i) {
-            all.setAbsolutePosition(i);
-            all.Edit();
-            all.setField("Ai", ++ai);
-            all.Update();
+    ErrorFlow flow;
+    Recordset all;
+    int count = 0;   // stays 0 when the units cannot be read and the user goes on
+    bool inTransaction = false;
+    if (flow.step([&] {
+            all = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Tani") + orderClause(0));
+            count = all.RecordCount();
+        })
+        && flow.step([&] {
+               m_db.BeginTrans();
+               inTransaction = true;
+           })) {
+        for (int i = 0; flow.running() && i < count; ++i) {
+            flow.step([&] {
+                all.setAbsolutePosition(i);
+                all.Edit();
+                all.setField("Ai", double(i + 1));
+                all.Update();
+            });
         }
-        m_db.CommitTrans();
-    } catch (...) {
-        m_db.Rollback();
-        throw;
     }
+    TidyUp([&] {
+        if (all.isOpen() && all.editMode() != Recordset::EditMode::None)
+            all.CancelUpdate();
+    }, [&] {
+        if (!inTransaction)
+            return;
+        if (flow.running())
+            m_db.CommitTrans();
+        else
+            m_db.Rollback();
+    });
+}
+
+void CtrTaniData::Pick(double autoNo)
+{
+    promote(autoNoIs(autoNo));
 }
 
 void CtrTaniData::Pick(const QString &name)
 {
-    const FieldValue smallest = m_db.Scalar(QStringLiteral("SELECT MIN(Ai) FROM Tani"));
-    const double key = smallest.isNull() ? 0.0 : smallest.toDouble() - 1.0;
-    Recordset walk = m_set.Clone();
-    walk.FindFirst([&](const Recordset &rs) {
-        return rs.field("TaniName").toString().compare(name, Qt::CaseInsensitive) == 0;
+    promote([&name](const Recordset &rs) { return hasName(rs, name); });
+}
+
+void CtrTaniData::promote(const Recordset::Criterion &unit)
+{
+    ErrorFlow flow;
+    double key = 0;
+    Recordset walk;
+    if (flow.step([&] {
+            const FieldValue smallest = m_db.Scalar(QStringLiteral("SELECT MIN(Ai) FROM Tani"));
+            key = smallest.isNull() ? 0.0 : smallest.toDouble() - 1.0;
+        })
+        && flow.step([&] {
+               walk = m_set.Clone();
+               walk.FindFirst(unit);
+           })) {
+        flow.step([&] {
+            if (walk.isOpen() && !walk.NoMatch()) {
+                walk.Edit();
+                walk.setField("Ai", key);
+                walk.Update();
+            }
+        });
+    }
+    TidyUp([&] {
+        if (walk.isOpen() && walk.editMode() != Recordset::EditMode::None)
+            walk.CancelUpdate();
     });
-    if (walk.NoMatch())
-        return;
-    walk.Edit();
-    walk.setField("Ai", key);
-    walk.Update();
 }
 
 int CtrTaniData::PageCount(int unitCount, int16_t maxRow)
@@ -137,19 +202,27 @@ int CtrTaniData::PageCount(int unitCount, int16_t maxRow)
     return (unitCount - 1) / pageSize + 1;
 }
 
-QStringList CtrTaniData::PageUnits(int page, int16_t maxRow)
+QList<TaniEntry> CtrTaniData::PageEntries(int page, int16_t maxRow)
 {
-    QStringList names;
+    QList<TaniEntry> entries;
     const int pageSize = maxRow * 5;
     if (pageSize <= 0 || page < 1)
-        return names;
+        return entries;
     Recordset walk = m_set.Clone();
     const int first = (page - 1) * pageSize;
     for (int i = first; i < first + pageSize && i < walk.RecordCount(); ++i) {
         walk.setAbsolutePosition(i);
-        const FieldValue v = walk.field("TaniName");
-        names << (v.isNull() ? QString() : v.toString());
+        const FieldValue name = walk.field("TaniName");
+        entries.append({keyOf(walk.field("AutoNo")), name.isNull() ? QString() : name.toString()});
     }
+    return entries;
+}
+
+QStringList CtrTaniData::PageUnits(int page, int16_t maxRow)
+{
+    QStringList names;
+    for (const TaniEntry &e : PageEntries(page, maxRow))
+        names << e.name;
     return names;
 }
 

@@ -7,6 +7,13 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <optional>
+
+// One unit as a pad button shows it: the key it keeps for a pick and the name it shows.
+struct TaniEntry {
+    std::optional<double> autoNo;   // none when the stored unit has no key
+    QString name;
+};
 
 class CtrTaniData {
 public:
@@ -16,8 +23,9 @@ public:
     // The fields of a new table, in their order.
     static QList<FieldDef> TaniFields();
 
-    // Creates folder + "Tani.tarx" when it does not exist (errors go to the reporter), then
-    // opens it for exclusive use. folder ends in "/".
+    // Creates folder + "Tani.tarx" when it does not exist, then opens it for exclusive use.
+    // folder ends in "/". Errors go to the reporter; a file without the table Tani is no unit
+    // master (3343). When the opening fails the picker stays without a database.
     void Setdb(const QString &folder);
     bool isOpen() const { return m_db.isOpen(); }
     Database database() const { return m_db; }
@@ -38,21 +46,28 @@ public:
     // Moves the current set to the unit with that AutoNo and deletes it; false when there is
     // no such unit.
     bool deltani(double autoNo);
-    // Renumbers Ai to 1 .. N in the order of Ai, then AutoNo.
+    // Renumbers Ai to 1 .. N in the order of Ai, then AutoNo, all in one transaction. Errors
+    // go to the reporter; leaving part-way keeps the old numbers.
     void TaniClose();
-    // A click on a unit button: the first unit of the current set whose name equals the name
-    // without regard to case becomes the most recently used (smallest Ai less 1).
+    // A click on a unit button: the unit becomes the most recently used (smallest Ai less 1).
+    // The clicked unit is the first of the current set with the button's AutoNo; a button
+    // without one names the unit exactly (same characters, same case), so a pick never
+    // promotes another unit. Nothing changes when there is no such unit. Errors go to the
+    // reporter.
+    void Pick(double autoNo);
     void Pick(const QString &name);
 
     // Pages of the pad: (units − 1) \ (rows × 5) + 1; an empty set has one page.
     static int PageCount(int unitCount, int16_t maxRow);
-    // The names of the units on a page (from 1) of the current set.
+    // The units on a page (from 1) of the current set, and their names alone.
+    QList<TaniEntry> PageEntries(int page, int16_t maxRow);
     QStringList PageUnits(int page, int16_t maxRow);
     // Height in twips of a pad with that many button rows.
     static int16_t TaniHeight(int16_t rowCount);
 
 private:
     static QString orderClause(int16_t sortNo);
+    void promote(const Recordset::Criterion &unit);
     Database m_db;
     Recordset m_set;
 };

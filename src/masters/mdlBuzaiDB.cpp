@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -100,36 +101,42 @@ bool renameOld(const QList<std::pair<QString, QString>> &renames)
 
 // --- migrations ------------------------------------------------------------------------------
 
-bool isFolderOrMaterial(const Recordset &rs)
-{
-    return rs.field("Kubun").toInt64() < 999;
-}
-
 // What a migration does to one row, statement by statement under the reporter's answers.
+// Every read and conversion of a value runs as a statement too: an old table can hold numbers
+// no field type of ours takes (a cost of 1e400), and such an error must pass as the reporter
+// says, not leave the upgrade.
 class RowMigration {
 public:
     RowMigration(Recordset &rs, ErrorFlow &flow) : m_rs(rs), m_flow(flow) {}
 
+    // One statement of the migration.
+    template <class Statement>
+    void run(Statement &&statement)
+    {
+        m_flow.step(std::forward<Statement>(statement));
+    }
     // value := the computed value (fields the table lacks are left alone).
     void set(const char *name, const std::function<FieldValue()> &value)
     {
-        m_flow.step([&] {
+        run([&] {
             if (m_rs.hasField(name))
                 m_rs.setField(name, value());
         });
     }
-    void set(const char *name, const FieldValue &value)
-    {
-        set(name, [&] { return value; });
-    }
     // A field a step has added gets its first value; a value already there stays.
-    void fill(const QString &name, const FieldValue &value)
+    void fill(const QString &name, const std::function<FieldValue()> &value)
     {
-        m_flow.step([&] {
+        run([&] {
             if (m_rs.hasField(name) && m_rs.field(name).isNull())
-                m_rs.setField(name, value);
+                m_rs.setField(name, value());
         });
     }
+    void fill(const QString &name, const FieldValue &value)
+    {
+        fill(name, [&] { return value; });
+    }
+    // The field's value in the row being edited; Null when the table lacks it. Called inside
+    // a statement only.
     FieldValue value(const char *name) const
     {
         return m_rs.hasField(name) ? m_rs.field(name) : FieldValue();
@@ -140,28 +147,34 @@ private:
     ErrorFlow &m_flow;
 };
 
-// One pass over the rows "Kubun < 999": edit, assign, store, find the next one. The pass runs
-// in one transaction; leaving it part-way keeps the rows done so far.
+// One pass over the rows "Kubun < 999": edit, assign, store, on to the next one. The pass runs
+// in one transaction; leaving it part-way keeps the rows done so far. The engine selects the
+// rows, so a row whose other values cannot be read does not stop the pass: it cannot be
+// edited and is left as it is for the repair tool.
 void migrateRows(const std::function<void(RowMigration &)> &assign)
 {
     ErrorFlow flow;
     Recordset rs;
     bool inTransaction = false;
-    if (flow.step([&] { rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai")); })
+    if (flow.step([&] { rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE Kubun < 999")); })
         && flow.step([&] {
                BuzaiDB.BeginTrans();
                inTransaction = true;
-           })
-        && flow.step([&] { rs.FindFirst(isFolderOrMaterial); })) {
-        while (flow.running() && !rs.NoMatch()) {
-            RowMigration row(rs, flow);
-            if (flow.step([&] { rs.Edit(); })) {
+           })) {
+        while (flow.running() && rs.isOpen() && !rs.Eof()) {
+            bool editing = false;
+            flow.step([&] {
+                rs.Edit();
+                editing = true;
+            });
+            if (editing) {
+                RowMigration row(rs, flow);
                 assign(row);
                 flow.step([&] { rs.Update(); });
             }
             bool moved = false;
             flow.step([&] {
-                rs.FindNext(isFolderOrMaterial);
+                rs.MoveNext();
                 moved = true;
             });
             if (!moved)
@@ -233,12 +246,21 @@ void OpenBuzaiDB(const QString &path)
         BuzaiDB = Database::Open(path, Database::Mode::Exclusive);
         if (!BuzaiDB.hasTable(BuzaiTable))
             throw VbError(DaoErr::NotOurDatabase);
+        // The upgrade that follows every opening writes to the file: a damaged file must reach
+        // the repair tool as it is, not half upgraded.
+        if (!BuzaiDB.IntegrityCheck(Database::Check::Quick).isEmpty())
+            throw VbError(DaoErr::Corrupt);
     } catch (const VbError &e) {
         BuzaiDB.Close();
-        if (e.number() != DaoErr::NotOurDatabase)
+        switch (e.number()) {
+        case DaoErr::NotOurDatabase:
+            throw VbError(e.number(), QStringLiteral("DAO"),
+                          QStringLiteral("%1\rこのファイルは部材マスタではないため開けません。").arg(path));
+        case DaoErr::Corrupt:
+            throw VbError(VbErr::DamagedMaterialMaster, QStringLiteral("DAO"), path);
+        default:
             throw;
-        throw VbError(e.number(), QStringLiteral("DAO"),
-                      QStringLiteral("%1\rこのファイルは部材マスタではないため開けません。").arg(path));
+        }
     }
 }
 
@@ -305,8 +327,10 @@ void VerUpArari(const ArariRounding &rounding)
 {
     migrateRows([&](RowMigration &row) {
         // Read before any assignment; a Null price or cost counts as 0.
-        const bool material = row.value("Kubun") == FieldValue(BuzaiKubun::Buzai);
-        const Currency tanka = currencyOrZero(row.value("Tanka"));
+        bool material = false;
+        Currency tanka;
+        row.run([&] { material = row.value("Kubun") == FieldValue(BuzaiKubun::Buzai); });
+        row.run([&] { tanka = currencyOrZero(row.value("Tanka")); });
         row.set("Arari", [&] { return material ? FieldValue(tanka - currencyOrZero(row.value("Genka"))) : FieldValue(Currency()); });
         row.set("ArariRitu", [&] {
             if (!material || tanka.isZero())
@@ -347,7 +371,7 @@ void VerUpComp()
         for (const char *name : {"CompRituNo", "CompKakariNo", "CompAdd"})
             row.fill(QString::fromLatin1(name), FieldValue(0));
         row.fill(QStringLiteral("FolderNo"),
-                 FieldValue(folderNoOfDataCode(textOrEmpty(row.value("DataCode")).toString())));
+                 [&] { return FieldValue(folderNoOfDataCode(textOrEmpty(row.value("DataCode")).toString())); });
         row.fill(QStringLiteral("CallNo"), FieldValue(QString()));
     });
 }

@@ -31,7 +31,9 @@ QList<FieldDef> BuzaiFields();
 // (exclusive use) in BuzaiDB. Errors go to the error reporter.
 void MakeBuzaiDB(const QString &path);
 // Opens a material master for exclusive use into BuzaiDB. A file that is no material master
-// of this program gives error 3343 with a message saying so; one held by another program 70.
+// of this program gives error 3343 with a message saying so; one held by another program 70;
+// a damaged one VbErr::DamagedMaterialMaster, before anything was written to it. BuzaiDB is
+// left closed after every error.
 void OpenBuzaiDB(const QString &path);
 
 // How VerUpArari rounds the gross-profit rate: the decimals of the 粗利率 column and the

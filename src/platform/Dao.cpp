@@ -1064,10 +1064,11 @@ void Database::RenameField(const QString &table, const QString &from, const QStr
                 .arg(info->quoted, info->quotedFields[index], quoteIdentifier(to)));
 }
 
-QStringList Database::IntegrityCheck()
+QStringList Database::IntegrityCheck(Check depth)
 {
     DaoConnection &c = conn();
-    StatementUse q(c, c.prepare(QStringLiteral("PRAGMA integrity_check")));
+    StatementUse q(c, c.prepare(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                      : QStringLiteral("PRAGMA integrity_check")));
     QStringList problems;
     while (q.step()) {
         const QString line = sqliteText(q.get(), 0);

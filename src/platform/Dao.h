@@ -161,8 +161,10 @@ public:
     // Renames a field in place; 3265 when it is missing, 3191 when the new name is taken.
     void RenameField(const QString &table, const QString &from, const QString &to);
 
-    // The problems the engine finds in the file; empty when it is sound.
-    QStringList IntegrityCheck();
+    // The problems the engine finds in the file; empty when it is sound. The quick check
+    // reads every page and row but leaves out the comparison of indexes with their tables.
+    enum class Check : uint8_t { Full, Quick };
+    QStringList IntegrityCheck(Check depth = Check::Full);
 
     bool operator==(const Database &o) const { return m_conn == o.m_conn; }
 

@@ -23,6 +23,8 @@ inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int FieldTooLong = 3163;
 inline constexpr int LargeFonts = 60002;
+// The material master's file is damaged; the repair tool mends it.
+inline constexpr int DamagedMaterialMaster = 60003;
 }
 
 class VbError : public std::exception {

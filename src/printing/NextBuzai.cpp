@@ -6,6 +6,10 @@
 #include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 bool onRecord(const Recordset &rs)
@@ -19,17 +23,36 @@ double numberField(const Recordset &rs, const char *name)
     return v.isNull() ? 0 : v.toDouble();
 }
 
+// A whole-number field held within the range of its type: a damaged master can store any
+// number there, and a value out of range is no valid kind or place either way.
+int64_t wholeField(const Recordset &rs, const char *name, int64_t lowest, int64_t highest)
+{
+    const double v = numberField(rs, name);
+    if (std::isnan(v))
+        return 0;
+    return int64_t(std::clamp(v, double(lowest), double(highest)));
+}
+
+// The fields of a delivered record that decide where the walk goes next.
+struct TreeRecord {
+    int16_t kubun = BuzaiKubun::Buzai;
+    double oyaNo = 0;
+    double autoNo = 0;
+    int64_t code = 0;
+};
+
+TreeRecord readTreeRecord(const Recordset &rs)
+{
+    return {int16_t(wholeField(rs, "Kubun", INT16_MIN, INT16_MAX)), numberField(rs, "OyaNo"),
+            numberField(rs, "AutoNo"), wholeField(rs, "Code", INT32_MIN, INT32_MAX)};
+}
+
 // Opens a level of the tree, ordered by Code, on its first record. The numbers come from the
 // table and are bound as parameters.
-Recordset openLevel(NextBuzaiState &s, double oya, bool after, int64_t code)
+Recordset openLevel(double oya, bool after, int64_t code)
 {
-    s.LevelOya = oya;
-    s.LevelAfter = after;
-    s.LevelCode = code;
-    s.WhereStr = QStringLiteral("Oyano = ") + Str(oya);
     Recordset rs;
     if (after) {
-        s.WhereStr += QStringLiteral(" AND (Code > ") + Str(double(code)) + u')';
         rs = BuzaiDB.OpenRecordset(
             QStringLiteral("SELECT * FROM Buzai WHERE OyaNo = ? AND (Code > ?) ORDER BY [Code] ASC"),
             {FieldValue(oya), FieldValue(code)});
@@ -42,43 +65,82 @@ Recordset openLevel(NextBuzaiState &s, double oya, bool after, int64_t code)
     return rs;
 }
 
-// The level is exhausted: go on after the parent of the last record, or end the list.
+// Makes the level just opened the one being walked.
+void walkLevel(NextBuzaiState &s, double oya, bool after, int64_t code)
+{
+    s.LevelOya = oya;
+    s.LevelAfter = after;
+    s.LevelCode = code;
+    s.WhereStr = QStringLiteral("Oyano = ") + Str(oya);
+    if (after)
+        s.WhereStr += QStringLiteral(" AND (Code > ") + Str(double(code)) + u')';
+}
+
+void start(NextBuzaiState &s, Recordset &WkSet)
+{
+    s.StartFlg = 0;
+    s.OyaAutoNo = 0;
+    s.Kubun = 0;
+    s.Path.clear();
+    s.EnteredLevels = {0.0};
+    WkSet = openLevel(0, false, 0);
+    walkLevel(s, 0, false, 0);
+}
+
+// The level is exhausted: go on after the folder it belongs to; false at the end of the list.
 bool climb(NextBuzaiState &s, Recordset &WkSet)
 {
-    if (s.Kubun <= 1)
+    if (s.Kubun <= 1 || s.Path.empty())
         return false;
-    Recordset parent = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE AutoNo = ?"),
-                                             {FieldValue(s.OyaNo)});
-    if (parent.RecordCount() == 0)
-        return false;   // a row whose parent is gone: nothing to climb to
-    parent.MoveFirst();
-    s.OyaAutoNo = numberField(parent, "OyaNo");
-    s.Kubun = int16_t(numberField(parent, "Kubun"));
-    s.OyaNo = s.OyaAutoNo;
-    WkSet = openLevel(s, s.OyaAutoNo, true, int64_t(numberField(parent, "Code")));
+    const NextBuzaiState::Folder parent = s.Path.back();
+    WkSet = openLevel(parent.OyaNo, true, parent.Code);
+    walkLevel(s, parent.OyaNo, true, parent.Code);
+    s.Path.pop_back();
+    s.OyaAutoNo = parent.OyaNo;
+    s.Kubun = parent.Kubun;
+    s.OyaNo = parent.OyaNo;
     return true;
 }
 
-// The record just delivered: on to its first child, or to its next sibling.
-void advance(NextBuzaiState &s, Recordset &WkSet)
+// A folder: its children become the level walked; false when it has none or when the walk
+// has opened that list before.
+bool descend(NextBuzaiState &s, Recordset &WkSet, const TreeRecord &folder)
 {
-    s.Kubun = int16_t(numberField(WkSet, "Kubun"));
-    s.OyaNo = numberField(WkSet, "OyaNo");
-    if (s.Kubun != BuzaiKubun::Buzai) {
-        const NextBuzaiState before = s;
-        s.OyaAutoNo = numberField(WkSet, "AutoNo");
-        Recordset children = openLevel(s, s.OyaAutoNo, false, 0);
-        if (onRecord(children)) {
-            WkSet = children;
-            return;
-        }
-        // A folder without children: its level goes on.
-        s.LevelOya = before.LevelOya;
-        s.LevelAfter = before.LevelAfter;
-        s.LevelCode = before.LevelCode;
-        s.WhereStr = before.WhereStr;
+    s.OyaAutoNo = folder.autoNo;
+    if (s.EnteredLevels.contains(folder.autoNo))
+        return false;
+    Recordset children = openLevel(folder.autoNo, false, 0);
+    s.EnteredLevels.insert(folder.autoNo);
+    if (!onRecord(children))
+        return false;
+    s.Path.push_back({folder.oyaNo, folder.code, folder.kubun});
+    walkLevel(s, folder.autoNo, false, 0);
+    WkSet = children;
+    return true;
+}
+
+// The record just delivered: on to its first child, or to its next sibling. Each part is a
+// statement of its own, so a record whose values cannot be read is passed over like a
+// material instead of being delivered again. False when the walk could not move on.
+bool advance(NextBuzaiState &s, Recordset &WkSet, ErrorFlow &flow)
+{
+    TreeRecord record;
+    record.oyaNo = s.OyaNo;
+    flow.step([&] { record = readTreeRecord(WkSet); });
+    s.Kubun = record.kubun;
+    s.OyaNo = record.oyaNo;
+    if (record.kubun != BuzaiKubun::Buzai) {
+        bool descended = false;
+        flow.step([&] { descended = descend(s, WkSet, record); });
+        if (descended)
+            return true;
     }
-    WkSet.MoveNext();
+    bool moved = false;
+    flow.step([&] {
+        WkSet.MoveNext();
+        moved = true;
+    });
+    return moved;
 }
 
 } // namespace
@@ -95,25 +157,27 @@ int16_t NextBuzai(PrintEngine &engine, int newFlg, Recordset &WkSet)
         s.Peeked = false;
         return onRecord(WkSet) ? 0 : -1;
     }
+    // Every pass of the loop ends the list, descends into a list not walked before, moves on
+    // within a level or climbs out of one, so the walk ends on any table.
     int16_t result = 0;
     ErrorFlow flow;
-    flow.step([&] {
-        bool first = true;
-        while (first || (!onRecord(WkSet) && result == 0)) {
-            first = false;
-            if (s.StartFlg != 0) {
-                s.StartFlg = 0;
-                s.OyaAutoNo = 0;
-                s.Kubun = 0;
-                WkSet = openLevel(s, 0, false, 0);
-            } else if (!onRecord(WkSet)) {
-                if (!climb(s, WkSet))
-                    result = -1;
-            } else {
-                advance(s, WkSet);
-            }
+    bool first = true;
+    while (flow.running() && result == 0 && (first || !onRecord(WkSet))) {
+        first = false;
+        bool movedOn = false;
+        if (s.StartFlg != 0) {
+            flow.step([&] {
+                start(s, WkSet);
+                movedOn = true;
+            });
+        } else if (!onRecord(WkSet)) {
+            flow.step([&] { movedOn = climb(s, WkSet); });
+        } else {
+            movedOn = advance(s, WkSet, flow);
         }
-    });
+        if (!movedOn && flow.running())
+            result = -1;
+    }
     if (!flow.running())
         return onRecord(WkSet) ? result : int16_t(-1);
     return result;

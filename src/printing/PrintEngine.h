@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 class PrintDoc;
 
@@ -33,6 +35,19 @@ struct NextBuzaiState {
     // A record already read ahead (to learn whether the list goes on): the next read
     // delivers it without moving.
     bool Peeked = false;
+    // The folders the walk went down from, innermost last: after a folder's children the walk
+    // goes on with its next sibling.
+    struct Folder {
+        double OyaNo = 0;
+        int64_t Code = 0;
+        int16_t Kubun = 0;
+    };
+    std::vector<Folder> Path;
+    // The AutoNo of every folder whose children the walk has opened (the top level is 0). A
+    // master has no key, so a repeated AutoNo can make a folder its own descendant or give
+    // two folders one list of children: each list is walked once. Folders only, so this stays
+    // small beside the master.
+    std::set<double> EnteredLevels;
 };
 
 struct PrintEngine {

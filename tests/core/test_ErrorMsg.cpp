@@ -65,6 +65,9 @@ const TextCase TextCases[] = {
     {60002, StopBox,
      QStringLiteral("本システムは、ウインドウズの大きなフォントに対応しておりません。\r\r"
                     "画面のプロパティーでフォントサイズを小さなフォント\rに変更して再度実行してください。\r")},
+    {60003, StopBox,
+     QStringLiteral("部材マスタのファイルが壊れているため開けません。\r\r"
+                    "部材台帳整理（Mastrim）で修復してから、もう一度開いてください。")},
     {91, ChoiceBox, QStringLiteral("内部エラーが発生しました。\r\rSource = Tamaro　　Code = 91\r\r")},
     {-5, ChoiceBox, QStringLiteral("内部エラーが発生しました。\r\rSource = Tamaro　　Code = -5\r\r")},
 };
@@ -102,7 +105,7 @@ const NumberCase NumberCases[] = {
     {52, ChoiceBox, ByButton},  {53, ChoiceBox, ByButton},  {75, ChoiceBox, ByButton},
     {76, ChoiceBox, ByButton},  {57, ChoiceBox, ByButton},  {68, ChoiceBox, ByButton},
     {70, ChoiceBox, ByButton},  {71, ChoiceBox, ByButton},  {482, ChoiceBox, ByButton},
-    {484, ChoiceBox, ByButton}, {60002, StopBox, 1},        {91, ChoiceBox, ByButton},
+    {484, ChoiceBox, ByButton}, {60002, StopBox, 1},        {60003, StopBox, 2},        {91, ChoiceBox, ByButton},
     {0, ChoiceBox, ByButton},   {5, ChoiceBox, ByButton},   {-53, ChoiceBox, ByButton},
 };
 

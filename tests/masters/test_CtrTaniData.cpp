@@ -5,11 +5,24 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace {
+
+void runSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
 
 QStringList namesInOrder(CtrTaniData &units)
 {
@@ -104,11 +117,12 @@ TEST_F(TaniTest, PickingPutsTheUnitFirstInUseOrder)
     units.Pick("本");
     units.OpenTaniSet(0);
     EXPECT_EQ(namesInOrder(units), (QStringList{"本", "m", "kg", "式"}));
-    units.Pick("KG");   // compared without regard to case
+    units.Pick("kg");
     units.OpenTaniSet(0);
     EXPECT_EQ(namesInOrder(units), (QStringList{"kg", "本", "m", "式"}));
     units.Pick("nothing");
     units.Pick("");
+    units.Pick("KG");   // names compare exactly
     units.OpenTaniSet(0);
     EXPECT_EQ(namesInOrder(units), (QStringList{"kg", "本", "m", "式"}));
 
@@ -140,4 +154,118 @@ TEST_F(TaniTest, RenamesAndDeletesByAutoNo)
     EXPECT_EQ(units.currentSet().RecordCount(), 2);
     units.OpenTaniSet(1);
     EXPECT_EQ(namesInOrder(units), (QStringList{"ｍ", "kg"}));
+}
+
+TEST_F(TaniTest, APickPromotesExactlyTheClickedUnit)
+{
+    // Full-width ｍ and Ｍ differ only in case: a pick of one never moves the other.
+    insertAll({"ｍ３", "Ｍ３", "本"});
+    units.OpenTaniSet(1);
+    const QList<TaniEntry> entries = units.PageEntries(1, 5);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(units.PageUnits(1, 5), (QStringList{"ｍ３", "Ｍ３", "本"}));
+    for (const TaniEntry &e : entries)
+        ASSERT_TRUE(e.autoNo.has_value()) << e.name.toStdString();
+
+    struct Case {
+        const char *how;
+        std::function<void()> pick;
+        QStringList useOrder;
+    } const cases[] = {
+        {"Ｍ３ by its AutoNo", [&] { units.Pick(*entries[1].autoNo); }, {"Ｍ３", "ｍ３", "本"}},
+        {"ｍ３ by its AutoNo", [&] { units.Pick(*entries[0].autoNo); }, {"ｍ３", "Ｍ３", "本"}},
+        {"Ｍ３ by its name", [&] { units.Pick(QStringLiteral("Ｍ３")); }, {"Ｍ３", "ｍ３", "本"}},
+        {"本 by its AutoNo", [&] { units.Pick(*entries[2].autoNo); }, {"本", "Ｍ３", "ｍ３"}},
+        {"an AutoNo no unit has", [&] { units.Pick(12345.0); }, {"本", "Ｍ３", "ｍ３"}},
+        {"ｍ３ by its name", [&] { units.Pick(QStringLiteral("ｍ３")); }, {"ｍ３", "本", "Ｍ３"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        units.OpenTaniSet(1);   // input order: ｍ３ comes before Ｍ３
+        c.pick();
+        units.OpenTaniSet(0);
+        EXPECT_EQ(namesInOrder(units), c.useOrder);
+    }
+}
+
+// Unit masters a picker may meet: each failure is told once through the reporter, and no
+// operation throws at its caller.
+TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> make;   // writes Tani.tarx at the path
+        std::function<void(CtrTaniData &)> operation;     // runs after Setdb
+        int boxes;
+        int answer = Vb::Abort;                             // the button pressed in each box
+    } const cases[] = {
+        {"no database at all",
+         [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(3000, 'x'));
+         },
+         {}, 1},
+        {"a database without the unit table",
+         [](const QString &path) { runSql(path, "PRAGMA application_id = 1415671137; CREATE TABLE Other (a TEXT);"); },
+         {}, 1},
+        {"a use order that is text: pick",
+         [](const QString &path) {
+             runSql(path, "PRAGMA application_id = 1415671137; CREATE TABLE Tani (AutoNo DOUBLE REAL, Ai TEXT, TaniName TEXT);"
+                          "INSERT INTO Tani VALUES (1, 'abc', 'm'), (2, 'zz', 'kg');");
+         },
+         [](CtrTaniData &u) {
+             u.OpenTaniSet(1);
+             u.Pick(QStringLiteral("m"));
+         },
+         1},
+        {"a key that is text: pick by AutoNo",
+         [](const QString &path) {
+             runSql(path, "PRAGMA application_id = 1415671137; CREATE TABLE Tani (AutoNo TEXT, Ai DOUBLE REAL, TaniName TEXT);"
+                          "INSERT INTO Tani VALUES ('one', 0, 'm');");
+         },
+         [](CtrTaniData &u) {
+             u.OpenTaniSet(1);
+             u.Pick(1.0);
+         },
+         1},
+        {"a use order beyond every amount: renumbering",
+         [](const QString &path) {
+             runSql(path, "PRAGMA application_id = 1415671137;"
+                          "CREATE TABLE Tani (AutoNo DOUBLE REAL, Ai CURRENCY INTEGER, TaniName TEXT);"
+                          "INSERT INTO Tani VALUES (1, 1e400, 'm'), (2, 5, 'kg');");
+         },
+         [](CtrTaniData &u) { u.TaniClose(); }, 0},   // an overflow passes silently
+        {"a missing use order: renumbering",
+         [](const QString &path) {
+             runSql(path, "PRAGMA application_id = 1415671137; CREATE TABLE Tani (AutoNo DOUBLE REAL, TaniName TEXT);"
+                          "INSERT INTO Tani VALUES (1, 'm');");
+         },
+         [](CtrTaniData &u) { u.TaniClose(); }, 1},
+        {"a missing use order, the user going on: renumbering",
+         [](const QString &path) {
+             runSql(path, "PRAGMA application_id = 1415671137; CREATE TABLE Tani (AutoNo DOUBLE REAL, TaniName TEXT);"
+                          "INSERT INTO Tani VALUES (1, 'm');");
+         },
+         [](CtrTaniData &u) { u.TaniClose(); }, 1, Vb::Ignore},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = testTempDir(QStringLiteral("tani-hostile-%1").arg(&c - cases)) + '/';
+        c.make(dir + CtrTaniData::FileName);
+        QStringList boxes;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            return c.answer;
+        });
+        CtrTaniData hostile;
+        EXPECT_NO_THROW(hostile.Setdb(dir));
+        if (c.operation) {
+            ASSERT_TRUE(hostile.isOpen());
+            EXPECT_NO_THROW(c.operation(hostile));
+        } else {
+            EXPECT_FALSE(hostile.isOpen());
+        }
+        EXPECT_EQ(boxes.size(), c.boxes) << boxes.join("\n").toStdString();
+    }
 }

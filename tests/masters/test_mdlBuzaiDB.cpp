@@ -1,5 +1,6 @@
 #include "masters/mdlBuzaiDB.h"
 
+#include "core/shared/ErrorMsg.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
 
@@ -70,6 +71,44 @@ QString makeLegacy(const QString &name, const QStringList &fields, const QString
         sql += "INSERT INTO Buzai (" + fields.join(", ") + ") VALUES (" + row + ");";
     runSql(path, sql);
     return path;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// Overwrites bytes of a file in place, as a failing disk or an interrupted copy leaves them.
+void damage(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The fields of the first layout, which every upgrade step would extend.
+const QStringList FirstLayout{"AutoNo", "Code", "Kubun", "OyaNo", "Name", "Kikaku", "Tani",
+                              "Genka", "Kijun", "KeisanKbn", "KanrenKbn", "Bikou", "Tanka", "Ritu"};
+
+// A master of the first layout filling several pages of the file.
+QString manyPageLegacy(const QString &name)
+{
+    QStringList rows;
+    for (int i = 1; i <= 400; ++i)
+        rows << QStringLiteral("%1, %1, 4, 0, '部材%1の名称をすこし長く', '', 'm', 80000, 0, 0, 4, '', 100000, 0").arg(i);
+    return makeLegacy(name, FirstLayout, rows);
+}
+
+// The opening as the material window runs it: open, then upgrade, under the reporter.
+ErrorFlow openAndUpgrade(const QString &path)
+{
+    ErrorFlow flow;
+    if (flow.step([&] { OpenBuzaiDB(path); }))
+        flow.step([] { VerUpBuzaiTable(ArariRounding{1, 1}); });
+    return flow;
 }
 
 QStringList fieldNames()
@@ -371,6 +410,71 @@ TEST_F(BuzaiDBTest, AnOpenMasterKeepsOtherProgramsOut)
     BuzaiDB.Close();
     EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Buzai", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+}
+
+TEST_F(BuzaiDBTest, ADamagedMasterIsReportedOnceAndNotWritten)
+{
+    struct Case {
+        const char *name;
+        qint64 offset;           // where the damage starts (4096-byte pages)
+        QByteArray bytes;
+    } const cases[] = {
+        {"cell pointers of a data page", 3 * 4096 + 8, QByteArray(40, '\xff')},
+        {"the middle of a data page", 5 * 4096 + 1000, QByteArray(2000, '\x5a')},
+        {"the table's definition", 100 + 8, QByteArray(200, '\x07')},
+        {"the root page of the table", 4096, QByteArray(64, '\x0d')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = manyPageLegacy(QStringLiteral("damaged-%1").arg(&c - cases));
+        damage(path, c.offset, c.bytes);
+        const QByteArray before = bytesOf(path);
+        QStringList boxes;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            return Vb::OK;
+        });
+
+        const ErrorFlow flow = openAndUpgrade(path);
+        EXPECT_TRUE(flow.atExitPoint());
+        EXPECT_FALSE(BuzaiDB.isOpen());
+        VerUpBuzaiTable(oneDecimalHalfUp);   // with nothing open it does nothing
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+        EXPECT_EQ(boxes[0], QStringLiteral("部材マスタのファイルが壊れているため開けません。\r\r"
+                                           "部材台帳整理（Mastrim）で修復してから、もう一度開いてください。"));
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
+TEST_F(BuzaiDBTest, AnUndamagedMasterOfManyPagesOpensAndUpgrades)
+{
+    const QString path = manyPageLegacy("sound");
+    const ErrorFlow flow = openAndUpgrade(path);
+    EXPECT_TRUE(flow.running());
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+    EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai WHERE Arari0 = 20000 AND ArariRitu0 = 200000"),
+              FieldValue(int64_t(400)));
+}
+
+TEST_F(BuzaiDBTest, AnAmountBeyondEveryCurrencyPassesTheMigrationsSilently)
+{
+    // Old layouts hold numbers as the engine stored them: a cost beyond any amount (1e400 reads
+    // as infinity) or a price far beyond the Currency range.
+    const QString path = makeLegacy("overflow", FirstLayout,
+                                    {"1, 1, 4, 0, 'ok', '', '', 80000, 0, 0, 4, '', 100000, 0",
+                                     "2, 2, 4, 0, 'cost', '', '', 1e400, 0, 0, 4, '', 100000, 0",
+                                     "3, 3, 4, 0, 'price', '', '', 80000, 0, 0, 4, '', -1e300, 0",
+                                     "4, 4, 4, 0, 'after', '', '', 80000, 0, 0, 4, '', 100000, 0"});
+    OpenBuzaiDB(path);
+    EXPECT_NO_THROW(VerUpBuzaiTable(oneDecimalHalfUp));
+    EXPECT_EQ(fieldNames(), upgradedOrder());
+    for (double autoNo : {1.0, 4.0}) {
+        Recordset rs = rowOf(autoNo);
+        EXPECT_EQ(rs.field("Arari0"), FieldValue(Currency(2))) << autoNo;
+        EXPECT_EQ(rs.field("ArariRitu0"), FieldValue(Currency(20))) << autoNo;
+        EXPECT_EQ(rs.field("DirectCode"), FieldValue("")) << autoNo;
+        EXPECT_EQ(rs.field("RituKubun0"), FieldValue(-1)) << autoNo;
+    }
 }
 
 TEST(BuzaiColumns, TranslateBetweenGridAndLogicalColumns)

@@ -101,6 +101,48 @@ TEST_F(BuzaiListTest, SecondFolderWithTheSameCodeIsPassedOver)
     EXPECT_EQ(walk(), (QStringList{"F", "G", "g1", "after"}));
 }
 
+TEST_F(BuzaiListTest, ARepeatedAutoNoDeliversEveryRowAtMostOnceAndTheWalkEnds)
+{
+    // Old masters have no key: a folder can share its AutoNo with another row, which can make
+    // it its own descendant or give two folders the same children.
+    const auto autoNo = [](double value) {
+        return [value](Recordset &rs) { rs.setField(QStringLiteral("AutoNo"), value); };
+    };
+    struct Row {
+        double parent;
+        int code, kind;
+        const char *name;
+        double autoNo;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        QStringList expected;
+    } const cases[] = {
+        {"a top folder whose key is the top level's", {{0, 1, 1, "F", 0}, {0, 2, 4, "m", 11}}, {"F", "m"}},
+        {"a folder below its own double",
+         {{0, 1, 1, "A", 1}, {1, 1, 2, "B", 2}, {2, 1, 3, "C", 1}, {1, 2, 4, "x", 12}, {0, 2, 1, "Z", 3}},
+         {"A", "B", "C", "x", "Z"}},
+        {"two folders pointing at each other",
+         {{0, 1, 1, "T", 5}, {5, 1, 2, "P", 6}, {6, 1, 2, "Q", 5}, {6, 2, 4, "q", 13}},
+         {"T", "P", "Q", "q"}},
+        {"two folders with one key", {{0, 1, 1, "F1", 7}, {0, 2, 1, "F2", 7}, {7, 1, 4, "c", 14}}, {"F1", "c", "F2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BuzaiDB.Execute(QStringLiteral("DELETE FROM Buzai"));
+        for (const Row &r : c.rows)
+            addBuzai(r.parent, r.code, r.kind, QString::fromUtf8(r.name), autoNo(r.autoNo));
+        EXPECT_EQ(walk(50), c.expected);
+        // The walk stays ended.
+        Recordset WkSet;
+        NextBuzai(engine, -1, WkSet);
+        for (qsizetype i = 0; i < c.expected.size(); ++i)
+            NextBuzai(engine, 0, WkSet);
+        EXPECT_EQ(NextBuzai(engine, 0, WkSet), -1);
+    }
+}
+
 TEST_F(BuzaiListTest, SeekSkipsThePagesBeforeTheStart)
 {
     flatList(40);

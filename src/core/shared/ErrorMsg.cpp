@@ -97,6 +97,12 @@ QString largeFontsText(const QString &, const QString &)
         + QStringLiteral("に変更して再度実行してください。") + CR;
 }
 
+QString damagedMasterText(const QString &, const QString &)
+{
+    return QStringLiteral("部材マスタのファイルが壊れているため開けません。") + CR + CR
+        + QStringLiteral("部材台帳整理（Mastrim）で修復してから、もう一度開いてください。");
+}
+
 QString internalText(const QString &number, const QString &source)
 {
     return QStringLiteral("内部エラーが発生しました。") + CR + CR + QStringLiteral("Source = ") + source
@@ -119,6 +125,7 @@ const ErrorRow Rows[] = {
     {{71}, BoxKind::Choice, notReadyText, ByButton},
     {{482, 484}, BoxKind::Choice, printerText, ByButton},
     {{60002}, BoxKind::Stop, largeFontsText, ErrAnswer::Next},
+    {{VbErr::DamagedMaterialMaster}, BoxKind::Stop, damagedMasterText, ErrAnswer::ExitPoint},
     {{}, BoxKind::Choice, internalText, ByButton},
 };
 
