@@ -106,11 +106,12 @@ TEST(SettingsFile, ValuesThatAreNotOurTextsKeepTheirBytes)
         theirs.setValue("Common/Size", QSize(3, 4));
         theirs.setValue("Common/MituPath", "/old/");
     }
-    SaveSetting(App, "Common", "MituPath", "/new/");
+    // A value of another length: QSettings takes a file of the same size and time as unchanged.
+    SaveSetting(App, "Common", "MituPath", "/newer/");
     QSettings theirs(path, QSettings::IniFormat);
     EXPECT_EQ(theirs.value("Common/List").toStringList(), QStringList({"a", "b c"}));
     EXPECT_EQ(theirs.value("Common/Size").toSize(), QSize(3, 4));
-    EXPECT_EQ(theirs.value("Common/MituPath").toString(), "/new/");
+    EXPECT_EQ(theirs.value("Common/MituPath").toString(), "/newer/");
 }
 
 TEST(SettingsFile, HandWrittenLinesReadAsQSettingsReadsThem)

@@ -30,6 +30,9 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     runRoot = std::make_unique<QTemporaryDir>();
+    // Removed by this process alone: a death test's child that exits must not take the
+    // folders of the tests still running away.
+    runRoot->setAutoRemove(false);
     // Settings, program folder and temporary files of the tests never touch the user's own.
     qputenv("XDG_CONFIG_HOME", runRoot->filePath("config").toUtf8());
     qputenv("TAMARO_HOME", runRoot->filePath("home").toUtf8());
@@ -40,6 +43,7 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     QApplication app(argc, argv);
     int rc = RUN_ALL_TESTS();
+    runRoot->remove();
     runRoot.reset();
     return rc;
 }
