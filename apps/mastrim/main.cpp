@@ -1,3 +1,4 @@
+#include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
+    // The session end and SIGTERM close the windows as their close rules say.
+    CloseReasons::install();
     QMainWindow window; // the repair tool
     window.setWindowTitle(AppTitle);
     window.setCentralWidget(new QLabel(AppTitle));

@@ -1,4 +1,5 @@
 #include "core/MdlMain.h"
+#include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(TAMARO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tamaro"));
     QApplication::setWindowIcon(QIcon(LoadResPicture(108)));
+    // The session end and SIGTERM close the windows as their close rules say.
+    CloseReasons::install();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -200,6 +200,21 @@ QCursor ClsGeneral::HammerCursor(int iconNumber)
     return *it;
 }
 
+QLineEdit *ClsGeneral::numIn() const
+{
+    return qobject_cast<QLineEdit *>(NumIn.data());
+}
+
+QAbstractButton *ClsGeneral::hammerButton() const
+{
+    return qobject_cast<QAbstractButton *>(HammerButton.data());
+}
+
+QToolBar *ClsGeneral::hammerToolBar() const
+{
+    return qobject_cast<QToolBar *>(HammerToolBar.data());
+}
+
 void ClsGeneral::SetNum(QLineEdit *box)
 {
     UnSetNum();
@@ -208,15 +223,15 @@ void ClsGeneral::SetNum(QLineEdit *box)
         return;
     m_numInMaxLength = box->maxLength();
     box->installEventFilter(this);
-    formatNumIn();
+    formatNumIn(box);
 }
 
 void ClsGeneral::UnSetNum()
 {
-    if (NumIn) {
+    if (NumIn)
         NumIn->removeEventFilter(this);
-        NumIn->setMaxLength(qMax(m_numInMaxLength, int(NumIn->text().size())));
-    }
+    if (QLineEdit *box = numIn())
+        box->setMaxLength(qMax(m_numInMaxLength, int(box->text().size())));
     NumIn = nullptr;
 }
 
@@ -238,10 +253,10 @@ void ClsGeneral::UnSetBtnHammer()
 
 void ClsGeneral::detachButton()
 {
-    if (HammerButton) {
-        HammerButton->unsetCursor();
+    if (HammerButton)
         HammerButton->removeEventFilter(this);
-    }
+    if (QAbstractButton *button = hammerButton())
+        button->unsetCursor();
     HammerButton = nullptr;
 }
 
@@ -253,7 +268,7 @@ void ClsGeneral::SetTbHammer(QToolBar *toolbar)
         return;
     toolbar->setCursor(HammerCursor(HammerRaised));
     toolbar->installEventFilter(this);
-    watchToolBarChildren();
+    watchToolBarChildren(toolbar);
 }
 
 void ClsGeneral::UnSetTbHammer()
@@ -265,33 +280,43 @@ void ClsGeneral::UnSetTbHammer()
 void ClsGeneral::detachToolBar()
 {
     if (HammerToolBar) {
-        HammerToolBar->unsetCursor();
         HammerToolBar->removeEventFilter(this);
-        for (QWidget *child : HammerToolBar->findChildren<QWidget *>())
+        for (QObject *child : HammerToolBar->findChildren<QObject *>())
             child->removeEventFilter(this);
     }
+    if (QToolBar *toolbar = hammerToolBar())
+        toolbar->unsetCursor();
     HammerToolBar = nullptr;
 }
 
 // The toolbar's buttons are widgets of their own that receive the mouse; each is watched
 // as a part of the toolbar. Installing twice is harmless (the filter moves to the front).
-void ClsGeneral::watchToolBarChildren()
+void ClsGeneral::watchToolBarChildren(QToolBar *toolbar)
 {
-    for (QWidget *child : HammerToolBar->findChildren<QWidget *>())
+    for (QWidget *child : toolbar->findChildren<QWidget *>())
         child->installEventFilter(this);
 }
 
 bool ClsGeneral::eventFilter(QObject *watched, QEvent *event)
 {
-    if (NumIn && watched == NumIn)
-        return numInEvent(event);
-    if (HammerButton && watched == HammerButton)
-        return hammerEvent(HammerButton, event, false);
-    if (HammerToolBar && (watched == HammerToolBar || HammerToolBar->isAncestorOf(qobject_cast<QWidget *>(watched)))) {
-        // A button added later is watched from its start.
-        if (watched == HammerToolBar && event->type() == QEvent::ChildAdded)
-            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-        return hammerEvent(HammerToolBar, event, true);
+    // Each control is compared as a plain object first: an event may come from a control
+    // that is being destroyed, and that one is never handled.
+    if (NumIn && watched == NumIn) {
+        QLineEdit *box = numIn();
+        return box ? numInEvent(box, event) : false;
+    }
+    if (HammerButton && watched == HammerButton) {
+        QAbstractButton *button = hammerButton();
+        return button ? hammerEvent(button, event, false) : false;
+    }
+    if (QToolBar *toolbar = hammerToolBar()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (watched == HammerToolBar || (widget && toolbar->isAncestorOf(widget))) {
+            // A button added later is watched from its start.
+            if (watched == HammerToolBar && event->type() == QEvent::ChildAdded)
+                static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            return hammerEvent(toolbar, event, true);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -312,9 +337,8 @@ bool ClsGeneral::hammerEvent(QWidget *surface, QEvent *event, bool soundFirst)
     return false;
 }
 
-bool ClsGeneral::numInEvent(QEvent *event)
+bool ClsGeneral::numInEvent(QLineEdit *box, QEvent *event)
 {
-    QLineEdit *box = NumIn;
     switch (event->type()) {
     case QEvent::FocusIn: {
         const QString text = NumBox::plain(box->text());
@@ -327,7 +351,7 @@ bool ClsGeneral::numInEvent(QEvent *event)
         return true;
     }
     case QEvent::FocusOut:
-        formatNumIn();
+        formatNumIn(box);
         return false;
     case QEvent::KeyPress: {
         const QString typed = static_cast<QKeyEvent *>(event)->text();
@@ -349,9 +373,8 @@ bool ClsGeneral::numInEvent(QEvent *event)
     }
 }
 
-void ClsGeneral::formatNumIn()
+void ClsGeneral::formatNumIn(QLineEdit *box)
 {
-    QLineEdit *box = NumIn;
     const QString text = NumBox::formatted(box->text(), tagOf(box));
     // A value set from outside that does not fit is shown whole rather than cut.
     box->setMaxLength(qMax(m_numInMaxLength, int(text.size())));

@@ -59,15 +59,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool numInEvent(QEvent *event);
+    // The hooked controls as what they are now: null once a control is gone, and also while
+    // its destructor runs (it still sends events then, a focus-out among them, but is no
+    // longer of its class). The pointers below are kept as plain objects for that reason:
+    // only qobject_cast may turn them back into controls.
+    QLineEdit *numIn() const;
+    QAbstractButton *hammerButton() const;
+    QToolBar *hammerToolBar() const;
+
+    bool numInEvent(QLineEdit *box, QEvent *event);
     bool hammerEvent(QWidget *surface, QEvent *event, bool soundFirst);
-    void formatNumIn();
-    void watchToolBarChildren();
+    void formatNumIn(QLineEdit *box);
+    void watchToolBarChildren(QToolBar *toolbar);
     void detachButton();
     void detachToolBar();
 
-    QPointer<QLineEdit> NumIn;
+    QPointer<QObject> NumIn;
     int m_numInMaxLength = 0;
-    QPointer<QAbstractButton> HammerButton;
-    QPointer<QToolBar> HammerToolBar;
+    QPointer<QObject> HammerButton;
+    QPointer<QObject> HammerToolBar;
 };

@@ -4,6 +4,7 @@
 #include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
+#include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
 
@@ -85,6 +86,12 @@ void PlaceholderWindow::closeEvent(QCloseEvent *event)
     setProperty("unloaded", true);
     if (ProgramEnding)
         return;
+    // The session ending or termination ends the program instead of going back.
+    const CloseReason reason = CloseReasons::of(this);
+    if (reason == CloseReason::SessionEnd || reason == CloseReason::Terminated) {
+        EndProgram();
+        return;
+    }
     // The material and estimate windows always go back to the start menu; the unit window
     // and the settings dialog only when the start menu opened them.
     const bool fromMenu = FormParam == QLatin1String("Menu");

@@ -7,6 +7,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
+#include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
 #include "platform/UiSupport.h"
@@ -155,10 +156,9 @@ void frmMenu::unSetIcon()
 
 void frmMenu::Unload()
 {
-    m_unloadingByProgram = true;
     if (loadedMenu == this)
         loadedMenu = nullptr;
-    close();
+    CloseReasons::close(this, CloseReason::Program);
 }
 
 void frmMenu::openFromMenu(void (*open)(), bool windowPointer, bool handToMenu)
@@ -234,9 +234,9 @@ void frmMenu::closeEvent(QCloseEvent *event)
     event->accept();
     if (loadedMenu == this)
         loadedMenu = nullptr;
-    if (m_unloadingByProgram || ProgramEnding)
+    if (CloseReasons::of(this) == CloseReason::Program || ProgramEnding)
         return;
-    // Closed by its close box, the session ending or the task manager: the program ends.
+    // Closed by its close box, the session ending or termination: the program ends.
     ErrorFlow flow;
     (void)(flow.step([] { UnloadFrmJisya(); }) && flow.step([] { UnloadFrmTani(); })
            && flow.step([] { DeleteWorkingDatabases(WinTempPath); }));

@@ -52,7 +52,6 @@ private:
 
     QPixmap m_background;
     std::array<std::unique_ptr<ClsGeneral>, 5> m_hammers;
-    bool m_unloadingByProgram = false;
 };
 
 // Loads the start menu when needed and shows it, centred on the screen.

@@ -1,13 +1,38 @@
 #include "AppFolders.h"
 #include "MsgBox.h"
 #include "ResStrings.h"
+#include "VbError.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+QString userName()
+{
+    if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_name && *user->pw_name)
+        return QFile::decodeName(user->pw_name);
+    return QString::number(::getuid());
+}
+
+// A private folder is a real folder (not a link to one) of this user that nobody else may
+// enter.
+void refuseUnlessPrivate(const QString &folder)
+{
+    struct stat st {};
+    const bool isPrivate = ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    if (!isPrivate)
+        throw VbError(VbErr::PermissionDenied, QStringLiteral("Tamaro"),
+                      QStringLiteral("the temporary folder is not private: ") + folder);
+}
+
 QString withSlash(QString path)
 {
     if (!path.endsWith(QLatin1Char('/')))
@@ -30,11 +55,34 @@ QString programFolder()
     return withSlash(QDir::cleanPath(folder));
 }
 
-QString tempFolder()
+QString privateTempFolder()
 {
-    // QDir::tempPath() is empty when $TMPDIR names a missing folder; never fall back to "/".
-    const QString path = QDir::tempPath();
-    return withSlash(path.isEmpty() || !QDir(path).exists() ? QStringLiteral("/tmp") : path);
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    QString parent = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QString();
+    QString name = AppTitle;
+    if (parent.isEmpty()) {
+        // QDir::tempPath() is empty when $TMPDIR names a missing folder; never fall back to "/".
+        parent = QDir::tempPath();
+        if (parent.isEmpty() || !QFileInfo(parent).isDir())
+            return {};
+        name += QLatin1Char('-') + userName();
+    }
+    const QString folder = withSlash(QDir::cleanPath(parent)) + name;
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    refuseUnlessPrivate(folder);
+    return withSlash(folder);
+}
+
+QString privateFolder()
+{
+    QString folder;
+    try {
+        folder = privateTempFolder();
+    } catch (const VbError &) {
+    }
+    return folder.isEmpty() ? programFolder() : folder;
 }
 
 bool seedProgramFolder(const QString &folder)

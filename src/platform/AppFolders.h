@@ -6,8 +6,15 @@
 namespace AppFolders {
 // $TAMARO_HOME if set, else ~/.local/share/<application title>/; created on first use.
 QString programFolder();
-// The system temporary folder.
-QString tempFolder();
+// The program's private temporary folder (working databases of estimates, the running-copy
+// lock): $XDG_RUNTIME_DIR/<application title>/ when that folder is set and exists, else
+// <application title>-<user name>/ under $TMPDIR (or /tmp); made with mode 0700 when
+// missing. Empty when it cannot be had (a missing $TMPDIR, a failed mkdir). A folder that is
+// there but not private (another owner, open to the group or others, a link or a file) is
+// refused: VbError 70 naming it, as another user could read or replace what is kept there.
+QString privateTempFolder();
+// The private temporary folder, or the program folder when none can be had.
+QString privateFolder();
 // Fills an empty program folder from the compiled-in resources (":/seed/..."): the folders
 // Data, Standard and PrnForm with the standard print forms and an empty material master.
 // Existing files are never overwritten. Returns false when the folder cannot be written.

@@ -11,9 +11,12 @@
 #include <QUuid>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -840,6 +843,14 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
     return c;
 }
 
+void createOwnerOnlyFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw VbError::fromErrno(errno);
+    ::close(fd);
+}
+
 QString siblingTemporary(const QString &path, const char *purpose)
 {
     return path + QStringLiteral(".~%1-%2").arg(QLatin1StringView(purpose),
@@ -855,7 +866,7 @@ DaoConnection &Database::conn() const
     return *m_conn;
 }
 
-Database Database::Create(const QString &path, const QList<TableDef> &tables)
+Database Database::Create(const QString &path, const QList<TableDef> &tables, Readers readers)
 {
     const QFileInfo fi(path);
     if (path.isEmpty())
@@ -867,6 +878,9 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables)
     // Built under a temporary name beside the target and renamed when complete.
     const QString temporary = siblingTemporary(fi.absoluteFilePath(), "new");
     try {
+        // The engine keeps the mode of an existing (empty) file and gives its journal the same.
+        if (readers == Readers::OwnerOnly)
+            createOwnerOnlyFile(temporary);
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });

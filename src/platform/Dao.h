@@ -120,12 +120,15 @@ struct DaoConnection;
 class Database {
 public:
     enum class Mode : uint8_t { Exclusive, Shared, ReadOnly };
+    // Who may read a new database file: as the user's file-creation mask allows, or its owner
+    // alone (mode 0600, for working files that hold customers' data).
+    enum class Readers : uint8_t { AsUmaskAllows, OwnerOnly };
 
     Database() = default;
 
     // Creates a new database file with the given tables (fails with 3204 when the file exists)
     // and returns it open for exclusive use. The file appears complete or not at all.
-    static Database Create(const QString &path, const QList<TableDef> &tables);
+    static Database Create(const QString &path, const QList<TableDef> &tables, Readers readers = Readers::AsUmaskAllows);
     // Opens an existing database file. Exclusive use keeps every other program (and every
     // other connection) out for as long as it is open; opening a file this program already
     // has open hands out the same connection, whatever the mode asked for.

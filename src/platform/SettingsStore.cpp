@@ -1,11 +1,16 @@
 #include "SettingsStore.h"
+#include "BinaryIO.h"
+#include "IniFile.h"
+#include "VbError.h"
 
-#include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <filesystem>
+
 namespace {
-// QSettings resolves its INI location from XDG_CONFIG_HOME once per process; build the path
-// ourselves each time so that tests (and the second program) always see the current folder.
+// Built from the environment on every call, so that tests (and the second program) always
+// see the current folder.
 QString configRoot()
 {
     const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
@@ -14,9 +19,33 @@ QString configRoot()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-QSettings open(const QString &appName)
+// The settings as they are on disk; a file that is not there yet holds none.
+Ini::Document readStore(const QString &path)
 {
-    return QSettings(SettingsStore::settingsFilePath(appName), QSettings::IniFormat);
+    if (!QFileInfo::exists(path))
+        return {};
+    return Ini::Document::parse(readWholeFile(path));
+}
+
+void makeFolderFor(const QString &path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFileInfo(path).absolutePath().toStdString(), error);
+    if (error)
+        throw VbError::fromErrno(error.value());
+}
+
+// Reads, changes and writes back the whole file. A file that exists but cannot be read is
+// never replaced: that would lose every value in it.
+template <class Change>
+void changeStore(const QString &appName, Change &&change)
+{
+    const QString path = SettingsStore::settingsFilePath(appName);
+    Ini::Document store = readStore(path);
+    if (!change(store))
+        return;
+    makeFolderFor(path);
+    writeWholeFile(path, store.bytes());
 }
 }
 
@@ -28,30 +57,23 @@ QString settingsFilePath(const QString &appName)
 
 QString GetSetting(const QString &appName, const QString &section, const QString &key, const QString &defaultValue)
 {
-    QSettings s = open(appName);
-    s.beginGroup(section);
-    return s.value(key, defaultValue).toString();
+    try {
+        return readStore(settingsFilePath(appName)).value(section, key).value_or(defaultValue);
+    } catch (const VbError &) {
+        return defaultValue;
+    }
 }
 
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
-    QSettings s = open(appName);
-    s.beginGroup(section);
-    s.setValue(key, value);
-    s.endGroup();
-    s.sync();
+    changeStore(appName, [&](Ini::Document &store) {
+        store.setValue(section, key, value);
+        return true;
+    });
 }
 
 void DeleteSetting(const QString &appName, const QString &section, const QString &key)
 {
-    QSettings s = open(appName);
-    if (key.isEmpty()) {
-        s.remove(section);
-    } else {
-        s.beginGroup(section);
-        s.remove(key);
-        s.endGroup();
-    }
-    s.sync();
+    changeStore(appName, [&](Ini::Document &store) { return store.remove(section, key); });
 }
 }

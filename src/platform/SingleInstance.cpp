@@ -4,7 +4,7 @@
 #include <QLockFile>
 
 SingleInstance::SingleInstance(const QString &name)
-    : m_lock(std::make_unique<QLockFile>(AppFolders::tempFolder() + name + QStringLiteral(".lock")))
+    : m_lock(std::make_unique<QLockFile>(AppFolders::privateFolder() + name + QStringLiteral(".lock")))
 {
     // A stale lock (its process is gone) is removed by tryLock itself; a live one never ages out.
     m_lock->setStaleLockTime(0);

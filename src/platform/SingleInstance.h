@@ -1,6 +1,7 @@
 #pragma once
-// Refuses a second running copy of a program: a lock file in the temporary folder, held for
-// the life of the process. A lock left by a crashed copy is taken over.
+// Refuses a second running copy of a program: a lock file in the user's private temporary
+// folder (AppFolders::privateFolder), held for the life of the process, where no other user
+// can place one. A lock left by a crashed copy is taken over.
 #include <QString>
 #include <memory>
 

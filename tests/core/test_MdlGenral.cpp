@@ -1,11 +1,16 @@
 #include "core/shared/MdlGenral.h"
+#include "TestSupport.h"
+#include "platform/MsgBox.h"
 #include "platform/VbError.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QVariant>
+
+#include <sys/stat.h>
 
 namespace {
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -212,17 +217,35 @@ TEST(MdlGenral, SystemFoldersOnThisPlatform)
 
 TEST(MdlGenral, TempDirReportsAMissingTemporaryFolder)
 {
-    const QByteArray saved = qgetenv("TMPDIR");
-    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
-    qputenv("TMPDIR", QDir::tempPath().toLocal8Bit() + "/no-such-folder-for-tamaro");
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedEnv tmp("TMPDIR", QDir::tempPath().toLocal8Bit() + "/no-such-folder-for-tamaro");
     QString folder = u("stale");
     const int16_t result = GetTempDir(folder);
-    if (wasSet)
-        qputenv("TMPDIR", saved);
-    else
-        qunsetenv("TMPDIR");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(folder, QString());
+}
+
+TEST(MdlGenral, TempDirRefusesAFolderOpenToOthersAndSaysSo)
+{
+    const QString tmp = testTempDir(u("tempdir-open"));
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp));
+    QString folder;
+    ASSERT_EQ(GetTempDir(folder), 0);  // makes the private folder
+    EXPECT_TRUE(folder.startsWith(tmp));
+    const QString target = folder.chopped(1);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+    QList<MsgBoxCall> boxes;
+    setMsgBoxHook([&](const MsgBoxCall &call) {
+        boxes << call;
+        return Vb::Ignore;
+    });
+    const int16_t result = GetTempDir(folder);
+    setMsgBoxHook({});
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(folder, QString());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, u("ディスクが書込み禁止またはロックされています。"));
 }
 
 // --- screen measures -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "DamagedText.h"
 #include "TestSupport.h"
+#include "FileFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -437,29 +438,6 @@ TEST(WholeFile, ReportsFailuresWithTheirErrorNumbers)
         EXPECT_EQ(errorNumberOf(c.action), c.number) << c.name;
     EXPECT_TRUE(QFileInfo(dir + "folder").isDir());
 }
-
-// Holds the process's file-size limit low for a while, as a full disk would, with the signal
-// such a write raises ignored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST(WholeFile, AFailedWriteLeavesTheOldFileIntact)
 {

@@ -67,33 +67,8 @@ TEST(AppFolders, ProgramFolderComesFromTheEnvironmentAndEndsInSlash)
     EXPECT_EQ(AppFolders::programFolder(), home + "/");
     EXPECT_TRUE(QDir(home).exists());
     qputenv("TAMARO_HOME", saved);
-    EXPECT_TRUE(AppFolders::tempFolder().endsWith('/'));
+    EXPECT_TRUE(AppFolders::privateFolder().endsWith('/'));
 }
-
-// Sets an environment variable (unsets it for nullptr) for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray *value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_saved;
-};
 
 TEST(AppFolders, WithoutTamaroHomeTheProgramFolderIsThePerUserDataFolder)
 {
@@ -144,7 +119,7 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds)
 TEST(SingleInstance, StaleLockOfADeadProcessIsTakenOver)
 {
     const QString name = lockName("test-stale");
-    const QString path = AppFolders::tempFolder() + name + ".lock";
+    const QString path = AppFolders::privateFolder() + name + ".lock";
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
     // QLockFile's content: pid, application name, host name. Pid 999999 is not running.

@@ -273,6 +273,48 @@ TEST(Hammer, DetachingFromAGoneControlIsHarmless)
     SUCCEED();
 }
 
+TEST(NumericBox, DestroyedWhileFocusedIsLeftAlone)
+{
+    // A window closing while the user types in a numeric box (or has a hammer button
+    // focused). A box destroyed by itself still sends its focus-out from its destructor,
+    // which must not reach the formatting of a box that is half gone; a closing window takes
+    // the focus from a box that is still whole, which formats as when it is left.
+    const struct {
+        const char *name;
+        bool wholeWindow;
+        int formatted;
+    } cases[] = {{"the box alone", false, 0}, {"its window", true, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<QWidget>();
+        auto *box = new QLineEdit(window.get());
+        box->setProperty("Tag", "0,");
+        box->setMaxLength(10);
+        auto *button = new QPushButton(window.get());
+        ClsGeneral numBox, hammer;
+        numBox.SetNum(box);
+        hammer.SetBtnHammer(button);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        box->setText("12345");
+        int changes = 0;
+        QObject::connect(box, &QLineEdit::textChanged, [&changes] { ++changes; });
+        if (c.wholeWindow) {
+            window.reset();
+        } else {
+            delete box;
+            button->setFocus();
+            delete button;
+        }
+        EXPECT_EQ(changes, c.formatted);
+        numBox.UnSetNum();
+        hammer.UnSetBtnHammer();
+    }
+}
+
 TEST(Hammer, CursorsAreThe32PixelPictures)
 {
     for (int number : {ClsGeneral::HammerRaised, ClsGeneral::HammerStriking}) {

@@ -8,6 +8,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/PathSetting.h"
+#include "platform/CloseReason.h"
 #include "platform/ResPicture.h"
 
 #include <QCloseEvent>
@@ -222,4 +223,37 @@ TEST_F(StartMenu, ClosingTheMenuAlsoEndsTheProgram)
     menu->close();
     EXPECT_TRUE(ProgramEnding);
     EXPECT_FALSE(QFile::exists(WinTempPath + "qvkMitu9.tmp"));
+}
+
+TEST_F(StartMenu, EveryCloseButTheProgramsOwnEndsTheProgramAndDeletesTheWorkingDatabases)
+{
+    const struct {
+        CloseReason reason;
+        bool ends;
+    } cases[] = {
+        {CloseReason::User, true},
+        {CloseReason::SessionEnd, true},
+        {CloseReason::Terminated, true},
+        {CloseReason::Program, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        ProgramEnding = false;
+        ShowStartMenu();
+        menu = frmMenu::Loaded();
+        ASSERT_NE(menu, nullptr);
+        menu->cmdSet->click();  // a settings dialog that ending must unload
+        ShowStartMenu();
+        for (const char *name : {"qvkMitu1.tmp", "keep.tmp"}) {
+            QFile file(WinTempPath + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        CloseReasons::close(frmMenu::Loaded(), c.reason);
+        EXPECT_EQ(ProgramEnding, c.ends);
+        EXPECT_EQ(QFile::exists(WinTempPath + "qvkMitu1.tmp"), !c.ends);
+        EXPECT_TRUE(QFile::exists(WinTempPath + "keep.tmp"));
+        EXPECT_EQ(PlaceholderWindow::Find(PlaceholderWindow::Kind::SettingsDialog) == nullptr, c.ends);
+        closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

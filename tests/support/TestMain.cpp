@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,11 +30,20 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     runRoot = std::make_unique<QTemporaryDir>();
+    // Removed by this process alone: a death test's child that exits must not take the
+    // folders of the tests still running away.
+    runRoot->setAutoRemove(false);
     // Settings, program folder and temporary files of the tests never touch the user's own.
     qputenv("XDG_CONFIG_HOME", runRoot->filePath("config").toUtf8());
     qputenv("TAMARO_HOME", runRoot->filePath("home").toUtf8());
+    // The private temporary folder (running-copy locks, working databases) too.
+    const QString runtime = runRoot->filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     QApplication app(argc, argv);
     int rc = RUN_ALL_TESTS();
+    runRoot->remove();
     runRoot.reset();
     return rc;
 }

@@ -10,3 +10,33 @@ QString fixturePath(const QString &relative);
 // Saves a picture of the widget as <name>.png into $TAMARO_GRAB_DIR when that is set, so
 // that the windows can be looked at; does nothing otherwise.
 void grabForReview(QWidget *widget, const QString &name);
+
+#include <QByteArray>
+
+// Sets an environment variable (unsets it for nullptr) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray *value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ScopedEnv(const char *name, const QByteArray &value) : ScopedEnv(name, &value) {}
+    ~ScopedEnv()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};

@@ -1,6 +1,7 @@
 #include "MdlGenral.h"
 
 #include "ErrorMsg.h"
+#include "platform/AppFolders.h"
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
@@ -152,13 +153,12 @@ QString GetSysDir()
 
 int16_t GetTempDir(QString &folder)
 {
-    // The temporary path is empty when $TMPDIR names a folder that does not exist.
-    const QString temp = QDir::tempPath();
-    if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
-        folder.clear();
+    folder.clear();
+    ErrorFlow flow;
+    flow.step([&] { folder = AppFolders::privateTempFolder(); });
+    if (folder.isEmpty())
         return -1;
-    }
-    folder = AddBackSlash(temp);
+    folder = AddBackSlash(folder);
     return 0;
 }
 

@@ -59,8 +59,9 @@ void SwapVar(T &a, T &b)
 // There is no Windows folder on this platform: both give "".
 QString GetWinDir();
 QString GetSysDir();
-// 0 with the temporary folder ($TMPDIR, else /tmp; ending in "/") in folder, or -1 with an
-// empty text when that folder does not exist.
+// 0 with the program's private temporary folder (AppFolders::privateTempFolder, ending in
+// "/") in folder, or -1 with an empty text when it cannot be had. A folder refused as not
+// private is reported to the error reporter first.
 int16_t GetTempDir(QString &folder);
 // Never a Windows 95 family system.
 bool IsWin95();

@@ -123,7 +123,7 @@ QString FixedText(QStringView text, int width)
 
 QString MituTempFolder()
 {
-    return WinTempPath.isEmpty() ? AppFolders::tempFolder() : WinTempPath;
+    return WinTempPath.isEmpty() ? AppFolders::privateFolder() : WinTempPath;
 }
 
 void InitMituSlots()
@@ -209,7 +209,7 @@ bool MakeMituDb(int16_t slot, const QString &path, bool fill)
     bool created = false;
     bool filled = !fill;
     if (flow.step([&] {
-            db = Database::Create(path, {MituTableDef()});
+            db = Database::Create(path, {MituTableDef()}, Database::Readers::OwnerOnly);
             created = true;
         })
         && created && fill) {

@@ -115,7 +115,7 @@ int32_t RowLong(const Recordset &rs, int field);
 Currency RowCur(const Recordset &rs, int field);
 QString RowText(const Recordset &rs, int field);
 
-// The folder of the working databases: WinTempPath, or the system temporary folder when that
+// The folder of the working databases: WinTempPath, or the private temporary folder when that
 // global is not set.
 QString MituTempFolder();
 

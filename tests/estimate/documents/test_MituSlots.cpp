@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class MituSlots_ : public DocumentsTest {
@@ -81,6 +84,19 @@ TEST_F(MituSlots_, WorkingDatabaseTakesTheFirstUnusedNumber)
     EXPECT_EQ(MituSlots(slot).MituDbPath, WinTempPath + "qvkMitu3.tmp");
     EXPECT_EQ(name, QStringLiteral("見積1.qvk"));
     EXPECT_TRUE(MituSlots(slot).FilePath.isEmpty());
+}
+
+TEST_F(MituSlots_, WorkingDatabaseIsReadableByItsOwnerAlone)
+{
+    // Even where the user's file-creation mask would let everybody read new files.
+    const mode_t savedMask = ::umask(0);
+    const int16_t slot = NewMitu();
+    ::umask(savedMask);
+    ASSERT_GT(slot, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(MituSlots(slot).MituDbPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, ::getuid());
 }
 
 TEST_F(MituSlots_, SameFileUnderAnotherSpellingIsAlreadyOpen)
