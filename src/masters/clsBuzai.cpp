@@ -197,6 +197,7 @@ void clsBuzai::OpenNextRecordSet(int16_t Kubun)
             if (m_recCount > 0)
                 m_grid->setRow(0);
         });
+        followPlacement();
         return;
     }
     m_path.goUp(Kubun);
@@ -220,6 +221,15 @@ void clsBuzai::OpenNextRecordSet(int16_t Kubun)
             markPaneRow();
     });
     flow.step([&] { LoadBuzaiPos(Kubun); });
+    followPlacement();
+}
+
+// A list shown anew: the steps of a row change follow, whether or not the grid's cursor moved
+// (it stays on row 0 when the new list is shown there).
+void clsBuzai::followPlacement()
+{
+    PlacingGuard guard(m_placing);
+    tdbBuzai_RowColChange(m_grid->bookmark(), m_grid->col());
 }
 
 void clsBuzai::TaniUpdate(const QString &TaniName)

@@ -122,6 +122,7 @@ private:
     // Steps shared by the handlers.
     int16_t logicalColumnOf(int gridColumn) const;
     void completeNewRow();
+    void followPlacement();
     void completeTypedRow();
     void storePrices(int16_t logicalColumn);
     void toggleRateClass(int column);
