@@ -354,7 +354,9 @@ void insertRows(int16_t slot, const std::vector<MituFileRow> &rows, const PageLa
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
     for (const MituFileRow &row : rows) {
         rs.AddNew();
-        SetRowCnt(slot, rs, 0, 0, layout.F, layout.R, true);
+        // The file gives every field but the changed-amount one, so only that one takes the
+        // blank row's value; blanking the whole row first would set each field twice.
+        rs.setField(MituFld::Henkou, Currency());
         storeRow(rs, row, layout);
         rs.Update();
     }
