@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int RowCount = 10'000;
@@ -75,6 +77,35 @@ void BM_ReadAndWriteBack(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
+// The two halves of the round trip, to see where its time goes.
+void BM_ReadOnly(benchmark::State &state)
+{
+    const QString source = estimatePath();
+    for (auto _ : state) {
+        const int16_t slot = takeSlot();
+        if (LoadMituFile(source, slot) != MituFileResult::Read)
+            state.SkipWithError("the estimate was not read");
+        state.PauseTiming();
+        FreeMituSlot(slot, true);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
+void BM_WriteBackOnly(benchmark::State &state)
+{
+    const QString target = scratch().filePath(QStringLiteral("copy.qvk"));
+    const int16_t slot = takeSlot();
+    if (LoadMituFile(estimatePath(), slot) != MituFileResult::Read)
+        state.SkipWithError("the estimate was not read");
+    for (auto _ : state) {
+        if (!SaveMituFile(target, slot))
+            state.SkipWithError("the estimate was not written");
+    }
+    FreeMituSlot(slot, true);
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+
 void BM_InsertDirectly(benchmark::State &state)
 {
     const MituFileData file = largeEstimate();
@@ -115,10 +146,40 @@ void BM_ParseOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
+// The console report, followed by the time of the round trip as a multiple of the direct
+// insert: the figure to watch, as both depend alike on the machine's load.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
+            if (name.starts_with("BM_ReadAndWriteBack"))
+                m_roundTrip = run.GetAdjustedRealTime();
+            else if (name.starts_with("BM_InsertDirectly"))
+                m_direct = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_roundTrip > 0 && m_direct > 0)
+            GetOutputStream() << "round trip / direct insert: " << m_roundTrip / m_direct << "\n";
+    }
+
+private:
+    double m_roundTrip = 0;
+    double m_direct = 0;
+};
+
 } // namespace
 
-BENCHMARK(BM_ReadAndWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadAndWriteBack)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InsertDirectly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteBackOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -129,7 +190,8 @@ int main(int argc, char **argv)
     WinTempPath = scratch().path() + QStringLiteral("/");
     InitMituSlots();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

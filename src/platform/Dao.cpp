@@ -427,10 +427,13 @@ FieldValue coerce(const FieldDef &f, const FieldValue &v)
     return v;
 }
 
+// Texts are stored as UTF-8 and converted by Qt's converter, which is several times faster
+// than the engine's own UTF-16 conversion (bulk reads and writes of estimates spend much of
+// their time there).
 QString sqliteText(sqlite3_stmt *s, int col)
 {
-    const auto *data = static_cast<const QChar *>(sqlite3_column_text16(s, col));
-    return QString(data, sqlite3_column_bytes16(s, col) / 2);
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(s, col));
+    return utf8 ? QString::fromUtf8(utf8, sqlite3_column_bytes(s, col)) : QString();
 }
 
 FieldValue readColumn(sqlite3_stmt *s, int col, FieldType type)
@@ -484,8 +487,8 @@ void bindValue(sqlite3_stmt *s, int index, const FieldValue &v)
     case FieldValue::Kind::Currency: sqlite3_bind_int64(s, index, v.toCurrency().raw()); break;
     case FieldValue::Kind::Date:
     case FieldValue::Kind::Text: {
-        const QString t = v.toString();
-        sqlite3_bind_text16(s, index, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray utf8 = v.toString().toUtf8();   // see sqliteText
+        sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         break;
     }
     }
@@ -666,11 +669,18 @@ QHash<QString, std::weak_ptr<DaoConnection>> &openConnections()
 // One use of a cached statement: bound, stepped, then reset for the next user.
 class StatementUse {
 public:
-    StatementUse(DaoConnection &c, sqlite3_stmt *s) : m_conn(c), m_stmt(s) {}
+    // Rebound: every parameter is bound again at each use (the row fetch and the stores of a
+    // record set), so clearing the old values after the use is wasted work on bulk runs.
+    enum class Bindings : uint8_t { Clear, Rebound };
+    StatementUse(DaoConnection &c, sqlite3_stmt *s, Bindings bindings = Bindings::Clear)
+        : m_conn(c), m_stmt(s), m_bindings(bindings)
+    {
+    }
     ~StatementUse()
     {
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+        if (m_bindings == Bindings::Clear)
+            sqlite3_clear_bindings(m_stmt);
     }
     StatementUse(const StatementUse &) = delete;
     StatementUse &operator=(const StatementUse &) = delete;
@@ -698,6 +708,7 @@ public:
 private:
     DaoConnection &m_conn;
     sqlite3_stmt *m_stmt;
+    Bindings m_bindings;
 };
 
 } // namespace
@@ -1259,7 +1270,7 @@ const std::vector<FieldValue> &RecordsetCursor::currentRow() const
     const int64_t id = keys->ids[pos];
     if (rowId == id && rowStamp == conn->dataStamp)
         return row;
-    StatementUse q(*conn, conn->prepare(table->fetchKey, table->fetchSql));
+    StatementUse q(*conn, conn->prepare(table->fetchKey, table->fetchSql), StatementUse::Bindings::Rebound);
     sqlite3_bind_int64(q.get(), 1, id);
     if (!q.step())
         fail(DaoErr::RecordDeleted);
@@ -1322,7 +1333,7 @@ void RecordsetCursor::storeEdit()
     if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
         return;
     sqlite3_stmt *s = storeStatement('U');
-    StatementUse q(*conn, s);
+    StatementUse q(*conn, s, StatementUse::Bindings::Rebound);
     int n = 0;
     for (size_t i = 0; i < dirty.size(); ++i) {
         if (dirty[i])
@@ -1338,7 +1349,7 @@ void RecordsetCursor::storeEdit()
 void RecordsetCursor::storeNew()
 {
     sqlite3_stmt *s = storeStatement('I');
-    StatementUse q(*conn, s);
+    StatementUse q(*conn, s, StatementUse::Bindings::Rebound);
     int n = 0;
     for (size_t i = 0; i < dirty.size(); ++i) {
         if (dirty[i])
@@ -1349,9 +1360,17 @@ void RecordsetCursor::storeNew()
     keys->append(lastModified);
 }
 
-Recordset Database::OpenRecordset(const QString &sql, const Params &params)
+namespace {
+
+// "SELECT * FROM <table> <tail>" of a record set, split; the tail orders rows that sort alike
+// in the order in which they were stored.
+struct SelectAll {
+    QString table;
+    QString tail;
+};
+
+SelectAll parseSelectAll(const QString &sql)
 {
-    DaoConnection &c = conn();
     const QString translated = translateJetSql(sql);
     static const QRegularExpression selectAll(
         QStringLiteral("^SELECT\\s+\\*\\s+FROM\\s+(\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_]*)(.*)$"),
@@ -1359,26 +1378,64 @@ Recordset Database::OpenRecordset(const QString &sql, const Params &params)
     const auto m = selectAll.match(translated);
     if (!m.hasMatch())
         fail(DaoErr::InvalidArgument, QStringLiteral("a record set needs SELECT * FROM <table>: ") + sql);
-    QString tableName = m.captured(1);
-    if (tableName.startsWith(u'"'))
-        tableName = tableName.mid(1, tableName.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    QString tail = m.captured(2);
-
-    auto cursor = std::make_shared<RecordsetCursor>();
-    cursor->conn = m_conn;
-    cursor->table = c.table(tableName);
-    cursor->params = params;
-    // Rows that sort alike keep the order in which they were stored.
-    const QString masked = maskQuoted(tail);
+    SelectAll parts{m.captured(1), m.captured(2)};
+    if (parts.table.startsWith(u'"'))
+        parts.table = parts.table.mid(1, parts.table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    const QString masked = maskQuoted(parts.tail);
     static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"), QRegularExpression::CaseInsensitiveOption);
     if (orderBy.match(masked).hasMatch() && !limit.match(masked).hasMatch())
-        tail += QStringLiteral(", rowid");
-    cursor->keySql = QStringLiteral("SELECT rowid FROM %1 %2").arg(cursor->table->quoted, tail);
+        parts.tail += QStringLiteral(", rowid");
+    return parts;
+}
+
+} // namespace
+
+Recordset Database::OpenRecordset(const QString &sql, const Params &params)
+{
+    DaoConnection &c = conn();
+    const SelectAll select = parseSelectAll(sql);
+    auto cursor = std::make_shared<RecordsetCursor>();
+    cursor->conn = m_conn;
+    cursor->table = c.table(select.table);
+    cursor->params = params;
+    cursor->keySql = QStringLiteral("SELECT rowid FROM %1 %2").arg(cursor->table->quoted, select.tail);
     cursor->loadKeys();
     Recordset rs;
     rs.d = std::move(cursor);
     return rs;
+}
+
+void Database::ForEachRow(const QString &sql, const Params &params,
+                          const std::function<void(const std::vector<FieldValue> &)> &visit)
+{
+    DaoConnection &c = conn();
+    const SelectAll select = parseSelectAll(sql);
+    const std::shared_ptr<const TableInfo> table = c.table(select.table);
+    const QByteArray text = QStringLiteral("SELECT * FROM %1 %2").arg(table->quoted, select.tail).toUtf8();
+    // A statement of its own, not one of the connection's cached ones: `visit` may run
+    // queries, the same one included, while this one is stepped.
+    sqlite3_stmt *s = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &s, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(c.db, rc);
+    const auto finalize = qScopeGuard([s] { sqlite3_finalize(s); });
+    if (int(params.size()) != sqlite3_bind_parameter_count(s))
+        fail(DaoErr::TooFewParameters);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindValue(s, int(i) + 1, params[i]);
+    const int columns = std::min<int>(sqlite3_column_count(s), int(table->fields.size()));
+    std::vector<FieldValue> row(table->fields.size());
+    for (;;) {
+        const int step = sqlite3_step(s);
+        if (step == SQLITE_DONE)
+            return;
+        if (step != SQLITE_ROW)
+            failSqlite(c.db, step);
+        for (int i = 0; i < columns; ++i)
+            row[i] = readColumn(s, i, table->fields[i].type);
+        visit(row);
+    }
 }
 
 RecordsetCursor &Recordset::cur() const

@@ -147,6 +147,11 @@ public:
     // The first column of the first row of a query; Null when there is no row.
     FieldValue Scalar(const QString &sql, const Params &params = {});
     Recordset OpenRecordset(const QString &sql, const Params &params = {});
+    // Hands each row of "SELECT * FROM <table> ..." to `visit`, in the order a record set over
+    // the same query has, as the values of the table's fields: a pass that only reads, without
+    // the key set and the fetch of each row that a record set needs to move freely.
+    void ForEachRow(const QString &sql, const Params &params,
+                    const std::function<void(const std::vector<FieldValue> &)> &visit);
 
     // Transactions nest; the outermost commit writes everything at once.
     void BeginTrans();

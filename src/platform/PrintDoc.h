@@ -123,6 +123,9 @@ public:
     double TextHeight(const QString &text) const;  // all lines, twips
     PrintFont currentFont() const;
     const TextMeasurer &measurer() const { return *m_measurer; }
+    // Measures from now on with the given measurer (a control built by a window, measured
+    // with a fixed metric in a check).
+    void setMeasurer(std::shared_ptr<const TextMeasurer> measurer) { m_measurer = std::move(measurer); }
 
     // ---- Preview ----
     double Zoom() const { return m_zoom; }

@@ -97,13 +97,18 @@ void showProgress(int PreviewFlg, int printed, const QString &afterNumber)
     DoEvents();
 }
 
-// Draws one page under the error reporter; false when the reporter ends the run.
+// Draws one page under the error reporter; false when the reporter ends the run. Leaving
+// stops the run as a stop by the user does, so every page loop and the preview see it the
+// same way.
 bool drawPage(PrintEngine &engine, int form, int sheet, int page, int printed, int MakePrnFlg, Recordset &WkSet,
               int16_t &result)
 {
     ErrorFlow flow;
     flow.step([&] { result = PrintPage(engine, form, sheet, page, printed, MakePrnFlg, 0, WkSet); });
-    return flow.running();
+    if (flow.running())
+        return true;
+    PrnCancel = -1;
+    return false;
 }
 
 void printBuzaiList(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool printed)
@@ -162,10 +167,8 @@ void printEstimate(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool
                 engine.doc.NewPage();
             showProgress(PreviewFlg, pageOffset + page, QStringLiteral("枚目　") + StopHint);
             int16_t unused = 0;
-            if (!drawPage(engine, hyousiKbn, s, page, pageOffset + page, args.MakePrnFlg, WkSet, unused)) {
-                PrnCancel = -1;
+            if (!drawPage(engine, hyousiKbn, s, page, pageOffset + page, args.MakePrnFlg, WkSet, unused))
                 return;
-            }
             if (PrnCancel != 0)
                 break;
             hyousiKbn = 1;
@@ -219,10 +222,13 @@ bool BuildPrintDocument(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg)
         drawPage(engine, 0, 0, 0, 0, args.MakePrnFlg, WkSet, unused);
         printed = true;
     }
-    if (isBuzaiList())
-        printBuzaiList(engine, args, PreviewFlg, printed);
-    else
-        printEstimate(engine, args, PreviewFlg, printed);
+    // A run stopped on the cover page draws no list page or sheet after it.
+    if (PrnCancel == 0) {
+        if (isBuzaiList())
+            printBuzaiList(engine, args, PreviewFlg, printed);
+        else
+            printEstimate(engine, args, PreviewFlg, printed);
+    }
     // A stopped print run sends nothing: half a document is of no use on paper.
     if (PrnCancel != 0 && PreviewFlg == 0)
         engine.doc.KillDoc();

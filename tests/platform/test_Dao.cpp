@@ -236,6 +236,8 @@ TEST(DaoRecordset, StoresValuesByTheFieldsTypes)
         {"Remark", QString(255, 'x'), 0, FieldValue(QString(255, 'x'))},
         {"Remark", QString(256, 'x'), DaoErr::FieldTooLong, {}},
         {"Note", QString(1000, 'x'), 0, FieldValue(QString(1000, 'x'))},
+        // Every character comes back, private-use and outside the basic plane too.
+        {"Note", QStringLiteral("見積\uF8F0\U0001F600ﾃｽﾄ"), 0, FieldValue(QStringLiteral("見積\uF8F0\U0001F600ﾃｽﾄ"))},
         {"Name", FieldValue(), 0, FieldValue()},
         {"Name", "", 0, FieldValue(QString())},
     };
@@ -292,6 +294,35 @@ TEST(DaoRecordset, MovesLikeADynaset)
     Recordset none = db.OpenRecordset("SELECT * FROM Item WHERE Code > ?", {FieldValue(99)});
     EXPECT_TRUE(none.Bof() && none.Eof());
     EXPECT_EQ(errorOf([&] { none.MoveFirst(); }), DaoErr::NoCurrentRecord);
+}
+
+TEST(DaoDatabase, ForEachRowReadsTheRowsOfARecordSetInItsOrder)
+{
+    Database db = makeItems(testTempDir("dao-foreach"), 6);
+    const int name = db.OpenRecordset("SELECT * FROM Item").fieldIndex("Name");
+    const int code = db.OpenRecordset("SELECT * FROM Item").fieldIndex("Code");
+    struct Case {
+        const char *sql;
+        Params params;
+    } const cases[] = {
+        {"SELECT * FROM Item", {}},
+        {"SELECT * FROM [Item] WHERE Kind = ? ORDER BY Kind, Code DESC", {FieldValue(1)}},
+        {"SELECT * FROM Item ORDER BY Kind;", {}},   // ties keep the order of storing
+        {"SELECT * FROM Item WHERE Code > ?", {FieldValue(99)}},
+    };
+    for (const Case &c : cases) {
+        QList<int> codes;
+        db.ForEachRow(c.sql, c.params, [&](const std::vector<FieldValue> &row) {
+            codes << row[std::size_t(code)].toInt();
+            // The visit may run queries of its own, the same one included.
+            EXPECT_EQ(db.Scalar("SELECT Name FROM Item WHERE Code = ?", {row[std::size_t(code)]}), row[std::size_t(name)]);
+            EXPECT_EQ(row.size(), std::size_t(itemFields.size()));
+        });
+        EXPECT_EQ(codes, codesInOrder(db.OpenRecordset(c.sql, c.params))) << c.sql;
+    }
+    EXPECT_EQ(errorOf([&] { db.ForEachRow("SELECT Code FROM Item", {}, [](const auto &) {}); }), DaoErr::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { db.ForEachRow("SELECT * FROM Item WHERE Code = ?", {}, [](const auto &) {}); }),
+              DaoErr::TooFewParameters);
 }
 
 TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)

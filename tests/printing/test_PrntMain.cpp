@@ -8,6 +8,7 @@
 
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "platform/AppFolders.h"
+#include "platform/VbError.h"
 #include "printform/mdlPrnFormFile.h"
 
 #include <QFile>
@@ -27,6 +28,17 @@ QString pdfPageText(const QString &pdf, int n)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The fixed metric, except that measuring a text holding 壊 fails as a broken device does.
+class FailingMeasurer : public FixedTextMeasurer {
+public:
+    QSizeF measure(const PrintFont &font, const QString &text) const override
+    {
+        if (text.contains(u'壊'))
+            throw VbError(VbErr::DeviceIo, QStringLiteral("PrintDoc"));
+        return FixedTextMeasurer::measure(font, text);
+    }
+};
+
 } // namespace
 
 class PrntMainTest : public PrintTest {
@@ -40,6 +52,7 @@ protected:
         };
         PrntHooks::SetPanel = [this](const QString &text) { panel << text; };
         PrntHooks::EnableCaller = [this](bool on) { enabled << on; };
+        formFolder = testTempDir(QStringLiteral("print-forms"));
     }
     void TearDown() override
     {
@@ -61,7 +74,7 @@ protected:
     }
     QString writeForm(const PrnFormData &form, const QString &name)
     {
-        const QString path = testTempDir(QStringLiteral("print-forms")) + u'/' + name;
+        const QString path = formFolder + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(WritePrnForm(form, PrnPath));
@@ -91,6 +104,7 @@ protected:
         PrnPath = home + QStringLiteral("/PrnForm/");
     }
 
+    QString formFolder;   // emptied once per test, so that a test can write several forms
     int previewsShown = 0;
     int shownPages = 0;
     QStringList panel;
@@ -337,4 +351,72 @@ TEST_F(PrntMainTest, PrintFromThePreviewUsesThePrinterOfTheRun)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].prompt.contains(QStringLiteral("Source = VsView　　Code = 3"))) << boxes[0].prompt.toStdString();
     EXPECT_FALSE(IsPrintViewLoaded());
+}
+
+// Answering "leave" to an error while a page is drawn ends the run there, wherever the page
+// belongs: no page follows it, the run is marked stopped and the preview is not shown.
+TEST_F(PrntMainTest, LeavingAnErrorOnAPageEndsTheRun)
+{
+    auto tableForm = [&](const QString &heading) {
+        PrnFormData form = emptyForm(3);
+        form.PaperSize = QStringLiteral("A4");
+        setTable(form, 0, {{2, 1, 80}});
+        form.Meisai[0].ColPrnName[2] = heading;
+        return writeForm(form, QStringLiteral("table.qvp"));
+    };
+    struct Case {
+        const char *name;
+        bool buzaiList;
+        QString heading;
+        int pagesDrawn;
+        QString firstPanelNotShown;
+    } const cases[] = {
+        // The cover's table heading fails: none of the three sheet pages is drawn.
+        {"cover page", false, QStringLiteral("壊れた見出し"), 1, QStringLiteral("1枚目")},
+        // The fifth material, on the second list page of three rows, fails.
+        {"material list", true, QStringLiteral("名称"), 2, QStringLiteral("3枚目")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        panel.clear();
+        previewsShown = 0;
+        const QString form = tableForm(c.heading);
+        const QString plain = numberForm(QStringLiteral("number.qvp"));
+        SheetPages start{1, 0, 0, 0}, end{3, 0, 0, 0}, max{3, 0, 0, 0}, out{-1, -1, -1, -1};
+        if (c.buzaiList) {
+            FormParam = QStringLiteral("部材");
+            newBuzaiDb();
+            for (int i = 1; i <= 10; ++i)
+                addBuzai(0, i, 1, i == 5 ? QStringLiteral("壊れた部材") : QStringLiteral("部材%1").arg(i));
+            end[0] = max[0] = 9999;
+        } else {
+            FormParam = QStringLiteral("見積");
+            estimateWithTwoSheets();
+        }
+        PrintDoc &control = PrintView().vsprnMain();
+        control.ShowProgress = false;
+        control.setMeasurer(std::make_shared<FailingMeasurer>());
+        int pagesAtEnd = 0;
+        int stopAtEnd = 0;
+        PrntHooks::RewritePanel = [&] {
+            pagesAtEnd = control.PageCount();
+            stopAtEnd = PrnCancel;
+        };
+        setMsgBoxHook([this](const MsgBoxCall &call) {
+            boxes.append(call);
+            return int(Vb::Abort);
+        });
+        PrntMain(start, end, form, plain, 1, c.buzaiList ? 0 : -1, max, out, -1, 0);
+        PrntHooks::RewritePanel = {};
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。　Code = 57")));
+        EXPECT_EQ(pagesAtEnd, c.pagesDrawn);
+        EXPECT_EQ(stopAtEnd, -1);
+        EXPECT_TRUE(panel.filter(c.firstPanelNotShown).isEmpty()) << panel.join(u'|').toStdString();
+        EXPECT_EQ(previewsShown, 0);
+        EXPECT_EQ(enabled.value(enabled.size() - 1), true);
+        EXPECT_EQ(PrnCancel, 0);
+        EXPECT_FALSE(IsPrintViewLoaded());
+    }
 }

@@ -307,26 +307,42 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<void()> &i
     return filled;
 }
 
+int16_t RowInt(const FieldValue &v)
+{
+    return v.isNull() ? int16_t(0) : int16_t(v.toInt());
+}
+
+int32_t RowLong(const FieldValue &v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+
+Currency RowCur(const FieldValue &v)
+{
+    return v.isNull() ? Currency() : v.toCurrency();
+}
+
+QString RowText(const FieldValue &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
 int16_t RowInt(const Recordset &rs, int field)
 {
-    const FieldValue v = rs.field(field);
-    return v.isNull() ? int16_t(0) : int16_t(v.toInt());
+    return RowInt(rs.field(field));
 }
 
 int32_t RowLong(const Recordset &rs, int field)
 {
-    const FieldValue v = rs.field(field);
-    return v.isNull() ? 0 : v.toInt();
+    return RowLong(rs.field(field));
 }
 
 Currency RowCur(const Recordset &rs, int field)
 {
-    const FieldValue v = rs.field(field);
-    return v.isNull() ? Currency() : v.toCurrency();
+    return RowCur(rs.field(field));
 }
 
 QString RowText(const Recordset &rs, int field)
 {
-    const FieldValue v = rs.field(field);
-    return v.isNull() ? QString() : v.toString();
+    return RowText(rs.field(field));
 }

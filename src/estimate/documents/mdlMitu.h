@@ -114,6 +114,11 @@ int16_t RowInt(const Recordset &rs, int field);
 int32_t RowLong(const Recordset &rs, int field);
 Currency RowCur(const Recordset &rs, int field);
 QString RowText(const Recordset &rs, int field);
+// The same rules for one value of a row read otherwise (Database::ForEachRow).
+int16_t RowInt(const FieldValue &v);
+int32_t RowLong(const FieldValue &v);
+Currency RowCur(const FieldValue &v);
+QString RowText(const FieldValue &v);
 
 // The folder of the working databases: WinTempPath, or the private temporary folder when that
 // global is not set.

@@ -34,6 +34,23 @@ struct RowLayout {
     bool rateGroup;
     bool directCode;
 
+    // Bytes of a record whose texts are all single-byte characters.
+    int smallestRecord() const
+    {
+        int bytes = 4 * 4 + 2 * 2 + Width::Number + 2 * nameWidth + 8 + Width::Tani + 3 * 8 + 2 + 4 * 8 + Width::Long;
+        if (memo)
+            bytes += Width::Long;
+        if (masks16)
+            bytes += 2 * 2;
+        if (masks32)
+            bytes += 2 * 4;
+        if (rateGroup)
+            bytes += 5 * 2 + 10 * 8 + 3 * 2;
+        if (directCode)
+            bytes += Width::Long;
+        return bytes;
+    }
+
     static RowLayout of(int16_t version)
     {
         return RowLayout{version == 100 ? Width::OldName : Width::Name, version >= 102,
@@ -230,59 +247,56 @@ void headIntoSlot(const MituFileHead &head, MituSlot &m)
     m.HyousiKoumoku = head.HyousiKoumoku;
 }
 
-MituFileRow rowOfRecord(const Recordset &rs, const PageLayout &layout)
+MituFileRow rowOfValues(const std::vector<FieldValue> &v, const PageLayout &layout)
 {
     MituFileRow row;
     for (int s = 0; s < SheetCount; ++s)
-        row.Cnt[std::size_t(s)] = ConvPageCnt(RowLong(rs, MituFld::Cnt0 + s), false, layout.F, layout.R);
-    row.Kubun = RowInt(rs, MituFld::Kubun);
-    row.KeisanKbn = RowInt(rs, MituFld::KeisanKbn);
-    row.Number = RowText(rs, MituFld::Number);
-    row.Name = RowText(rs, MituFld::Name);
-    row.Kikaku = RowText(rs, MituFld::Kikaku);
-    row.Kazu = RowCur(rs, MituFld::Kazu);
-    row.Tani = RowText(rs, MituFld::Tani);
-    row.Genka = RowCur(rs, MituFld::Genka);
-    row.Yosan = RowCur(rs, MituFld::Yosan);
-    row.Ritu = RowCur(rs, MituFld::Ritu);
-    row.Kijun = RowInt(rs, MituFld::Kijun);
-    row.Tanka = RowCur(rs, MituFld::Tanka);
-    row.Kingaku = RowCur(rs, MituFld::Kingaku);
-    row.Arari = RowCur(rs, MituFld::Arari);
-    row.ArariRitu = RowCur(rs, MituFld::ArariRitu);
-    row.Bikou = RowText(rs, MituFld::Bikou);
-    row.Memo = RowText(rs, MituFld::Memo);
-    row.Print = RowLong(rs, MituFld::Print);
-    row.Zero = RowLong(rs, MituFld::Zero);
+        row.Cnt[std::size_t(s)] = ConvPageCnt(RowLong(v[MituFld::Cnt0 + s]), false, layout.F, layout.R);
+    row.Kubun = RowInt(v[MituFld::Kubun]);
+    row.KeisanKbn = RowInt(v[MituFld::KeisanKbn]);
+    row.Number = RowText(v[MituFld::Number]);
+    row.Name = RowText(v[MituFld::Name]);
+    row.Kikaku = RowText(v[MituFld::Kikaku]);
+    row.Kazu = RowCur(v[MituFld::Kazu]);
+    row.Tani = RowText(v[MituFld::Tani]);
+    row.Genka = RowCur(v[MituFld::Genka]);
+    row.Yosan = RowCur(v[MituFld::Yosan]);
+    row.Ritu = RowCur(v[MituFld::Ritu]);
+    row.Kijun = RowInt(v[MituFld::Kijun]);
+    row.Tanka = RowCur(v[MituFld::Tanka]);
+    row.Kingaku = RowCur(v[MituFld::Kingaku]);
+    row.Arari = RowCur(v[MituFld::Arari]);
+    row.ArariRitu = RowCur(v[MituFld::ArariRitu]);
+    row.Bikou = RowText(v[MituFld::Bikou]);
+    row.Memo = RowText(v[MituFld::Memo]);
+    row.Print = RowLong(v[MituFld::Print]);
+    row.Zero = RowLong(v[MituFld::Zero]);
     for (int i = 0; i < 5; ++i)
-        row.RituKubun[std::size_t(i)] = RowInt(rs, MituFld::RituKubun0 + i);
+        row.RituKubun[std::size_t(i)] = RowInt(v[MituFld::RituKubun0 + i]);
     for (int i = 0; i < 10; ++i)
-        row.Kakari[std::size_t(i)] = RowCur(rs, MituFld::Kakari0 + i);
-    row.CompRituNo = RowInt(rs, MituFld::CompRituNo);
-    row.CompKakariNo = RowInt(rs, MituFld::CompKakariNo);
-    row.CompAdd = RowInt(rs, MituFld::CompAdd);
-    row.DirectCode = RowText(rs, MituFld::DirectCode);
+        row.Kakari[std::size_t(i)] = RowCur(v[MituFld::Kakari0 + i]);
+    row.CompRituNo = RowInt(v[MituFld::CompRituNo]);
+    row.CompKakariNo = RowInt(v[MituFld::CompKakariNo]);
+    row.CompAdd = RowInt(v[MituFld::CompAdd]);
+    row.DirectCode = RowText(v[MituFld::DirectCode]);
     return row;
 }
 
-MituFileData fileOfSlot(const MituSlot &m, const PageLayout &layout)
+// The file's bytes, each row encoded as it is read: a large estimate is then never held
+// twice, as rows and as bytes.
+QByteArray bytesOfSlot(const MituSlot &m, const PageLayout &layout)
 {
-    MituFileData file;
-    file.head = headOfSlot(m);
     Database db = m.MituDb;
     if (!db.isOpen())
         throw VbError(91, QStringLiteral("SaveMituFile"));
-    // One read transaction over the whole pass: the engine then takes its file lock once
-    // instead of once per row read.
+    BinaryWriter out;
+    writeHead(out, headOfSlot(m));
+    // One read transaction over one pass of the rows, each read once in storage order.
     InTransaction(db, [&] {
-        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"));
-        file.rows.reserve(std::size_t(rs.RecordCount()));
-        if (rs.RecordCount() > 0)
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-                file.rows.push_back(rowOfRecord(rs, layout));
-        rs.Close();
+        db.ForEachRow(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"), {},
+                      [&](const std::vector<FieldValue> &values) { writeRow(out, rowOfValues(values, layout)); });
     });
-    return file;
+    return out.data();
 }
 
 // Paged positions of every row under the layout; false when one does not fit 32 bits.
@@ -340,7 +354,9 @@ void insertRows(int16_t slot, const std::vector<MituFileRow> &rows, const PageLa
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
     for (const MituFileRow &row : rows) {
         rs.AddNew();
-        SetRowCnt(slot, rs, 0, 0, layout.F, layout.R, true);
+        // The file gives every field but the changed-amount one, so only that one takes the
+        // blank row's value; blanking the whole row first would set each field twice.
+        rs.setField(MituFld::Henkou, Currency());
         storeRow(rs, row, layout);
         rs.Update();
     }
@@ -368,6 +384,9 @@ int16_t ParseMituFile(QByteArrayView bytes, MituFileData &file)
             return MituFileResult::TooNew;
         readHeadRest(in, head);
         const RowLayout layout = RowLayout::of(head.FileVer);
+        // Every character takes at least one byte, so this bounds the number of rows: the rows
+        // of a large file are then placed once instead of being moved as the list grows.
+        rows.reserve(std::size_t(bytes.size()) / std::size_t(layout.smallestRecord()));
         while (!in.atEnd()) {
             rows.push_back(readRow(in, layout));
             if (!rowFits(rows.back()))
@@ -399,7 +418,7 @@ bool SaveMituFile(const QString &path, int16_t slot)
     const PageLayout layout = SlotPageLayout(slot);
     ErrorFlow flow;
     return SaveFileSteps(
-        flow, path, [&] { return fileOfSlot(m, layout); }, [](const MituFileData &file) { return MituFileBytes(file); });
+        flow, path, [&] { return bytesOfSlot(m, layout); }, [](const QByteArray &bytes) { return bytes; });
 }
 
 int16_t LoadMituFile(const QString &path, int16_t slot)
