@@ -403,3 +403,30 @@ TEST_F(UnitWindow, UnloadFrmTaniClosesIt)
 }
 
 } // namespace
+
+namespace {
+TEST_F(UnitWindow, AnUnreadableUnitMasterLeavesAnEmptyGridAndTheWindowUsable)
+{
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    StandPath = testTempDir(QStringLiteral("broken-unit-master")) + QLatin1Char('/');
+    QFile broken(StandPath + QStringLiteral("Tani.tarx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no unit master");
+    broken.close();
+    boxes.clear();
+    open();
+    // The picker reports the file it cannot use once; the window's loading adds nothing.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].prompt.contains(QStringLiteral("3343")));
+    boxes.clear();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(units().isEmpty());
+    // The buttons report what fails and the window stays open.
+    typeAndEnter(QStringLiteral("m"));
+    EXPECT_FALSE(boxes.empty());
+    QTest::mouseClick(window->cmdDel, Qt::LeftButton);
+    EXPECT_TRUE(units().isEmpty());
+    EXPECT_EQ(frmTani::Loaded(), window);
+}
+} // namespace
