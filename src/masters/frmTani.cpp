@@ -291,7 +291,9 @@ void frmTani::keyPressEvent(QKeyEvent *event)
     // 変更登録 is the window's default button: Enter that no control used (the text box
     // passes it on) clicks it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdUpdate->click();
+        // A button that has the focus takes Enter itself, as a default button gives way to it.
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : cmdUpdate)->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -247,6 +247,16 @@ TEST_F(UnitWindow, EnterWithNothingChosenAddsOrRefusesTheName)
     }
 }
 
+TEST_F(UnitWindow, EnterOnAFocusedButtonClicksThatButton)
+{
+    addUnits({QStringLiteral("m"), QStringLiteral("個")});
+    choose(QStringLiteral("個"));
+    window->cmdDel->setFocus();
+    QTest::keyClick(window->cmdDel, Qt::Key_Return);
+    EXPECT_EQ(units(), QStringList({QStringLiteral("m")}));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(UnitWindow, InsertButtonRefusesADuplicateEvenWithAUnitChosen)
 {
     addUnits({QStringLiteral("m"), QStringLiteral("個")});
