@@ -1,4 +1,5 @@
 #include "core/MdlMain.h"
+#include "masters/frmTani.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(LoadResPicture(108)));
     // The session end and SIGTERM close the windows as their close rules say.
     CloseReasons::install();
+    InstallFrmTaniOpeners();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -115,6 +115,10 @@ void LoadFrmMitu()
 
 void ShowFrmTani()
 {
+    if (WindowOpenerHooks::ShowFrmTani) {
+        WindowOpenerHooks::ShowFrmTani();
+        return;
+    }
     open(PlaceholderWindow::Kind::UnitWindow, QStringLiteral("単位"), QStringLiteral("単位マスタ"));
 }
 
@@ -130,5 +134,7 @@ void UnloadFrmJisya()
 
 void UnloadFrmTani()
 {
+    if (WindowOpenerHooks::UnloadFrmTani)
+        WindowOpenerHooks::UnloadFrmTani();
     unload(PlaceholderWindow::Kind::UnitWindow);
 }

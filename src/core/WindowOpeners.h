@@ -2,6 +2,7 @@
 // The windows that the start menu and the command line open first, and their unloading
 // when the program ends. Each window restores the pointer when it has opened and shows the
 // start menu again when it closes, as its own rules say.
+#include <functional>
 
 // The material window with the material master of Kankyo.BuzaiPath, then its StartBuzai.
 void ShowFrmBuzai();
@@ -15,3 +16,10 @@ void ShowFrmJisya();
 // Unload the settings dialog / the unit window when open.
 void UnloadFrmJisya();
 void UnloadFrmTani();
+
+// The window libraries sit above core: a window built there installs its opener and unloader
+// here at start-up. Until it is installed, the opener shows a stand-in.
+namespace WindowOpenerHooks {
+inline std::function<void()> ShowFrmTani;
+inline std::function<void()> UnloadFrmTani;
+}
