@@ -99,8 +99,21 @@ void PlaceholderWindow::closeEvent(QCloseEvent *event)
         ShowStartMenu();
 }
 
+namespace {
+WindowOpener materialWindowOpener = nullptr;
+}
+
+void InstallFrmBuzaiOpener(WindowOpener show)
+{
+    materialWindowOpener = show;
+}
+
 void ShowFrmBuzai()
 {
+    if (materialWindowOpener) {
+        materialWindowOpener();
+        return;
+    }
     open(PlaceholderWindow::Kind::MaterialWindow, QStringLiteral("部材マスタ"),
          QStringLiteral("部材マスタ: ") + Kankyo.BuzaiPath);
 }

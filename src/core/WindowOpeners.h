@@ -15,3 +15,8 @@ void ShowFrmJisya();
 // Unload the settings dialog / the unit window when open.
 void UnloadFrmJisya();
 void UnloadFrmTani();
+
+// The real windows live in window libraries above this one, so the program installs their
+// openers at start-up; until a window's opener is installed its stand-in opens instead.
+using WindowOpener = void (*)();
+void InstallFrmBuzaiOpener(WindowOpener show);
