@@ -26,12 +26,12 @@ bool isLogicalColumn(int16_t c)
     return c >= 0 && c < ColCount;
 }
 
-BuzaiGridColumn transferColumn(BuzaiHost host)
+BuzaiGridColumn transferColumn(BuzaiHostKind host)
 {
     BuzaiGridColumn column;
     column.caption = QStringLiteral("転　写");
     column.width = TransferColumnWidth;
-    column.visible = host == BuzaiHost::Pane;
+    column.visible = host == BuzaiHostKind::Pane;
     return column;
 }
 
@@ -89,7 +89,7 @@ BuzaiSplit frozenSplit(const BuzaiColumnLayout &layout, const BuzaiColumnInputs 
         if (g > lastFrozen)
             split.columns[g].visible = false;
     }
-    const bool pane = inputs.host == BuzaiHost::Pane;
+    const bool pane = inputs.host == BuzaiHostKind::Pane;
     split.rowSelectors = !pane;
     split.fixedWidth = (pane ? layout.columns[TransferColumn].width : inputs.rowHeight) + layout.frozenWidth;
     split.transferColumn = pane;
@@ -110,8 +110,8 @@ BuzaiSplit wholeWidthSplit(const BuzaiColumnInputs &inputs)
 {
     BuzaiSplit split;
     split.scrollBars = true;
-    split.rowSelectors = inputs.host == BuzaiHost::Window;
-    split.transferColumn = inputs.host == BuzaiHost::Pane;
+    split.rowSelectors = inputs.host == BuzaiHostKind::Window;
+    split.transferColumn = inputs.host == BuzaiHostKind::Pane;
     return split;
 }
 
@@ -134,11 +134,11 @@ QString BuzaiColumnField(const KankyoData &k, int16_t c)
     return IsPriceSetField(field) ? field + k.TankaSet[0] : field;
 }
 
-float BuzaiColumnWidth(const KankyoData &k, int16_t c, BuzaiHost host)
+float BuzaiColumnWidth(const KankyoData &k, int16_t c, BuzaiHostKind host)
 {
     if (!k.HabaFit)
         return k.ColWidth[c];
-    return host == BuzaiHost::Pane ? k.ColBuzaiFitWidth[c] : k.ColFitWidth[c];
+    return host == BuzaiHostKind::Pane ? k.ColBuzaiFitWidth[c] : k.ColFitWidth[c];
 }
 
 bool BuzaiColumnShown(const KankyoData &k, int16_t c, bool materialLevel)

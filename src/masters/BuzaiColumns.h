@@ -4,6 +4,7 @@
 // cursor goes to, and the two splits of the material level (a frozen left part and a
 // scrolling right part). The grid engine applies the layout to its grid.
 #include "core/mdlEnum.h"
+#include "masters/BuzaiHostKind.h"
 
 #include <QString>
 #include <array>
@@ -13,8 +14,6 @@
 
 struct KankyoData;
 
-// Who shows the grid: the material window, or the material pane of the estimate window.
-enum class BuzaiHost : uint8_t { Window, Pane };
 
 inline constexpr int BuzaiGridColumnCount = 41;
 inline constexpr int16_t TransferColumn = 0;        // "転　写", the pane's transfer clicks
@@ -73,7 +72,7 @@ struct BuzaiColumnLayout {
 
 struct BuzaiColumnInputs {
     bool materialLevel = false;    // built for level 4 (部材), else for the folder levels
-    BuzaiHost host = BuzaiHost::Window;
+    BuzaiHostKind host = BuzaiHostKind::Window;
     bool showSysCol = false;       // also show the internal columns
     float rowHeight = 0;           // the grid's row height: the room of the row selectors
 };
@@ -85,7 +84,7 @@ QString BuzaiColumnField(const KankyoData &kankyo, int16_t logicalColumn);
 bool IsPriceSetField(const QString &field);
 // The width of logical column c: fitted to the print form (the pane's or the window's
 // widths) when fitted widths are on, else the column table's width.
-float BuzaiColumnWidth(const KankyoData &kankyo, int16_t logicalColumn, BuzaiHost host);
+float BuzaiColumnWidth(const KankyoData &kankyo, int16_t logicalColumn, BuzaiHostKind host);
 // Whether logical column c shows: chosen for the material grid, in use, and at the folder
 // levels only for 名称, コード, 備考 and メモ.
 bool BuzaiColumnShown(const KankyoData &kankyo, int16_t logicalColumn, bool materialLevel);

@@ -3,14 +3,11 @@
 // the material window (window kind) and the estimate window's material pane (pane kind). The
 // engine never reaches into a window's widgets by name; it asks its host through this
 // interface, so a small test host can stand in for either window.
+#include "masters/BuzaiHostKind.h"
+
 #include <QString>
 
 class QMenu;
-
-enum class BuzaiHostKind {
-    Window, // the material window: MituFlg 0
-    Pane,   // the estimate window's material pane: MituFlg -1
-};
 
 class BuzaiHost {
 public:

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(BuzaiColumnLayoutTest, DefaultSettingsShowNameRemarksAndMemoAtTheFolderLevels)
 {
-    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {false, BuzaiHost::Window, false, 240});
+    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {false, BuzaiHostKind::Window, false, 240});
     EXPECT_EQ(shownFields(layout), (QStringList{"Name", "Bikou", "Memo"}));
     EXPECT_EQ(layout.firstCol, 15);
     ASSERT_EQ(layout.splits.size(), 1u);
@@ -43,7 +43,7 @@ TEST_F(BuzaiColumnLayoutTest, DefaultSettingsShowNameRemarksAndMemoAtTheFolderLe
 
 TEST_F(BuzaiColumnLayoutTest, DefaultSettingsAtTheMaterialLevelFreezeTheName)
 {
-    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Window, false, 240});
+    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Window, false, 240});
     EXPECT_EQ(shownFields(layout), (QStringList{"Name", "Kikaku", "Tani", "Genka", "Tanka0", "Ritu0", "Arari0",
                                                 "ArariRitu0", "Bikou", "Memo"}));
     EXPECT_EQ(layout.firstCol, 15);
@@ -68,7 +68,7 @@ TEST_F(BuzaiColumnLayoutTest, DefaultSettingsAtTheMaterialLevelFreezeTheName)
 
 TEST_F(BuzaiColumnLayoutTest, InternalColumnsAlsoAppearInTheRightSplitWithShowSysCol)
 {
-    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Window, true, 240});
+    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Window, true, 240});
     EXPECT_TRUE(layout.columns[1].visible);
     EXPECT_EQ(layout.columns[1].field, "AutoNo");
     EXPECT_EQ(layout.columns[1].caption, "AutoNo");
@@ -79,8 +79,8 @@ TEST_F(BuzaiColumnLayoutTest, InternalColumnsAlsoAppearInTheRightSplitWithShowSy
 
 TEST_F(BuzaiColumnLayoutTest, ThePaneShowsTheTransferColumnInAWiderLeftSplit)
 {
-    const BuzaiColumnLayout window = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Window, false, 240});
-    const BuzaiColumnLayout pane = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Pane, false, 240});
+    const BuzaiColumnLayout window = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Window, false, 240});
+    const BuzaiColumnLayout pane = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Pane, false, 240});
     EXPECT_FALSE(window.columns[TransferColumn].visible);
     EXPECT_TRUE(pane.columns[TransferColumn].visible);
     EXPECT_EQ(pane.columns[TransferColumn].caption, "転　写");
@@ -94,17 +94,17 @@ TEST_F(BuzaiColumnLayoutTest, ThePaneShowsTheTransferColumnInAWiderLeftSplit)
 
 TEST_F(BuzaiColumnLayoutTest, WidthsByHostAndFittedWidths)
 {
-    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHost::Window), k.ColFitWidth[2]);
-    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHost::Pane), k.ColBuzaiFitWidth[2]);
+    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHostKind::Window), k.ColFitWidth[2]);
+    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHostKind::Pane), k.ColBuzaiFitWidth[2]);
     k.HabaFit = false;
-    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHost::Window), k.ColWidth[2]);
-    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHost::Pane), k.ColWidth[2]);
+    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHostKind::Window), k.ColWidth[2]);
+    EXPECT_EQ(BuzaiColumnWidth(k, 2, BuzaiHostKind::Pane), k.ColWidth[2]);
 }
 
 TEST_F(BuzaiColumnLayoutTest, PriceColumnsAreBoundToTheChosenSet)
 {
     k.TankaSet[0] = "3";
-    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Window, false, 240});
+    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Window, false, 240});
     EXPECT_EQ(shownFields(layout).mid(4, 4), (QStringList{"Tanka3", "Ritu3", "Arari3", "ArariRitu3"}));
     EXPECT_EQ(BuzaiColumnField(k, 6), "Genka");
 }
@@ -114,7 +114,7 @@ TEST_F(BuzaiColumnLayoutTest, AColumnOutOfUseNeverShows)
     k.ColOrder[3] = -k.ColOrder[3];   // 規格
     SetColNumber(k);
     k.ColBuzaiVisible[3] = true;
-    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Window, false, 240});
+    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Window, false, 240});
     EXPECT_FALSE(shownFields(layout).contains("Kikaku"));
     EXPECT_FALSE(BuzaiColumnShown(k, 3, true));
 }
@@ -123,12 +123,12 @@ TEST_F(BuzaiColumnLayoutTest, NoShownColumnLeavesTheFirstColumnAtZero)
 {
     k.ColBuzaiVisible.fill(false);
     for (bool material : {false, true})
-        EXPECT_EQ(MakeBuzaiColumnLayout(k, {material, BuzaiHost::Window, false, 240}).firstCol, 0) << material;
+        EXPECT_EQ(MakeBuzaiColumnLayout(k, {material, BuzaiHostKind::Window, false, 240}).firstCol, 0) << material;
 }
 
 TEST_F(BuzaiColumnLayoutTest, MaterialColumnsTakeTheirSetUpFromTheColumnTable)
 {
-    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHost::Window, false, 240});
+    const BuzaiColumnLayout layout = MakeBuzaiColumnLayout(k, {true, BuzaiHostKind::Window, false, 240});
     const BuzaiGridColumn &genka = layout.columns[GetColPos(k.BuzaiColOrder, 6)];
     EXPECT_EQ(genka.logicalColumn, 6);
     EXPECT_EQ(genka.caption, k.ColCaption[6]);
