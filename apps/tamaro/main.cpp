@@ -1,4 +1,5 @@
 #include "core/MdlMain.h"
+#include "masters/frmBuzai.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(LoadResPicture(108)));
     // The session end and SIGTERM close the windows as their close rules say.
     CloseReasons::install();
+    // The start menu and the command line open the real windows above the core library.
+    InstallFrmBuzai();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
