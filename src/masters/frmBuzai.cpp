@@ -404,7 +404,8 @@ void frmBuzai::SetBuzaiToolBar()
     if (m_toolBarBuilt)
         return;
     m_toolBarBuilt = true;
-    ::SetBuzaiToolBar(tbBuzai, LoadImageList(QStringLiteral("imglBuzai")), twips(client->width()));
+    // The window's inner width: its client is not laid out before the window is first shown.
+    ::SetBuzaiToolBar(tbBuzai, LoadImageList(QStringLiteral("imglBuzai")), twips(width()));
     placeControls();
 }
 

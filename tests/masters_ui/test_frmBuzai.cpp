@@ -298,7 +298,13 @@ TEST_F(MaterialWindow, MainToolbarStopsAtTheFirstSeparatorThatOverflows)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown, all.mid(0, shown.size()));
     if (shown.size() < all.size()) {
+        // It stopped because the row had grown wider than the window, not before.
         EXPECT_TRUE(window->tbBuzai->actions().last()->isSeparator());
+        int row = 0;
+        for (QAction *a : window->tbBuzai->actions())
+            if (QWidget *w = window->tbBuzai->widgetForAction(a))
+                row += w->sizeHint().width();
+        EXPECT_GT(row + window->tbBuzai->iconSize().width() + 8, window->width());
     }
     EXPECT_EQ(window->toolButton(QStringLiteral("Open"))->toolTip(), QStringLiteral("別の部材を開きます"));
 }
