@@ -1,5 +1,7 @@
 #include "core/mdlEnum.h"
 
+#include "platform/DbGridColumn.h"
+
 #include "core/mdlKankyo.h"
 #include "core/shared/MdlGenral.h"
 
@@ -105,4 +107,34 @@ void SetRowColor(int16_t Kubun, int16_t KeisanKbn, GridRowColours &style)
         style.fore = GridColour::Red;
     if (const auto back = levelBack(Kubun))
         style.back = *back;
+}
+
+void ApplyColumnSetup(DbGridColumn &column, const GridColumnSetup &setup)
+{
+    column.setWidth(setup.width);
+    column.setCaption(setup.caption);
+    column.setDataField(setup.field);
+    if (setup.visible)
+        column.setVisible(false);
+    column.setDividerStyle(setup.divider);
+    column.setAllowSizing(setup.allowSizing);
+    column.setVisible(setup.visible);
+    if (setup.numberFormat)
+        column.setNumberFormat(*setup.numberFormat);
+    if (setup.alignment == ColumnAlignment::Centre)
+        column.setAlignment(DbGridAlign::Center);
+    else if (setup.alignment == ColumnAlignment::Right)
+        column.setAlignment(DbGridAlign::Right);
+    if (setup.buttonFaceBack)
+        column.setBackColor(uint32_t(GridColour::SystemButtonFace));
+    if (setup.locked)
+        column.setLocked(true);
+    if (setup.presentation == ColumnPresentation::DropDown)
+        column.setButton(true);
+    else if (setup.presentation == ColumnPresentation::RateClassPictures)
+        column.setValueItems({{FieldValue(-1), RateClassTruePicture}, {FieldValue(0), RateClassFalsePicture}}, true);
+    if (setup.maxLength != 0)
+        column.setDataWidth(setup.maxLength);
+    if (setup.foreColour != 0)
+        column.setForeColor(uint32_t(setup.foreColour));
 }

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+
+class DbGridColumn;
 #include <optional>
 
 // Colour numbers as the stored settings write them: blue × 65536 + green × 256 + red. A number
@@ -79,6 +81,9 @@ GridColumnSetup SetColumn(const QString &field, const QString &caption, float wi
 // The same with the fitted-widths option of the settings.
 GridColumnSetup SetColumn(const QString &field, const QString &caption, float width, bool visible,
                           int16_t formatKind, int16_t decimals, int16_t inputLength, int32_t textColour);
+// Applies a set-up to a grid column in its order; a column to be shown is hidden while it is
+// set up.
+void ApplyColumnSetup(DbGridColumn &column, const GridColumnSetup &setup);
 
 // The colours of one painted row; a colour left empty keeps the grid's normal one.
 struct GridRowColours {

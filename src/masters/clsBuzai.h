@@ -20,7 +20,12 @@
 
 class DbGrid;
 class RecordsetModel;
+struct BuzaiColumnLayout;
 struct DbGridRowStyle;
+
+// Set while the estimate window transfers rows: the next row change leaves the input method
+// as it is.
+inline bool TensyaFlg = false;
 
 class clsBuzai : public QObject {
 public:
@@ -96,7 +101,7 @@ private:
     void OpenKubunSet(int16_t Kubun, double parent);
     int32_t GetRecCount(int16_t Kubun);
     void connectGrid();
-    void applyLayout(bool BuzaiFlg, bool rebuildAll);
+    void applySplits(const BuzaiColumnLayout &layout);
 
     // Grid events.
     void tdbBuzai_BeforeColEdit(int column, int key, bool &cancel);
@@ -117,11 +122,14 @@ private:
     // Steps shared by the handlers.
     int16_t logicalColumnOf(int gridColumn) const;
     void completeNewRow();
+    void followPlacement();
+    void completeTypedRow();
     void storePrices(int16_t logicalColumn);
-    bool currentRowIsNewLine() const;
+    void toggleRateClass(int column);
     QString currentName() const;
     void markPaneRow();
-    std::optional<int32_t> placeOfBookmark(const std::optional<int64_t> &bookmark) const;
+    void syncDragSelection();
+    void showDragSelection();
     GridMouse gridMouse(int button, int shift, double x, double y) const;
 
     QPointer<DbGrid> m_grid;
@@ -140,4 +148,6 @@ private:
     DragSelection m_drag;
     uint32_t m_normalBack = 0;
     bool m_connected = false;
+    int m_placing = 0;          // the engine's own cursor placements under way
+    int m_scrollInterval = 80;  // the scroll timer's interval, kept between zones
 };

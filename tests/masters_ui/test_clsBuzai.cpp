@@ -1,0 +1,296 @@
+// The material grid engine on a real grid over a small master of the test's own folder.
+#include "masters/clsBuzai.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/RecordsetModel.h"
+#include "platform/UiSupport.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// Stands in for the material window or the estimate window's pane.
+class TestHost : public BuzaiHost {
+public:
+    explicit TestHost(BuzaiHostKind kind) : m_kind(kind) {}
+
+    BuzaiHostKind hostKind() const override { return m_kind; }
+    void setHostCaption(const QString &text) override { caption = text; }
+    void setStatusPanel(int panel, const QString &text) override { panels[panel] = text; }
+    void setLevelButtonEnabled(int level, bool on) override { enabled[std::size_t(level)] = on; }
+    bool levelButtonEnabled(int level) const override { return enabled[std::size_t(level)]; }
+    void setLevelButtonPressed(int level) override { pressed = level; }
+    void refreshCommands() override { ++refreshes; }
+    void setScrollTimer(int step, int interval, bool on) override { timer.emplace_back(step, interval, on); }
+    QMenu *editMenu() override { return nullptr; }
+    bool insertRowCommandEnabled() const override { return false; }
+    bool unitPickerVisible() const override { return false; }
+    int openEstimateCount() const override { return estimates; }
+    void TensyaMitu(bool allRows) override { transfers.push_back(allRows); }
+
+    QString caption;
+    std::map<int, QString> panels;
+    std::array<bool, 5> enabled{true, true, true, true, true};
+    int pressed = 0;
+    int refreshes = 0;
+    std::vector<std::tuple<int, int, bool>> timer;
+    int estimates = 1;
+    std::vector<bool> transfers;
+
+private:
+    BuzaiHostKind m_kind;
+};
+
+// Ten 大科目 (stored out of Code order); the first holds five 中科目, the second three 部材.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setMsgBoxHook([](const MsgBoxCall &call) {
+            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
+            return Vb::Abort;
+        });
+        StandPath = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        SetJisyaDefault();
+        SetKankyoDefault();
+        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+        MakeBuzaiDB(Kankyo.BuzaiPath);
+        for (int code = 10; code >= 1; --code)
+            dai[code] = addRow(code, 0, BuzaiKubun::Dai, QStringLiteral("D%1").arg(code, 2, 10, QLatin1Char('0')));
+        for (int code = 1; code <= 5; ++code)
+            addRow(code, dai[1], BuzaiKubun::Tyuu, QStringLiteral("T%1").arg(code));
+        for (int code = 1; code <= 3; ++code)
+            addRow(code, dai[2], BuzaiKubun::Buzai, QStringLiteral("M%1").arg(code));
+        BuzaiDB.Close();
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+        setMsgBoxHook({});
+        setBeepHook({});
+    }
+
+    static double addRow(int code, double parent, int16_t kind, const QString &name)
+    {
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        rs.AddNew();
+        SetNewBuzai(rs, code, parent, kind);
+        rs.setField("Name", name);
+        const double autoNo = rs.field("AutoNo").toDouble();
+        rs.Update();
+        return autoNo;
+    }
+
+    void bind(BuzaiHostKind kind, QSize size = {700, 400})
+    {
+        host = std::make_unique<TestHost>(kind);
+        grid = std::make_unique<DbGrid>();
+        grid->resize(size);
+        grid->show();
+        grid->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+        engine = std::make_unique<clsBuzai>();
+        engine->SettdbBuzai(grid.get(), host.get(), kind == BuzaiHostKind::Pane ? -1 : 0);
+        engine->SetCol();   // as both hosts do after binding
+        ASSERT_TRUE(engine->masterOpen());
+    }
+
+    QStringList listedNames() const
+    {
+        QStringList names;
+        const GridDataModel *source = grid->dataSource();
+        for (int row = 0; row < source->rowCount(); ++row)
+            names << source->value(row, source->fieldIndex(u"Name")).toString();
+        return names;
+    }
+
+    // Types into the current cell of the grid and presses Enter, as a user does.
+    void typeIntoCell(int gridColumn, const QString &text)
+    {
+        grid->setCurrentSplit(grid->splitCount() - 1);
+        grid->setCol(gridColumn);
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        const auto target = [&]() -> QWidget * { return grid->editActive() ? grid->editor() : view; };
+        for (QChar c : text)
+            QTest::keyClicks(target(), QString(c));
+        QTest::keyClick(target(), Qt::Key_Return);
+    }
+
+    static FieldValue stored(double autoNo, const QString &field)
+    {
+        return BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE AutoNo = ?"), {autoNo}).field(field);
+    }
+
+    double yOfRow(int visibleRow) const { return grid->rowTop(visibleRow) + grid->rowHeight() / 2; }
+
+    std::map<int, double> dai;
+    std::unique_ptr<TestHost> host;
+    std::unique_ptr<DbGrid> grid;
+    std::unique_ptr<clsBuzai> engine;
+};
+
+TEST_F(EngineTest, OpeningListsTheDaiRowsInCodeOrderUnderTheCaption)
+{
+    bind(BuzaiHostKind::Window);
+    EXPECT_EQ(host->caption, QStringLiteral("部材マスタ　-") + Kankyo.BuzaiPath);
+    EXPECT_EQ(engine->NowKubun(), 1);
+    EXPECT_EQ(engine->NowOyaNo(), 0.0);
+    EXPECT_EQ(listedNames(), (QStringList{"D01", "D02", "D03", "D04", "D05", "D06", "D07", "D08", "D09", "D10"}));
+    EXPECT_EQ(grid->columnCount(), 41);
+    EXPECT_EQ(grid->col(), engine->FirstCol(0));
+    EXPECT_EQ(grid->marqueeStyle(), 6);
+}
+
+TEST_F(EngineTest, GoingDownToTheMaterialsAndBackKeepsThePathAndThePosition)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);   // D02, which holds 部材 directly
+    engine->OpenNextRecordSet(4);
+    EXPECT_EQ(listedNames(), (QStringList{"M1", "M2", "M3"}));
+    EXPECT_EQ(engine->NowOyaNo(), dai[2]);
+    EXPECT_EQ(engine->levelPath().OyaKubun[4], 1);
+    EXPECT_EQ(engine->levelPath().OyaKubun[2], 0);
+    EXPECT_EQ(engine->levelPath().OyaKubun[3], 0);
+    EXPECT_EQ(grid->splitCount(), 2);
+    engine->SetKamokuButton(4);
+    EXPECT_FALSE(host->enabled[2]);
+    EXPECT_FALSE(host->enabled[3]);
+    EXPECT_TRUE(host->enabled[4]);
+
+    engine->OpenNextRecordSet(1);
+    EXPECT_EQ(engine->NowKubun(), 1);
+    EXPECT_EQ(listedNames().size(), 10);
+    EXPECT_EQ(grid->splitCount(), 1);
+    EXPECT_EQ(engine->levelPath().OyaKubun[4], 0);
+    EXPECT_EQ(grid->columnValue(grid->columnIndex(u"Name")).toString(), QStringLiteral("D02"));
+
+    engine->CharStBar(1);
+    EXPECT_EQ(host->panels[2], QStringLiteral("大) D02"));
+    EXPECT_EQ(host->panels[3], QStringLiteral("中) 未選択"));
+    EXPECT_EQ(host->panels[4], QStringLiteral("小) 未選択"));
+
+    grid->setRow(0);   // D01 with five 中科目
+    engine->OpenNextRecordSet(2);
+    EXPECT_EQ(listedNames(), (QStringList{"T1", "T2", "T3", "T4", "T5"}));
+    EXPECT_TRUE(host->enabled[3]);
+    EXPECT_TRUE(host->enabled[4]);
+}
+
+TEST_F(EngineTest, TypedCostAndRateStoreThePricesAtOnce)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    const double autoNo = grid->columnValue(1).toDouble();
+    typeIntoCell(GetColPos(6), QStringLiteral("1000"));
+    typeIntoCell(GetColPos(8), QStringLiteral("25"));
+    EXPECT_EQ(stored(autoNo, "Genka").toDouble(), 1000.0);
+    EXPECT_EQ(stored(autoNo, "Tanka0").toDouble(), 1250.0);
+    EXPECT_EQ(stored(autoNo, "Arari0").toDouble(), 250.0);
+    EXPECT_EQ(stored(autoNo, "ArariRitu0").toDouble(), 20.0);
+    EXPECT_EQ(stored(autoNo, "Kijun").toInt(), 1);
+}
+
+TEST_F(EngineTest, UnreadableNumberBeepsAndLeavesTheRow)
+{
+    int beeps = 0;
+    setBeepHook([&] { ++beeps; });
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    const double autoNo = grid->columnValue(1).toDouble();
+    typeIntoCell(GetColPos(6), QStringLiteral("12a"));
+
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(stored(autoNo, "Genka").toDouble(), 0.0);
+}
+
+TEST_F(EngineTest, MovingOntoTheNewRowLineStoresTheListsNextRow)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(0);
+    engine->OpenNextRecordSet(2);
+    grid->setRow(4);
+    QWidget *view = grid->splitView(grid->currentSplit());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    const FieldValue autoNo = BuzaiDB.Scalar(QStringLiteral("SELECT AutoNo FROM Buzai WHERE Code = 6 AND Kubun = 2"), {});
+    ASSERT_FALSE(autoNo.isNull());
+    EXPECT_EQ(stored(autoNo.toDouble(), "Kubun").toInt(), 2);
+    EXPECT_EQ(stored(autoNo.toDouble(), "KanrenKbn").toInt(), 2);
+    EXPECT_EQ(stored(autoNo.toDouble(), "OyaNo").toDouble(), dai[1]);
+    EXPECT_EQ(engine->RecCount(), 6);
+}
+
+TEST_F(EngineTest, EnteringAnEmptyListAddsNoRow)
+{
+    bind(BuzaiHostKind::Window);
+    const int before = BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt();
+    grid->setRow(2);   // D03 has no children
+    engine->OpenNextRecordSet(3);
+    engine->OpenNextRecordSet(1);
+    engine->LoadBuzaiPos(3);
+    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt(), before);
+}
+
+TEST_F(EngineTest, DragOverTheRowSelectorsSelectsAwayFromTheAnchorAndScrollsNearTheBottom)
+{
+    bind(BuzaiHostKind::Window, {500, 200});
+    const double x = 100;   // over the row selectors
+    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(4));
+    for (int row : {4, 5, 6, 7, 6, 5})
+        Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(row));
+    const QList<int64_t> expected{grid->rowBookmark(4).value(), grid->rowBookmark(5).value()};
+    EXPECT_EQ(grid->selectedBookmarks(), expected);
+
+    const int v = grid->visibleRows();
+    ASSERT_GE(v, 4);
+    ASSERT_LE(v - 2, 9);
+    grid->clearSelected();
+    Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(v - 2));
+    Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(v - 2));
+    ASSERT_FALSE(host->timer.empty());
+    EXPECT_EQ(host->timer.back(), std::make_tuple(v - 1, 50, true));
+}
+
+TEST_F(EngineTest, PaneTransferColumnHeadingAsksBeforeTransferringEveryMaterial)
+{
+    MsgBoxCall asked;
+    setMsgBoxHook([&](const MsgBoxCall &call) {
+        asked = call;
+        return Vb::Yes;
+    });
+    bind(BuzaiHostKind::Pane);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    const double x = grid->columnLeft(0) + 30;
+    ASSERT_EQ(grid->colContaining(x), 0);
+    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, 30);
+    EXPECT_EQ(asked.prompt, QStringLiteral("表示中のすべての部材を見積に転写します。よろしいですか？\r"));
+    EXPECT_EQ(asked.title, QStringLiteral("部材マスタ　転写"));
+    EXPECT_EQ(asked.buttons, Vb::YesNo | Vb::Question);
+    EXPECT_EQ(host->transfers, std::vector<bool>{true});
+
+    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(2));
+    EXPECT_EQ(host->transfers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(grid->row(), 2);
+}
+
+} // namespace
