@@ -656,7 +656,10 @@ void frmBuzai::resizeRule()
             for (int c = 0; c < tdbgrdBuzai->columnCount(); ++c)
                 if (tdbgrdBuzai->columnVisible(1, c))
                     secondSplit += tdbgrdBuzai->columnWidth(c);
-            const double least = GridLeft + tdbgrdBuzai->splitSize(0) + secondSplit + LevelFourSlack;
+            double least = GridLeft + tdbgrdBuzai->splitSize(0) + secondSplit + LevelFourSlack;
+            // Never wider than the screen it is on.
+            if (const QScreen *on = screen())
+                least = std::min(least, twips(on->availableGeometry().width()));
             if (twips(frame.width()) < least)
                 resize(px(least) - (frame.width() - width()), height());
         }
@@ -800,7 +803,6 @@ void frmBuzai::tdbgrdBuzai_MouseDown(int button)
 {
     if (button != DbGrid::RightButton)
         return;
-    m_editMenuPoppedOnPress = true;
     mnuEdit->exec(QCursor::pos());
     // The grid forgets the press that opened the menu.
     tdbgrdBuzai->setEnabled(false);

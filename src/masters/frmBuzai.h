@@ -158,7 +158,6 @@ private:
     QActionGroup *m_levelGroup = nullptr;
     QLabel *m_panels[4] = {nullptr, nullptr, nullptr, nullptr};
     bool m_toolBarBuilt = false;
-    bool m_editMenuPoppedOnPress = false;
 };
 
 // Installs the material window as the program's opener of it (the start menu and the

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -117,15 +119,6 @@ protected:
         pad.TaniClose();
     }
 
-    // The checks on the rows shown need the engine's opening of the master.
-    static bool engineListsRows(frmBuzai *window)
-    {
-        return window->engine() && window->engine()->masterOpen();
-    }
-#define REQUIRE_ENGINE_ROWS(window)                                                                                    \
-    if (!engineListsRows(window))                                                                                      \
-    GTEST_SKIP() << "the grid engine does not list the master's rows yet"
-
     frmBuzai *openFromMenu()
     {
         ShowStartMenu();
@@ -187,7 +180,6 @@ TEST_F(MaterialWindow, OpensFromTheStartMenuOnTheMasterOfTheSettings)
         EXPECT_TRUE(window->levelButton(level)->text().isEmpty());
         EXPECT_EQ(window->levelButton(level)->toolTip(), tips[level - 1]);
     }
-    REQUIRE_ENGINE_ROWS(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("部材マスタ　-") + Kankyo.BuzaiPath);
     EXPECT_EQ(shownNames(window->tdbgrdBuzai),
               (QStringList{QStringLiteral("電気設備"), QStringLiteral("機械設備"), QStringLiteral("建築")}));
@@ -251,7 +243,6 @@ TEST_F(MaterialWindow, SettingsShowTheManufacturersImportAndTheSearch)
     EXPECT_TRUE(window->mnuEditBuzaiFind->isVisible());
     EXPECT_TRUE(window->mnuEditBuzaiFindNothing->isVisible());
     EXPECT_FALSE(window->mnuEditBuzaiFindNothing->isEnabled());
-    REQUIRE_ENGINE_ROWS(window);
     // After a level click the import is on at the 部材 level only.
     window->tdbgrdBuzai->setRow(0);
     clickLevel(window, 2);
@@ -313,7 +304,6 @@ TEST_F(MaterialWindow, EditCommandsFollowSelectionClipboardAndSearchMode)
 {
     frmBuzai *window = openFromMenu();
     ASSERT_NE(window, nullptr);
-    REQUIRE_ENGINE_ROWS(window);
     DbGrid *grid = window->tdbgrdBuzai;
     const uint32_t normalBack = grid->backColor();
     const struct {
@@ -420,7 +410,6 @@ TEST_F(MaterialWindow, UnitPickerOpensOverTheUnitCellAndStoresThePick)
 {
     frmBuzai *window = openFromMenu();
     ASSERT_NE(window, nullptr);
-    REQUIRE_ENGINE_ROWS(window);
     window->resize(1280, 800);
     QCoreApplication::processEvents();
     goToMaterials(window);
@@ -477,7 +466,6 @@ TEST_F(MaterialWindow, AltDownElsewhereOpensNoPicker)
 {
     frmBuzai *window = openFromMenu();
     ASSERT_NE(window, nullptr);
-    REQUIRE_ENGINE_ROWS(window);
     goToMaterials(window);
     DbGrid *grid = window->tdbgrdBuzai;
     const int unitColumn = GetColPos(5);
@@ -498,5 +486,43 @@ TEST_F(MaterialWindow, AltDownElsewhereOpensNoPicker)
     }
 }
 
+
+TEST_F(MaterialWindow, RightButtonPopsTheEditMenuUpOnce)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    QSignalSpy shown(window->mnuEdit, &QMenu::aboutToShow);
+    // The menu runs modally; it is dismissed as soon as it is up.
+    QObject::connect(window->mnuEdit, &QMenu::aboutToShow, window->mnuEdit, [menu = window->mnuEdit] {
+        QTimer::singleShot(0, menu, &QMenu::close);
+    });
+    Q_EMIT window->tdbgrdBuzai->mouseDown(DbGrid::RightButton, 0, 300, 400);
+    Q_EMIT window->tdbgrdBuzai->mouseUp(DbGrid::RightButton, 0, 300, 400);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(window->tdbgrdBuzai->isEnabled());
+    // The left button pops nothing up.
+    Q_EMIT window->tdbgrdBuzai->mouseDown(DbGrid::LeftButton, 0, 300, 400);
+    EXPECT_EQ(shown.count(), 1);
+}
+
+TEST_F(MaterialWindow, ResizingFitsTheGridAndHidesThePicker)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->resize(900, 640);
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    grid->setCol(GetColPos(5));
+    Q_EMIT grid->buttonClick(GetColPos(5));
+    ASSERT_TRUE(window->CtrTaniBuzai->isVisible());
+    window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->CtrTaniBuzai->isVisible());
+    const QRect frame = window->frameGeometry();
+    EXPECT_EQ(grid->width(), TwipsToPixels(PixelsToTwips(frame.width(), 96) - 1120));
+    EXPECT_EQ(grid->y() + grid->height(),
+              std::min(TwipsToPixels(PixelsToTwips(frame.height(), 96) - 1060), window->client->height()));
+}
 
 }
