@@ -525,4 +525,21 @@ TEST_F(MaterialWindow, ResizingFitsTheGridAndHidesThePicker)
               std::min(TwipsToPixels(PixelsToTwips(frame.height(), 96) - 1060), window->client->height()));
 }
 
+TEST_F(MaterialWindow, CommandLineOpensTheWindowOnThatMaster)
+{
+    const QString path = Kankyo.BuzaiPath;
+    StartUpOptions options;
+    options.instanceName = QStringLiteral("tamaro-masters-ui-test-%1").arg(QCoreApplication::applicationPid());
+    options.twipsPerPixel = 15.0;
+    ASSERT_TRUE(Main({path}, options));
+    frmBuzai *window = frmBuzai::Loaded();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("部材マスタ　-") + path);
+    EXPECT_TRUE(window->levelButton(1)->isChecked());
+    EXPECT_EQ(shownNames(window->tdbgrdBuzai).size(), 3);
+    closeAllWindows();
+    ReleaseInstanceLock();
+}
+
 }
