@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -291,6 +292,100 @@ TEST_F(EngineTest, PaneTransferColumnHeadingAsksBeforeTransferringEveryMaterial)
     Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(2));
     EXPECT_EQ(host->transfers, (std::vector<bool>{true, false}));
     EXPECT_EQ(grid->row(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, AFileThatIsNoMasterIsReportedOnceAndLeavesTheGridEmpty)
+{
+    Kankyo.BuzaiPath = StandPath + QStringLiteral("other.barx");
+    {
+        QFile file(Kankyo.BuzaiPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Standard Jet DB");
+    }
+    QStringList messages;
+    setMsgBoxHook([&](const MsgBoxCall &call) {
+        messages << call.prompt;
+        return Vb::OK;
+    });
+    host = std::make_unique<TestHost>(BuzaiHostKind::Window);
+    grid = std::make_unique<DbGrid>();
+    engine = std::make_unique<clsBuzai>();
+    engine->SettdbBuzai(grid.get(), host.get(), 0);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(engine->masterOpen());
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(host->caption, QStringLiteral("部材マスタ　-") + Kankyo.BuzaiPath);
+    for (int level = 1; level <= 4; ++level)
+        EXPECT_FALSE(host->enabled[std::size_t(level)]) << level;
+    engine->OpenNextRecordSet(2);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(EngineTest, SpaceTurnsARateClassMarkOverWithoutEditing)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    const double autoNo = grid->columnValue(1).toDouble();
+    int column = -1;   // 率区分1, hidden by the default settings: shown here
+    for (int g = 14; g < 40; ++g)
+        if (GetColIndexOfGrid(int16_t(g)) == 16)
+            column = g;
+    ASSERT_GE(column, 0);
+    grid->setColumnVisible(1, column, true);
+    grid->setCurrentSplit(1);
+    grid->setCol(column);
+    QWidget *view = grid->splitView(1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(stored(autoNo, "RituKubun0").toInt(), -1);
+    QTest::keyClick(view, Qt::Key_A);
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(stored(autoNo, "RituKubun0").toInt(), -1);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(stored(autoNo, "RituKubun0").toInt(), 0);
+}
+
+TEST_F(EngineTest, MaterialRowsAreColouredByTheirLevel)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    BuzaiDB.Execute(QStringLiteral("UPDATE Buzai SET KanrenKbn = 2 WHERE Name = 'M2'"));
+    const GridBookmark second = grid->rowBookmark(1);
+    ASSERT_TRUE(second);
+    DbGridRowStyle style;
+    Q_EMIT grid->fetchRowStyle(0, *second, style);
+    EXPECT_EQ(style.backColor, std::optional<uint32_t>(0xDFFFDF));
+    DbGridRowStyle gone;
+    Q_EMIT grid->fetchRowStyle(0, 999999, gone);
+    EXPECT_FALSE(gone.backColor);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, ANameTypedIntoTheNewRowLineOfAnEmptyListGetsTheListsDefaults)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(2);   // D03 has no children
+    engine->OpenNextRecordSet(3);
+    ASSERT_EQ(grid->addNewMode(), 1);
+    typeIntoCell(grid->columnIndex(u"Name"), QStringLiteral("S1"));
+    Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE Name = 'S1'"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.field("Kubun").toInt(), 3);
+    EXPECT_EQ(rs.field("KanrenKbn").toInt(), 3);
+    EXPECT_EQ(rs.field("Code").toInt(), 1);
+    EXPECT_EQ(rs.field("OyaNo").toDouble(), dai[3]);
+    EXPECT_FALSE(rs.field("AutoNo").isNull());
+    EXPECT_EQ(rs.RecordCount(), 1);
 }
 
 } // namespace
