@@ -171,6 +171,14 @@ TEST_F(MaterialWindow, OpensFromTheStartMenuOnTheMasterOfTheSettings)
     EXPECT_EQ(window->tdbgrdBuzai->geometry().topLeft(), QPoint(64, 76));
     EXPECT_FALSE(window->CtrTaniBuzai->isVisible());
     EXPECT_EQ(window->CtrTaniBuzai->width(), TwipsToPixels(4575));
+    // The hammer on both toolbars, taken off and put back.
+    for (QToolBar *bar : {window->tbKamoku, window->tbBuzai})
+        EXPECT_EQ(bar->cursor().shape(), Qt::BitmapCursor);
+    window->unSetIcon();
+    for (QToolBar *bar : {window->tbKamoku, window->tbBuzai})
+        EXPECT_NE(bar->cursor().shape(), Qt::BitmapCursor);
+    window->SetIcon();
+    EXPECT_EQ(window->tbBuzai->cursor().shape(), Qt::BitmapCursor);
     const QStringList keys = {QStringLiteral("Memo"), QStringLiteral("Dai"), QStringLiteral("Tyuu"), QStringLiteral("Syou")};
     for (int panel = 1; panel <= 4; ++panel)
         EXPECT_EQ(window->statusPanel(panel)->objectName(), keys[panel - 1]);
@@ -540,6 +548,34 @@ TEST_F(MaterialWindow, CommandLineOpensTheWindowOnThatMaster)
     EXPECT_EQ(shownNames(window->tdbgrdBuzai).size(), 3);
     closeAllWindows();
     ReleaseInstanceLock();
+}
+
+TEST_F(MaterialWindow, ScrollTimerMovesTheRowsByTheStep)
+{
+    // A top level longer than the grid.
+    OpenBuzaiDB(Kankyo.BuzaiPath);
+    {
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        for (int code = 4; code <= 80; ++code) {
+            rs.AddNew();
+            SetNewBuzai(rs, code, 0.0, BuzaiKubun::Dai);
+            rs.setField("Name", QStringLiteral("科目%1").arg(code));
+            rs.Update();
+        }
+    }
+    BuzaiDB.Close();
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    DbGrid *grid = window->tdbgrdBuzai;
+    ASSERT_EQ(grid->topRow(), 0);
+    window->setScrollTimer(3, 50, true);
+    for (int wait = 0; wait < 200 && grid->topRow() < 6; ++wait)
+        QTest::qWait(10);
+    window->setScrollTimer(0, 50, false);
+    EXPECT_FALSE(window->timScr->isActive());
+    // Whole steps of three rows.
+    EXPECT_GE(grid->topRow(), 6);
+    EXPECT_EQ(grid->topRow() % 3, 0);
 }
 
 }
