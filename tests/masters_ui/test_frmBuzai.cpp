@@ -578,4 +578,33 @@ TEST_F(MaterialWindow, ScrollTimerMovesTheRowsByTheStep)
     EXPECT_EQ(grid->topRow() % 3, 0);
 }
 
+TEST_F(MaterialWindow, PickerHidesOnAGridScrollAndWhenTheFocusLeavesIt)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    const int unitColumn = GetColPos(5);
+    grid->setCol(unitColumn);
+    CtrTani *picker = window->CtrTaniBuzai;
+
+    Q_EMIT grid->buttonClick(unitColumn);
+    ASSERT_TRUE(picker->isVisible());
+    Q_EMIT grid->scrolled();
+    EXPECT_FALSE(picker->isVisible());
+
+    Q_EMIT grid->buttonClick(unitColumn);
+    ASSERT_TRUE(picker->isVisible());
+    ASSERT_TRUE(picker->isAncestorOf(QApplication::focusWidget()));
+    // Moving within the pad keeps it; leaving it hides it.
+    picker->cmdTani(1)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picker->isVisible());
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picker->isVisible());
+}
+
 }
