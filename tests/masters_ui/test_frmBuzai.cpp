@@ -412,6 +412,12 @@ TEST_F(MaterialWindow, ShiftCtrlAltClickOnOpenInvertsTheInternalColumnsOnly)
     EXPECT_EQ(window->TbShift, 3);
     EXPECT_FALSE(ShowSysCol);
     EXPECT_EQ(frmBuzai::Loaded(), window);
+    // The internal columns show from the next rebuild on.
+    QTest::mouseClick(open, Qt::LeftButton, all);
+    window->resize(1280, 800);
+    goToMaterials(window);
+    EXPECT_TRUE(window->tdbgrdBuzai->columnVisible(1, window->tdbgrdBuzai->columnIndex(u"AutoNo")));
+    grabForReview(window, "frmBuzaiSysCol");
 }
 
 TEST_F(MaterialWindow, UnitPickerOpensOverTheUnitCellAndStoresThePick)
