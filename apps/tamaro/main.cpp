@@ -1,4 +1,5 @@
 #include "core/MdlMain.h"
+#include "masters/frmBuzai.h"
 #include "masters/frmTani.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(LoadResPicture(108)));
     // The session end and SIGTERM close the windows as their close rules say.
     CloseReasons::install();
+    // The start menu and the command line open the real windows above the core library.
+    InstallFrmBuzaiOpeners();
     InstallFrmTaniOpeners();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())

@@ -101,6 +101,10 @@ void PlaceholderWindow::closeEvent(QCloseEvent *event)
 
 void ShowFrmBuzai()
 {
+    if (WindowOpenerHooks::ShowFrmBuzai) {
+        WindowOpenerHooks::ShowFrmBuzai();
+        return;
+    }
     open(PlaceholderWindow::Kind::MaterialWindow, QStringLiteral("部材マスタ"),
          QStringLiteral("部材マスタ: ") + Kankyo.BuzaiPath);
 }

@@ -20,6 +20,7 @@ void UnloadFrmTani();
 // The window libraries sit above core: a window built there installs its opener and unloader
 // here at start-up. Until it is installed, the opener shows a stand-in.
 namespace WindowOpenerHooks {
+inline std::function<void()> ShowFrmBuzai;
 inline std::function<void()> ShowFrmTani;
 inline std::function<void()> UnloadFrmTani;
 }

@@ -1,0 +1,616 @@
+#include "masters/frmBuzai.h"
+
+#include "core/MdlMain.h"
+#include "core/frmMenu.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "core/shared/MdlGenral.h"
+#include "masters/CtrTani.h"
+#include "masters/TaniPickerPlace.h"
+#include "masters/clsBuzai.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/CloseReason.h"
+#include "platform/CommonDialog.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/ResPicture.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FixtureRow {
+    const char *name;
+    int16_t kubun;
+    int32_t code;
+    int parent;   // index of the parent row in the table below, -1 for the top level
+};
+
+// Stored out of Code order, so that the grid's order is the query's.
+const FixtureRow fixtureRows[] = {
+    {"機械設備", 1, 2, -1},
+    {"電気設備", 1, 1, -1},
+    {"建築", 1, 3, -1},
+    {"幹線設備", 2, 1, 1},
+    {"ＶＶＦケーブル 2.0-3C", 4, 1, 3},
+    {"ＣＶケーブル 14sq-3C", 4, 2, 3},
+};
+
+void closeAllWindows()
+{
+    const bool wasEnding = ProgramEnding;
+    ProgramEnding = true;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        widget->close();
+        widget->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProgramEnding = wasEnding;
+}
+
+class MaterialWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeAllWindows();
+        ProgramEnding = false;
+        ShowSysCol = false;
+        FormParam.clear();
+        setMsgBoxHook([](const MsgBoxCall &call) {
+            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
+            return Vb::Abort;
+        });
+        setCommonDialogHook([](const CommonDialogRequest &) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return CommonDialogReply::cancel();
+        });
+        StandPath = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        SetKankyoDefault();
+        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+        makeMaster();
+        addUnits({QStringLiteral("m"), QStringLiteral("本"), QStringLiteral("個")});
+        InstallFrmBuzaiOpeners();
+    }
+    void TearDown() override
+    {
+        closeAllWindows();
+        ProgramEnding = false;
+        ShowSysCol = false;
+        setMsgBoxHook({});
+        setCommonDialogHook({});
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void makeMaster()
+    {
+        MakeBuzaiDB(Kankyo.BuzaiPath);
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        std::vector<double> keys;
+        for (const FixtureRow &row : fixtureRows) {
+            rs.AddNew();
+            SetNewBuzai(rs, row.code, row.parent < 0 ? 0.0 : keys.at(size_t(row.parent)), row.kubun);
+            rs.setField("Name", QString::fromUtf8(row.name));
+            keys.push_back(rs.field("AutoNo").toDouble());
+            rs.Update();
+        }
+        rs.Close();
+        BuzaiDB.Close();
+    }
+    static void addUnits(const QStringList &names)
+    {
+        CtrTani pad;
+        pad.Setdb();
+        pad.OpenTaniSet(1);
+        for (const QString &name : names)
+            pad.Insert(name);
+        pad.TaniClose();
+    }
+
+    frmBuzai *openFromMenu()
+    {
+        ShowStartMenu();
+        frmMenu *menu = frmMenu::Loaded();
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        menu->cmdBuzai->click();
+        frmBuzai *window = frmBuzai::Loaded();
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    // The names of the rows the grid lists.
+    static QStringList shownNames(DbGrid *grid)
+    {
+        QStringList names;
+        const int name = grid->columnIndex(u"Name");
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            grid->setRow(row);
+            names << grid->columnValue(name).toString();
+        }
+        return names;
+    }
+    static void clickLevel(frmBuzai *window, int level)
+    {
+        QWidget *button = window->tbKamoku->widgetForAction(window->levelButton(level));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Down to the 部材 under 電気設備 › 幹線設備.
+    static void goToMaterials(frmBuzai *window)
+    {
+        window->tdbgrdBuzai->setRow(0);   // 電気設備
+        clickLevel(window, 2);
+        window->tdbgrdBuzai->setRow(0);   // 幹線設備
+        clickLevel(window, 4);
+    }
+};
+
+TEST_F(MaterialWindow, OpensFromTheStartMenuOnTheMasterOfTheSettings)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_TRUE(window->levelButton(1)->isChecked());
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("単価名称 : 単価 1"));
+    EXPECT_EQ(window->tdbgrdBuzai->geometry().topLeft(), QPoint(64, 76));
+    EXPECT_FALSE(window->CtrTaniBuzai->isVisible());
+    EXPECT_EQ(window->CtrTaniBuzai->width(), TwipsToPixels(4575));
+    // The hammer on both toolbars, taken off and put back.
+    for (QToolBar *bar : {window->tbKamoku, window->tbBuzai})
+        EXPECT_EQ(bar->cursor().shape(), Qt::BitmapCursor);
+    window->unSetIcon();
+    for (QToolBar *bar : {window->tbKamoku, window->tbBuzai})
+        EXPECT_NE(bar->cursor().shape(), Qt::BitmapCursor);
+    window->SetIcon();
+    EXPECT_EQ(window->tbBuzai->cursor().shape(), Qt::BitmapCursor);
+    const QStringList keys = {QStringLiteral("Memo"), QStringLiteral("Dai"), QStringLiteral("Tyuu"), QStringLiteral("Syou")};
+    for (int panel = 1; panel <= 4; ++panel)
+        EXPECT_EQ(window->statusPanel(panel)->objectName(), keys[panel - 1]);
+    const QStringList tips = {QStringLiteral("大科目を表示します"), QStringLiteral("中科目を表示します"),
+                              QStringLiteral("小科目を表示します"), QStringLiteral("部材を表示します")};
+    for (int level = 1; level <= 4; ++level) {
+        EXPECT_TRUE(window->levelButton(level)->text().isEmpty());
+        EXPECT_EQ(window->levelButton(level)->toolTip(), tips[level - 1]);
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("部材マスタ　-") + Kankyo.BuzaiPath);
+    EXPECT_EQ(shownNames(window->tdbgrdBuzai),
+              (QStringList{QStringLiteral("電気設備"), QStringLiteral("機械設備"), QStringLiteral("建築")}));
+    window->resize(1280, 800);
+    window->tdbgrdBuzai->setRow(0);
+    QCoreApplication::processEvents();
+    grabForReview(window, "frmBuzai");
+}
+
+TEST_F(MaterialWindow, MenuItemsCarryTheirTextsShortcutsAndNames)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char *name;
+        const char *text;
+        const char *shortcut;
+    } items[] = {
+        {"mnuFileNew", "新規(&N)", "Ctrl+N"},          {"mnuFileOpen", "開く(&O)", "Ctrl+O"},
+        {"mnuFileAdd", "ﾃﾞｰﾀ追加", ""},               {"mnuFilePreview", "印刷ｲﾒｰｼﾞ(&V)", ""},
+        {"mnuFilePrint", "印刷(&P)", "Ctrl+P"},        {"mnuFilePrintExit", "印刷処理中止", "F4"},
+        {"mnuFileExit", "終了(&X)", ""},               {"mnuEditCut", "切り取り(&T)", "Ctrl+X"},
+        {"mnuEditCopy", "ｺﾋﾟｰ(&C)", "Ctrl+C"},        {"mnuEditPaste", "貼り付け(&P)", "Ctrl+V"},
+        {"mnuEditClear", "ｸﾘｱ(&L)", "Del"},            {"mnuEditInsert", "行挿入(&I)", "Ctrl+I"},
+        {"mnuEditDelete", "行削除(&D)", "Ctrl+D"},     {"mnuEditCut2", "階層切り取り(&T)", "Ctrl+Ins"},
+        {"mnuEditCopy2", "階層ｺﾋﾟｰ(&C)", "Shift+Del"}, {"mnuEditBuzaiFind", "部材マスタ検索", ""},
+        {"mnuEditBuzaiFindNothing", "部材マスタ検索解除", ""}, {"mnuEditPro", "ﾌﾟﾛﾊﾟﾃｨｰ(&R)", ""},
+        {"mnuSetKankyou", "環境設定(&K)", "Ctrl+K"},   {"mnuSetTani", "単位ﾏｽﾀ(&T)", "Ctrl+U"},
+        {"mnuSetTankaExc", "単価切り替え(&M)", "Ctrl+M"}, {"menSetCalc", "電卓", "Ctrl+L"},
+        {"mnuHelpVer", "ﾊﾞｰｼﾞｮﾝ情報(&A)", ""},        {"mnuFileAddDos1", "ｽﾃｯﾌﾟ1 ファイル変換", ""},
+        {"mnuFileAddDos2", "ｽﾃｯﾌﾟ2 ファイル読込み", ""}, {"mnuFileAdd11", "名称付き単価(固定長)", ""},
+        {"mnuFileAdd12", "施工単価(固定長)", ""},      {"mnuFileAdd21", "漢字名称付き(固定長)", ""},
+        {"mnuFileAdd22", "分類名称マスタ　大分類(固定長)", ""},
+        {"mnuFileAddDenki", "全日出版社「電気」ﾃﾞｰﾀ 98年版", ""},
+        {"mnuFileAddMatusita", "松下電工ﾀﾌﾞ区切りﾃﾞｰﾀ", ""},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.name);
+        QAction *action = window->menuItem(QString::fromLatin1(item.name));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(item.shortcut));
+    }
+    const QStringList menus = {QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("編集(&U)"), QStringLiteral("設定(&S)"),
+                               QStringLiteral("ﾍﾙﾌﾟ(&H)")};
+    for (int i = 0; i < menus.size(); ++i)
+        EXPECT_EQ(window->menuBar()->actions().at(i)->text(), menus[i]);
+    // Hidden by the default settings: the print stop, the manufacturer's import and the search.
+    for (const char *name : {"mnuFilePrintExit", "mnuFileAddMatusita", "mnuEditBuzaiFind", "mnuEditBuzaiFindNothing"})
+        EXPECT_FALSE(window->menuItem(QString::fromLatin1(name))->isVisible()) << name;
+}
+
+TEST_F(MaterialWindow, SettingsShowTheManufacturersImportAndTheSearch)
+{
+    Kankyo.MatusitaAdd = true;
+    Kankyo.BuzaiFind = true;
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->mnuFileAddMatusita->isVisible());
+    EXPECT_TRUE(window->mnuFileAddMatusita->isEnabled());
+    EXPECT_TRUE(window->mnuEditBuzaiFind->isVisible());
+    EXPECT_TRUE(window->mnuEditBuzaiFindNothing->isVisible());
+    EXPECT_FALSE(window->mnuEditBuzaiFindNothing->isEnabled());
+    // After a level click the import is on at the 部材 level only.
+    window->tdbgrdBuzai->setRow(0);
+    clickLevel(window, 2);
+    EXPECT_FALSE(window->mnuFileAddMatusita->isEnabled());
+    window->tdbgrdBuzai->setRow(0);
+    clickLevel(window, 4);
+    EXPECT_TRUE(window->mnuFileAddMatusita->isEnabled());
+}
+
+TEST_F(MaterialWindow, MainToolbarStopsAtTheFirstSeparatorThatOverflows)
+{
+    const QHash<QString, QIcon> images = LoadImageList(QStringLiteral("imglBuzai"));
+    const QStringList all = {"New", "Open", "Preview", "Print", "TankaExc", "Insert", "Delete", "Clear", "Cut",
+                             "Copy", "Paste", "KaiCut", "KaiCopy", "Prop", "Kankyo", "Tani", "Den"};
+    auto keysOf = [](QToolBar &bar) {
+        QStringList keys;
+        for (QAction *a : bar.actions())
+            if (!a->isSeparator())
+                keys << a->objectName();
+        return keys;
+    };
+    {
+        QToolBar wide;
+        wide.setIconSize(QSize(24, 24));
+        EXPECT_EQ(SetBuzaiToolBar(&wide, images, 1e9), 24);
+        EXPECT_EQ(keysOf(wide), all);
+        for (QAction *a : wide.actions())
+            if (!a->isSeparator()) {
+                EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            }
+    }
+    {
+        // Too narrow for anything: the first group stays, the row ends at its separator.
+        QToolBar narrow;
+        narrow.setIconSize(QSize(24, 24));
+        EXPECT_EQ(SetBuzaiToolBar(&narrow, images, 1), 3);
+        EXPECT_EQ(keysOf(narrow), (QStringList{"New", "Open"}));
+        EXPECT_TRUE(narrow.actions().last()->isSeparator());
+    }
+    // The window builds it once for its width: on this narrow screen it stops after a group.
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    const QStringList shown = keysOf(*window->tbBuzai);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, all.mid(0, shown.size()));
+    if (shown.size() < all.size()) {
+        // It stopped because the row had grown wider than the window, not before.
+        EXPECT_TRUE(window->tbBuzai->actions().last()->isSeparator());
+        int row = 0;
+        for (QAction *a : window->tbBuzai->actions())
+            if (QWidget *w = window->tbBuzai->widgetForAction(a))
+                row += w->sizeHint().width();
+        EXPECT_GT(row + window->tbBuzai->iconSize().width() + 8, window->width());
+    }
+    EXPECT_EQ(window->toolButton(QStringLiteral("Open"))->toolTip(), QStringLiteral("別の部材を開きます"));
+}
+
+TEST_F(MaterialWindow, EditCommandsFollowSelectionClipboardAndSearchMode)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    DbGrid *grid = window->tdbgrdBuzai;
+    const uint32_t normalBack = grid->backColor();
+    const struct {
+        const char *what;
+        bool rows;
+        const char *clipboard;
+        bool grey;
+        // copy/clear, cut, paste, insert/delete/level commands, properties
+        bool copy, cut, paste, rowCommands, prop;
+    } cases[] = {
+        {"rows, one line", true, "ケーブル", false, true, true, false, true, true},
+        {"rows, material rows", true, "a\tb\r\n", false, true, true, true, true, true},
+        {"no rows, multi-line", false, "a\r\nb", false, false, false, false, false, false},
+        {"no rows, one line", false, "ケーブル", false, false, false, true, false, false},
+        {"search mode, rows", true, "a\r\n", true, true, false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->clearSelected();
+        if (c.rows)
+            grid->addSelected(*grid->rowBookmark(0));
+        grid->setBackColor(c.grey ? 0xC0C0C0 : normalBack);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        window->SetEditIcon(-1);
+        const struct {
+            const char *button;
+            const char *item;
+            bool on;
+        } expected[] = {
+            {"Copy", "mnuEditCopy", c.copy},          {"Clear", "mnuEditClear", c.copy},
+            {"Cut", "mnuEditCut", c.cut},             {"Paste", "mnuEditPaste", c.paste},
+            {"Insert", "mnuEditInsert", c.rowCommands}, {"Delete", "mnuEditDelete", c.rowCommands},
+            {"KaiCut", "mnuEditCut2", c.rowCommands}, {"KaiCopy", "mnuEditCopy2", c.rowCommands},
+            {"Prop", "mnuEditPro", c.prop},
+        };
+        for (const auto &e : expected) {
+            EXPECT_EQ(window->menuItem(QString::fromLatin1(e.item))->isEnabled(), e.on) << e.item;
+            if (QAction *button = window->toolButton(QString::fromLatin1(e.button))) {
+                EXPECT_EQ(button->isEnabled(), e.on) << e.button;
+            }
+        }
+        EXPECT_TRUE(window->mnuEdit->isEnabled());
+    }
+    window->SetEditIcon(0);
+    EXPECT_FALSE(window->mnuEdit->isEnabled());
+    EXPECT_FALSE(window->mnuEditCopy->isEnabled());
+    grid->setBackColor(normalBack);
+}
+
+TEST_F(MaterialWindow, ClosingShowsTheStartMenuAgain)
+{
+    const struct {
+        const char *how;
+        std::function<void(frmBuzai *)> close;
+    } ways[] = {
+        {"close box", [](frmBuzai *w) { w->close(); }},
+        {"終了", [](frmBuzai *w) { w->menuItem(QStringLiteral("mnuFileExit"))->trigger(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        frmBuzai *window = openFromMenu();
+        ASSERT_NE(window, nullptr);
+        way.close(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmBuzai::Loaded(), nullptr);
+        ASSERT_NE(frmMenu::Loaded(), nullptr);
+        EXPECT_TRUE(frmMenu::Loaded()->isVisible());
+        EXPECT_FALSE(BuzaiDB.isOpen());
+        EXPECT_FALSE(ProgramEnding);
+    }
+}
+
+TEST_F(MaterialWindow, SessionEndEndsTheProgramWithoutTheStartMenu)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(CloseReasons::close(window, CloseReason::SessionEnd));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_EQ(frmBuzai::Loaded(), nullptr);
+}
+
+TEST_F(MaterialWindow, ShiftCtrlAltClickOnOpenInvertsTheInternalColumnsOnly)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    QWidget *open = window->tbBuzai->widgetForAction(window->toolButton(QStringLiteral("Open")));
+    ASSERT_NE(open, nullptr);
+    const auto all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    QTest::mouseClick(open, Qt::LeftButton, all);
+    EXPECT_EQ(window->TbShift, 7);
+    EXPECT_TRUE(ShowSysCol);
+    QTest::mouseClick(open, Qt::LeftButton, all);
+    EXPECT_FALSE(ShowSysCol);
+    // Two of the three: the open command (its dialog comes with the file commands), no toggle.
+    QTest::mouseClick(open, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(window->TbShift, 3);
+    EXPECT_FALSE(ShowSysCol);
+    EXPECT_EQ(frmBuzai::Loaded(), window);
+    // The internal columns show from the next rebuild on.
+    QTest::mouseClick(open, Qt::LeftButton, all);
+    window->resize(1280, 800);
+    goToMaterials(window);
+    EXPECT_TRUE(window->tdbgrdBuzai->columnVisible(1, window->tdbgrdBuzai->columnIndex(u"AutoNo")));
+    grabForReview(window, "frmBuzaiSysCol");
+}
+
+TEST_F(MaterialWindow, UnitPickerOpensOverTheUnitCellAndStoresThePick)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 800);
+    QCoreApplication::processEvents();
+    goToMaterials(window);
+    ASSERT_EQ(window->engine()->NowKubun(), 4);
+    DbGrid *grid = window->tdbgrdBuzai;
+    ASSERT_EQ(grid->rowCount(), 2);
+    const int unitColumn = GetColPos(5);
+    grid->setRow(1);
+    grid->setCol(unitColumn);
+    const double autoNo = grid->columnValue(grid->columnIndex(u"AutoNo")).toDouble();
+
+    TaniPickerGeometry g;
+    g.gridLeft = float(PixelsToTwips(grid->x(), 96));
+    g.gridTop = float(PixelsToTwips(grid->y(), 96));
+    g.gridWidth = float(PixelsToTwips(grid->width(), 96));
+    g.gridHeight = float(PixelsToTwips(grid->height(), 96));
+    g.rowTop = float(grid->rowTop(grid->row()));
+    g.rowHeight = float(grid->rowHeight());
+    g.columnLeft = float(grid->columnLeft(unitColumn));
+    g.columnWidth = float(grid->columnWidth(unitColumn));
+    const TaniPickerPlace place = PlaceTaniPicker(g);
+
+    Q_EMIT grid->buttonClick(unitColumn);
+    CtrTani *picker = window->CtrTaniBuzai;
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->geometry(), QRect(TwipsToPixels(place.left), TwipsToPixels(place.top), TwipsToPixels(4575),
+                                        TwipsToPixels(place.height)));
+    EXPECT_EQ(picker->MaxRow(), place.rows);
+    EXPECT_FALSE(window->mnuEdit->isEnabled());
+    grabForReview(window, "frmBuzaiPicker");
+
+    // A second click on the cell's button closes it.
+    Q_EMIT grid->buttonClick(unitColumn);
+    EXPECT_FALSE(picker->isVisible());
+    // Alt+Down opens it in the unit column.
+    grid->setFocus();
+    int key = DbGrid::KeyDown;
+    Q_EMIT grid->keyDown(key, DbGrid::AltMask);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(key, 0);
+
+    int pick = -1;
+    for (int k = 0; k < CtrTani::ButtonCount; ++k)
+        if (picker->buttonTag(k) == QStringLiteral("本"))
+            pick = k;
+    ASSERT_GE(pick, 0);
+    QTest::mouseClick(picker->cmdTani(pick), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT Tani FROM Buzai WHERE AutoNo = ?"), {autoNo}).toString(),
+              QStringLiteral("本"));
+}
+
+TEST_F(MaterialWindow, AltDownElsewhereOpensNoPicker)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    const int unitColumn = GetColPos(5);
+    const struct {
+        int column;
+        int shift;
+    } cases[] = {
+        {unitColumn - 1, DbGrid::AltMask},
+        {unitColumn, DbGrid::AltMask | DbGrid::CtrlMask},
+        {unitColumn, DbGrid::AltMask | DbGrid::ShiftMask},
+    };
+    for (const auto &c : cases) {
+        grid->setCol(c.column);
+        int key = DbGrid::KeyDown;
+        Q_EMIT grid->keyDown(key, c.shift);
+        EXPECT_FALSE(window->CtrTaniBuzai->isVisible());
+        EXPECT_EQ(key, int(DbGrid::KeyDown));
+    }
+}
+
+
+TEST_F(MaterialWindow, RightButtonPopsTheEditMenuUpOnce)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    QSignalSpy shown(window->mnuEdit, &QMenu::aboutToShow);
+    // The menu runs modally; it is dismissed as soon as it is up.
+    QObject::connect(window->mnuEdit, &QMenu::aboutToShow, window->mnuEdit, [menu = window->mnuEdit] {
+        QTimer::singleShot(0, menu, &QMenu::close);
+    });
+    Q_EMIT window->tdbgrdBuzai->mouseDown(DbGrid::RightButton, 0, 300, 400);
+    Q_EMIT window->tdbgrdBuzai->mouseUp(DbGrid::RightButton, 0, 300, 400);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(window->tdbgrdBuzai->isEnabled());
+    // The left button pops nothing up.
+    Q_EMIT window->tdbgrdBuzai->mouseDown(DbGrid::LeftButton, 0, 300, 400);
+    EXPECT_EQ(shown.count(), 1);
+}
+
+TEST_F(MaterialWindow, ResizingFitsTheGridAndHidesThePicker)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->resize(900, 640);
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    grid->setCol(GetColPos(5));
+    Q_EMIT grid->buttonClick(GetColPos(5));
+    ASSERT_TRUE(window->CtrTaniBuzai->isVisible());
+    window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->CtrTaniBuzai->isVisible());
+    const QRect frame = window->frameGeometry();
+    EXPECT_EQ(grid->width(), TwipsToPixels(PixelsToTwips(frame.width(), 96) - 1120));
+    EXPECT_EQ(grid->y() + grid->height(),
+              std::min(TwipsToPixels(PixelsToTwips(frame.height(), 96) - 1060), window->client->height()));
+}
+
+TEST_F(MaterialWindow, CommandLineOpensTheWindowOnThatMaster)
+{
+    const QString path = Kankyo.BuzaiPath;
+    StartUpOptions options;
+    options.instanceName = QStringLiteral("tamaro-masters-ui-test-%1").arg(QCoreApplication::applicationPid());
+    options.twipsPerPixel = 15.0;
+    ASSERT_TRUE(Main({path}, options));
+    frmBuzai *window = frmBuzai::Loaded();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("部材マスタ　-") + path);
+    EXPECT_TRUE(window->levelButton(1)->isChecked());
+    EXPECT_EQ(shownNames(window->tdbgrdBuzai).size(), 3);
+    closeAllWindows();
+    ReleaseInstanceLock();
+}
+
+TEST_F(MaterialWindow, ScrollTimerMovesTheRowsByTheStep)
+{
+    // A top level longer than the grid.
+    OpenBuzaiDB(Kankyo.BuzaiPath);
+    {
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        for (int code = 4; code <= 80; ++code) {
+            rs.AddNew();
+            SetNewBuzai(rs, code, 0.0, BuzaiKubun::Dai);
+            rs.setField("Name", QStringLiteral("科目%1").arg(code));
+            rs.Update();
+        }
+    }
+    BuzaiDB.Close();
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    DbGrid *grid = window->tdbgrdBuzai;
+    ASSERT_EQ(grid->topRow(), 0);
+    window->setScrollTimer(3, 50, true);
+    for (int wait = 0; wait < 200 && grid->topRow() < 6; ++wait)
+        QTest::qWait(10);
+    window->setScrollTimer(0, 50, false);
+    EXPECT_FALSE(window->timScr->isActive());
+    // Whole steps of three rows.
+    EXPECT_GE(grid->topRow(), 6);
+    EXPECT_EQ(grid->topRow() % 3, 0);
+}
+
+TEST_F(MaterialWindow, PickerHidesOnAGridScrollAndWhenTheFocusLeavesIt)
+{
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    const int unitColumn = GetColPos(5);
+    grid->setCol(unitColumn);
+    CtrTani *picker = window->CtrTaniBuzai;
+
+    Q_EMIT grid->buttonClick(unitColumn);
+    ASSERT_TRUE(picker->isVisible());
+    Q_EMIT grid->scrolled();
+    EXPECT_FALSE(picker->isVisible());
+
+    Q_EMIT grid->buttonClick(unitColumn);
+    ASSERT_TRUE(picker->isVisible());
+    ASSERT_TRUE(picker->isAncestorOf(QApplication::focusWidget()));
+    // Moving within the pad keeps it; leaving it hides it.
+    picker->cmdTani(1)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picker->isVisible());
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picker->isVisible());
+}
+
+}
