@@ -1,3 +1,4 @@
+#include "ErrorTesting.h"
 #include "platform/BinaryIO.h"
 #include "platform/SjisCodec.h"
 #include "platform/VbError.h"
@@ -385,15 +386,6 @@ TEST(RecordFile, AddsEmptyRecordsUpToTheOneWritten)
 
 // ---- whole files ----
 
-int errorNumberOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QByteArray contentOf(const QString &path)
 {

@@ -1,6 +1,7 @@
 // The program's private temporary folder: made for this user alone, refused when another
 // user could read or replace what is kept in it; the running-copy lock and new working
 // databases live there readable by the owner alone.
+#include "ErrorTesting.h"
 #include "TestSupport.h"
 #include "platform/AppFolders.h"
 #include "platform/Dao.h"
@@ -41,15 +42,6 @@ protected:
     QString expected = tmp + AppTitle + u'-' + userName() + u'/';
 };
 
-int errorNumberOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 }
 
 TEST(PrivateTempFolder, LiesInTheRuntimeFolderWhenThereIsOne)

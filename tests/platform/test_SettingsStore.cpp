@@ -1,5 +1,6 @@
 // The shared settings file: written in the INI form QSettings reads (and read in the form it
 // writes), and never lost or silently left unchanged when the disk refuses the write.
+#include "ErrorTesting.h"
 #include "FileFaults.h"
 #include "TestSupport.h"
 #include "platform/BinaryIO.h"
@@ -26,15 +27,6 @@ struct ConfigFolder : ScopedEnv {
     explicit ConfigFolder(const QString &folder) : ScopedEnv("XDG_CONFIG_HOME", QFile::encodeName(folder)) {}
 };
 
-int errorNumberOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 struct Setting {
     const char *section;
