@@ -474,6 +474,12 @@ TEST_F(MaterialWindow, UnitPickerOpensOverTheUnitCellAndStoresThePick)
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT Tani FROM Buzai WHERE AutoNo = ?"), {autoNo}).toString(),
               QStringLiteral("本"));
+    // The picked unit comes first in the order of use, in this picker and in every other.
+    CtrTani other;
+    other.Setdb();
+    other.OpenTaniSet(0);
+    other.CharPut(QString());
+    EXPECT_EQ(other.buttonTag(0), QStringLiteral("本"));
 }
 
 TEST_F(MaterialWindow, AltDownElsewhereOpensNoPicker)
