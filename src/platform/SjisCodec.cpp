@@ -127,6 +127,17 @@ public:
         m_storage.resize(m_storage.size() + m_storage.size() / 2 + 16);
         bindAt(done);
     }
+    // Bytes below 0x80 as the same characters (only for a QString).
+    void putAscii(const char *bytes, qsizetype count)
+    {
+        while (m_left < size_t(count) * sizeof(char16_t))
+            grow();
+        auto *out = reinterpret_cast<char16_t *>(m_cursor);
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = static_cast<unsigned char>(bytes[i]);
+        m_cursor += count * qsizetype(sizeof(char16_t));
+        m_left -= size_t(count) * sizeof(char16_t);
+    }
     qsizetype used() const { return m_cursor - begin(); }
     // Cuts the storage to what was written.
     void finish() { m_storage.truncate(used() / qsizetype(sizeof(*m_storage.data()))); }
@@ -174,6 +185,25 @@ QByteArray encodeSingleBytesOnly(QStringView text)
     return bytes;
 }
 
+// Where the ASCII tail of a CP932 byte stream starts: the end of its last character that is not
+// ASCII, characters cut as the decoder cuts them (a lead byte takes the byte after it). A fixed
+// field is mostly trailing blanks, which then need no conversion.
+qsizetype asciiTailStart(QByteArrayView bytes)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    const unsigned char *tail = begin;
+    for (const unsigned char *at = begin; at < end;) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        at += isLeadByte(*at) ? 2 : 1;
+        tail = at;
+    }
+    return qMin(tail - begin, bytes.size());
+}
+
 bool isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes) {
@@ -210,8 +240,9 @@ QString decode(QByteArrayView bytes)
     // Every CP932 character, one or two bytes, is one UTF-16 unit.
     QString text(bytes.size(), Qt::Uninitialized);
     OutputBuffer out(text);
+    const qsizetype head = asciiTailStart(bytes);
     char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(bytes.size());
+    size_t inLeft = size_t(head);
     while (inLeft > 0) {
         const int err = cd.convert(&in, &inLeft, out.cursor(), out.left());
         if (err == E2BIG) {
@@ -227,6 +258,7 @@ QString decode(QByteArrayView bytes)
             inLeft -= size_t(width);
         }
     }
+    out.putAscii(bytes.data() + head, bytes.size() - head);
     out.finish();
     return text;
 }
@@ -270,13 +302,16 @@ qsizetype byteLength(QStringView text)
 
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
 {
-    qsizetype pos = 0;
+    // Called for every fixed field read or written: a plain walk over the bytes.
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    const unsigned char *at = begin;
     for (qsizetype i = 0; i < chars; ++i) {
-        if (pos >= bytes.size())
+        if (at >= end)
             return -1;
-        pos += isLeadByte(static_cast<unsigned char>(bytes[pos])) ? 2 : 1;
+        at += isLeadByte(*at) ? 2 : 1;
     }
-    return pos <= bytes.size() ? pos : -1;
+    return at <= end ? at - begin : -1;
 }
 
 QByteArrayView cutToBytes(QByteArrayView bytes, qsizetype maxBytes)
