@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 
@@ -204,10 +205,24 @@ qsizetype asciiTailStart(QByteArrayView bytes)
     return qMin(tail - begin, bytes.size());
 }
 
+// True when the eight bytes at `at` are all below 0x80.
+bool isAsciiWord(const unsigned char *at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        if (!isAsciiWord(at))
+            return false;
+    }
+    for (; at < end; ++at) {
+        if (*at >= 0x80)
             return false;
     }
     return true;
@@ -302,14 +317,22 @@ qsizetype byteLength(QStringView text)
 
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
 {
-    // Called for every fixed field read or written: a plain walk over the bytes.
+    // Called for every fixed field read or written, mostly ASCII and blanks: eight bytes below
+    // 0x80 at a time are eight characters.
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = begin + bytes.size();
     const unsigned char *at = begin;
-    for (qsizetype i = 0; i < chars; ++i) {
+    qsizetype left = chars;
+    while (left > 0) {
+        if (left >= 8 && end - at >= 8 && isAsciiWord(at)) {
+            at += 8;
+            left -= 8;
+            continue;
+        }
         if (at >= end)
             return -1;
         at += isLeadByte(*at) ? 2 : 1;
+        --left;
     }
     return at <= end ? at - begin : -1;
 }
