@@ -29,9 +29,10 @@ T fromLittleEndian(const char *bytes)
 template<typename T>
 void appendLittleEndian(QByteArray &data, T value)
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian<T>(value, bytes);
-    data.append(bytes, sizeof(T));
+    // Straight into the grown array: a general append costs more than the value itself.
+    const qsizetype at = data.size();
+    data.resize(at + qsizetype(sizeof(T)));
+    qToLittleEndian<T>(value, data.data() + at);
 }
 
 bool isSurrogatePairAt(const char16_t *units, qsizetype size, qsizetype i)
