@@ -9,8 +9,10 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -27,27 +29,70 @@ T fromLittleEndian(const char *bytes)
 template<typename T>
 void appendLittleEndian(QByteArray &data, T value)
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian<T>(value, bytes);
-    data.append(bytes, sizeof(T));
+    // Straight into the grown array: a general append costs more than the value itself.
+    const qsizetype at = data.size();
+    data.resize(at + qsizetype(sizeof(T)));
+    qToLittleEndian<T>(value, data.data() + at);
 }
 
-bool isSurrogatePairAt(QStringView text, qsizetype i)
+bool isSurrogatePairAt(const char16_t *units, qsizetype size, qsizetype i)
 {
-    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+    return i + 1 < size && QChar::isHighSurrogate(units[i]) && QChar::isLowSurrogate(units[i + 1]);
 }
 
-// The CP932 bytes of the text cut or blank-padded to exactly `chars` characters as the reader
-// counts them (a lead byte and the byte after it are one character). Taken from twice as many
-// characters of the text, blank-padded: a byte kept from a damaged text may pair with the
-// character after it, and a lead byte at the end of the text pairs with a blank, so the field
-// never ends in a lead byte that the reader would pair with the next field's first byte.
-QByteArray fixedTextBytes(QStringView text, int chars)
+// UTF-16 units of the first `chars` characters of the text (all of it when shorter); `count`
+// gets how many characters they are.
+qsizetype unitsOfCharacters(QStringView text, int chars, int &count)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    for (count = 0; count < chars && pos < size; ++count)
+        pos += isSurrogatePairAt(units, size, pos) ? 2 : 1;
+    return pos;
+}
+
+// True when the first `chars` characters of the text are all ASCII: each is then its own byte.
+bool asciiHead(QStringView text, int chars)
+{
+    const qsizetype n = qMin(text.size(), qsizetype(chars));
+    const char16_t *units = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (units[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Appends the CP932 bytes of the text cut or blank-padded to exactly `chars` characters as the
+// reader counts them (a lead byte and the byte after it are one character). The head of the text
+// is encoded from twice as many characters, then blank-padded: a byte kept from a damaged text
+// may pair with the character after it, and a lead byte at the end of the text pairs with a
+// blank, so the field never ends in a lead byte that the reader would pair with the next
+// field's first byte. Only the text itself goes through the code page; the blanks are added as
+// bytes, as a wide field is mostly blanks.
+void appendFixedText(QByteArray &data, QStringView text, int chars)
 {
     if (chars <= 0)
-        return {};
-    const QByteArray bytes = SjisCodec::encode(fitText(text, 2 * chars));
-    return bytes.first(SjisCodec::spanOfCharacters(bytes, chars));
+        return;
+    if (asciiHead(text, chars)) {
+        const qsizetype kept = qMin(text.size(), qsizetype(chars));
+        const qsizetype start = data.size();
+        data.resize(start + chars);
+        char *out = data.data() + start;
+        const char16_t *units = text.utf16();
+        for (qsizetype i = 0; i < kept; ++i)
+            out[i] = char(units[i]);
+        std::memset(out + kept, ' ', size_t(chars - kept));
+        return;
+    }
+    int count = 0;
+    const qsizetype units = unitsOfCharacters(text, 2 * chars, count);
+    const qsizetype start = data.size();
+    data.append(SjisCodec::encode(text.first(units)));
+    // Each reader character beyond the encoded text is one blank, or a stray lead byte with one.
+    data.append(chars, ' ');
+    data.truncate(start + SjisCodec::spanOfCharacters(QByteArrayView(data).sliced(start), chars));
 }
 
 } // namespace
@@ -115,7 +160,7 @@ void BinaryWriter::writeBytes(QByteArrayView bytes) { m_data.append(bytes); }
 
 void BinaryWriter::writeFixedText(QStringView text, int chars)
 {
-    m_data.append(fixedTextBytes(text, chars));
+    appendFixedText(m_data, text, chars);
 }
 
 void BinaryWriter::writeVarText(QStringView text)
@@ -128,17 +173,17 @@ void BinaryWriter::writeVarText(QStringView text)
 
 QString fitText(QStringView text, int chars)
 {
-    QString fitted;
-    fitted.reserve(qMax(chars, 0));
-    qsizetype pos = 0;
-    int count = 0;
-    for (; count < chars && pos < text.size(); ++count) {
-        const qsizetype units = isSurrogatePairAt(text, pos) ? 2 : 1;
-        fitted.append(text.sliced(pos, units));
-        pos += units;
+    if (chars <= 0) {
+        QString empty;
+        empty.reserve(0);
+        return empty;
     }
-    if (count < chars)
-        fitted.append(QString(chars - count, QLatin1Char(' ')));
+    int count = 0;
+    const qsizetype units = unitsOfCharacters(text, chars, count);
+    QString fitted(units + (chars - count), Qt::Uninitialized);
+    QChar *out = fitted.data();
+    std::copy_n(text.data(), units, out);
+    std::fill(out + units, out + fitted.size(), QLatin1Char(' '));
     return fitted;
 }
 

@@ -57,6 +57,8 @@ public:
     void writeFixedText(QStringView text, int chars);
     void writeVarText(QStringView text);   // a text over 32767 bytes is cut at a character boundary
     void writeBytes(QByteArrayView bytes);
+    // Room for `bytes` more bytes, so a large file is not copied over and over as it grows.
+    void reserve(qsizetype bytes) { m_data.reserve(m_data.size() + bytes); }
 
     const QByteArray &data() const { return m_data; }
     qsizetype size() const { return m_data.size(); }

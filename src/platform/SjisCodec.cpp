@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 
@@ -127,6 +128,17 @@ public:
         m_storage.resize(m_storage.size() + m_storage.size() / 2 + 16);
         bindAt(done);
     }
+    // Bytes below 0x80 as the same characters (only for a QString).
+    void putAscii(const char *bytes, qsizetype count)
+    {
+        while (m_left < size_t(count) * sizeof(char16_t))
+            grow();
+        auto *out = reinterpret_cast<char16_t *>(m_cursor);
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = static_cast<unsigned char>(bytes[i]);
+        m_cursor += count * qsizetype(sizeof(char16_t));
+        m_left -= size_t(count) * sizeof(char16_t);
+    }
     qsizetype used() const { return m_cursor - begin(); }
     // Cuts the storage to what was written.
     void finish() { m_storage.truncate(used() / qsizetype(sizeof(*m_storage.data()))); }
@@ -174,10 +186,43 @@ QByteArray encodeSingleBytesOnly(QStringView text)
     return bytes;
 }
 
+// Where the ASCII tail of a CP932 byte stream starts: the end of its last character that is not
+// ASCII, characters cut as the decoder cuts them (a lead byte takes the byte after it). A fixed
+// field is mostly trailing blanks, which then need no conversion.
+qsizetype asciiTailStart(QByteArrayView bytes)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    const unsigned char *tail = begin;
+    for (const unsigned char *at = begin; at < end;) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        at += isLeadByte(*at) ? 2 : 1;
+        tail = at;
+    }
+    return qMin(tail - begin, bytes.size());
+}
+
+// True when the eight bytes at `at` are all below 0x80.
+bool isAsciiWord(const unsigned char *at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        if (!isAsciiWord(at))
+            return false;
+    }
+    for (; at < end; ++at) {
+        if (*at >= 0x80)
             return false;
     }
     return true;
@@ -210,8 +255,9 @@ QString decode(QByteArrayView bytes)
     // Every CP932 character, one or two bytes, is one UTF-16 unit.
     QString text(bytes.size(), Qt::Uninitialized);
     OutputBuffer out(text);
+    const qsizetype head = asciiTailStart(bytes);
     char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(bytes.size());
+    size_t inLeft = size_t(head);
     while (inLeft > 0) {
         const int err = cd.convert(&in, &inLeft, out.cursor(), out.left());
         if (err == E2BIG) {
@@ -227,6 +273,7 @@ QString decode(QByteArrayView bytes)
             inLeft -= size_t(width);
         }
     }
+    out.putAscii(bytes.data() + head, bytes.size() - head);
     out.finish();
     return text;
 }
@@ -270,13 +317,24 @@ qsizetype byteLength(QStringView text)
 
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
 {
-    qsizetype pos = 0;
-    for (qsizetype i = 0; i < chars; ++i) {
-        if (pos >= bytes.size())
+    // Called for every fixed field read or written, mostly ASCII and blanks: eight bytes below
+    // 0x80 at a time are eight characters.
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    const unsigned char *at = begin;
+    qsizetype left = chars;
+    while (left > 0) {
+        if (left >= 8 && end - at >= 8 && isAsciiWord(at)) {
+            at += 8;
+            left -= 8;
+            continue;
+        }
+        if (at >= end)
             return -1;
-        pos += isLeadByte(static_cast<unsigned char>(bytes[pos])) ? 2 : 1;
+        at += isLeadByte(*at) ? 2 : 1;
+        --left;
     }
-    return pos <= bytes.size() ? pos : -1;
+    return at <= end ? at - begin : -1;
 }
 
 QByteArrayView cutToBytes(QByteArrayView bytes, qsizetype maxBytes)

@@ -90,6 +90,8 @@ const FixedTextCase fixedTextCases[] = {
     {u"a\U00020BB7b", 3, "613f62", u"a?b"},   // a character outside the basic plane is one "?"
     {u"\U00020BB7\U00020BB7", 1, "3f", u"?"},
     {u"é", 2, "3f20", u"? "},
+    {u"ab見積", 2, "6162", u"ab"},                    // the cut-off characters play no part
+    {u"ソ表", 4, "835c955c2020", u"ソ表  "},          // second bytes that look like ASCII
 };
 
 TEST(BinaryWriter, StoresFixedTextsAsExactlyTheirWidthInCharacters)

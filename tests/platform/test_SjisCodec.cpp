@@ -70,6 +70,8 @@ const DecodeCase decodeCases[] = {
     {"fa40", u"ⅰ"sv},
     {"b1b2", u"ｱｲ"sv},
     {"41004200", u"A\u0000B\u0000"sv},
+    {"835c20415c", u"ソ A\\"sv},          // a second byte in the ASCII range before ASCII text
+    {"81205c", u"\uF781 \\"sv},
 };
 
 TEST(SjisCodec, DecodesHandWrittenBytes)

@@ -211,6 +211,13 @@ void writeRow(BinaryWriter &out, const MituFileRow &row)
     out.writeFixedText(row.DirectCode, Width::Long);
 }
 
+// Room for the rows' records at their smallest (all texts single-byte), so that writing a large
+// estimate does not copy its growing bytes again and again.
+void reserveRows(BinaryWriter &out, qsizetype rows)
+{
+    out.reserve(rows * RowLayout::of(MituFileVersion).smallestRecord());
+}
+
 // ---- slot and working database ----
 
 MituFileHead headOfSlot(const MituSlot &m)
@@ -293,7 +300,9 @@ QByteArray bytesOfSlot(const MituSlot &m, const PageLayout &layout)
     writeHead(out, headOfSlot(m));
     // One read transaction over one pass of the rows, each read once in storage order.
     InTransaction(db, [&] {
-        db.ForEachRow(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"), {},
+        const QString saved = QStringLiteral(" FROM Mitu WHERE KeisanKbn < 10");
+        reserveRows(out, db.Scalar(QStringLiteral("SELECT COUNT(*)") + saved).toInt64());
+        db.ForEachRow(QStringLiteral("SELECT *") + saved, {},
                       [&](const std::vector<FieldValue> &values) { writeRow(out, rowOfValues(values, layout)); });
     });
     return out.data();
@@ -406,6 +415,7 @@ QByteArray MituFileBytes(const MituFileData &file)
 {
     BinaryWriter out;
     writeHead(out, file.head);
+    reserveRows(out, qsizetype(file.rows.size()));
     for (const MituFileRow &row : file.rows)
         writeRow(out, row);
     return out.data();
