@@ -125,6 +125,23 @@ QString BinaryReader::readFixedText(int chars)
     return SjisCodec::decode(QByteArrayView(take(span), span));
 }
 
+QString BinaryReader::readFixedTextTrimmed(int chars)
+{
+    if (chars <= 0)
+        return QStringLiteral("");
+    const qsizetype span = SjisCodec::spanOfCharacters(m_bytes.sliced(m_pos), chars);
+    if (span < 0)
+        throw TruncatedData{};
+    const char *at = take(span);
+    // A blank byte is never the second byte of a double-byte character, so trimming the bytes
+    // gives what trimming the decoded text gives.
+    qsizetype kept = span;
+    while (kept > 0 && at[kept - 1] == ' ')
+        --kept;
+    QString text = SjisCodec::decode(QByteArrayView(at, kept));
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString BinaryReader::readVarText()
 {
     const int16_t length = readInt16();

@@ -31,6 +31,9 @@ public:
     double readDouble();
     Currency readCurrency();
     QString readFixedText(int chars);     // `chars` characters as stored, trailing blanks kept
+    // The same without its trailing blanks (never a null text), trimmed on the bytes so the
+    // padding of long fields never goes through the conversion.
+    QString readFixedTextTrimmed(int chars);
     QString readVarText();                 // 16-bit byte count + CP932 bytes
     QByteArray readBytes(qsizetype count);
     void skip(qsizetype count);

@@ -463,3 +463,23 @@ TEST(WholeFile, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile)
 }
 
 } // namespace
+
+// Trimming on the bytes gives what trimming the decoded text gives, damaged bytes included,
+// and a blank field reads as an empty, not a null, text.
+TEST(BinaryReaderTrimmed, MatchesTheTrimmedDecodedField)
+{
+    const QList<QByteArray> fields = {
+        QByteArray("    "),      QByteArray("ab  "),         QByteArray("\x83\x5c  ", 4),
+        QByteArray("\x81\x20  ", 4), QByteArray("a \xfd ", 4), QByteArray("\x8c\xa9\x90\xcf", 4),
+    };
+    for (const QByteArray &field : fields) {
+        const QByteArray bytes = field + QByteArray("NEXT");
+        BinaryReader whole(bytes);
+        BinaryReader trimmed(bytes);
+        const QString expected = RTrim(whole.readFixedText(4));
+        const QString got = trimmed.readFixedTextTrimmed(4);
+        EXPECT_EQ(got, expected) << field.toHex().constData();
+        EXPECT_FALSE(got.isNull()) << field.toHex().constData();
+        EXPECT_EQ(trimmed.position(), whole.position()) << field.toHex().constData();
+    }
+}

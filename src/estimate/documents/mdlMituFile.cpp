@@ -60,7 +60,7 @@ struct RowLayout {
 
 QString readTrimmed(BinaryReader &in, int width)
 {
-    return RTrim(in.readFixedText(width));
+    return in.readFixedTextTrimmed(width);
 }
 
 void readHeadRest(BinaryReader &in, MituFileHead &head)
