@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -243,22 +244,63 @@ void fillPastedRow(Recordset &list, const BuzaiClipRow &row, int16_t kubun)
     }
 }
 
-// Commits the paste's transaction however it ends: rows stored before a failing line stay.
-class CommitOnExit {
+// Where the next pasted row of each level goes. A line deeper than the one before starts a new
+// list under the row pasted just before it, numbered from 1; a line coming back up continues
+// the numbering of its level.
+class PastePlaces {
 public:
-    explicit CommitOnExit(Database db) : m_db(std::move(db)) { m_db.BeginTrans(); }
-    ~CommitOnExit()
+    PastePlaces(int16_t curKubun, int32_t code, double parent) : m_previous(curKubun)
     {
+        m_parent[size_t(curKubun)] = parent;
+        m_code[size_t(curKubun)] = code;
+    }
+    // The Code and parent of a row of that level, counted as taken.
+    std::pair<int32_t, double> next(int16_t kubun)
+    {
+        const auto k = size_t(kubun);
+        if (m_previous < kubun) {
+            m_parent[k] = m_lastAutoNo;
+            m_code[k] = 1;
+        }
+        m_previous = kubun;
+        return {m_code[k]++, m_parent[k]};
+    }
+    void stored(double autoNo) { m_lastAutoNo = autoNo; }
+    int32_t nextCode(int16_t kubun) const { return m_code[size_t(kubun)]; }
+
+private:
+    std::array<double, 5> m_parent{};
+    std::array<int32_t, 5> m_code{};
+    int16_t m_previous;
+    double m_lastAutoNo = 0;
+};
+
+// The paste's transaction, committed however the paste ends: the rows stored before a failing
+// line stay, and the caller numbers the list on from them.
+class PasteTransaction {
+public:
+    explicit PasteTransaction(Database db) : m_db(std::move(db)) { m_db.BeginTrans(); }
+    void commit()
+    {
+        m_open = false;
+        m_db.CommitTrans();
+    }
+    ~PasteTransaction()
+    {
+        if (!m_open)
+            return;
         try {
             m_db.CommitTrans();
         } catch (const VbError &) {
+            // Already failing: the error on its way to the reporter is the one that counts.
         }
     }
-    CommitOnExit(const CommitOnExit &) = delete;
-    CommitOnExit &operator=(const CommitOnExit &) = delete;
+    PasteTransaction(const PasteTransaction &) = delete;
+    PasteTransaction &operator=(const PasteTransaction &) = delete;
 
 private:
     Database m_db;
+    bool m_open = true;
 };
 
 void deleteBranch(Database &db, double parent, QSet<double> &visited)
@@ -369,37 +411,27 @@ BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_
 {
     const BuzaiClipRead read = ReadBuzaiClipText(text);
     BuzaiPasteResult result{code, CheckBuzaiPasteLevels(read.rows, curKubun), 0};
-    if (result.refusal != BuzaiPasteRefusal::None)
+    if (result.refusal != BuzaiPasteRefusal::None || read.rows.empty())
         return result;
 
-    std::array<double, 5> parentOf{};
-    std::array<int32_t, 5> codeOf{};
-    parentOf[size_t(curKubun)] = parent;
-    codeOf[size_t(curKubun)] = code;
-    int16_t previous = curKubun;
-    double lastAutoNo = 0;
+    PastePlaces places(curKubun, code, parent);
     const std::vector<PasteLine> lines = pasteLines(read.rows);
-    {
-        CommitOnExit transaction(list.database());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const auto k = size_t(lines[i].kubun);
-            if (previous < lines[i].kubun) {
-                parentOf[k] = lastAutoNo;
-                codeOf[k] = 1;
-            }
-            previous = lines[i].kubun;
-            list.AddNew();
-            SetNewBuzai(list, codeOf[k], parentOf[k], lines[i].kubun);
-            fillPastedRow(list, read.rows[i], lines[i].kubun);
-            lastAutoNo = list.field("AutoNo").toDouble();
-            list.Update();
-            ++codeOf[k];
-            ++result.pastedRows;
-            result.nextCode = codeOf[size_t(curKubun)];
-            if (lines[i].levelCopy && lines[i].kubun != BuzaiKubun::Buzai && progress)
-                progress(BuzaiPasteProgress + read.rows[i][NameValue].toString());
-        }
+    PasteTransaction transaction(list.database());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const BuzaiClipRow &row = read.rows[i];
+        const int16_t kubun = lines[i].kubun;
+        const auto [rowCode, rowParent] = places.next(kubun);
+        list.AddNew();
+        SetNewBuzai(list, rowCode, rowParent, kubun);
+        fillPastedRow(list, row, kubun);
+        places.stored(list.field("AutoNo").toDouble());
+        list.Update();
+        ++result.pastedRows;
+        result.nextCode = places.nextCode(curKubun);
+        if (lines[i].levelCopy && kubun != BuzaiKubun::Buzai && progress)
+            progress(BuzaiPasteProgress + row[NameValue].toString());
     }
+    transaction.commit();
     if (read.typeMismatch)
         result.refusal = BuzaiPasteRefusal::TypeMismatch;
     return result;
