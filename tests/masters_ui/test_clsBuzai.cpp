@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -225,30 +226,51 @@ TEST_F(EngineTest, UnreadableNumberBeepsAndLeavesTheRow)
 
 TEST_F(EngineTest, MovingOntoTheNewRowLineStoresTheListsNextRow)
 {
-    bind(BuzaiHostKind::Window);
-    grid->setRow(0);
-    engine->OpenNextRecordSet(2);
-    grid->setRow(4);
-    QWidget *view = grid->splitView(grid->currentSplit());
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_Down);
-    const FieldValue autoNo = BuzaiDB.Scalar(QStringLiteral("SELECT AutoNo FROM Buzai WHERE Code = 6 AND Kubun = 2"), {});
-    ASSERT_FALSE(autoNo.isNull());
-    EXPECT_EQ(stored(autoNo.toDouble(), "Kubun").toInt(), 2);
-    EXPECT_EQ(stored(autoNo.toDouble(), "KanrenKbn").toInt(), 2);
-    EXPECT_EQ(stored(autoNo.toDouble(), "OyaNo").toDouble(), dai[1]);
-    EXPECT_EQ(engine->RecCount(), 6);
+    const struct {
+        int parentRow;   // the 大科目 gone down from
+        int16_t level;
+        int rows;
+    } cases[] = {{0, BuzaiKubun::Tyuu, 5}, {1, BuzaiKubun::Buzai, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        bind(BuzaiHostKind::Window);
+        grid->setRow(c.parentRow);
+        engine->OpenNextRecordSet(c.level);
+        const double parent = dai[c.parentRow + 1];
+        ASSERT_EQ(engine->NowOyaNo(), parent);
+        grid->setRow(c.rows - 1);
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        const FieldValue autoNo = BuzaiDB.Scalar(QStringLiteral("SELECT AutoNo FROM Buzai WHERE Code = ? AND Kubun = ?"),
+                                                 {c.rows + 1, c.level});
+        ASSERT_FALSE(autoNo.isNull());
+        EXPECT_EQ(stored(autoNo.toDouble(), "Kubun").toInt(), c.level);
+        EXPECT_EQ(stored(autoNo.toDouble(), "KanrenKbn").toInt(), c.level);
+        EXPECT_EQ(stored(autoNo.toDouble(), "OyaNo").toDouble(), parent);
+        EXPECT_EQ(engine->RecCount(), c.rows + 1);
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
 }
 
 TEST_F(EngineTest, EnteringAnEmptyListAddsNoRow)
 {
-    bind(BuzaiHostKind::Window);
-    const int before = BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt();
-    grid->setRow(2);   // D03 has no children
-    engine->OpenNextRecordSet(3);
-    engine->OpenNextRecordSet(1);
-    engine->LoadBuzaiPos(3);
-    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt(), before);
+    for (int16_t level : {BuzaiKubun::Syou, BuzaiKubun::Buzai}) {
+        SCOPED_TRACE(level);
+        bind(BuzaiHostKind::Window);
+        const int before = BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt();
+        grid->setRow(2);   // D03 has no children
+        engine->OpenNextRecordSet(level);
+        EXPECT_EQ(grid->addNewMode(), 1);
+        engine->OpenNextRecordSet(1);
+        engine->LoadBuzaiPos(level);
+        EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt(), before);
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
 }
 
 TEST_F(EngineTest, DragOverTheRowSelectorsSelectsAwayFromTheAnchorAndScrollsNearTheBottom)
@@ -386,6 +408,101 @@ TEST_F(EngineTest, ANameTypedIntoTheNewRowLineOfAnEmptyListGetsTheListsDefaults)
     EXPECT_EQ(rs.field("OyaNo").toDouble(), dai[3]);
     EXPECT_FALSE(rs.field("AutoNo").isNull());
     EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, TypedCostAndRateStoreIntoTheSwitchedPriceSetOnly)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    const double autoNo = grid->columnValue(1).toDouble();
+    Kankyo.TankaSet[0] = QStringLiteral("3");
+    engine->SetTanka();
+    typeIntoCell(GetColPos(6), QStringLiteral("1000"));
+    typeIntoCell(GetColPos(8), QStringLiteral("25"));
+    EXPECT_EQ(stored(autoNo, "Tanka3").toDouble(), 1250.0);
+    EXPECT_EQ(stored(autoNo, "Ritu3").toDouble(), 25.0);
+    EXPECT_EQ(stored(autoNo, "Arari3").toDouble(), 250.0);
+    EXPECT_EQ(stored(autoNo, "ArariRitu3").toDouble(), 20.0);
+    for (const char *field : {"Tanka0", "Ritu0", "Arari0", "ArariRitu0"})
+        EXPECT_EQ(stored(autoNo, QString::fromLatin1(field)).toDouble(), 0.0) << field;
+}
+
+// The focus leaves the grid for another window and comes back.
+TEST_F(EngineTest, FocusLeavingAndComingBackSetsTheMarkerAndThePanesMarking)
+{
+    for (BuzaiHostKind kind : {BuzaiHostKind::Window, BuzaiHostKind::Pane}) {
+        SCOPED_TRACE(kind == BuzaiHostKind::Pane ? "pane" : "window");
+        bind(kind);
+        grid->setRow(3);
+        const GridBookmark current = grid->bookmark();
+        ASSERT_TRUE(current);
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->marqueeStyle(), DbGridMarquee::FloatingEditor);
+
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        elsewhere.setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->marqueeStyle(), DbGridMarquee::NoMarquee);
+        if (kind == BuzaiHostKind::Pane) {
+            EXPECT_EQ(grid->selectedBookmarks(), QList<int64_t>{*current});
+            EXPECT_EQ(grid->selectedBackColor(), 0xC0E0FFu);
+        } else {
+            EXPECT_TRUE(grid->selectedBookmarks().isEmpty());
+        }
+
+        grid->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+        view->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->marqueeStyle(), DbGridMarquee::FloatingEditor);
+        if (kind == BuzaiHostKind::Pane) {
+            EXPECT_TRUE(grid->selectedBookmarks().isEmpty());
+        }
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
+}
+
+// Pressing the left button over the row selectors and dragging, as a user does.
+TEST_F(EngineTest, APressOnAnotherRowStartsTheNextDragThere)
+{
+    bind(BuzaiHostKind::Window);
+    ASSERT_GE(grid->visibleRows(), 10);
+    QWidget *selectors = grid->splitView(0)->verticalHeader()->viewport();
+    const auto at = [&](int visibleRow) {
+        const QPoint inGrid(5, int(yOfRow(visibleRow) / DbGrid::TwipsPerPixel));
+        return selectors->mapFrom(grid.get(), inGrid);
+    };
+    const auto places = [&](std::initializer_list<int> rows) {
+        QList<int64_t> marks;
+        for (int row : rows)
+            marks.append(grid->rowBookmark(row).value());
+        return marks;
+    };
+    QTest::mousePress(selectors, Qt::LeftButton, {}, at(2));
+    for (int row : {3, 4})
+        QTest::mouseMove(selectors, at(row));
+    QTest::mouseRelease(selectors, Qt::LeftButton, {}, at(4));
+    ASSERT_EQ(grid->selectedBookmarks(), places({2, 3, 4}));
+
+    // Upwards from the new anchor: every row passed is added.
+    QTest::mousePress(selectors, Qt::LeftButton, {}, at(7));
+    EXPECT_EQ(grid->selectedBookmarks(), places({7}));
+    for (int row : {6, 5})
+        QTest::mouseMove(selectors, at(row));
+    QTest::mouseRelease(selectors, Qt::LeftButton, {}, at(5));
+    EXPECT_EQ(grid->selectedBookmarks(), places({7, 6, 5}));
 }
 
 } // namespace
