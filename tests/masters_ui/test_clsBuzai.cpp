@@ -506,3 +506,31 @@ TEST_F(EngineTest, APressOnAnotherRowStartsTheNextDragThere)
 }
 
 } // namespace
+
+namespace {
+
+// A name longer than its field, typed where the settings set no input length: the database
+// refuses it and the reporter speaks, instead of the grid's own message.
+TEST_F(EngineTest, AStoreTheDatabaseRefusesReachesTheReporter)
+{
+    int16_t nameColumn = -1;
+    for (int16_t c = 0; c < int16_t(Kankyo.ColField.size()); ++c)
+        if (Kankyo.ColField[size_t(c)] == QLatin1String("Name"))
+            nameColumn = c;
+    ASSERT_GE(nameColumn, 0);
+    Kankyo.ColMaxLen[size_t(nameColumn)] = 0;
+    QStringList messages;
+    setMsgBoxHook([&](const MsgBoxCall &call) {
+        messages << call.prompt;
+        return Vb::OK;
+    });
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    const double autoNo = grid->columnValue(1).toDouble();
+    typeIntoCell(grid->columnIndex(u"Name"), QString(FieldDef::DefaultTextSize + 1, QLatin1Char('x')));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front(), QStringLiteral("入力文字数が多過ぎます。"));
+    EXPECT_EQ(stored(autoNo, "Name").toString(), QStringLiteral("D02"));
+}
+
+} // namespace
