@@ -141,6 +141,12 @@ protected:
     }
 
     double yOfRow(int visibleRow) const { return grid->rowTop(visibleRow) + grid->rowHeight() / 2; }
+    // The row selectors of the first split, and a point over them at the middle of a visible row.
+    QWidget *selectors() const { return grid->splitView(0)->verticalHeader()->viewport(); }
+    QPoint overSelector(int visibleRow) const
+    {
+        return selectors()->mapFrom(grid.get(), QPoint(5, int(yOfRow(visibleRow) / DbGrid::TwipsPerPixel)));
+    }
 
     std::map<int, double> dai;
     std::unique_ptr<TestHost> host;
@@ -276,19 +282,20 @@ TEST_F(EngineTest, EnteringAnEmptyListAddsNoRow)
 TEST_F(EngineTest, DragOverTheRowSelectorsSelectsAwayFromTheAnchorAndScrollsNearTheBottom)
 {
     bind(BuzaiHostKind::Window, {500, 200});
-    const double x = 100;   // over the row selectors
-    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(4));
+    QTest::mousePress(selectors(), Qt::LeftButton, {}, overSelector(4));
     for (int row : {4, 5, 6, 7, 6, 5})
-        Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(row));
+        QTest::mouseMove(selectors(), overSelector(row));
+    QTest::mouseRelease(selectors(), Qt::LeftButton, {}, overSelector(5));
     const QList<int64_t> expected{grid->rowBookmark(4).value(), grid->rowBookmark(5).value()};
     EXPECT_EQ(grid->selectedBookmarks(), expected);
 
     const int v = grid->visibleRows();
     ASSERT_GE(v, 4);
     ASSERT_LE(v - 2, 9);
-    grid->clearSelected();
-    Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(v - 2));
-    Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(v - 2));
+    QTest::mousePress(selectors(), Qt::LeftButton, {}, overSelector(v - 3));
+    QTest::mouseMove(selectors(), overSelector(v - 2));
+    QTest::mouseMove(selectors(), overSelector(v - 2));
+    QTest::mouseRelease(selectors(), Qt::LeftButton, {}, overSelector(v - 2));
     ASSERT_FALSE(host->timer.empty());
     EXPECT_EQ(host->timer.back(), std::make_tuple(v - 1, 50, true));
 }
@@ -305,13 +312,17 @@ TEST_F(EngineTest, PaneTransferColumnHeadingAsksBeforeTransferringEveryMaterial)
     engine->OpenNextRecordSet(4);
     const double x = grid->columnLeft(0) + 30;
     ASSERT_EQ(grid->colContaining(x), 0);
-    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, 30);
+    QTableView *frozen = grid->splitView(0);
+    const QPoint inGrid(int(x / DbGrid::TwipsPerPixel), 0);
+    QWidget *heading = frozen->horizontalHeader()->viewport();
+    QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(heading->mapFrom(grid.get(), inGrid).x(), heading->height() / 2));
     EXPECT_EQ(asked.prompt, QStringLiteral("表示中のすべての部材を見積に転写します。よろしいですか？\r"));
     EXPECT_EQ(asked.title, QStringLiteral("部材マスタ　転写"));
     EXPECT_EQ(asked.buttons, Vb::YesNo | Vb::Question);
     EXPECT_EQ(host->transfers, std::vector<bool>{true});
 
-    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(2));
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->viewport()->mapFrom(grid.get(), QPoint(inGrid.x(), int(yOfRow(2) / DbGrid::TwipsPerPixel))));
     EXPECT_EQ(host->transfers, (std::vector<bool>{true, false}));
     EXPECT_EQ(grid->row(), 2);
 }
@@ -479,11 +490,8 @@ TEST_F(EngineTest, APressOnAnotherRowStartsTheNextDragThere)
 {
     bind(BuzaiHostKind::Window);
     ASSERT_GE(grid->visibleRows(), 10);
-    QWidget *selectors = grid->splitView(0)->verticalHeader()->viewport();
-    const auto at = [&](int visibleRow) {
-        const QPoint inGrid(5, int(yOfRow(visibleRow) / DbGrid::TwipsPerPixel));
-        return selectors->mapFrom(grid.get(), inGrid);
-    };
+    QWidget *selectors = this->selectors();
+    const auto at = [&](int visibleRow) { return overSelector(visibleRow); };
     const auto places = [&](std::initializer_list<int> rows) {
         QList<int64_t> marks;
         for (int row : rows)
