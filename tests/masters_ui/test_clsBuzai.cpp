@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -395,6 +396,15 @@ TEST_F(EngineTest, MaterialRowsAreColouredByTheirLevel)
     DbGridRowStyle style;
     Q_EMIT grid->fetchRowStyle(0, *second, style);
     EXPECT_EQ(style.backColor, std::optional<uint32_t>(0xDFFFDF));
+    // As painted: the corner of a cell of that row, off the current row and away from the text.
+    grid->setRow(0);
+    grid->refresh();
+    const int name = grid->columnIndex(u"Name");
+    QTableView *view = grid->splitView(grid->columnVisible(0, name) ? 0 : 1);
+    const QRect cell = view->visualRect(view->model()->index(1, name));
+    ASSERT_TRUE(cell.isValid());
+    const QImage painted = view->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(painted.pixel(cell.right() - 2, cell.bottom() - 3)), QColor(0xDF, 0xFF, 0xDF));
     DbGridRowStyle gone;
     Q_EMIT grid->fetchRowStyle(0, 999999, gone);
     EXPECT_FALSE(gone.backColor);
