@@ -578,7 +578,14 @@ bool frmBuzai::insertRowCommandEnabled() const
 
 bool frmBuzai::unitPickerVisible() const
 {
-    return CtrTaniBuzai->isVisible();
+    return CtrTaniBuzai && CtrTaniBuzai->isVisible();
+}
+
+void frmBuzai::refreshCommands()
+{
+    // The grid's mouse and key releases come after the press that opened the unit picker:
+    // the edit commands stay off while it shows.
+    SetEditIcon(unitPickerVisible() ? 0 : -1);
 }
 
 // ---- Commands ---------------------------------------------------------------------------------------

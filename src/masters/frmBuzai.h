@@ -119,7 +119,7 @@ public:
     void setLevelButtonEnabled(int level, bool enabled) override;
     bool levelButtonEnabled(int level) const override;
     void setLevelButtonPressed(int level) override;
-    void refreshCommands() override { SetEditIcon(-1); }
+    void refreshCommands() override;
     void setScrollTimer(int scrollStep, int intervalMs, bool on) override;
     QMenu *editMenu() override { return mnuEdit; }
     bool insertRowCommandEnabled() const override;

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -140,6 +142,12 @@ protected:
     }
 
     double yOfRow(int visibleRow) const { return grid->rowTop(visibleRow) + grid->rowHeight() / 2; }
+    // The row selectors of the first split, and a point over them at the middle of a visible row.
+    QWidget *selectors() const { return grid->splitView(0)->verticalHeader()->viewport(); }
+    QPoint overSelector(int visibleRow) const
+    {
+        return selectors()->mapFrom(grid.get(), QPoint(5, int(yOfRow(visibleRow) / DbGrid::TwipsPerPixel)));
+    }
 
     std::map<int, double> dai;
     std::unique_ptr<TestHost> host;
@@ -225,48 +233,70 @@ TEST_F(EngineTest, UnreadableNumberBeepsAndLeavesTheRow)
 
 TEST_F(EngineTest, MovingOntoTheNewRowLineStoresTheListsNextRow)
 {
-    bind(BuzaiHostKind::Window);
-    grid->setRow(0);
-    engine->OpenNextRecordSet(2);
-    grid->setRow(4);
-    QWidget *view = grid->splitView(grid->currentSplit());
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_Down);
-    const FieldValue autoNo = BuzaiDB.Scalar(QStringLiteral("SELECT AutoNo FROM Buzai WHERE Code = 6 AND Kubun = 2"), {});
-    ASSERT_FALSE(autoNo.isNull());
-    EXPECT_EQ(stored(autoNo.toDouble(), "Kubun").toInt(), 2);
-    EXPECT_EQ(stored(autoNo.toDouble(), "KanrenKbn").toInt(), 2);
-    EXPECT_EQ(stored(autoNo.toDouble(), "OyaNo").toDouble(), dai[1]);
-    EXPECT_EQ(engine->RecCount(), 6);
+    const struct {
+        int parentRow;   // the 大科目 gone down from
+        int16_t level;
+        int rows;
+    } cases[] = {{0, BuzaiKubun::Tyuu, 5}, {1, BuzaiKubun::Buzai, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        bind(BuzaiHostKind::Window);
+        grid->setRow(c.parentRow);
+        engine->OpenNextRecordSet(c.level);
+        const double parent = dai[c.parentRow + 1];
+        ASSERT_EQ(engine->NowOyaNo(), parent);
+        grid->setRow(c.rows - 1);
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        const FieldValue autoNo = BuzaiDB.Scalar(QStringLiteral("SELECT AutoNo FROM Buzai WHERE Code = ? AND Kubun = ?"),
+                                                 {c.rows + 1, c.level});
+        ASSERT_FALSE(autoNo.isNull());
+        EXPECT_EQ(stored(autoNo.toDouble(), "Kubun").toInt(), c.level);
+        EXPECT_EQ(stored(autoNo.toDouble(), "KanrenKbn").toInt(), c.level);
+        EXPECT_EQ(stored(autoNo.toDouble(), "OyaNo").toDouble(), parent);
+        EXPECT_EQ(engine->RecCount(), c.rows + 1);
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
 }
 
 TEST_F(EngineTest, EnteringAnEmptyListAddsNoRow)
 {
-    bind(BuzaiHostKind::Window);
-    const int before = BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt();
-    grid->setRow(2);   // D03 has no children
-    engine->OpenNextRecordSet(3);
-    engine->OpenNextRecordSet(1);
-    engine->LoadBuzaiPos(3);
-    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt(), before);
+    for (int16_t level : {BuzaiKubun::Syou, BuzaiKubun::Buzai}) {
+        SCOPED_TRACE(level);
+        bind(BuzaiHostKind::Window);
+        const int before = BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt();
+        grid->setRow(2);   // D03 has no children
+        engine->OpenNextRecordSet(level);
+        EXPECT_EQ(grid->addNewMode(), 1);
+        engine->OpenNextRecordSet(1);
+        engine->LoadBuzaiPos(level);
+        EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai"), {}).toInt(), before);
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
 }
 
 TEST_F(EngineTest, DragOverTheRowSelectorsSelectsAwayFromTheAnchorAndScrollsNearTheBottom)
 {
     bind(BuzaiHostKind::Window, {500, 200});
-    const double x = 100;   // over the row selectors
-    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(4));
+    QTest::mousePress(selectors(), Qt::LeftButton, {}, overSelector(4));
     for (int row : {4, 5, 6, 7, 6, 5})
-        Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(row));
+        QTest::mouseMove(selectors(), overSelector(row));
+    QTest::mouseRelease(selectors(), Qt::LeftButton, {}, overSelector(5));
     const QList<int64_t> expected{grid->rowBookmark(4).value(), grid->rowBookmark(5).value()};
     EXPECT_EQ(grid->selectedBookmarks(), expected);
 
     const int v = grid->visibleRows();
     ASSERT_GE(v, 4);
     ASSERT_LE(v - 2, 9);
-    grid->clearSelected();
-    Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(v - 2));
-    Q_EMIT grid->mouseMove(DbGrid::LeftButton, 0, x, yOfRow(v - 2));
+    QTest::mousePress(selectors(), Qt::LeftButton, {}, overSelector(v - 3));
+    QTest::mouseMove(selectors(), overSelector(v - 2));
+    QTest::mouseMove(selectors(), overSelector(v - 2));
+    QTest::mouseRelease(selectors(), Qt::LeftButton, {}, overSelector(v - 2));
     ASSERT_FALSE(host->timer.empty());
     EXPECT_EQ(host->timer.back(), std::make_tuple(v - 1, 50, true));
 }
@@ -283,13 +313,17 @@ TEST_F(EngineTest, PaneTransferColumnHeadingAsksBeforeTransferringEveryMaterial)
     engine->OpenNextRecordSet(4);
     const double x = grid->columnLeft(0) + 30;
     ASSERT_EQ(grid->colContaining(x), 0);
-    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, 30);
+    QTableView *frozen = grid->splitView(0);
+    const QPoint inGrid(int(x / DbGrid::TwipsPerPixel), 0);
+    QWidget *heading = frozen->horizontalHeader()->viewport();
+    QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(heading->mapFrom(grid.get(), inGrid).x(), heading->height() / 2));
     EXPECT_EQ(asked.prompt, QStringLiteral("表示中のすべての部材を見積に転写します。よろしいですか？\r"));
     EXPECT_EQ(asked.title, QStringLiteral("部材マスタ　転写"));
     EXPECT_EQ(asked.buttons, Vb::YesNo | Vb::Question);
     EXPECT_EQ(host->transfers, std::vector<bool>{true});
 
-    Q_EMIT grid->mouseDown(DbGrid::LeftButton, 0, x, yOfRow(2));
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->viewport()->mapFrom(grid.get(), QPoint(inGrid.x(), int(yOfRow(2) / DbGrid::TwipsPerPixel))));
     EXPECT_EQ(host->transfers, (std::vector<bool>{true, false}));
     EXPECT_EQ(grid->row(), 2);
 }
@@ -362,6 +396,15 @@ TEST_F(EngineTest, MaterialRowsAreColouredByTheirLevel)
     DbGridRowStyle style;
     Q_EMIT grid->fetchRowStyle(0, *second, style);
     EXPECT_EQ(style.backColor, std::optional<uint32_t>(0xDFFFDF));
+    // As painted: the corner of a cell of that row, off the current row and away from the text.
+    grid->setRow(0);
+    grid->refresh();
+    const int name = grid->columnIndex(u"Name");
+    QTableView *view = grid->splitView(grid->columnVisible(0, name) ? 0 : 1);
+    const QRect cell = view->visualRect(view->model()->index(1, name));
+    ASSERT_TRUE(cell.isValid());
+    const QImage painted = view->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(painted.pixel(cell.right() - 2, cell.bottom() - 3)), QColor(0xDF, 0xFF, 0xDF));
     DbGridRowStyle gone;
     Q_EMIT grid->fetchRowStyle(0, 999999, gone);
     EXPECT_FALSE(gone.backColor);
@@ -386,6 +429,126 @@ TEST_F(EngineTest, ANameTypedIntoTheNewRowLineOfAnEmptyListGetsTheListsDefaults)
     EXPECT_EQ(rs.field("OyaNo").toDouble(), dai[3]);
     EXPECT_FALSE(rs.field("AutoNo").isNull());
     EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, TypedCostAndRateStoreIntoTheSwitchedPriceSetOnly)
+{
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    engine->OpenNextRecordSet(4);
+    const double autoNo = grid->columnValue(1).toDouble();
+    Kankyo.TankaSet[0] = QStringLiteral("3");
+    engine->SetTanka();
+    typeIntoCell(GetColPos(6), QStringLiteral("1000"));
+    typeIntoCell(GetColPos(8), QStringLiteral("25"));
+    EXPECT_EQ(stored(autoNo, "Tanka3").toDouble(), 1250.0);
+    EXPECT_EQ(stored(autoNo, "Ritu3").toDouble(), 25.0);
+    EXPECT_EQ(stored(autoNo, "Arari3").toDouble(), 250.0);
+    EXPECT_EQ(stored(autoNo, "ArariRitu3").toDouble(), 20.0);
+    for (const char *field : {"Tanka0", "Ritu0", "Arari0", "ArariRitu0"})
+        EXPECT_EQ(stored(autoNo, QString::fromLatin1(field)).toDouble(), 0.0) << field;
+}
+
+// The focus leaves the grid for another window and comes back.
+TEST_F(EngineTest, FocusLeavingAndComingBackSetsTheMarkerAndThePanesMarking)
+{
+    for (BuzaiHostKind kind : {BuzaiHostKind::Window, BuzaiHostKind::Pane}) {
+        SCOPED_TRACE(kind == BuzaiHostKind::Pane ? "pane" : "window");
+        bind(kind);
+        grid->setRow(3);
+        const GridBookmark current = grid->bookmark();
+        ASSERT_TRUE(current);
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->marqueeStyle(), DbGridMarquee::FloatingEditor);
+
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        elsewhere.setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->marqueeStyle(), DbGridMarquee::NoMarquee);
+        if (kind == BuzaiHostKind::Pane) {
+            EXPECT_EQ(grid->selectedBookmarks(), QList<int64_t>{*current});
+            EXPECT_EQ(grid->selectedBackColor(), 0xC0E0FFu);
+        } else {
+            EXPECT_TRUE(grid->selectedBookmarks().isEmpty());
+        }
+
+        grid->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+        view->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->marqueeStyle(), DbGridMarquee::FloatingEditor);
+        if (kind == BuzaiHostKind::Pane) {
+            EXPECT_TRUE(grid->selectedBookmarks().isEmpty());
+        }
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
+}
+
+// Pressing the left button over the row selectors and dragging, as a user does.
+TEST_F(EngineTest, APressOnAnotherRowStartsTheNextDragThere)
+{
+    bind(BuzaiHostKind::Window);
+    ASSERT_GE(grid->visibleRows(), 10);
+    QWidget *selectors = this->selectors();
+    const auto at = [&](int visibleRow) { return overSelector(visibleRow); };
+    const auto places = [&](std::initializer_list<int> rows) {
+        QList<int64_t> marks;
+        for (int row : rows)
+            marks.append(grid->rowBookmark(row).value());
+        return marks;
+    };
+    QTest::mousePress(selectors, Qt::LeftButton, {}, at(2));
+    for (int row : {3, 4})
+        QTest::mouseMove(selectors, at(row));
+    QTest::mouseRelease(selectors, Qt::LeftButton, {}, at(4));
+    ASSERT_EQ(grid->selectedBookmarks(), places({2, 3, 4}));
+
+    // Upwards from the new anchor: every row passed is added.
+    QTest::mousePress(selectors, Qt::LeftButton, {}, at(7));
+    EXPECT_EQ(grid->selectedBookmarks(), places({7}));
+    for (int row : {6, 5})
+        QTest::mouseMove(selectors, at(row));
+    QTest::mouseRelease(selectors, Qt::LeftButton, {}, at(5));
+    EXPECT_EQ(grid->selectedBookmarks(), places({7, 6, 5}));
+}
+
+} // namespace
+
+namespace {
+
+// A name longer than its field, typed where the settings set no input length: the database
+// refuses it and the reporter speaks, instead of the grid's own message.
+TEST_F(EngineTest, AStoreTheDatabaseRefusesReachesTheReporter)
+{
+    int16_t nameColumn = -1;
+    for (int16_t c = 0; c < int16_t(Kankyo.ColField.size()); ++c)
+        if (Kankyo.ColField[size_t(c)] == QLatin1String("Name"))
+            nameColumn = c;
+    ASSERT_GE(nameColumn, 0);
+    Kankyo.ColMaxLen[size_t(nameColumn)] = 0;
+    QStringList messages;
+    setMsgBoxHook([&](const MsgBoxCall &call) {
+        messages << call.prompt;
+        return Vb::OK;
+    });
+    bind(BuzaiHostKind::Window);
+    grid->setRow(1);
+    const double autoNo = grid->columnValue(1).toDouble();
+    typeIntoCell(grid->columnIndex(u"Name"), QString(FieldDef::DefaultTextSize + 1, QLatin1Char('x')));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front(), QStringLiteral("入力文字数が多過ぎます。"));
+    EXPECT_EQ(stored(autoNo, "Name").toString(), QStringLiteral("D02"));
 }
 
 } // namespace

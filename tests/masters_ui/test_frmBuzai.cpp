@@ -23,7 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 #include <QTest>
 #include <QToolBar>
@@ -148,6 +150,31 @@ protected:
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The split that shows a column (the scrolling one when both do).
+    static QTableView *viewShowing(DbGrid *grid, int column)
+    {
+        for (int split = grid->splitCount() - 1; split >= 0; --split)
+            if (grid->columnVisible(split, column))
+                return grid->splitView(split);
+        return nullptr;
+    }
+    // A left click on the drop-down button at the right end of a cell of the current row.
+    static void clickCellButton(DbGrid *grid, int column)
+    {
+        QTableView *view = viewShowing(grid, column);
+        ASSERT_NE(view, nullptr);
+        const QRect cell = view->visualRect(view->model()->index(grid->topRow() + grid->row(), column));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+        QCoreApplication::processEvents();
+    }
+    static void pressKey(DbGrid *grid, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        QTest::keyClick(view, key, modifiers);
+        QCoreApplication::processEvents();
     }
     // Down to the 部材 under 電気設備 › 幹線設備.
     static void goToMaterials(frmBuzai *window)
@@ -446,7 +473,7 @@ TEST_F(MaterialWindow, UnitPickerOpensOverTheUnitCellAndStoresThePick)
     g.columnWidth = float(grid->columnWidth(unitColumn));
     const TaniPickerPlace place = PlaceTaniPicker(g);
 
-    Q_EMIT grid->buttonClick(unitColumn);
+    clickCellButton(grid, unitColumn);
     CtrTani *picker = window->CtrTaniBuzai;
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->geometry(), QRect(TwipsToPixels(place.left), TwipsToPixels(place.top), TwipsToPixels(4575),
@@ -456,14 +483,13 @@ TEST_F(MaterialWindow, UnitPickerOpensOverTheUnitCellAndStoresThePick)
     grabForReview(window, "frmBuzaiPicker");
 
     // A second click on the cell's button closes it.
-    Q_EMIT grid->buttonClick(unitColumn);
+    clickCellButton(grid, unitColumn);
     EXPECT_FALSE(picker->isVisible());
-    // Alt+Down opens it in the unit column.
-    grid->setFocus();
-    int key = DbGrid::KeyDown;
-    Q_EMIT grid->keyDown(key, DbGrid::AltMask);
+    // Alt+Down opens it in the unit column instead of moving the cursor.
+    pressKey(grid, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(picker->isVisible());
-    EXPECT_EQ(key, 0);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_FALSE(window->mnuEdit->isEnabled());
 
     int pick = -1;
     for (int k = 0; k < CtrTani::ButtonCount; ++k)
@@ -491,18 +517,18 @@ TEST_F(MaterialWindow, AltDownElsewhereOpensNoPicker)
     const int unitColumn = GetColPos(5);
     const struct {
         int column;
-        int shift;
+        Qt::KeyboardModifiers modifiers;
     } cases[] = {
-        {unitColumn - 1, DbGrid::AltMask},
-        {unitColumn, DbGrid::AltMask | DbGrid::CtrlMask},
-        {unitColumn, DbGrid::AltMask | DbGrid::ShiftMask},
+        {unitColumn - 1, Qt::AltModifier},
+        {unitColumn, Qt::AltModifier | Qt::ControlModifier},
+        {unitColumn, Qt::AltModifier | Qt::ShiftModifier},
     };
     for (const auto &c : cases) {
+        grid->setRow(0);
         grid->setCol(c.column);
-        int key = DbGrid::KeyDown;
-        Q_EMIT grid->keyDown(key, c.shift);
+        pressKey(grid, Qt::Key_Down, c.modifiers);
         EXPECT_FALSE(window->CtrTaniBuzai->isVisible());
-        EXPECT_EQ(key, int(DbGrid::KeyDown));
+        EXPECT_EQ(grid->row(), 0);
     }
 }
 
@@ -516,12 +542,13 @@ TEST_F(MaterialWindow, RightButtonPopsTheEditMenuUpOnce)
     QObject::connect(window->mnuEdit, &QMenu::aboutToShow, window->mnuEdit, [menu = window->mnuEdit] {
         QTimer::singleShot(0, menu, &QMenu::close);
     });
-    Q_EMIT window->tdbgrdBuzai->mouseDown(DbGrid::RightButton, 0, 300, 400);
-    Q_EMIT window->tdbgrdBuzai->mouseUp(DbGrid::RightButton, 0, 300, 400);
+    QWidget *cells = window->tdbgrdBuzai->splitView(0)->viewport();
+    const QPoint over(cells->width() / 2, 5);
+    QTest::mouseClick(cells, Qt::RightButton, {}, over);
     EXPECT_EQ(shown.count(), 1);
     EXPECT_TRUE(window->tdbgrdBuzai->isEnabled());
     // The left button pops nothing up.
-    Q_EMIT window->tdbgrdBuzai->mouseDown(DbGrid::LeftButton, 0, 300, 400);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, over);
     EXPECT_EQ(shown.count(), 1);
 }
 
@@ -534,7 +561,7 @@ TEST_F(MaterialWindow, ResizingFitsTheGridAndHidesThePicker)
     goToMaterials(window);
     DbGrid *grid = window->tdbgrdBuzai;
     grid->setCol(GetColPos(5));
-    Q_EMIT grid->buttonClick(GetColPos(5));
+    clickCellButton(grid, GetColPos(5));
     ASSERT_TRUE(window->CtrTaniBuzai->isVisible());
     window->resize(1000, 700);
     QCoreApplication::processEvents();
@@ -602,12 +629,15 @@ TEST_F(MaterialWindow, PickerHidesOnAGridScrollAndWhenTheFocusLeavesIt)
     grid->setCol(unitColumn);
     CtrTani *picker = window->CtrTaniBuzai;
 
-    Q_EMIT grid->buttonClick(unitColumn);
+    clickCellButton(grid, unitColumn);
     ASSERT_TRUE(picker->isVisible());
-    Q_EMIT grid->scrolled();
+    QScrollBar *across = viewShowing(grid, unitColumn)->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), across->value());
+    across->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_FALSE(picker->isVisible());
+    across->setValue(0);
 
-    Q_EMIT grid->buttonClick(unitColumn);
+    clickCellButton(grid, unitColumn);
     ASSERT_TRUE(picker->isVisible());
     ASSERT_TRUE(picker->isAncestorOf(QApplication::focusWidget()));
     // Moving within the pad keeps it; leaving it hides it.
