@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QList<FieldDef> itemFields{{"Code", FieldType::Long, 0},       {"Name", FieldType::Text, 20},
@@ -251,7 +253,12 @@ TEST(DbGrid, SelectedRowsAreAnOrderedListOfDistinctBookmarks)
             f.grid.removeSelected(int(s.arg));
         else
             f.grid.clearSelected();
-        EXPECT_EQ(f.grid.selectedBookmarks(), s.after) << s.op << s.arg;
+        // Compared as vectors: Qt's own comparison of two empty lists hands memcmp a null
+        // pointer, which the undefined-behaviour checker reports.
+        const QList<int64_t> selected = f.grid.selectedBookmarks();
+        EXPECT_EQ(std::vector<int64_t>(selected.begin(), selected.end()),
+                  std::vector<int64_t>(s.after.begin(), s.after.end()))
+            << s.op << s.arg;
     }
     EXPECT_EQ(changes, 0) << "the program's own changes raise no event";
     try {
