@@ -157,29 +157,28 @@ void CtrTani::setPage(int page)
 
 void CtrTani::fillPage(int page)
 {
-    const QStringList names = m_data->PageUnits(page, int16_t(pageRows()));
-    // The unit behind each button, so that a click promotes exactly that unit.
-    Recordset walk = m_data->currentSet().Clone();
-    const int first = (page - 1) * pageSize();
+    const QList<TaniEntry> entries = m_data->PageEntries(page, int16_t(pageRows()));
     for (int k = 0; k < ButtonCount; ++k) {
+        // The unit behind each button, so that a click promotes exactly that unit.
         ButtonUnit unit;
-        if (k < names.size()) {
-            walk.setAbsolutePosition(first + k);
-            unit = {names[k], walk.field("AutoNo").toDouble()};
-        }
+        if (k < entries.size())
+            unit = {entries[k].name, entries[k].autoNo};
         // "&" would mark a shortcut letter on a button; a unit name shows it as it is.
         m_buttons[size_t(k)]->setText(Left(unit.name, CaptionLength).replace(QLatin1Char('&'), QStringLiteral("&&")));
         m_units[size_t(k)] = unit;
     }
 }
 
-// The clicked unit becomes the most recently used one. An empty button stands for no unit.
+// The clicked unit becomes the most recently used one: by its key, so that a unit of the same
+// name is never promoted in its place; by its name only when it has no key. An empty button
+// stands for no unit.
 void CtrTani::promote(int index)
 {
     const ButtonUnit &unit = m_units[size_t(index)];
-    if (!unit.autoNo)
-        return;
-    m_data->Pick(unit.name);
+    if (unit.autoNo)
+        m_data->Pick(*unit.autoNo);
+    else if (!unit.name.isEmpty())
+        m_data->Pick(unit.name);
 }
 
 void CtrTani::onButtonClicked(int index)

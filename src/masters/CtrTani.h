@@ -63,7 +63,7 @@ Q_SIGNALS:
 private:
     struct ButtonUnit {
         QString name;
-        std::optional<double> autoNo;  // the unit the button stands for; none on an empty button
+        std::optional<double> autoNo;  // the unit's key; none on an empty button or a unit without one
     };
 
     int pageRows() const;

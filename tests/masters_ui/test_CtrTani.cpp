@@ -194,6 +194,24 @@ TEST_F(Pad, APickedUnitComesFirstAtTheNextCharPut)
     EXPECT_EQ(shownTags().mid(0, 4), QStringList({"式", "本", "m", "kg"}));
 }
 
+// Old unit masters may hold one name twice; the click promotes the unit of the button clicked.
+TEST_F(Pad, APickPromotesTheUnitOfItsButtonNotAnotherOfTheSameName)
+{
+    addUnits({"m", "kg", "m"});
+    pad->setMaxRow(1);
+    pad->CharPut("");
+    EXPECT_EQ(click(2), "m");
+    pad->OpenTaniSet(1);
+    Recordset units = pad->currentSet().Clone();
+    ASSERT_EQ(units.RecordCount(), 3);
+    units.setAbsolutePosition(0);
+    const double firstM = units.field("Ai").toDouble();
+    units.setAbsolutePosition(2);
+    const double secondM = units.field("Ai").toDouble();
+    EXPECT_EQ(firstM, 0.0);
+    EXPECT_LT(secondM, 0.0);
+}
+
 TEST_F(Pad, AnEmptyButtonHandsOnAnEmptyNameAndChangesNoUnit)
 {
     addUnits({"m", "kg"});
