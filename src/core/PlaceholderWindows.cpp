@@ -131,6 +131,28 @@ void ShowFrmJisya()
     open(PlaceholderWindow::Kind::SettingsDialog, QStringLiteral("環境設定"), QStringLiteral("基本的な環境の設定"));
 }
 
+void ShowFrmTankaExc()
+{
+    if (WindowOpenerHooks::ShowFrmTankaExc)
+        WindowOpenerHooks::ShowFrmTankaExc();
+}
+
+void ShowFrmBuzaiFind()
+{
+    if (WindowOpenerHooks::ShowFrmBuzaiFind)
+        WindowOpenerHooks::ShowFrmBuzaiFind();
+}
+
+void ShowFrmCalc()
+{
+    if (WindowOpenerHooks::ShowFrmCalc) {
+        WindowOpenerHooks::ShowFrmCalc();
+        return;
+    }
+    // Until the calculator is built: a modal box in its place, answered like any message.
+    MsgBox(QStringLiteral("電卓はまだ使えません。"), Vb::OKOnly | Vb::Information, QStringLiteral("電卓"));
+}
+
 void UnloadFrmJisya()
 {
     unload(PlaceholderWindow::Kind::SettingsDialog);

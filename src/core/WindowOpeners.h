@@ -13,6 +13,12 @@ void LoadFrmMitu();
 void ShowFrmTani();
 // The settings dialog, not waited for.
 void ShowFrmJisya();
+// The dialogs that the material window and the estimate window both show, modal: the
+// price-set switch and the material search (it leaves FormParam "OK" when its OK ran).
+void ShowFrmTankaExc();
+void ShowFrmBuzaiFind();
+// The calculator, modal; FormParam names where its result goes ("BM": the material grid).
+void ShowFrmCalc();
 // Unload the settings dialog / the unit window when open.
 void UnloadFrmJisya();
 void UnloadFrmTani();
@@ -23,4 +29,7 @@ namespace WindowOpenerHooks {
 inline std::function<void()> ShowFrmBuzai;
 inline std::function<void()> ShowFrmTani;
 inline std::function<void()> UnloadFrmTani;
+inline std::function<void()> ShowFrmTankaExc;
+inline std::function<void()> ShowFrmBuzaiFind;
+inline std::function<void()> ShowFrmCalc;
 }

@@ -267,14 +267,6 @@ void clsBuzai::CharStBar(int16_t NowKubun)
 }
 
 // The row commands, the clipboard and the search come with the material window's commands.
-void clsBuzai::EditCopy(int16_t, int16_t) {}
-void clsBuzai::EditDelete() {}
-void clsBuzai::EditInsert(int16_t) {}
-void clsBuzai::EditClear() {}
-void clsBuzai::EditBuzai() {}
-void clsBuzai::SetNewRecord(int16_t, double, int32_t) {}
-void clsBuzai::Find() {}
-void clsBuzai::FindNothing() {}
 
 // ---- Level buttons and kept positions -----------------------------------------------------------
 

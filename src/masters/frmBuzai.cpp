@@ -431,11 +431,6 @@ void frmBuzai::StartBuzai()
         && flow.step([&] { DoEvents(); });
 }
 
-void frmBuzai::BuzaiFindStart()
-{
-    // The search over the master comes with the search dialog.
-}
-
 void frmBuzai::SetBuzaiPanel()
 {
     const int set = int(Val(Kankyo.TankaSet[0]));
@@ -596,11 +591,41 @@ void frmBuzai::Dispatch(BuzaiCommand command)
     case BuzaiCommand::FileExit:
         close();
         return;
+    case BuzaiCommand::FileNew:
+    case BuzaiCommand::FileOpen:
+    case BuzaiCommand::FilePreview:
+    case BuzaiCommand::FilePrint:
+    case BuzaiCommand::FilePrintExit:
+    case BuzaiCommand::SetKankyou:
+    case BuzaiCommand::SetTani:
+    case BuzaiCommand::SetTankaExc:
+    case BuzaiCommand::SetCalc:
+    case BuzaiCommand::HelpVer:
+        RunFileCommand(command);
+        break;
+    case BuzaiCommand::EditCut:
+    case BuzaiCommand::EditCopy:
+    case BuzaiCommand::EditPaste:
+    case BuzaiCommand::EditClear:
+    case BuzaiCommand::EditInsert:
+    case BuzaiCommand::EditDelete:
+    case BuzaiCommand::EditCut2:
+    case BuzaiCommand::EditCopy2:
+        RunEditCommand(command);
+        break;
+    case BuzaiCommand::EditBuzaiFind:
+    case BuzaiCommand::EditBuzaiFindNothing:
+        RunFindCommand(command);
+        break;
+    case BuzaiCommand::EditPro:
+        RunPropertiesCommand();
+        break;
     default:
-        // The file, edit, import and settings commands are built on this dispatch; until
-        // then they leave the master as it is.
+        // The import commands come with the import readers; until then they leave the master
+        // as it is.
         break;
     }
+    // The window may have closed under a command (the session ending during a dialog).
     if (isVisible())
         tdbgrdBuzai->setFocus();
 }

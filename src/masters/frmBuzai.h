@@ -139,6 +139,11 @@ private:
     QAction *addItem(QMenu *menu, const QString &text, const QString &name, BuzaiCommand command,
                      const QKeySequence &shortcut = {});
     void SetBuzaiToolBar();
+    // The commands by group, each group in a file of its own.
+    void RunFileCommand(BuzaiCommand command);      // files, printing, settings, tools
+    void RunEditCommand(BuzaiCommand command);      // clipboard and row commands
+    void RunFindCommand(BuzaiCommand command);      // search and end of search
+    void RunPropertiesCommand();                    // row properties
     void tbBuzai_ButtonClick(QAction *button);
     void tbKamoku_ButtonClick(int level);
     void resizeRule();

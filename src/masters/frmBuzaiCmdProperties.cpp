@@ -1,0 +1,6 @@
+// The material window's row properties command.
+#include "masters/frmBuzai.h"
+
+void frmBuzai::RunPropertiesCommand()
+{
+}
