@@ -1,0 +1,7 @@
+#include "printing/frmPrintBuzai.h"
+
+void ShowFrmPrintBuzai(QWidget *owner, CommonDialog &dlgBuzai)
+{
+    (void)owner;
+    (void)dlgBuzai;
+}
