@@ -2,6 +2,7 @@
 
 #include "printing/NextBuzai.h"
 #include "printing/PrintPage.h"
+#include "printing/frmPrintBuzai.h"
 #include "printing/frmPrintView.h"
 
 #include "core/MdlMain.h"
@@ -270,6 +271,8 @@ void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1Fi
                       doc.Device};
     view->Kept = args;
     view->rePrntMain = RePrntMain;
+    // The print dialog that started the run goes as the run starts.
+    UnloadFrmPrintBuzai();
     callHook(PrntHooks::UnloadPrintDialogs);
     DoEvents();
     const QString keptPanel = PrntHooks::PanelText ? PrntHooks::PanelText() : QString();

@@ -1,5 +1,7 @@
 #include "frmPrintView.h"
 
+#include "core/shared/Folders.h"
+#include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
 #include "platform/PrintDocView.h"
@@ -26,6 +28,24 @@ QString plainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
+// The file the PDF printer writes, asked when a run sends its pages there; "" when the user
+// cancels, which stops the run as the progress window's cancel does. The document's name is
+// proposed, made safe as a file name.
+QString askPdfFile(const QString &docName)
+{
+    CommonDialog dialog;
+    dialog.DialogTitle = QStringLiteral("PDF ファイルの保存");
+    dialog.Filter = QStringLiteral("PDF ファイル (*.pdf)|*.pdf");
+    dialog.FilterIndex = 1;
+    dialog.DefaultExt = QStringLiteral(".pdf");
+    dialog.Flags = CdlFlags::OverwritePrompt | CdlFlags::HideReadOnly | CdlFlags::PathMustExist;
+    dialog.InitDir = MituPath;
+    QString name = docName.isEmpty() ? QStringLiteral("印刷") : docName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    dialog.FileName = name + QStringLiteral(".pdf");
+    return dialog.ShowSave();
+}
+
 } // namespace
 
 frmPrintView::frmPrintView(QWidget *parent)
@@ -37,6 +57,7 @@ frmPrintView::frmPrintView(QWidget *parent)
     buildControls();
     resize(10155 / TwipsPerPixel, 6000 / TwipsPerPixel);
     connect(m_doc, &PrintDoc::errorReported, this, &frmPrintView::vsprnMain_Error);
+    m_doc->pdfPathRequest = [this] { return askPdfFile(m_doc->DocName); };
 }
 
 frmPrintView::~frmPrintView() = default;

@@ -2,7 +2,7 @@
 // The print engine window "印刷イメージ": it carries the print control on which every
 // document is built and, after a preview run, shows the pages with page buttons, a zoom box,
 // a print button and a close button. The window also answers the print control's error
-// reports.
+// reports, and asks for the file when the PDF printer is to print.
 #include "printing/PrntMain.h"
 
 #include <QDialog>
