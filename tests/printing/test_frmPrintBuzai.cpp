@@ -305,6 +305,7 @@ TEST_F(PrintBuzaiDialog, SpinsWriteTheirBoxesAndSelectThePageRange)
     EXPECT_TRUE(d.optPrnPtn(1).isChecked());
     EXPECT_TRUE(d.txtHani(0).isEnabled());
     EXPECT_TRUE(d.txtHani(1).isEnabled());
+    grabForReview(&d, QStringLiteral("frmPrintBuzai-range"));
     for (int i = 0; i < 3; ++i)
         click(d.vscrHani(0).upButton());
     EXPECT_EQ(d.txtHani(0).text(), QStringLiteral("3"));
