@@ -45,22 +45,27 @@ QString cellText(const DbGrid &grid, int64_t bookmark, const QString &field)
     return grid.column(column).textOf(grid.cellValue(bookmark, column));
 }
 
-MituRowValues readMituRow(const DbGrid &grid, int64_t bookmark, const BuzaiFromMituSettings &settings)
+// Each cell is a step of its own: a cell that cannot be read is reported and, when the answer
+// is to go on, left at its empty value.
+MituRowValues readMituRow(ErrorFlow &flow, const DbGrid &grid, int64_t bookmark, const BuzaiFromMituSettings &settings)
 {
     MituRowValues row;
-    row.KeisanKbn = cellInt(grid, bookmark, QStringLiteral("KeisanKbn"));
-    row.Kubun = cellInt(grid, bookmark, QStringLiteral("Kubun"));
-    row.Name = cellText(grid, bookmark, QStringLiteral("Name"));
-    row.DirectCode = cellText(grid, bookmark, QStringLiteral("DirectCode"));
-    row.Kikaku = cellText(grid, bookmark, QStringLiteral("Kikaku"));
-    row.Tani = cellText(grid, bookmark, QStringLiteral("Tani"));
-    row.Genka = cellAmount(grid, bookmark, QStringLiteral("Genka"));
-    row.Tanka = cellAmount(grid, bookmark, QStringLiteral("Tanka"));
-    row.Bikou = cellText(grid, bookmark, QStringLiteral("Bikou"));
+    const auto read = [&](auto &target, auto cell, const QString &field) {
+        flow.step([&] { target = cell(grid, bookmark, field); });
+    };
+    read(row.KeisanKbn, cellInt, QStringLiteral("KeisanKbn"));
+    read(row.Kubun, cellInt, QStringLiteral("Kubun"));
+    read(row.Name, cellText, QStringLiteral("Name"));
+    read(row.DirectCode, cellText, QStringLiteral("DirectCode"));
+    read(row.Kikaku, cellText, QStringLiteral("Kikaku"));
+    read(row.Tani, cellText, QStringLiteral("Tani"));
+    read(row.Genka, cellAmount, QStringLiteral("Genka"));
+    read(row.Tanka, cellAmount, QStringLiteral("Tanka"));
+    read(row.Bikou, cellText, QStringLiteral("Bikou"));
     for (std::size_t i = 0; i < row.RituKubun.size(); ++i)
-        row.RituKubun[i] = cellInt(grid, bookmark, settings.rateClassFields[i]);
+        read(row.RituKubun[i], cellInt, settings.rateClassFields[i]);
     for (std::size_t i = 0; i < row.Kakari.size(); ++i)
-        row.Kakari[i] = cellAmount(grid, bookmark, settings.labourFields[i]);
+        read(row.Kakari[i], cellAmount, settings.labourFields[i]);
     return row;
 }
 
@@ -96,10 +101,11 @@ void clsBuzai::EditBuzai()
         flow.step([&] { list.Update(); });
     };
     while (flow.running() && mitu->selectedCount() > 0) {
-        const int64_t bookmark = mitu->selectedBookmarks().constFirst();
-        MituRowValues row;
-        if (flow.step([&] { row = readMituRow(*mitu, bookmark, settings); }) && IsRegistrable(row, kubun))
+        const MituRowValues row = readMituRow(flow, *mitu, mitu->selectedBookmarks().constFirst(), settings);
+        if (flow.running() && IsRegistrable(row, kubun))
             addRow(row);
+        if (!flow.running())
+            break;
         mitu->removeSelected(0);
     }
     if (flow.ended())

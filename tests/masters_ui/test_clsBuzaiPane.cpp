@@ -320,6 +320,45 @@ TEST_F(PaneTest, TheSameRowRegisteredTwiceMakesTwoRowsAndNothingSelectedNothing)
     EXPECT_EQ(mituGrid->selectedCount(), 1);
 }
 
+// The estimate grid lacks the 備考 column: each row's read of it is reported.
+TEST_F(PaneTest, ACellThatCannotBeReadIsReportedAndTheRunGoesOnByTheAnswer)
+{
+    struct Case {
+        const char *what;
+        int button;
+        int boxes;
+        int added;
+        int stillSelected;
+    };
+    const Case cases[] = {
+        {"ignore: the rows without their remarks", Vb::Ignore, 2, 2, 0},
+        {"abort: the run is left at the first row", Vb::Abort, 1, 0, 2},
+    };
+    bindPane();
+    showMaterials();
+    fillEstimate();
+    for (const Case &c : cases) {
+        int boxes = 0;
+        setMsgBoxHook([&](const MsgBoxCall &) {
+            ++boxes;
+            return c.button;
+        });
+        const int32_t before = engine->RecCount();
+        selectEstimateRows({2, 3});
+        if (const int bikou = mituGrid->columnIndex(u"Bikou"); bikou >= 0)
+            mituGrid->removeColumn(bikou);
+        engine->EditBuzai();
+        EXPECT_EQ(boxes, c.boxes) << c.what;
+        EXPECT_EQ(engine->RecCount() - before, c.added) << c.what;
+        EXPECT_EQ(mituGrid->selectedCount(), c.stillSelected) << c.what;
+        mituGrid->clearSelected();
+    }
+    const Recordset vvf = listRows(haikan, BuzaiKubun::Buzai)[4];
+    EXPECT_EQ(vvf.field("Name").toString(), QStringLiteral("VVFケーブル"));
+    EXPECT_EQ(vvf.field("Bikou").toString(), QString());
+    EXPECT_EQ(vvf.field("Tanka0").toCurrency(), cur(1000));
+}
+
 // ---- Showing a found row's list ------------------------------------------------------------------
 
 TEST_F(PaneTest, FoundMaterialsListIsShownWithItsPathAndGoingUpFindsEachFolder)
