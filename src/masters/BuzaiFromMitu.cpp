@@ -1,0 +1,74 @@
+#include "masters/BuzaiFromMitu.h"
+
+#include "core/mdlKankyo.h"
+#include "platform/VbRuntime.h"
+
+#include <algorithm>
+
+namespace {
+
+// Logical columns of the rate classes and the labour rates.
+constexpr int FirstRateClassColumn = 16;
+constexpr int FirstLabourColumn = 21;
+
+} // namespace
+
+bool IsRegistrable(const MituRowValues &row, int16_t listKubun)
+{
+    return row.KeisanKbn == 0 && row.Kubun == listKubun;
+}
+
+QString BuzaiNameFromMitu(const QString &name, int16_t indentLen)
+{
+    QString trimmed = RTrim(name);
+    for (int i = 0; i < indentLen && trimmed.startsWith(u' '); ++i)
+        trimmed.remove(0, 1);
+    return trimmed;
+}
+
+BuzaiFromMituSettings BuzaiFromMituSettingsOf(const KankyoData &kankyo, const JisyaData &jisya)
+{
+    BuzaiFromMituSettings settings;
+    settings.indentLen = kankyo.IndentLen;
+    settings.setDigit = Trim(kankyo.TankaSet[0]);
+    settings.rounding = PriceRoundingFrom(kankyo, jisya);
+    for (int i = 0; i < RateClassCount; ++i)
+        settings.rateClassFields[std::size_t(i)] = kankyo.ColField[std::size_t(FirstRateClassColumn + i)];
+    for (int i = 0; i < LabourRateCount; ++i)
+        settings.labourFields[std::size_t(i)] = kankyo.ColField[std::size_t(FirstLabourColumn + i)];
+    return settings;
+}
+
+BuzaiFromMituSettings BuzaiFromMituSettingsFromSettings()
+{
+    return BuzaiFromMituSettingsOf(Kankyo, Jisya);
+}
+
+BuzaiFieldValues BuzaiFieldsFromMitu(const MituRowValues &row, const BuzaiFromMituSettings &settings)
+{
+    const int level = std::clamp<int>(row.Kubun, 1, 4);
+    const PriceFields set = PriceFieldsOfSet(settings.setDigit);
+    PriceRow prices;
+    prices.G = row.Genka;
+    prices.T = row.Tanka;
+    CompTanka(prices, settings.rounding);
+
+    BuzaiFieldValues values = {
+        {QStringLiteral("KanrenKbn"), row.Kubun},
+        {QStringLiteral("Name"), BuzaiNameFromMitu(row.Name, settings.indentLen[std::size_t(level - 1)])},
+        {QStringLiteral("DirectCode"), RTrim(row.DirectCode)},
+        {QStringLiteral("Kikaku"), RTrim(row.Kikaku)},
+        {QStringLiteral("Tani"), RTrim(row.Tani)},
+        {QStringLiteral("Genka"), prices.G},
+        {set.tanka, prices.T},
+        {QStringLiteral("Bikou"), RTrim(row.Bikou)},
+        {set.ritu, prices.R},
+    };
+    for (int i = 0; i < RateClassCount; ++i)
+        values.emplace_back(settings.rateClassFields[std::size_t(i)], row.RituKubun[std::size_t(i)]);
+    for (int i = 0; i < LabourRateCount; ++i)
+        values.emplace_back(settings.labourFields[std::size_t(i)], row.Kakari[std::size_t(i)]);
+    values.emplace_back(set.arari, prices.A);
+    values.emplace_back(set.arariRitu, prices.AR);
+    return values;
+}
