@@ -1,6 +1,7 @@
 #include "core/MdlMain.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmTani.h"
+#include "masters/frmTankaExc.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     // The start menu and the command line open the real windows above the core library.
     InstallFrmBuzaiOpeners();
     InstallFrmTaniOpeners();
+    InstallFrmTankaExcOpeners();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -1,6 +1,7 @@
 #pragma once
 // The data grid of the windows: rows of a data source (GridDataModel, usually the record-set
-// model of a window's data control) in columns set up by the program, edited in place.
+// model of a window's data control, or UnboundGridModel over a table the owner keeps itself)
+// in columns set up by the program, edited in place.
 //
 // - Columns by index (DbGridColumn): bound field, caption, width in twips, number format,
 //   alignment, colours, divider, input length, a drop-down button, values shown as pictures.

@@ -1,5 +1,6 @@
 // Draws the program's artwork into a resources folder: the start-menu and version-box
 // pictures (bitmaps/101-110.png), the check pictures of the rate-class cells (150, 151),
+// the option pictures of the price-set choice (152 chosen, 153 not chosen),
 // the hammer cursors (cursors/111.png, 112.png, hot spot kept in the PNG text "HotSpot"),
 // the material window's toolbar pictures (imagelists/<image list>/<key>.png)
 // and the click sound (sounds/101.wav). Everything is drawn from code so that the output
@@ -401,6 +402,26 @@ void checkPictures()
             p.drawPolyline(QPolygonF({QPointF(3, 6.8), QPointF(5.5, 9.2), QPointF(10, 3.8)}));
         }
         save(img, checked ? QStringLiteral("bitmaps/151.png") : QStringLiteral("bitmaps/150.png"));
+    }
+}
+
+// A round option mark like the check pictures' box: a filled dot in a ring when chosen, the
+// bare ring when not, so that the one chosen row of a list stands out.
+void optionPictures()
+{
+    for (bool chosen : {true, false}) {
+        QImage img = canvas(13, 13);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(chosen ? Indigo : QColor(0x8A, 0x95, 0xA3), 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(0.5, 0.5, 12, 12));
+        if (chosen) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(IndigoLight);
+            p.drawEllipse(QRectF(3.5, 3.5, 6, 6));
+        }
+        save(img, chosen ? QStringLiteral("bitmaps/152.png") : QStringLiteral("bitmaps/153.png"));
     }
 }
 
@@ -910,6 +931,7 @@ int main(int argc, char **argv)
     save(emblemPanel(96, 168), QStringLiteral("bitmaps/109.png"));
     aboutTitle();
     checkPictures();
+    optionPictures();
     mainToolbarImages();
     levelToolbarImages();
     hammerCursor(QStringLiteral("111.png"), 35, false);
