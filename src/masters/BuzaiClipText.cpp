@@ -2,6 +2,7 @@
 
 #include "core/shared/MdlGenral.h"
 #include "masters/BuzaiQueries.h"
+#include "masters/BuzaiRowEdit.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
@@ -275,54 +276,6 @@ private:
     double m_lastAutoNo = 0;
 };
 
-// The paste's transaction, committed however the paste ends: the rows stored before a failing
-// line stay, and the caller numbers the list on from them.
-class PasteTransaction {
-public:
-    explicit PasteTransaction(Database db) : m_db(std::move(db)) { m_db.BeginTrans(); }
-    void commit()
-    {
-        m_open = false;
-        m_db.CommitTrans();
-    }
-    ~PasteTransaction()
-    {
-        if (!m_open)
-            return;
-        try {
-            m_db.CommitTrans();
-        } catch (const VbError &) {
-            // Already failing: the error on its way to the reporter is the one that counts.
-        }
-    }
-    PasteTransaction(const PasteTransaction &) = delete;
-    PasteTransaction &operator=(const PasteTransaction &) = delete;
-
-private:
-    Database m_db;
-    bool m_open = true;
-};
-
-void deleteBranch(Database &db, double parent, QSet<double> &visited)
-{
-    struct Child {
-        double autoNo;
-        int16_t kubun;
-    };
-    std::vector<Child> children;
-    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE OyaNo = ?"), {parent}); !rs.Eof();
-         rs.MoveNext())
-        children.push_back({rs.field("AutoNo").toDouble(), kubunOf(rs)});
-    for (const Child &child : children) {
-        if (visited.contains(child.autoNo))
-            continue;   // a damaged chain leading back up: that row is being handled above
-        visited.insert(child.autoNo);
-        if (child.kubun != BuzaiKubun::Buzai)
-            deleteBranch(db, child.autoNo, visited);
-        db.Execute(QStringLiteral("DELETE FROM Buzai WHERE AutoNo = ?"), {child.autoNo});
-    }
-}
-
 } // namespace
 
 const std::vector<BuzaiClipField> &BuzaiClipFields()
@@ -409,14 +362,27 @@ BuzaiPasteRefusal CheckBuzaiPasteLevels(const std::vector<BuzaiClipRow> &rows, i
 BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent,
                                     int16_t curKubun, const BuzaiClipProgress &progress)
 {
+    BuzaiPasteResult result;
+    PasteBuzaiClipText(list, text, code, parent, curKubun, result, progress);
+    return result;
+}
+
+void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
+                        BuzaiPasteResult &result, const BuzaiClipProgress &progress)
+{
     const BuzaiClipRead read = ReadBuzaiClipText(text);
-    BuzaiPasteResult result{code, CheckBuzaiPasteLevels(read.rows, curKubun), 0};
-    if (result.refusal != BuzaiPasteRefusal::None || read.rows.empty())
-        return result;
+    result = {code, CheckBuzaiPasteLevels(read.rows, curKubun), 0};
+    if (result.refusal != BuzaiPasteRefusal::None)
+        return;
+    if (read.rows.empty()) {
+        if (read.typeMismatch)
+            result.refusal = BuzaiPasteRefusal::TypeMismatch;   // already the first line
+        return;
+    }
 
     PastePlaces places(curKubun, code, parent);
     const std::vector<PasteLine> lines = pasteLines(read.rows);
-    PasteTransaction transaction(list.database());
+    BuzaiEditTransaction transaction(list.database());
     for (size_t i = 0; i < lines.size(); ++i) {
         const BuzaiClipRow &row = read.rows[i];
         const int16_t kubun = lines[i].kubun;
@@ -434,11 +400,18 @@ BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_
     transaction.commit();
     if (read.typeMismatch)
         result.refusal = BuzaiPasteRefusal::TypeMismatch;
-    return result;
 }
 
 void DeleteBuzaiBranch(Database &db, double parent)
 {
-    QSet<double> visited{parent};
-    deleteBranch(db, parent, visited);
+    // One statement for the whole branch, however large: the rows below are gathered level by
+    // level through their parent key, below folders only; a row that a damaged chain reaches
+    // twice counts once, and the row itself is never among them.
+    db.Execute(QStringLiteral("WITH RECURSIVE Branch(AutoNo, Kubun) AS ("
+                              " SELECT AutoNo, Kubun FROM Buzai WHERE OyaNo = ?1 AND AutoNo <> ?1"
+                              " UNION SELECT Below.AutoNo, Below.Kubun FROM Buzai AS Below"
+                              " JOIN Branch ON Below.OyaNo = Branch.AutoNo"
+                              " WHERE Branch.Kubun <> ?2 AND Below.AutoNo <> ?1)"
+                              " DELETE FROM Buzai WHERE AutoNo IN (SELECT AutoNo FROM Branch)"),
+               {parent, BuzaiKubun::Buzai});
 }
