@@ -77,7 +77,7 @@ void BM_LevelCopyLimit_ReadBranchBare(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(readBranchBare(dai));
 }
-BENCHMARK(BM_LevelCopyLimit_ReadBranchBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelCopyLimit_ReadBranchBare)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_LevelCopy(benchmark::State &state)
 {
@@ -88,7 +88,7 @@ void BM_LevelCopy(benchmark::State &state)
     }
     state.counters["lines"] = double(ClipboardGetText().count(BuzaiClipLineEnd));
 }
-BENCHMARK(BM_LevelCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // ---- 2. Paste -----------------------------------------------------------------------------------
 
@@ -138,7 +138,7 @@ void BM_PasteLimit_AddNewUpdateInOneTransaction(benchmark::State &state)
     }
     state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_PasteLimit_AddNewUpdateInOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteLimit_AddNewUpdateInOneTransaction)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_PasteBranchIntoDaiList(benchmark::State &state)
 {
@@ -156,7 +156,7 @@ void BM_PasteBranchIntoDaiList(benchmark::State &state)
     state.counters["rows"] = double(branchRows().size());
     state.counters["list after"] = at.rows() - before;
 }
-BENCHMARK(BM_PasteBranchIntoDaiList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteBranchIntoDaiList)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // ---- 3. Delete ----------------------------------------------------------------------------------
 
@@ -170,7 +170,7 @@ void BM_DeleteLimit_OneDelete(benchmark::State &state)
         deleteMarkedRows();
     }
 }
-BENCHMARK(BM_DeleteLimit_OneDelete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteLimit_OneDelete)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_DeletePastedBranch(benchmark::State &state)
 {
@@ -187,7 +187,7 @@ void BM_DeletePastedBranch(benchmark::State &state)
     }
     state.counters["rows left over"] = BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai")).toInt() - total;
 }
-BENCHMARK(BM_DeletePastedBranch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeletePastedBranch)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

@@ -7,7 +7,6 @@
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <array>
@@ -132,16 +131,38 @@ FieldValue defaultValue(BuzaiClipKind kind)
     return FieldValue(QString());
 }
 
-// A plain decimal ("-1234.5678") is taken digit for digit; anything else the run-time's way.
+// Digits 0-9 only, as many as a Currency holds on that side of the point.
+std::optional<int64_t> plainDigits(QStringView digits, qsizetype most)
+{
+    if (digits.isEmpty() || digits.size() > most)
+        return std::nullopt;
+    int64_t n = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+// A plain decimal ("-1234.5678"), the form the copy writes, taken digit for digit (a paste of
+// thousands of rows reads it fifty times a row); anything else the run-time's way.
 std::optional<Currency> readCurrency(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^\s*(-?)(\d{1,14})(?:\.(\d{1,4}))?\s*$)"));
-    const QRegularExpressionMatch m = plain.match(text);
-    if (m.hasMatch()) {
-        const int64_t units = m.captured(2).toLongLong();
-        const int64_t fraction = m.captured(3).leftJustified(4, u'0').toLongLong();
-        const int64_t raw = units * Currency::Scale + fraction;
-        return Currency::fromRaw(m.captured(1).isEmpty() ? raw : -raw);
+    QStringView plain = QStringView(text).trimmed();
+    const bool negative = plain.startsWith(u'-');
+    if (negative)
+        plain = plain.mid(1);
+    const qsizetype point = plain.indexOf(u'.');
+    const auto units = plainDigits(point < 0 ? plain : plain.left(point), 14);
+    const auto fraction = point < 0 ? std::optional<int64_t>(0) : plainDigits(plain.mid(point + 1), 4);
+    if (units && fraction) {
+        const qsizetype places = point < 0 ? 0 : plain.size() - point - 1;
+        int64_t scaledFraction = *fraction;
+        for (qsizetype i = places; i < 4; ++i)
+            scaledFraction *= 10;
+        const int64_t raw = *units * Currency::Scale + scaledFraction;
+        return Currency::fromRaw(negative ? -raw : raw);
     }
     try {
         return FieldValue(text).toCurrency();

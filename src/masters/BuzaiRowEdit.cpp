@@ -104,13 +104,13 @@ int32_t FirstShiftedCode(int32_t pasteResult, int32_t insertCode)
     return std::max({pasteResult, insertCode, 1});
 }
 
-void CloseBuzaiGap(Recordset &work, int32_t firstCode)
+void CloseBuzaiGap(Database &db, double parent, int16_t kubun, int32_t firstCode)
 {
+    Recordset moved = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM Buzai WHERE OyaNo = ? AND Kubun = ? AND Code < 0 ORDER BY [Code] DESC ;"),
+        {parent, kubun});
     int32_t next = firstCode;
-    forEachRow(work, [&](Recordset &row) {
-        if (codeOf(row) < 0)
-            setCode(row, next++);
-    });
+    forEachRow(moved, [&](Recordset &row) { setCode(row, next++); });
 }
 
 int32_t AddBlankBuzaiRows(Recordset &work, int32_t insertCode, int count, double parent, int16_t kubun)

@@ -35,10 +35,10 @@ void OpenBuzaiGap(Recordset &work, int32_t insertCode);
 // put into the list, never in front of the insertion point (a paste that stored nothing
 // reports no code) and never below 1.
 int32_t FirstShiftedCode(int32_t pasteResult, int32_t insertCode);
-// Closes the gap: the rows with a negative Code get firstCode, firstCode + 1, … in list order.
-// The work set must keep the order the list had before the gap opened (a copy of the list
-// opened then): the list queried anew by Code has the moved rows the other way round.
-void CloseBuzaiGap(Recordset &work, int32_t firstCode);
+// Closes the gap in the list of that level under parent: the rows with a negative Code get
+// firstCode, firstCode + 1, … in the order they had (-1 first). Only they are read, however
+// many rows went into the gap.
+void CloseBuzaiGap(Database &db, double parent, int16_t kubun, int32_t firstCode);
 
 // Adds count blank rows of the list at insertCode, insertCode + 1, …; the Code after them.
 int32_t AddBlankBuzaiRows(Recordset &work, int32_t insertCode, int count, double parent, int16_t kubun);

@@ -172,10 +172,7 @@ void clsBuzai::EditInsert(int16_t InFLg)
         // list keeps a negative Code.
         ErrorFlow closing;
         if (gapOpen)
-            closing.step([&] {
-                Recordset fresh = m_rs[std::size_t(level)].Clone();
-                CloseBuzaiGap(fresh, FirstShiftedCode(next, insertCode));
-            });
+            closing.step([&] { CloseBuzaiGap(BuzaiDB, parent, level, FirstShiftedCode(next, insertCode)); });
     }
     if (flow.ended())
         return;

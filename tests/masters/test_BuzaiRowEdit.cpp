@@ -88,8 +88,7 @@ TEST_F(BuzaiRowEdit, BlankRowsGoIntoTheGapAndTheRestFollowsThem)
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "-4:M6 -3:M5 -2:M4 -1:M3 1:M1 2:M2");
     const int32_t next = AddBlankBuzaiRows(work, 3, 2, dai[1], BuzaiKubun::Buzai);
     EXPECT_EQ(next, 5);
-    Recordset fresh = work.Clone();
-    CloseBuzaiGap(fresh, FirstShiftedCode(next, 3));
+    CloseBuzaiGap(BuzaiDB, dai[1], BuzaiKubun::Buzai, FirstShiftedCode(next, 3));
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "1:M1 2:M2 3: 4: 5:M3 6:M4 7:M5 8:M6");
     for (Recordset rs = OpenKubunSet(dai[1], BuzaiKubun::Buzai); !rs.Eof(); rs.MoveNext()) {
         if (!rs["Name"].toString().isEmpty())
@@ -112,8 +111,7 @@ TEST_F(BuzaiRowEdit, MovedRowsNeverGoInFrontOfTheInsertionPoint)
 
     Recordset work = OpenKubunSet(dai[1], BuzaiKubun::Buzai);
     OpenBuzaiGap(work, 2);
-    Recordset fresh = work.Clone();
-    CloseBuzaiGap(fresh, FirstShiftedCode(0, 2));
+    CloseBuzaiGap(BuzaiDB, dai[1], BuzaiKubun::Buzai, FirstShiftedCode(0, 2));
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "1:M1 2:M2 3:M3 4:M4 5:M5 6:M6");
 }
 

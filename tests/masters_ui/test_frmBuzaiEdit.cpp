@@ -512,6 +512,20 @@ TEST_F(MaterialEditCommands, PastedTextGoesInAtTheSelectionOrIsRefusedWhole)
     }
 }
 
+// The window offers no paste then; the engine's paste itself changes nothing either.
+TEST_F(MaterialEditCommands, AClipboardWithoutALineEndPastesNothing)
+{
+    goDown({{"電気設備", 2}, {"照明設備", 3}, {"照明器具", 4}});
+    for (const QString &text : {QString(), QStringLiteral("4\t\tX1")}) {
+        QGuiApplication::clipboard()->setText(text);
+        dragSelect(2, 2);
+        window->engine()->EditInsert(2);
+        EXPECT_EQ(tree(key("照明器具"), 4), "1:L1 2:L2 3:L3 4:L4 5:L5");
+        EXPECT_EQ(grid->selectedCount(), 0);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MaterialEditCommands, InsertAndClearWorkOnTheSelectedRows)
 {
     goDown({{"電気設備", 2}, {"照明設備", 3}, {"照明器具", 4}});
