@@ -2,11 +2,11 @@
 
 #include "core/shared/MdlGenral.h"
 #include "masters/BuzaiQueries.h"
+#include "masters/BuzaiRowEdit.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <array>
@@ -131,16 +131,38 @@ FieldValue defaultValue(BuzaiClipKind kind)
     return FieldValue(QString());
 }
 
-// A plain decimal ("-1234.5678") is taken digit for digit; anything else the run-time's way.
+// Digits 0-9 only, as many as a Currency holds on that side of the point.
+std::optional<int64_t> plainDigits(QStringView digits, qsizetype most)
+{
+    if (digits.isEmpty() || digits.size() > most)
+        return std::nullopt;
+    int64_t n = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+// A plain decimal ("-1234.5678"), the form the copy writes, taken digit for digit (a paste of
+// thousands of rows reads it fifty times a row); anything else the run-time's way.
 std::optional<Currency> readCurrency(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^\s*(-?)(\d{1,14})(?:\.(\d{1,4}))?\s*$)"));
-    const QRegularExpressionMatch m = plain.match(text);
-    if (m.hasMatch()) {
-        const int64_t units = m.captured(2).toLongLong();
-        const int64_t fraction = m.captured(3).leftJustified(4, u'0').toLongLong();
-        const int64_t raw = units * Currency::Scale + fraction;
-        return Currency::fromRaw(m.captured(1).isEmpty() ? raw : -raw);
+    QStringView plain = QStringView(text).trimmed();
+    const bool negative = plain.startsWith(u'-');
+    if (negative)
+        plain = plain.mid(1);
+    const qsizetype point = plain.indexOf(u'.');
+    const auto units = plainDigits(point < 0 ? plain : plain.left(point), 14);
+    const auto fraction = point < 0 ? std::optional<int64_t>(0) : plainDigits(plain.mid(point + 1), 4);
+    if (units && fraction) {
+        const qsizetype places = point < 0 ? 0 : plain.size() - point - 1;
+        int64_t scaledFraction = *fraction;
+        for (qsizetype i = places; i < 4; ++i)
+            scaledFraction *= 10;
+        const int64_t raw = *units * Currency::Scale + scaledFraction;
+        return Currency::fromRaw(negative ? -raw : raw);
     }
     try {
         return FieldValue(text).toCurrency();
@@ -275,54 +297,6 @@ private:
     double m_lastAutoNo = 0;
 };
 
-// The paste's transaction, committed however the paste ends: the rows stored before a failing
-// line stay, and the caller numbers the list on from them.
-class PasteTransaction {
-public:
-    explicit PasteTransaction(Database db) : m_db(std::move(db)) { m_db.BeginTrans(); }
-    void commit()
-    {
-        m_open = false;
-        m_db.CommitTrans();
-    }
-    ~PasteTransaction()
-    {
-        if (!m_open)
-            return;
-        try {
-            m_db.CommitTrans();
-        } catch (const VbError &) {
-            // Already failing: the error on its way to the reporter is the one that counts.
-        }
-    }
-    PasteTransaction(const PasteTransaction &) = delete;
-    PasteTransaction &operator=(const PasteTransaction &) = delete;
-
-private:
-    Database m_db;
-    bool m_open = true;
-};
-
-void deleteBranch(Database &db, double parent, QSet<double> &visited)
-{
-    struct Child {
-        double autoNo;
-        int16_t kubun;
-    };
-    std::vector<Child> children;
-    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE OyaNo = ?"), {parent}); !rs.Eof();
-         rs.MoveNext())
-        children.push_back({rs.field("AutoNo").toDouble(), kubunOf(rs)});
-    for (const Child &child : children) {
-        if (visited.contains(child.autoNo))
-            continue;   // a damaged chain leading back up: that row is being handled above
-        visited.insert(child.autoNo);
-        if (child.kubun != BuzaiKubun::Buzai)
-            deleteBranch(db, child.autoNo, visited);
-        db.Execute(QStringLiteral("DELETE FROM Buzai WHERE AutoNo = ?"), {child.autoNo});
-    }
-}
-
 } // namespace
 
 const std::vector<BuzaiClipField> &BuzaiClipFields()
@@ -409,14 +383,27 @@ BuzaiPasteRefusal CheckBuzaiPasteLevels(const std::vector<BuzaiClipRow> &rows, i
 BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent,
                                     int16_t curKubun, const BuzaiClipProgress &progress)
 {
+    BuzaiPasteResult result;
+    PasteBuzaiClipText(list, text, code, parent, curKubun, result, progress);
+    return result;
+}
+
+void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
+                        BuzaiPasteResult &result, const BuzaiClipProgress &progress)
+{
     const BuzaiClipRead read = ReadBuzaiClipText(text);
-    BuzaiPasteResult result{code, CheckBuzaiPasteLevels(read.rows, curKubun), 0};
-    if (result.refusal != BuzaiPasteRefusal::None || read.rows.empty())
-        return result;
+    result = {code, CheckBuzaiPasteLevels(read.rows, curKubun), 0};
+    if (result.refusal != BuzaiPasteRefusal::None)
+        return;
+    if (read.rows.empty()) {
+        if (read.typeMismatch)
+            result.refusal = BuzaiPasteRefusal::TypeMismatch;   // already the first line
+        return;
+    }
 
     PastePlaces places(curKubun, code, parent);
     const std::vector<PasteLine> lines = pasteLines(read.rows);
-    PasteTransaction transaction(list.database());
+    BuzaiEditTransaction transaction(list.database());
     for (size_t i = 0; i < lines.size(); ++i) {
         const BuzaiClipRow &row = read.rows[i];
         const int16_t kubun = lines[i].kubun;
@@ -434,11 +421,18 @@ BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_
     transaction.commit();
     if (read.typeMismatch)
         result.refusal = BuzaiPasteRefusal::TypeMismatch;
-    return result;
 }
 
 void DeleteBuzaiBranch(Database &db, double parent)
 {
-    QSet<double> visited{parent};
-    deleteBranch(db, parent, visited);
+    // One statement for the whole branch, however large: the rows below are gathered level by
+    // level through their parent key, below folders only; a row that a damaged chain reaches
+    // twice counts once, and the row itself is never among them.
+    db.Execute(QStringLiteral("WITH RECURSIVE Branch(AutoNo, Kubun) AS ("
+                              " SELECT AutoNo, Kubun FROM Buzai WHERE OyaNo = ?1 AND AutoNo <> ?1"
+                              " UNION SELECT Below.AutoNo, Below.Kubun FROM Buzai AS Below"
+                              " JOIN Branch ON Below.OyaNo = Branch.AutoNo"
+                              " WHERE Branch.Kubun <> ?2 AND Below.AutoNo <> ?1)"
+                              " DELETE FROM Buzai WHERE AutoNo IN (SELECT AutoNo FROM Branch)"),
+               {parent, BuzaiKubun::Buzai});
 }

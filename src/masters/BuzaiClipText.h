@@ -46,6 +46,11 @@ enum class BuzaiClipSource : uint8_t { Selected, Below };
 // text becomes a blank, so that no text can split its line; a Null gives "" or 0.
 QString BuzaiClipLine(const Recordset &row, BuzaiClipSource source, bool levelCopy);
 
+// The message the material window shows for such a level copy (critical icon, OK, the
+// application title).
+inline const QString BuzaiMixedLevelsMessage
+    = QStringLiteral("下位に種類の異なる階層が混在しているため、階層コピーできません。") + QChar(u'\r');
+
 struct BuzaiClipCopy {
     QString text;
     // A level copy of a folder whose children are of several kinds (or not below it) cannot be
@@ -102,10 +107,14 @@ struct BuzaiPasteResult {
 // pasted just before them, numbered from 1.
 BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent,
                                     int16_t curKubun, const BuzaiClipProgress &progress = {});
+// The same, keeping result up to date row by row: a paste that fails part way still tells
+// where the list goes on.
+void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
+                        BuzaiPasteResult &result, const BuzaiClipProgress &progress = {});
 
 // --- Branches --------------------------------------------------------------------------------
 
-// Deletes every row whose chain of parents leads to parent, the deepest first; the row with
-// that AutoNo itself stays (its caller deletes it). Material rows are not searched for
-// children, and a damaged chain that leads back to itself is walked once.
+// Deletes every row whose chain of parents leads to parent; the row with that AutoNo itself
+// stays (its caller deletes it). Material rows are not searched for children, and a damaged
+// chain that leads back to itself is walked once.
 void DeleteBuzaiBranch(Database &db, double parent);

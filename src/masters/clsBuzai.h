@@ -19,6 +19,7 @@
 #include <optional>
 
 class DbGrid;
+class ErrorFlow;
 class RecordsetModel;
 struct BuzaiColumnLayout;
 struct DbGridRowStyle;
@@ -131,6 +132,19 @@ private:
     void syncDragSelection();
     void showDragSelection();
     GridMouse gridMouse(int button, int shift, double x, double y) const;
+
+    // The material clipboard and the row commands.
+    struct SelectedRow {
+        int32_t code = 0;
+        double oyaNo = 0;
+        double autoNo = 0;
+    };
+    SelectedRow selectedRow(int64_t bookmark) const;
+    // Reads the first remaining selected row and takes it out of the selection.
+    std::optional<SelectedRow> takeSelectedRow(ErrorFlow &flow);
+    bool ClipCopy(bool KaisouMode);
+    int32_t ClipPaste(Recordset &list, int32_t code, double parent);
+    void reopenAfterEdit(double parent);
 
     QPointer<DbGrid> m_grid;
     BuzaiHost *m_host = nullptr;

@@ -347,6 +347,8 @@ TEST_F(BuzaiClipText, APasteEndingOnABadLineKeepsTheRowsBeforeIt)
         const BuzaiPasteResult none = PasteBuzaiClipText(target, text, 7, syou1, 4);
         EXPECT_EQ(none.nextCode, 7);
         EXPECT_EQ(none.pastedRows, 0);
+        // A first line that does not convert is refused with its message like any other.
+        EXPECT_EQ(none.refusal, text.startsWith("abc") ? BuzaiPasteRefusal::TypeMismatch : BuzaiPasteRefusal::None);
     }
     EXPECT_EQ(rowCount(), before);
 }
