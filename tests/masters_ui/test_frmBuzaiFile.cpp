@@ -27,6 +27,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -436,6 +437,43 @@ TEST_F(MaterialPrintCommands, F4StopsTheImageWhileItIsBeingBuilt)
     // Outside a run F4 reaches nothing.
     pressKey(window, Qt::Key_F4);
     EXPECT_EQ(PrnCancel, 0);
+}
+
+TEST_F(MaterialPrintCommands, PrintShowsF4WhileItsDialogIsUpAndPointsThePrintHooksHere)
+{
+    frmBuzai *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    // Whatever modal dialog the command shows is closed at once; F4 is looked at meanwhile.
+    std::vector<bool> stopShownWithDialog;
+    auto *watch = new QTimer(window);
+    watch->setInterval(0);
+    QObject::connect(watch, &QTimer::timeout, window, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            stopShownWithDialog.push_back(window->mnuFilePrintExit->isVisible());
+            dialog->close();
+        }
+    });
+    watch->start();
+    pressKey(window, Qt::Key_P, Qt::ControlModifier);
+    watch->stop();
+    for (bool shown : stopShownWithDialog)
+        EXPECT_TRUE(shown);
+    EXPECT_FALSE(window->mnuFilePrintExit->isVisible());
+
+    // The hooks of the run that the dialog starts belong to this window.
+    ASSERT_TRUE(PrntHooks::PanelText && PrntHooks::SetPanel && PrntHooks::RewritePanel && PrntHooks::UnloadPrintDialogs);
+    PrntHooks::SetPanel(QStringLiteral("1枚目"));
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("1枚目"));
+    EXPECT_EQ(PrntHooks::PanelText(), QStringLiteral("1枚目"));
+    PrntHooks::RewritePanel();
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("単価名称 : 単価 1"));
+    auto *dialog = new QDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("frmPrintBuzai"));
+    dialog->show();
+    PrntHooks::UnloadPrintDialogs();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(gridHasFocus(window));
 }
 
 TEST_F(MaterialFileCommands, ToolCommandsOpenTheirWindowsForThisWindow)
