@@ -758,5 +758,7 @@ QString clsBuzai::currentName() const
     const int name = m_grid->columnIndex(u"Name");
     if (name < 0)
         return {};
-    return m_grid->columnValue(name).toString();
+    // An empty list has no current row: its name is empty, as text joined to Null is.
+    const FieldValue value = m_grid->columnValue(name);
+    return value.isNull() ? QString() : value.toString();
 }

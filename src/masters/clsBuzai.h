@@ -70,6 +70,9 @@ public:
     void SetNewRecord(int16_t NewKubun, double NewOyaNo, int32_t RowCnt);
     void Find();
     void FindNothing();
+    // Writes the text into the current cell as if it had been typed there: the cell's checks,
+    // the storing and the recomputation of the prices run as for a typed cell.
+    void TypeIntoCurrentCell(const QString &text);
 
     // ---- Level buttons and kept positions ---------------------------------------------------------
     void SetKamokuButton(int16_t Kubun);

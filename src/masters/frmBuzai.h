@@ -144,6 +144,28 @@ private:
     void RunEditCommand(BuzaiCommand command);      // clipboard and row commands
     void RunFindCommand(BuzaiCommand command);      // search and end of search
     void RunPropertiesCommand();                    // row properties
+    // ---- File, print and tool commands (frmBuzaiCmdFile.cpp) ----------------------------------
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    // Lets the user choose a master in dlgBuzai (name given: a new one by that name; empty: an
+    // existing one) and opens it. A cancel, or a file that does not open as a material master,
+    // opens the master in use again at its top level.
+    void OpenBuzaiFile(const QString &name);
+    // Shows dlgBuzai; false when the user cancelled.
+    bool chooseBuzaiFile();
+    // Closes the master and opens the one BuzaiPath names.
+    void reopenBuzaiMaster();
+    void mnuFilePreview_Click();
+    void mnuFilePrint_Click();
+    void endCellEdit();
+    // Points the print engine's hooks at this window for the run that follows.
+    void setPrintHooks();
+    // Off: every command but 印刷処理中止 (F4) stops taking input while a print image is built.
+    void enableForPrintBuild(bool on);
+    void mnuSetTankaExc_Click();
+    void mnuHelpVer_Click();
+    QList<QAction *> m_printBuildDisabled;
+
     void tbBuzai_ButtonClick(QAction *button);
     void tbKamoku_ButtonClick(int level);
     void resizeRule();

@@ -1,7 +1,255 @@
 // The material window's file, print, settings and tool commands.
 #include "masters/frmBuzai.h"
 
+#include "core/MdlMain.h"
+#include "core/WindowOpeners.h"
+#include "core/frmAbout.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/Folders.h"
+#include "masters/BuzaiFileChoice.h"
+#include "masters/clsBuzai.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/DbGrid.h"
+#include "platform/UiSupport.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrntMain.h"
+#include "printing/frmPrintBuzai.h"
+#include "printing/frmPrintView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+// The print dialogs that a run unloads when it starts (the dialog itself may be the caller).
+const QStringList PrintDialogNames = {QStringLiteral("frmPrintBuzai"), QStringLiteral("frmPrintMitu")};
+
+void unloadPrintDialogs()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (PrintDialogNames.contains(window->objectName()) && window->isVisible())
+            window->close();
+}
+
+} // namespace
+
 void frmBuzai::RunFileCommand(BuzaiCommand command)
 {
-    (void)command;
+    switch (command) {
+    case BuzaiCommand::FileNew:
+        mnuFileNew_Click();
+        break;
+    case BuzaiCommand::FileOpen:
+        mnuFileOpen_Click();
+        break;
+    case BuzaiCommand::FilePreview:
+        mnuFilePreview_Click();
+        break;
+    case BuzaiCommand::FilePrint:
+        mnuFilePrint_Click();
+        break;
+    case BuzaiCommand::FilePrintExit:
+        // The print engine stops at its next check, between two pages.
+        PrnCancel = -1;
+        break;
+    case BuzaiCommand::SetKankyou:
+        FormParam = QStringLiteral("部材");
+        ShowFrmJisya();
+        break;
+    case BuzaiCommand::SetTani:
+        FormParam = QStringLiteral("部材");
+        ShowFrmTani();
+        break;
+    case BuzaiCommand::SetTankaExc:
+        mnuSetTankaExc_Click();
+        break;
+    case BuzaiCommand::SetCalc:
+        // The calculator's transfer goes into the current cell of this window's grid.
+        FormParam = QStringLiteral("BM");
+        ShowFrmCalc();
+        break;
+    case BuzaiCommand::HelpVer:
+        mnuHelpVer_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Creating and opening a master ----------------------------------------------------------------
+
+void frmBuzai::mnuFileNew_Click()
+{
+    OpenBuzaiFile(NewBuzaiFileName(StandPath, Kankyo.BuzaiPath));
+    DoEvents();
+}
+
+void frmBuzai::mnuFileOpen_Click()
+{
+    OpenBuzaiFile(QString());
+    DoEvents();
+}
+
+void frmBuzai::OpenBuzaiFile(const QString &name)
+{
+    ErrorFlow flow;
+    bool chosen = false;
+    if (!flow.step([&] { SetUpBuzaiFileDialog(dlgBuzai, name, StandPath); })
+        || !flow.step([&] { chosen = chooseBuzaiFile(); }))
+        return;
+    SetBusyPointer(true);
+    // Whatever was chosen, the list shown is replaced: a search under way ends first.
+    if (m_engine && m_engine->searchMode())
+        RunFindCommand(BuzaiCommand::EditBuzaiFindNothing);
+    const QString previous = Kankyo.BuzaiPath;
+    if (chosen)
+        Kankyo.BuzaiPath = dlgBuzai.FileName;
+    // The master opens under the chosen name (the opening reports a file that is no material
+    // master); only then does the choice count.
+    flow.step([&] { reopenBuzaiMaster(); });
+    const BuzaiMasterChoice choice =
+        MasterAfterChoice(previous, Kankyo.BuzaiPath, chosen, m_engine && m_engine->masterOpen());
+    Kankyo.BuzaiPath = choice.path;
+    if (choice.reopenPrevious)
+        flow.step([&] { reopenBuzaiMaster(); });
+    if (choice.save)
+        flow.step([] { SaveKankyo(); });
+    flow.step([&] { StartBuzai(); });
+    SetBusyPointer(false);
+}
+
+bool frmBuzai::chooseBuzaiFile()
+{
+    try {
+        dlgBuzai.ShowOpen();
+        return true;
+    } catch (const VbError &error) {
+        if (error.number() != VbErr::CdlCancel)
+            throw;
+        dlgBuzai.FileName = Kankyo.BuzaiPath;
+        return false;
+    }
+}
+
+void frmBuzai::reopenBuzaiMaster()
+{
+    BuzaiDB.Close();
+    StartSetBuzai();
+    // The level path of the list left behind goes with it.
+    if (m_engine)
+        m_engine->CharStBar(m_engine->NowKubun());
+}
+
+// ---- Print image and print ----------------------------------------------------------------------------
+
+void frmBuzai::endCellEdit()
+{
+    if (tdbgrdBuzai->editActive())
+        tdbgrdBuzai->setEditActive(false);
+}
+
+void frmBuzai::mnuFilePreview_Click()
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        mnuFilePrintExit->setVisible(true);
+        endCellEdit();
+    })
+        && flow.step([&] {
+               // The whole material list: from page 1 to wherever it ends.
+               SheetPages start{1, 0, 0, 0};
+               SheetPages end{9999, 0, 0, 0};
+               SheetPages most{9999, 0, 0, 0};
+               SheetPages out{0, 0, 0, 0};
+               FormParam = QStringLiteral("部材");
+               setPrintHooks();
+               PrntMain(start, end, Kankyo.BuzaiPrnForm, QString(), 1, 0, most, out, -1, 0);
+           });
+    mnuFilePrintExit->setVisible(false);
+}
+
+void frmBuzai::mnuFilePrint_Click()
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        mnuFilePrintExit->setVisible(true);
+        endCellEdit();
+    })
+        && flow.step([&] {
+               setPrintHooks();
+               ShowFrmPrintBuzai(this, dlgBuzai);
+           });
+    mnuFilePrintExit->setVisible(false);
+}
+
+void frmBuzai::setPrintHooks()
+{
+    // The hooks outlive a run (the preview's print button runs again); they do nothing once
+    // the window has gone.
+    const QPointer<frmBuzai> self(this);
+    PrntHooks::UnloadPrintDialogs = unloadPrintDialogs;
+    PrntHooks::PanelText = [self] { return self ? self->statusPanel(1)->text() : QString(); };
+    PrntHooks::SetPanel = [self](const QString &text) {
+        if (self)
+            self->setStatusPanel(1, text);
+    };
+    PrntHooks::RewritePanel = [self] {
+        if (self)
+            self->SetBuzaiPanel();
+    };
+    PrntHooks::EnableCaller = [self](bool on) {
+        if (self)
+            self->enableForPrintBuild(on);
+    };
+    PrntHooks::PlaceOverCaller = [self](frmPrintView &view) {
+        if (self)
+            view.setGeometry(PrintViewPlace(self->geometry(), self->isMaximized()));
+    };
+}
+
+void frmBuzai::enableForPrintBuild(bool on)
+{
+    if (on) {
+        for (QAction *command : std::as_const(m_printBuildDisabled))
+            command->setEnabled(true);
+        m_printBuildDisabled.clear();
+    } else {
+        // Stopping the build is the one command a build under way must still take.
+        QList<QAction *> commands = menuBar()->actions();
+        commands.removeOne(mnuFile->menuAction());
+        commands += mnuFile->actions();
+        commands.removeOne(mnuFilePrintExit);
+        for (QAction *command : std::as_const(commands)) {
+            if (command->isSeparator() || !command->isEnabled())
+                continue;
+            command->setEnabled(false);
+            m_printBuildDisabled << command;
+        }
+    }
+    client->setEnabled(on);
+}
+
+// ---- Settings and tools ---------------------------------------------------------------------------------
+
+void frmBuzai::mnuSetTankaExc_Click()
+{
+    ErrorFlow flow;
+    flow.step([] { ShowFrmTankaExc(); })
+        && flow.step([&] {
+               // The price columns follow the set in use, also after a cancel.
+               if (m_engine && m_engine->masterOpen())
+                   m_engine->SetTanka();
+           })
+        && flow.step([&] { SetBuzaiPanel(); })
+        && flow.step([] { DoEvents(); });
+}
+
+void frmBuzai::mnuHelpVer_Click()
+{
+    frmAbout box(this);
+    box.exec();
 }

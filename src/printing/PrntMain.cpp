@@ -7,6 +7,7 @@
 
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
 #include "estimate/documents/MituSlot.h"
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
@@ -236,6 +237,14 @@ bool BuildPrintDocument(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg)
     else
         engine.doc.EndDoc();
     return true;
+}
+
+QRect PrintViewPlace(const QRect &caller, bool maximised)
+{
+    if (!maximised)
+        return caller;
+    const int margin = TwipsToPixels(100);
+    return QRect(0, 0, std::max(0, caller.width() - margin), std::max(0, caller.height() - margin));
 }
 
 frmPrintView &PrintView()

@@ -4,6 +4,7 @@
 // shows it in the preview. The preview's print button repeats the run on the printer.
 #include "printing/PrintEngine.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -41,6 +42,10 @@ inline std::function<void(frmPrintView &)> PlaceOverCaller;
 inline std::function<void()> FocusDocumentGrid;
 inline std::function<void(frmPrintView &)> ShowPreview;
 }
+
+// Where a calling window puts the print engine window over itself: a maximised caller at its
+// top-left corner with its size less 100 twips each way, any other over its own place.
+QRect PrintViewPlace(const QRect &caller, bool maximised);
 
 // The print engine window, loaded by the first reference.
 frmPrintView &PrintView();

@@ -426,6 +426,11 @@ TEST_F(MaterialWindow, ShiftCtrlAltClickOnOpenInvertsTheInternalColumnsOnly)
 {
     frmBuzai *window = openFromMenu();
     ASSERT_NE(window, nullptr);
+    int dialogs = 0;
+    setCommonDialogHook([&](const CommonDialogRequest &) {
+        ++dialogs;
+        return CommonDialogReply::cancel();
+    });
     QWidget *open = window->tbBuzai->widgetForAction(window->toolButton(QStringLiteral("Open")));
     ASSERT_NE(open, nullptr);
     const auto all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
@@ -434,10 +439,12 @@ TEST_F(MaterialWindow, ShiftCtrlAltClickOnOpenInvertsTheInternalColumnsOnly)
     EXPECT_TRUE(ShowSysCol);
     QTest::mouseClick(open, Qt::LeftButton, all);
     EXPECT_FALSE(ShowSysCol);
-    // Two of the three: the open command (its dialog comes with the file commands), no toggle.
+    EXPECT_EQ(dialogs, 0);
+    // Two of the three: the open command (cancelled here), no toggle.
     QTest::mouseClick(open, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(window->TbShift, 3);
     EXPECT_FALSE(ShowSysCol);
+    EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(frmBuzai::Loaded(), window);
     // The internal columns show from the next rebuild on.
     QTest::mouseClick(open, Qt::LeftButton, all);
