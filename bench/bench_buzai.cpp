@@ -4,87 +4,19 @@
 // - the engine bound to a grid, gone down to that list (columns built) and scrolled to its end;
 // - one price edit on its last row through the grid's edit path (store, prices, repaint, level
 //   buttons).
+#include "BuzaiBenchMaster.h"
 #include "QtBenchmarkMain.h"
 
-#include "core/mdlKankyo.h"
-#include "core/shared/Folders.h"
 #include "masters/BuzaiQueries.h"
 #include "masters/clsBuzai.h"
-#include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int Fan = 10;
-constexpr int MaterialsPerSyou = 90;
-constexpr int BigListRows = 10000;
-constexpr int BigSyouCode = Fan + 1;   // the further 小科目 under the first 中科目
-
-class QuietHost : public BuzaiHost {
-public:
-    BuzaiHostKind hostKind() const override { return BuzaiHostKind::Window; }
-    void setHostCaption(const QString &) override {}
-    void setStatusPanel(int, const QString &) override {}
-    void setLevelButtonEnabled(int, bool) override {}
-    bool levelButtonEnabled(int) const override { return true; }
-    void setLevelButtonPressed(int) override {}
-    void refreshCommands() override {}
-    void setScrollTimer(int, int, bool) override {}
-    QMenu *editMenu() override { return nullptr; }
-    bool insertRowCommandEnabled() const override { return false; }
-    bool unitPickerVisible() const override { return false; }
-};
-
-double addRow(Recordset &rs, int code, double parent, int16_t kind)
-{
-    rs.AddNew();
-    SetNewBuzai(rs, code, parent, kind);
-    rs.setField("Name", QStringLiteral("部材 %1").arg(code));
-    rs.setField("Genka", Currency::fromUnits(code));
-    const double autoNo = rs.field("AutoNo").toDouble();
-    rs.Update();
-    return autoNo;
-}
-
-// The master, made once; its path is in Kankyo.BuzaiPath and it stays open in BuzaiDB.
-double bigSyou()
-{
-    static QTemporaryDir dir;
-    static const double key = [] {
-        StandPath = dir.path() + QLatin1Char('/');
-        SetJisyaDefault();
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.BeginTrans();
-        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
-        double big = 0;
-        for (int d = 1; d <= Fan; ++d) {
-            const double dai = addRow(rs, d, 0, BuzaiKubun::Dai);
-            for (int t = 1; t <= Fan; ++t) {
-                const double tyuu = addRow(rs, t, dai, BuzaiKubun::Tyuu);
-                for (int s = 1; s <= Fan; ++s) {
-                    const double syou = addRow(rs, s, tyuu, BuzaiKubun::Syou);
-                    for (int m = 1; m <= MaterialsPerSyou; ++m)
-                        addRow(rs, m, syou, BuzaiKubun::Buzai);
-                }
-                if (d == 1 && t == 1) {
-                    big = addRow(rs, BigSyouCode, tyuu, BuzaiKubun::Syou);
-                    for (int m = 1; m <= BigListRows; ++m)
-                        addRow(rs, m, big, BuzaiKubun::Buzai);
-                }
-            }
-        }
-        BuzaiDB.CommitTrans();
-        return big;
-    }();
-    return key;
-}
+using namespace BuzaiBench;
 
 void BM_WalkBigList(benchmark::State &state)
 {

@@ -1,5 +1,6 @@
 #include "core/MdlMain.h"
 #include "masters/frmBuzai.h"
+#include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     CloseReasons::install();
     // The start menu and the command line open the real windows above the core library.
     InstallFrmBuzaiOpeners();
+    InstallFrmBuzaiFindOpeners();
     InstallFrmTaniOpeners();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
