@@ -1,6 +1,6 @@
 // The material search over the 100,000-material master, side by side:
 // - the limit: a bare record set over the same condition (the materials whose name holds
-//   "部材 1", about 12,000) walked to its end;
+//   "部材 1", about 12,000) walked to its end, reading no field;
 // - the engine's search on a grid: the query, the result counted, bound and shown grey with
 //   the material level's columns.
 #include "BuzaiBenchMaster.h"
@@ -28,10 +28,8 @@ void BM_FindLimitBareRecordset(benchmark::State &state)
             QStringLiteral("SELECT * FROM Buzai WHERE Kubun = 4 AND ([Name] LIKE ?) ORDER BY [Code] ASC ;"),
             {u'*' + SearchedText + u'*'});
         rows = 0;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            benchmark::DoNotOptimize(rs.field("Name"));
+        for (; !rs.Eof(); rs.MoveNext())
             ++rows;
-        }
     }
     state.counters["rows"] = rows;
 }

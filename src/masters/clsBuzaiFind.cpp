@@ -27,18 +27,21 @@ void clsBuzai::Find(const BuzaiFindRequest &request)
     m_keepKubun = m_path.CurKubun;
     m_path.CurKubun = BuzaiKubun::Buzai;
     Recordset &result = m_rs[std::size_t(BuzaiKubun::Buzai)];
+    // The columns of the material level are built before the result is bound: building them
+    // over a long result costs several times the search itself, over the short list still
+    // bound next to nothing, and the result binds to them the same way.
     flow.step([&] { result = OpenBuzaiFindSet(BuzaiDB, Kankyo, request); })
-        && flow.step([&] {
-               m_dat->setRecordset(result);
-               m_recCount = GetRecCount(BuzaiKubun::Buzai);
-           })
-        && flow.step([&] { moveToFirstRow(); })
         && flow.step([&] {
                m_grid->setBackColor(FindBackColor);
                // A result lists materials of many folders: a row typed below it would have none.
                m_grid->setAllowAddNew(false);
            })
-        && flow.step([&] { MakeBuzaiColom(true); });
+        && flow.step([&] { MakeBuzaiColom(true); })
+        && flow.step([&] {
+               m_dat->setRecordset(result);
+               m_recCount = GetRecCount(BuzaiKubun::Buzai);
+           })
+        && flow.step([&] { moveToFirstRow(); });
 }
 
 void clsBuzai::FindNothing()
