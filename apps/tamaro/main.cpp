@@ -1,5 +1,6 @@
 #include "core/MdlMain.h"
 #include "masters/frmBuzai.h"
+#include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
 #include "masters/frmTankaExc.h"
 #include "platform/CloseReason.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     CloseReasons::install();
     // The start menu and the command line open the real windows above the core library.
     InstallFrmBuzaiOpeners();
+    InstallFrmBuzaiFindOpeners();
     InstallFrmTaniOpeners();
     InstallFrmTankaExcOpeners();
     QStringList arguments = QApplication::arguments();

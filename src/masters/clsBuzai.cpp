@@ -373,6 +373,13 @@ int32_t clsBuzai::GetRecCount(int16_t Kubun)
     return rs.RecordCount();
 }
 
+void clsBuzai::moveToFirstRow()
+{
+    PlacingGuard guard(m_placing);
+    if (m_recCount > 0)
+        m_grid->moveFirst();
+}
+
 void clsBuzai::connectGrid()
 {
     if (m_connected)

@@ -22,6 +22,7 @@ class DbGrid;
 class ErrorFlow;
 class RecordsetModel;
 struct BuzaiColumnLayout;
+struct BuzaiFindRequest;
 struct DbGridRowStyle;
 
 // Set while the estimate window transfers rows: the next row change leaves the input method
@@ -68,7 +69,10 @@ public:
     void EditClear();
     void EditBuzai();
     void SetNewRecord(int16_t NewKubun, double NewOyaNo, int32_t RowCnt);
+    // The search with the conditions of the open search dialog (nothing without one), or with
+    // the conditions given; FindNothing shows the list of before the search again.
     void Find();
+    void Find(const BuzaiFindRequest &request);
     void FindNothing();
     // Writes the text into the current cell as if it had been typed there: the cell's checks,
     // the storing and the recomputation of the prices run as for a typed cell.
@@ -104,6 +108,8 @@ private:
     void OpenBuzaiMaster();
     void OpenKubunSet(int16_t Kubun, double parent);
     int32_t GetRecCount(int16_t Kubun);
+    // The grid onto the first row of its list, when it has one (an engine placement).
+    void moveToFirstRow();
     void connectGrid();
     void applySplits(const BuzaiColumnLayout &layout);
 
