@@ -23,19 +23,6 @@
 #include <QMenuBar>
 #include <QPointer>
 
-namespace {
-
-// The print dialogs that a run unloads when it starts (the dialog itself may be the caller).
-const QStringList PrintDialogNames = {QStringLiteral("frmPrintBuzai"), QStringLiteral("frmPrintMitu")};
-
-void unloadPrintDialogs()
-{
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (PrintDialogNames.contains(window->objectName()) && window->isVisible())
-            window->close();
-}
-
-} // namespace
 
 void frmBuzai::RunFileCommand(BuzaiCommand command)
 {
@@ -191,7 +178,7 @@ void frmBuzai::setPrintHooks()
     // The hooks outlive a run (the preview's print button runs again); they do nothing once
     // the window has gone.
     const QPointer<frmBuzai> self(this);
-    PrntHooks::UnloadPrintDialogs = unloadPrintDialogs;
+    PrntHooks::UnloadPrintDialogs = &UnloadFrmPrintBuzai;
     PrntHooks::PanelText = [self] { return self ? self->statusPanel(1)->text() : QString(); };
     PrntHooks::SetPanel = [self](const QString &text) {
         if (self)

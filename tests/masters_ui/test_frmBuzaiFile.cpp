@@ -22,6 +22,7 @@
 #include "platform/UiSupport.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrntMain.h"
+#include "printing/frmPrintBuzai.h"
 #include "printing/frmPrintView.h"
 
 #include "TestSupport.h"
@@ -47,15 +48,6 @@ namespace {
 
 const QString InUseCaption = QStringLiteral("部材マスタ　-");
 const QString PathKey = QStringLiteral("部材マスタのファイル名称 = ");
-
-// A test that ended the program asked the event loop to quit while none was running; the
-// request stays pending and would end every later modal dialog at once. A run of the
-// application's loop takes it.
-void takePendingQuitRequest()
-{
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 void closeAllWindows()
 {
@@ -110,7 +102,6 @@ protected:
     void SetUp() override
     {
         closeAllWindows();
-        takePendingQuitRequest();
         ProgramEnding = false;
         FormParam.clear();
         requests.clear();
@@ -467,9 +458,7 @@ TEST_F(MaterialPrintCommands, PrintShowsF4WhileItsDialogIsUpAndPointsThePrintHoo
     EXPECT_EQ(PrntHooks::PanelText(), QStringLiteral("1枚目"));
     PrntHooks::RewritePanel();
     EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("単価名称 : 単価 1"));
-    auto *dialog = new QDialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("frmPrintBuzai"));
+    auto *dialog = new frmPrintBuzai(window, window->dlgBuzai);
     dialog->show();
     PrntHooks::UnloadPrintDialogs();
     EXPECT_FALSE(dialog->isVisible());

@@ -4,12 +4,24 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 std::unique_ptr<QTemporaryDir> runRoot;
+
+// A test that ended the program asked the event loop to quit while none was running; the
+// request stays pending and would end the next test's modal dialogs at once. A short run of
+// the application's loop after every test takes it.
+class TakePendingQuit : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
 }
 
 QString testTempDir(const QString &name)
@@ -42,6 +54,7 @@ int main(int argc, char **argv)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TakePendingQuit);
     int rc = RUN_ALL_TESTS();
     runRoot->remove();
     runRoot.reset();
