@@ -12,7 +12,9 @@
 #include "core/shared/Folders.h"
 #include "masters/CtrTani.h"
 #include "masters/clsBuzai.h"
+#include "masters/TankaData.h"
 #include "masters/frmTani.h"
+#include "masters/frmTankaExc.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CommonDialog.h"
 #include "platform/DbGrid.h"
@@ -575,6 +577,68 @@ TEST_F(MaterialFileCommands, CalculatorValueIsStoredAndRecomputedAsATypedOne)
     for (const char *field : {"Genka", "Tanka0", "Ritu0", "Arari0", "ArariRitu0", "Kijun"})
         EXPECT_EQ(stored(calculated, field), stored(typed, field)) << field;
     EXPECT_FALSE(grid->editActive());
+}
+
+} // namespace
+
+namespace {
+
+// The road through the real price-set dialog, not its stand-in.
+TEST_F(MaterialFileCommands, PriceSetChosenInItsDialogMovesTheSettingsThePanelAndThePriceColumns)
+{
+    InstallFrmTankaExcOpeners();
+    Kankyo.TankaSet[4] = QStringLiteral("特価");
+    frmBuzai *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    goToMaterials(window);
+    bool shown = false;
+    QTimer::singleShot(0, window, [&] {
+        auto *dialog = qobject_cast<frmTankaExc *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        QTableView *view = dialog->tdbgrdTanka->splitView(0);
+        const QPoint mark = view->visualRect(view->model()->index(3, TankaField::Mark)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, mark);
+        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+    });
+    pressKey(window, Qt::Key_M, Qt::ControlModifier);
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(settingsText().split(QStringLiteral("\r\n")).contains(QStringLiteral("選択中の単価番号 = 3")));
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("単価名称 : 特価"));
+    DbGrid *grid = window->tdbgrdBuzai;
+    for (int logical : {7, 8, 11, 12})
+        EXPECT_TRUE(grid->column(GetColPos(int16_t(logical))).dataField().endsWith(QLatin1Char('3'))) << logical;
+    EXPECT_TRUE(gridHasFocus(window));
+}
+
+TEST_F(MaterialPrintCommands, PrintOpensTheMaterialPrintDialogWhoseImageShowsTheList)
+{
+    frmBuzai *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    bool dialogShown = false;
+    bool stopShown = false;
+    QTimer::singleShot(0, window, [&] {
+        auto *dialog = qobject_cast<frmPrintBuzai *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogShown = true;
+        stopShown = window->mnuFilePrintExit->isVisible();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("部材印刷"));
+        QTest::mouseClick(&dialog->comOk(1), Qt::LeftButton);   // イメージ
+    });
+    int previews = 0;
+    PrntHooks::ShowPreview = [&](frmPrintView &view) {
+        ++previews;
+        EXPECT_TRUE(view.vsprnMain().Preview);
+        EXPECT_GE(view.vsprnMain().PageCount(), 1);
+        EXPECT_EQ(FormParam, QStringLiteral("部材"));
+    };
+    pressKey(window, Qt::Key_P, Qt::ControlModifier);
+
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(window->mnuFilePrintExit->isVisible());
 }
 
 } // namespace
