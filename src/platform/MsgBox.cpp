@@ -65,3 +65,8 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     // Closed by the window's close box: the cancelling answer of the set.
     return set.buttons.size() == 1 ? set.buttons[0].second : ((buttons & 0x7) == Vb::YesNo ? Vb::No : Vb::Cancel);
 }
+
+int MsgBox(const MsgBoxCall &box)
+{
+    return MsgBox(box.prompt, box.buttons, box.title);
+}

@@ -43,6 +43,8 @@ struct MsgBoxCall {
 
 // Shows the box (or hands it to the hook) and returns the answer constant.
 int MsgBox(const QString &prompt, int buttons = Vb::OKOnly, const QString &title = AppTitle);
+// Shows a box whose text, buttons and title a rule has put together.
+int MsgBox(const MsgBoxCall &box);
 
 // While a hook is installed, MsgBox calls it instead of showing a box; the hook's return
 // value is the answer. Pass an empty function to remove it.

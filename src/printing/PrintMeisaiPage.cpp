@@ -216,9 +216,13 @@ int blocksInUse(const PrnFormData &form)
 }
 
 // Row pages on the sheet's first page: those of the first-page form when it carries rows.
+int firstPageBlocks(const std::array<PrnFormData, 2> &forms)
+{
+    return forms[0].MeisaiRows != 0 ? blocksInUse(forms[0]) : blocksInUse(forms[1]);
+}
 int firstPageBlocks(const PrintEngine &engine)
 {
-    return engine.PrnForm[0].MeisaiRows != 0 ? blocksInUse(engine.PrnForm[0]) : blocksInUse(engine.PrnForm[1]);
+    return firstPageBlocks(engine.PrnForm);
 }
 
 // The stored position (Cnt<s>) of data line n of row page Page.
@@ -306,10 +310,15 @@ int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt)
 
 int SheetPageCount(const PrintEngine &engine, int rowPages)
 {
+    return SheetPageCount(engine.PrnForm, rowPages);
+}
+
+int SheetPageCount(const std::array<PrnFormData, 2> &forms, int rowPages)
+{
     if (rowPages <= 0)
         return 0;
-    const int first = std::max(1, firstPageBlocks(engine));
-    const int later = blocksInUse(engine.PrnForm[1]);
+    const int first = std::max(1, firstPageBlocks(forms));
+    const int later = blocksInUse(forms[1]);
     if (rowPages <= first || later == 0)
         return 1;
     return 1 + (rowPages - first + later - 1) / later;

@@ -34,6 +34,8 @@ int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt);
 // Pages a sheet needs to show `rowPages` row pages, counted as BlockRowPage lays them out;
 // 0 for none. The print dialog counts a sheet's pages with it.
 int SheetPageCount(const PrintEngine &engine, int rowPages);
+// The same for the two forms of a run (first-page form, detail form) without an engine.
+int SheetPageCount(const std::array<PrnFormData, 2> &forms, int rowPages);
 
 // Pages of a list of `rows` records at `rowsPerPage` a page (the last page may be part full);
 // 0 when a page holds no row.

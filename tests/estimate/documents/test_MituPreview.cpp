@@ -1,0 +1,118 @@
+#include "DocumentsTesting.h"
+
+#include "estimate/documents/mdlMituPreview.h"
+
+#include "platform/VbError.h"
+
+#include <QDir>
+
+namespace {
+
+TEST(QuickPreviewArrays, ShownSheetPrintsOtherBuiltSheetsKeepTheirCount)
+{
+    using Flags = std::array<int16_t, SheetCount>;
+    const Flags detailAndTyuu{-1, 0, -1, 0};
+    struct Case {
+        int16_t shown;
+        SheetPageArray pages;
+        SheetPageArray start, end, max, out;
+    } const cases[] = {
+        {0, {3, 0, 2, 0}, {1, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 2, 0}, {-1, 0, -1, 0}},
+        // The cover tab previews the detail sheet.
+        {-1, {3, 0, 2, 0}, {1, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 2, 0}, {-1, 0, -1, 0}},
+        // 中集計 shown.
+        {2, {3, 0, 2, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, {3, 0, 2, 0}, {-1, 0, -1, 0}},
+    };
+    for (const Case &c : cases) {
+        const QuickPreviewPages run = QuickPreviewArrays(detailAndTyuu, c.pages, c.shown, 0);
+        EXPECT_EQ(run.StartPage, c.start) << c.shown;
+        EXPECT_EQ(run.EndPage, c.end) << c.shown;
+        EXPECT_EQ(run.MaxPage, c.max) << c.shown;
+        EXPECT_EQ(run.OutPage, c.out) << c.shown;
+    }
+    EXPECT_EQ(QuickPreviewArrays(detailAndTyuu, {1, 0, 1, 0}, 0, 0).HyousiFlg, -1);
+    EXPECT_EQ(QuickPreviewArrays(detailAndTyuu, {1, 0, 1, 0}, 0, 5).HyousiFlg, 0);
+}
+
+class MituPreview : public DocumentsTest {
+protected:
+    // Sheet 0 of a new estimate paged 0/17 with its last material row at the paged position.
+    int16_t estimateEndingAt(int32_t position)
+    {
+        const int16_t slot = emptyEstimate();
+        MituSlots(slot).PageGyou = {0, 17};
+        MituSlots(slot).SheetFlg = {-1, 0, 0, 0};
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+        rs.AddNew();
+        SetRowCnt(slot, rs, 0, position, 0, 17, true);
+        rs.setField(MituFld::Kubun, KubunCode::Buzai);
+        rs.Update();
+        return slot;
+    }
+};
+
+TEST_F(MituPreview, RowPagesFollowTheStandardFormsPaging)
+{
+    struct Case {
+        int32_t last;        // paged position in the document (0/17)
+        int16_t F, R;        // MeisaiRows of the settings
+        int32_t rowPages;
+    } const cases[] = {
+        {42, 0, 17, 3},      // 40 rows
+        {42, 10, 20, 3},     // 10 on the cover, 20, then 10
+        {17, 0, 17, 1},
+        {19, 0, 17, 2},
+    };
+    for (const Case &c : cases) {
+        Kankyo.MeisaiRows = {c.F, c.R};
+        const int16_t slot = estimateEndingAt(c.last);
+        EXPECT_EQ(GetLastCnt(slot, 0), c.last);
+        EXPECT_EQ(SheetRowPages(slot, 0), c.rowPages) << c.last << " " << c.F << "/" << c.R;
+        FreeMituSlot(slot, true);
+    }
+    // A built sheet without rows still has its one page.
+    Kankyo.MeisaiRows = {0, 17};
+    const int16_t empty = emptyEstimate();
+    MituSlots(empty).SheetFlg = {-1, 0, 0, 0};
+    EXPECT_EQ(SheetRowPages(empty, 0), 1);
+}
+
+TEST_F(MituPreview, NoDetailRowsInTheSettingsBlocksIt)
+{
+    Kankyo.MeisaiRows = {0, 17};
+    EXPECT_FALSE(QuickPreviewBlockedBySettings());
+    Kankyo.MeisaiRows = {0, 0};
+    EXPECT_TRUE(QuickPreviewBlockedBySettings());
+    EXPECT_EQ(QuickPreviewFailureText(),
+              QStringLiteral("環境マスタで、有効な明細のファイルが指定されていないか、\r印刷形式の明細の設定が不正です。"));
+}
+
+TEST_F(MituPreview, SamplePrintFileIsNeverAWorkingDatabase)
+{
+    // A form named like a working database ("Mitu1.qvp") once made the sample file replace
+    // the open estimate's database.
+    const int16_t slot = NewMitu();
+    const QString database = MituSlots(slot).MituDbPath;
+    ASSERT_TRUE(QFileInfo::exists(database));
+    const qint64 size = QFileInfo(database).size();
+
+    const QString first = NewSamplePrintFile();
+    const QString second = NewSamplePrintFile();
+    EXPECT_NE(first, second);
+    for (const QString &path : {first, second}) {
+        EXPECT_EQ(QFileInfo(path).absolutePath() + u'/', WinTempPath);
+        EXPECT_TRUE(QDir::match(QStringLiteral("qvk*.tmp"), QFileInfo(path).fileName())) << path.toStdString();
+        EXPECT_FALSE(QDir::match(QStringLiteral("qvkMitu*.tmp"), QFileInfo(path).fileName()));
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_NE(path, database);
+    }
+    EXPECT_EQ(QFileInfo(database).size(), size);
+}
+
+TEST_F(MituPreview, SamplePrintFileInAFolderThatCannotBeWrittenIsAnError)
+{
+    WinTempPath = WinTempPath + QStringLiteral("missing/");
+    EXPECT_THROW(NewSamplePrintFile(), VbError);
+}
+
+} // namespace

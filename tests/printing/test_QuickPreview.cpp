@@ -1,0 +1,125 @@
+#include "PrintTesting.h"
+
+#include "printing/QuickPreview.h"
+
+#include "printform/mdlPrnFormFile.h"
+#include "platform/SjisCodec.h"
+
+#include <QFile>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class QuickPreview : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        formFolder = testTempDir(QStringLiteral("quick-preview-forms"));
+        Kankyo.MeisaiRows = {0, 17};
+        Kankyo.StdPrnForm[0][0] = writeForm(emptyForm(0), QStringLiteral("cover.qvp"));
+        useDetailBlocks(1);
+    }
+    QString writeForm(const PrnFormData &form, const QString &name)
+    {
+        const QString path = formFolder + name;
+        writeFile(path, WritePrnForm(form, PrnPath));
+        return path;
+    }
+    void useDetailBlocks(int blocks)
+    {
+        PrnFormData detail = emptyForm(17);
+        for (int h = 0; h < blocks; ++h)
+            setTable(detail, h, {{10, 1, 40}});
+        Kankyo.StdPrnForm[0][1] = writeForm(detail, QStringLiteral("detail.qvp"));
+    }
+    // An estimate paged like the settings, sheet 0 built, its last material row at the plain
+    // sequence number `rows`.
+    int16_t estimateOf(int rows)
+    {
+        const int16_t slot = newEstimate();
+        MituSlots(slot).PageGyou = {Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]};
+        addMaterialRow(slot, rows, QStringLiteral("配管"), 1000);
+        openSheet(slot, 0);
+        return slot;
+    }
+
+    QString formFolder;
+};
+
+TEST_F(QuickPreview, PagesAreCountedAsTheEngineLaysThemOut)
+{
+    struct Case {
+        int detailBlocks;
+        int coverRows;   // rows of the standard cover form, and MeisaiRows(0) of the settings
+        int rows;
+        int pages;
+        int hyousiFlg;
+    } const cases[] = {
+        {1, 0, 40, 3, -1},    // 40 rows at 17 a page
+        {2, 0, 70, 3, -1},    // 5 row pages, two to a sheet
+        {2, 0, 60, 2, -1},    // 4 row pages
+        // The cover form carries 10 rows in one block: 1 + 3 row pages, two to a later sheet.
+        {2, 10, 61, 3, 0},
+    };
+    for (const Case &c : cases) {
+        useDetailBlocks(c.detailBlocks);
+        Kankyo.MeisaiRows = {int16_t(c.coverRows), 17};
+        PrnFormData cover = emptyForm(c.coverRows);
+        if (c.coverRows != 0)
+            setTable(cover, 0, {{10, 1, 40}});
+        Kankyo.StdPrnForm[0][0] = writeForm(cover, QStringLiteral("cover.qvp"));
+        const int16_t slot = estimateOf(c.rows);
+        QuickPreviewPages run;
+        ASSERT_TRUE(PlanQuickPreview(slot, run)) << c.rows;
+        EXPECT_EQ(run.StartPage, (SheetPageArray{1, 0, 0, 0})) << c.rows;
+        EXPECT_EQ(run.EndPage, (SheetPageArray{c.pages, 0, 0, 0})) << c.rows;
+        EXPECT_EQ(run.MaxPage, (SheetPageArray{c.pages, 0, 0, 0})) << c.rows;
+        EXPECT_EQ(run.OutPage, (SheetPageArray{-1, 0, 0, 0})) << c.rows;
+        EXPECT_EQ(run.HyousiFlg, c.hyousiFlg) << c.rows;
+        FreeMituSlot(slot, true);
+    }
+}
+
+TEST_F(QuickPreview, AnUnusableDetailFormStopsIt)
+{
+    const int16_t slot = estimateOf(40);
+    QuickPreviewPages run;
+    // Any result of reading the detail form but 0 stops the preview, not only "no file":
+    // a newer version (-2) and a damaged file (-4) too.
+    const QByteArray good = WritePrnForm(emptyForm(17), PrnPath);
+    const qsizetype versionAt = SjisCodec::encode(PrnFormFileId.leftJustified(PrnFormIdChars)).size();
+    QByteArray newer = good;
+    newer[versionAt] = char(PrnFormVersion + 1);
+    QByteArray cut = good.left(versionAt + 2 + 3);
+    for (const QByteArray &bytes : {newer, cut, QByteArray("not a print form")}) {
+        writeFile(Kankyo.StdPrnForm[0][1], bytes);
+        PrnFormData form;
+        EXPECT_NE(LoadPrnForm(Kankyo.StdPrnForm[0][1], form), 0);
+        EXPECT_FALSE(PlanQuickPreview(slot, run));
+    }
+    Kankyo.StdPrnForm[0][1] = formFolder + QStringLiteral("missing.qvp");
+    EXPECT_FALSE(PlanQuickPreview(slot, run));
+
+    useDetailBlocks(1);
+    Kankyo.MeisaiRows = {0, 0};
+    EXPECT_FALSE(PlanQuickPreview(slot, run));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(QuickPreview, AnUnreadableCoverFormCountsAsOneWithoutRows)
+{
+    const int16_t slot = estimateOf(40);
+    writeFile(Kankyo.StdPrnForm[0][0], QByteArray("damaged"));
+    QuickPreviewPages run;
+    ASSERT_TRUE(PlanQuickPreview(slot, run));
+    EXPECT_EQ(run.EndPage[0], 3);
+}
+
+} // namespace
