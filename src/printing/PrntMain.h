@@ -40,6 +40,8 @@ inline std::function<void(bool)> EnableCaller;
 inline std::function<void(frmPrintView &)> PlaceOverCaller;
 inline std::function<void()> FocusDocumentGrid;
 inline std::function<void(frmPrintView &)> ShowPreview;
+// Told of every run as it starts, with the arguments as the caller passed them.
+inline std::function<void(const PrintRunArgs &, int PreviewFlg)> RunStarts;
 }
 
 // The print engine window, loaded by the first reference.
