@@ -220,9 +220,11 @@ int firstPageBlocks(const std::array<PrnFormData, 2> &forms)
 {
     return forms[0].MeisaiRows != 0 ? blocksInUse(forms[0]) : blocksInUse(forms[1]);
 }
-int firstPageBlocks(const PrintEngine &engine)
+
+// Row pages filled with the first-page form's rows: its blocks, when it carries rows.
+int coverRowPages(const std::array<PrnFormData, 2> &forms)
 {
-    return firstPageBlocks(engine.PrnForm);
+    return forms[0].MeisaiRows != 0 ? blocksInUse(forms[0]) : 0;
 }
 
 // The stored position (Cnt<s>) of data line n of row page Page.
@@ -305,12 +307,7 @@ int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt)
             ++before;
     if (Page <= 1)
         return 1 + before;
-    return firstPageBlocks(engine) + (Page - 2) * blocksInUse(engine.PrnForm[1]) + 1 + before;
-}
-
-int SheetPageCount(const PrintEngine &engine, int rowPages)
-{
-    return SheetPageCount(engine.PrnForm, rowPages);
+    return firstPageBlocks(engine.PrnForm) + (Page - 2) * blocksInUse(engine.PrnForm[1]) + 1 + before;
 }
 
 int SheetPageCount(const std::array<PrnFormData, 2> &forms, int rowPages)
@@ -324,6 +321,30 @@ int SheetPageCount(const std::array<PrnFormData, 2> &forms, int rowPages)
     return 1 + (rowPages - first + later - 1) / later;
 }
 
+int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows)
+{
+    if (rows <= 0)
+        return 0;
+    const int64_t F = forms[0].MeisaiRows;
+    const int64_t R = forms[1].MeisaiRows;
+    const int cover = coverRowPages(forms);
+    const int64_t coverRows = cover * F;
+    if (rows <= coverRows)
+        return int((rows + F - 1) / F);
+    if (R <= 0)
+        return cover;
+    return int(std::min<int64_t>(cover + (rows - coverRows + R - 1) / R, INT32_MAX));
+}
+
+int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet)
+{
+    const int32_t last = GetLastCnt(slot, sheet);
+    if (last <= 0)
+        return 0;
+    const PageLayout own = SlotPageLayout(slot);
+    return SheetPageCount(forms, SheetRowPages(forms, ConvPageCnt(last, false, own.F, own.R)));
+}
+
 int ListPageCount(int64_t rows, int rowsPerPage)
 {
     if (rows <= 0 || rowsPerPage <= 0)
@@ -335,10 +356,10 @@ int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page)
 {
     const int F = engine.PrnForm[0].MeisaiRows;
     const int R = engine.PrnForm[1].MeisaiRows;
-    const int coverRowPages = F != 0 ? blocksInUse(engine.PrnForm[0]) : 0;
+    const int cover = coverRowPages(engine.PrnForm);
     int64_t rows = 0;
     for (int k = 1; k < Page; ++k)
-        rows += k <= coverRowPages ? F : R;
+        rows += k <= cover ? F : R;
     return int32_t(std::min<int64_t>(rows, INT32_MAX / 2));
 }
 

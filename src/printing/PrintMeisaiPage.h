@@ -3,6 +3,7 @@
 // lines, the heading row and one line per row of the estimate sheet or of the material list.
 #include "printing/PrintEngine.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,10 +33,17 @@ int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int 
 int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt);
 
 // Pages a sheet needs to show `rowPages` row pages, counted as BlockRowPage lays them out;
-// 0 for none. The print dialog counts a sheet's pages with it.
-int SheetPageCount(const PrintEngine &engine, int rowPages);
-// The same for the two forms of a run (first-page form, detail form) without an engine.
+// 0 for none. `forms` are the first-page and the detail form of the run.
 int SheetPageCount(const std::array<PrnFormData, 2> &forms, int rowPages);
+
+// Row pages that hold `rows` rows of a sheet, filled as the run fills them (RowsBeforeRowPage):
+// each block of the first-page form takes its rows when it carries rows, every later row page
+// the detail form's. A detail form without rows shows no row page after the first-page form's.
+int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows);
+
+// Pages sheet `sheet` of the estimate in `slot` takes when printed with `forms`, up to its last
+// row that is not blank; 0 for a sheet without such a row.
+int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet);
 
 // Pages of a list of `rows` records at `rowsPerPage` a page (the last page may be part full);
 // 0 when a page holds no row.

@@ -3,6 +3,7 @@
 #include "printing/NextBuzai.h"
 #include "printing/PrintPage.h"
 #include "printing/frmPrintBuzai.h"
+#include "printing/frmPrintMitu.h"
 #include "printing/frmPrintView.h"
 
 #include "core/MdlMain.h"
@@ -280,8 +281,10 @@ void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1Fi
                       doc.Device};
     view->Kept = args;
     view->rePrntMain = RePrntMain;
+    callHook(PrntHooks::RunStarts, args, PreviewFlg);
     // The print dialog that started the run goes as the run starts.
     UnloadFrmPrintBuzai();
+    UnloadFrmPrintMitu();
     callHook(PrntHooks::UnloadPrintDialogs);
     DoEvents();
     const QString keptPanel = PrntHooks::PanelText ? PrntHooks::PanelText() : QString();

@@ -41,6 +41,8 @@ inline std::function<void(bool)> EnableCaller;
 inline std::function<void(frmPrintView &)> PlaceOverCaller;
 inline std::function<void()> FocusDocumentGrid;
 inline std::function<void(frmPrintView &)> ShowPreview;
+// Told of every run as it starts, with the arguments as the caller passed them.
+inline std::function<void(const PrintRunArgs &, int PreviewFlg)> RunStarts;
 }
 
 // Where a calling window puts the print engine window over itself: a maximised caller at its

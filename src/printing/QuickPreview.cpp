@@ -5,6 +5,8 @@
 #include "core/mdlKankyo.h"
 #include "printform/mdlPrnFormFile.h"
 
+#include <algorithm>
+
 bool PlanQuickPreview(int16_t slot, QuickPreviewPages &run)
 {
     if (QuickPreviewBlockedBySettings())
@@ -18,7 +20,8 @@ bool PlanQuickPreview(int16_t slot, QuickPreviewPages &run)
     SheetPageArray pages{};
     for (int16_t s = 0; s < SheetCount; ++s)
         if (m.SheetFlg[std::size_t(s)] == -1)
-            pages[std::size_t(s)] = SheetPageCount(forms, SheetRowPages(slot, s));
+            // A built sheet without rows still shows its one page.
+            pages[std::size_t(s)] = std::max(1, MituSheetPageCount(forms, slot, s));
     run = QuickPreviewArrays(m.SheetFlg, pages, m.SheetNo, Kankyo.MeisaiRows[0]);
     return true;
 }

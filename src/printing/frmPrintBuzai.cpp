@@ -13,14 +13,11 @@
 #include "platform/PrintDoc.h"
 #include "platform/SpinButton.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,56 +34,6 @@ QPointer<frmPrintBuzai> &openDialog()
 {
     static QPointer<frmPrintBuzai> dialog;
     return dialog;
-}
-
-// A number box of `chars` characters, right-aligned.
-QLineEdit *numberBox(int chars, QWidget *parent)
-{
-    auto *box = new QLineEdit(QStringLiteral("1"), parent);
-    box->setMaxLength(chars);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int digits = box->fontMetrics().horizontalAdvance(QString(chars + 1, QLatin1Char('0')));
-    box->setFixedWidth(digits + 12);
-    return box;
-}
-
-SpinButton *spinBeside(QLineEdit *box, int lowest, int highest, QWidget *parent)
-{
-    auto *spin = new SpinButton(parent);
-    spin->setRange(lowest, highest);
-    spin->setValue(lowest);
-    spin->setFixedSize(17, box->sizeHint().height());
-    return spin;
-}
-
-// A range box in use has the window background; one not in use the grey of an inactive
-// window border, so that it reads as part of the frame.
-void setBoxInUse(QLineEdit &box, bool inUse)
-{
-    const QPalette standard = QApplication::palette(&box);
-    const QColor colour = inUse ? standard.color(QPalette::Active, QPalette::Base)
-                                : standard.color(QPalette::Inactive, QPalette::Window).darker(108);
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, colour);
-    box.setPalette(palette);
-}
-
-bool isEnterKey(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Leaving a box for another control of the dialog; a focus lost to another window or to a
-// popup is no leaving.
-bool isLeaving(const QEvent *event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -114,17 +61,11 @@ void frmPrintBuzai::buildControls()
     m_optPrnPtn[0]->setChecked(true);
     rangeGrid->addWidget(m_optPrnPtn[0], 0, 0, 1, 6);
     rangeGrid->addWidget(m_optPrnPtn[1], 1, 0, 1, 6);
-    const char *rangeLabels[] = {"ページから", "ページまで"};
+    const QString rangeLabels[] = {QStringLiteral("ページから"), QStringLiteral("ページまで")};
     for (int k = 0; k < 2; ++k) {
-        m_txtHani.at(std::size_t(k)) = numberBox(3, range);
-        m_vscrHani.at(std::size_t(k)) = spinBeside(m_txtHani.at(std::size_t(k)), 1, DesignedLastPage, range);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(0);
-        row->addWidget(m_txtHani.at(std::size_t(k)));
-        row->addWidget(m_vscrHani.at(std::size_t(k)));
-        row->addSpacing(4);
-        row->addWidget(new QLabel(QString::fromUtf8(rangeLabels[k]), range));
-        rangeGrid->addLayout(row, 2, k == 0 ? 0 : 2, 1, 2);
+        SpinField &field = m_hani.at(std::size_t(k));
+        field = SpinField::make(3, QStringLiteral("1"), 1, DesignedLastPage, range);
+        rangeGrid->addLayout(field.row(rangeLabels[k]), 2, k == 0 ? 0 : 2, 1, 2);
     }
     rangeGrid->setColumnMinimumWidth(1, 12);
     rangeGrid->setColumnStretch(4, 1);
@@ -132,10 +73,8 @@ void frmPrintBuzai::buildControls()
     auto *copies = new QGroupBox(QStringLiteral("印刷部数"), this);
     auto *copiesRow = new QHBoxLayout(copies);
     copiesRow->setSpacing(0);
-    m_txtBusu = numberBox(2, copies);
-    m_vscrBusu = spinBeside(m_txtBusu, 1, MostCopies, copies);
-    copiesRow->addWidget(m_txtBusu);
-    copiesRow->addWidget(m_vscrBusu);
+    m_busu = SpinField::make(2, QStringLiteral("1"), 1, MostCopies, copies);
+    copiesRow->addLayout(m_busu.row());
     copiesRow->addStretch();
 
     auto *form = new QGroupBox(QStringLiteral("印刷形式"), this);
@@ -157,11 +96,8 @@ void frmPrintBuzai::buildControls()
     m_comNo = new QPushButton(QStringLiteral("キャンセル"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *button : {m_comOk[0], m_comOk[1], m_comNo}) {
-        // Enter moves to the next control, so no button is pressed by it.
-        button->setAutoDefault(false);
+    for (QPushButton *button : {m_comOk[0], m_comOk[1], m_comNo})
         buttons->addWidget(button);
-    }
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(range, 0, 0);
@@ -171,14 +107,14 @@ void frmPrintBuzai::buildControls()
     grid->addLayout(buttons, 3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+    auto *keys = new DialogKeys(*this);
+    for (const SpinField &field : {m_hani[0], m_hani[1], m_busu})
+        keys->onLeaving(field.box, [field] { ErrorFlow().step([&] { field.leave(); }); });
 
     for (int k = 0; k < 2; ++k) {
         connect(m_optPrnPtn.at(std::size_t(k)), &QRadioButton::clicked, this, [this, k] { optPrnPtn_Click(k); });
-        connect(m_vscrHani.at(std::size_t(k)), &SpinButton::valueChanged, this, [this, k] { vscrHani_Change(k); });
+        connect(m_hani.at(std::size_t(k)).spin, &SpinButton::valueChanged, this, &frmPrintBuzai::vscrHani_Change);
     }
-    connect(m_vscrBusu, &SpinButton::valueChanged, this, &frmPrintBuzai::vscrBusu_Change);
     connect(m_txtprnFile, &QLineEdit::textChanged, this, &frmPrintBuzai::txtprnFile_Change);
     connect(m_cmdPrn, &QPushButton::clicked, this, &frmPrintBuzai::cmdPrn_Click);
     connect(m_cboPrinter, &QComboBox::currentTextChanged, this, &frmPrintBuzai::cboPrinter_Click);
@@ -193,10 +129,7 @@ void frmPrintBuzai::Form_Load()
     flow.step([&] { m_txtprnFile->setText(MakeFullPath(MakeRelPath(Kankyo.BuzaiPrnForm, PrnPath), QString())); })
         && flow.step([&] { m_txtprnFile->setToolTip(MakeFullPath(Kankyo.BuzaiPrnForm, PrnPath)); })
         && flow.step([&] { GetBuzaiPageCount(); })
-        && flow.step([&] {
-               m_loadedPrintView = !IsPrintViewLoaded();
-               SetPrinter();
-           })
+        && flow.step([&] { SetPrinter(); })
         && flow.step([&] { optPrnPtn_Click(0); });
 }
 
@@ -205,17 +138,13 @@ void frmPrintBuzai::GetBuzaiPageCount()
     const std::optional<int> pages = ::GetBuzaiPageCount(m_txtprnFile->toolTip());
     if (!pages)
         return;
-    vscrHani(0).setRange(1, *pages);
-    vscrHani(0).setValue(1);
-    vscrHani(1).setRange(1, *pages);
-    vscrHani(1).setValue(*pages);
-    txtHani(0).setText(QStringLiteral("1"));
-    txtHani(1).setText(QString::number(*pages));
+    m_hani[0].setPages(*pages, 1);
+    m_hani[1].setPages(*pages, *pages);
 }
 
 int frmPrintBuzai::pageCount() const
 {
-    return m_vscrHani[0]->highest();
+    return m_hani[0].spin->highest();
 }
 
 void frmPrintBuzai::showForm(const QString &fullPath)
@@ -265,59 +194,26 @@ void frmPrintBuzai::optPrnPtn_Click(int k)
 {
     optPrnPtn(k).setChecked(true);
     const bool typed = k == 1;
-    for (QLineEdit *box : m_txtHani) {
-        box->setEnabled(typed);
-        setBoxInUse(*box, typed);
+    for (const SpinField &field : m_hani) {
+        field.box->setEnabled(typed);
+        SetBoxInUse(*field.box, typed);
     }
 }
 
-void frmPrintBuzai::vscrHani_Change(int k)
+void frmPrintBuzai::vscrHani_Change()
 {
-    txtHani(k).setText(QString::number(vscrHani(k).value()));
+    // The spin has written its box; turning it asks for a range.
     optPrnPtn_Click(1);
-}
-
-void frmPrintBuzai::vscrBusu_Change()
-{
-    m_txtBusu->setText(QString::number(m_vscrBusu->value()));
-}
-
-void frmPrintBuzai::txtHani_LostFocus(int k)
-{
-    ErrorFlow().step([&] {
-        SpinButton &spin = vscrHani(k);
-        const int v = SpinFieldValue(txtHani(k).text(), spin.lowest(), spin.highest());
-        spin.setValue(v);
-        txtHani(k).setText(QString::number(v));
-    });
-}
-
-void frmPrintBuzai::txtBusu_LostFocus()
-{
-    ErrorFlow().step([&] {
-        const int v = SpinFieldValue(m_txtBusu->text(), m_vscrBusu->lowest(), m_vscrBusu->highest());
-        m_vscrBusu->setValue(v);
-        m_txtBusu->setText(QString::number(v));
-    });
 }
 
 void frmPrintBuzai::SetPrinter()
 {
-    PrintDoc &control = PrintView().vsprnMain();
-    const QString current = control.Device;
-    const QSignalBlocker quiet(m_cboPrinter);
-    m_cboPrinter->clear();
-    m_cboPrinter->addItems(control.Devices());
-    const int index = m_cboPrinter->findText(current);
-    m_cboPrinter->setCurrentIndex(index >= 0 ? index : 0);
-    // A printer that has gone since it was chosen: the control prints where the list says.
-    control.Device = m_cboPrinter->currentText();
+    m_printers.fill(*m_cboPrinter);
 }
 
 void frmPrintBuzai::cboPrinter_Click()
 {
-    // Not stored: every opening starts from the control's own printer.
-    PrintView().vsprnMain().Device = m_cboPrinter->currentText();
+    PrinterList::choose(m_cboPrinter->currentText());
 }
 
 void frmPrintBuzai::comOk_Click(int index)
@@ -329,13 +225,13 @@ void frmPrintBuzai::comOk_Click(int index)
             StartPage[0] = vscrHani(0).lowest();
             EndPage[0] = pages;
         } else {
-            StartPage[0] = SpinFieldValue(txtHani(0).text(), vscrHani(0).lowest(), pages);
-            EndPage[0] = SpinFieldValue(txtHani(1).text(), vscrHani(1).lowest(), pages);
+            StartPage[0] = m_hani[0].number();
+            EndPage[0] = m_hani[1].number();
         }
         MaxPage[0] = pages;
         OutPage[0] = -1;
         FormParam = QStringLiteral("部材");
-        const int Busu = SpinFieldValue(m_txtBusu->text(), m_vscrBusu->lowest(), m_vscrBusu->highest());
+        const int Busu = m_busu.number();
         const int PreviewFlg = index == 1 ? -1 : 0;
         PrntMain(StartPage, EndPage, Kankyo.BuzaiPrnForm, QString(), Busu, 0, MaxPage, OutPage, PreviewFlg, 0);
     });
@@ -343,33 +239,13 @@ void frmPrintBuzai::comOk_Click(int index)
 
 void frmPrintBuzai::comNo_Click()
 {
-    // A print window loaded only for the printer list goes with the dialog, so the printer
-    // chosen here is not kept for a later run.
-    if (m_loadedPrintView && IsPrintViewLoaded() && !PrintView().isVisible())
-        UnloadPrintView();
+    m_printers.releaseUnused();
     done(QDialog::Rejected);
 }
 
 void frmPrintBuzai::reject()
 {
     comNo_Click();
-}
-
-bool frmPrintBuzai::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isEnterKey(event)) {
-        focusNextChild();
-        return true;
-    }
-    if (isLeaving(event)) {
-        if (watched == m_txtHani[0])
-            txtHani_LostFocus(0);
-        else if (watched == m_txtHani[1])
-            txtHani_LostFocus(1);
-        else if (watched == m_txtBusu)
-            txtBusu_LostFocus();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void ShowFrmPrintBuzai(QWidget *owner, CommonDialog &dlgBuzai)

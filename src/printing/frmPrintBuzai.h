@@ -1,6 +1,8 @@
 #pragma once
 // "部材印刷": prints or previews the material list with a chosen list form, range, copies
 // and printer. Its 参照 button uses the common dialog of the window that opened it.
+#include "printing/PrintDialogParts.h"
+
 #include <QDialog>
 
 #include <array>
@@ -20,10 +22,10 @@ public:
     ~frmPrintBuzai() override;
 
     QRadioButton &optPrnPtn(int k) { return *m_optPrnPtn.at(std::size_t(k)); }
-    QLineEdit &txtHani(int k) { return *m_txtHani.at(std::size_t(k)); }
-    SpinButton &vscrHani(int k) { return *m_vscrHani.at(std::size_t(k)); }
-    QLineEdit &txtBusu() { return *m_txtBusu; }
-    SpinButton &vscrBusu() { return *m_vscrBusu; }
+    QLineEdit &txtHani(int k) { return *m_hani.at(std::size_t(k)).box; }
+    SpinButton &vscrHani(int k) { return *m_hani.at(std::size_t(k)).spin; }
+    QLineEdit &txtBusu() { return *m_busu.box; }
+    SpinButton &vscrBusu() { return *m_busu.spin; }
     QLineEdit &txtprnFile() { return *m_txtprnFile; }
     QPushButton &cmdPrn() { return *m_cmdPrn; }
     QComboBox &cboPrinter() { return *m_cboPrinter; }
@@ -34,7 +36,6 @@ public:
     void SetPrinter();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
@@ -44,10 +45,7 @@ private:
     void cmdPrn_Click();
     void txtprnFile_Change();
     void optPrnPtn_Click(int k);
-    void vscrHani_Change(int k);
-    void vscrBusu_Change();
-    void txtHani_LostFocus(int k);
-    void txtBusu_LostFocus();
+    void vscrHani_Change();
     void cboPrinter_Click();
     void comOk_Click(int index);
     void comNo_Click();
@@ -55,12 +53,10 @@ private:
     int pageCount() const;
 
     CommonDialog &m_dlgBuzai;
-    bool m_loadedPrintView = false;
+    PrinterList m_printers;
     std::array<QRadioButton *, 2> m_optPrnPtn{};
-    std::array<QLineEdit *, 2> m_txtHani{};
-    std::array<SpinButton *, 2> m_vscrHani{};
-    QLineEdit *m_txtBusu = nullptr;
-    SpinButton *m_vscrBusu = nullptr;
+    std::array<SpinField, 2> m_hani{};
+    SpinField m_busu;
     QLineEdit *m_txtprnFile = nullptr;
     QPushButton *m_cmdPrn = nullptr;
     QComboBox *m_cboPrinter = nullptr;

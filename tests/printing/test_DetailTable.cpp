@@ -362,7 +362,7 @@ TEST_F(DetailTableTest, PageCountsOfSheetsAndLists)
             engine.PrnForm[0].Meisai[std::size_t(h)].UseFlg = h < c.coverBlocks ? -1 : 0;
             engine.PrnForm[1].Meisai[std::size_t(h)].UseFlg = h < c.detailBlocks ? -1 : 0;
         }
-        EXPECT_EQ(SheetPageCount(engine, c.rowPages), c.pages) << c.coverRows << "/" << c.detailBlocks << "/" << c.rowPages;
+        EXPECT_EQ(SheetPageCount(engine.PrnForm, c.rowPages), c.pages) << c.coverRows << "/" << c.detailBlocks << "/" << c.rowPages;
     }
     struct ListCase {
         int64_t rows;

@@ -63,6 +63,8 @@ TEST_F(QuickPreview, PagesAreCountedAsTheEngineLaysThemOut)
         int hyousiFlg;
     } const cases[] = {
         {1, 0, 40, 3, -1},    // 40 rows at 17 a page
+        {1, 0, 17, 1, -1},    // a full page
+        {1, 0, 18, 2, -1},    // one row over
         {2, 0, 70, 3, -1},    // 5 row pages, two to a sheet
         {2, 0, 60, 2, -1},    // 4 row pages
         // The cover form carries 10 rows in one block: 1 + 3 row pages, two to a later sheet.

@@ -21,16 +21,6 @@ QString QuickPreviewFailureText()
         + QStringLiteral("印刷形式の明細の設定が不正です。");
 }
 
-int32_t SheetRowPages(int16_t slot, int16_t sheet)
-{
-    const MituSlot &m = MituSlots(slot);
-    const int32_t rows = ConvPageCnt(GetLastCnt(slot, sheet), false, m.PageGyou[0], m.PageGyou[1]);
-    const int F = Kankyo.MeisaiRows[0];
-    const int R = Kankyo.MeisaiRows[1];
-    int16_t line = 0;
-    return GetPageGyou(ConvPageCnt(rows, true, F, R), line, F, R);
-}
-
 QuickPreviewPages QuickPreviewArrays(const std::array<int16_t, SheetCount> &sheetFlg, const SheetPageArray &pages,
                                      int16_t shownSheet, int coverRows)
 {

@@ -25,11 +25,6 @@ bool QuickPreviewBlockedBySettings();
 // The box of a quick preview that cannot run (exclamation, application title).
 QString QuickPreviewFailureText();
 
-// The row pages of a built sheet of the slot under the paging of the standard print forms: its
-// last used position as a plain row count (the document's own paging), paged again with the
-// settings' MeisaiRows, and the page of that position. An empty sheet has one.
-int32_t SheetRowPages(int16_t slot, int16_t sheet);
-
 // The arrays of the quick preview. `pages` holds the printed pages of each built sheet; the
 // sheet shown (-1, the cover tab, means sheet 0) prints all its pages, every other built sheet
 // none but keeps its page count; a sheet that is not built keeps 0 everywhere. coverRows is

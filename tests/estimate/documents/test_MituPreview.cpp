@@ -51,32 +51,6 @@ protected:
     }
 };
 
-TEST_F(MituPreview, RowPagesFollowTheStandardFormsPaging)
-{
-    struct Case {
-        int32_t last;        // paged position in the document (0/17)
-        int16_t F, R;        // MeisaiRows of the settings
-        int32_t rowPages;
-    } const cases[] = {
-        {42, 0, 17, 3},      // 40 rows
-        {42, 10, 20, 3},     // 10 on the cover, 20, then 10
-        {17, 0, 17, 1},
-        {19, 0, 17, 2},
-    };
-    for (const Case &c : cases) {
-        Kankyo.MeisaiRows = {c.F, c.R};
-        const int16_t slot = estimateEndingAt(c.last);
-        EXPECT_EQ(GetLastCnt(slot, 0), c.last);
-        EXPECT_EQ(SheetRowPages(slot, 0), c.rowPages) << c.last << " " << c.F << "/" << c.R;
-        FreeMituSlot(slot, true);
-    }
-    // A built sheet without rows still has its one page.
-    Kankyo.MeisaiRows = {0, 17};
-    const int16_t empty = emptyEstimate();
-    MituSlots(empty).SheetFlg = {-1, 0, 0, 0};
-    EXPECT_EQ(SheetRowPages(empty, 0), 1);
-}
-
 TEST_F(MituPreview, NoDetailRowsInTheSettingsBlocksIt)
 {
     Kankyo.MeisaiRows = {0, 17};
