@@ -42,8 +42,9 @@ TEST_F(RecentFileList, NewestFirstFourAtMostAndListedPathsStay)
         for (const QString &name : s.expected)
             full.append(QStringLiteral("/data/") + name);
         EXPECT_EQ(RecentFiles(), full) << s.add;
-        if (menu)
+        if (menu) {
             EXPECT_EQ(*menu, s.expected) << s.add;
+        }
         EXPECT_EQ(RecentMenuCaptions(), s.expected) << s.add;
     }
     EXPECT_EQ(stored(1), path("c.qvk"));
