@@ -3,7 +3,9 @@
 #include "platform/DbGridColumn.h"
 
 #include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "platform/VbError.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ bool isCentredField(const QString &field)
     return field == QLatin1String("Number") || field == QLatin1String("Tani") || field == QLatin1String("Kigou")
         || isPageCountField(field);
 }
+
+// A grid object that has disconnected from its clients.
+constexpr int DisconnectedObject = -2147417848;
 
 // Page-carry rows of a working database.
 constexpr int16_t PageCarryKind = 10;
@@ -95,6 +100,13 @@ GridColumnSetup SetColumn(const QString &field, const QString &caption, float wi
 {
     return SetColumn(field, caption, width, visible, formatKind, decimals, inputLength, textColour,
                      Kankyo.HabaFit);
+}
+
+int16_t PassOverGridRefusals(const VbError &error)
+{
+    if (error.number() == DbGridErr::Refused || error.number() == DisconnectedObject)
+        return ErrAnswer::Next;
+    return ErrorMsg(error);
 }
 
 void SetRowColor(int16_t Kubun, int16_t KeisanKbn, GridRowColours &style)

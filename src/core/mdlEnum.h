@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
-class DbGridColumn;
 #include <optional>
+
+class DbGridColumn;
+class VbError;
 
 // Colour numbers as the stored settings write them: blue × 65536 + green × 256 + red. A number
 // with the top bit set names a colour of the desktop's scheme instead (its low byte says which).
@@ -84,6 +86,12 @@ GridColumnSetup SetColumn(const QString &field, const QString &caption, float wi
 // Applies a set-up to a grid column in its order; a column to be shown is hidden while it is
 // set up.
 void ApplyColumnSetup(DbGridColumn &column, const GridColumnSetup &setup);
+
+// The error answer of a column rebuild: removing panes and columns that may not be there makes
+// the grid refuse (6147), and a grid object that has disconnected from its clients
+// (-2147417848) is passed over the same way; both go on with the next step. Every other error
+// goes to the reporter.
+int16_t PassOverGridRefusals(const VbError &error);
 
 // The colours of one painted row; a colour left empty keeps the grid's normal one.
 struct GridRowColours {

@@ -34,19 +34,9 @@ constexpr int16_t TaniLogicalColumn = 5;
 constexpr uint32_t PaneMarkColour = 0xC0E0FF;
 // The grid's data error of a value it could not show; the grid itself copes with it.
 constexpr int GridDisplayError = 16389;
-// An object that has disconnected from its clients: passed over like the grid's refusals.
-constexpr int DisconnectedObject = -2147417848;
 
 const QString TransferQuestion = QStringLiteral("表示中のすべての部材を見積に転写します。よろしいですか？") + QChar('\r');
 const QString TransferTitle = QStringLiteral("部材マスタ　転写");
-
-// Rebuilding the columns removes what may not be there; those refusals are expected.
-int16_t PassOverGridRefusals(const VbError &error)
-{
-    if (error.number() == DbGridErr::Refused || error.number() == DisconnectedObject)
-        return ErrAnswer::Next;
-    return ErrorMsg(error);
-}
 
 // The engine's own cursor placements are not the user's moves: they never add a row.
 class PlacingGuard {

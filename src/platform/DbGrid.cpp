@@ -191,6 +191,7 @@ void DbGrid::refresh()
     if (m_source)
         m_source->sync();
     followSourceRows();
+    followSourceCursor();
     repaintRows();
 }
 
@@ -203,14 +204,68 @@ void DbGrid::followSourceReset()
     m_selected.clear();
     m_curRow = totalRows() > 0 ? 0 : -1;
     m_curBookmark = bookmarkOfRow(m_curRow);
+    m_cursorBookmark.reset();
     for (DbGridView *view : m_views)
         view->refreshGeometry();
     setTopRow(0);
+    // A newly bound set shows its current record current; a set on no record is put on the
+    // first row.
+    if (!followSourceCursor())
+        putSourceCursor();
     repaintRows();
+}
+
+bool DbGrid::followSourceCursor(bool scroll)
+{
+    if (!m_source || editActive() || m_pendingRow)
+        return false;
+    const GridBookmark at = m_source->cursorBookmark();
+    if (!at || at == m_cursorBookmark)
+        return false;
+    if (at == m_curBookmark) {
+        m_cursorBookmark = at;
+        return false;
+    }
+    const int row = m_source->rowOfBookmark(*at);
+    if (row < 0 || row >= rowCount())
+        return false;   // a row the grid has not been shown yet: followed after the next sync
+    m_cursorBookmark = at;
+    m_curRow = row;
+    m_curBookmark = at;
+    if (scroll)
+        ensureCurrentVisible();
+    else
+        QMetaObject::invokeMethod(this, [this] { ensureCurrentVisible(); }, Qt::QueuedConnection);
+    repaintRows();
+    return true;
+}
+
+void DbGrid::followSourceCursorNow() const
+{
+    // The grid's current row is the source cursor's record: asking for it follows the cursor.
+    const_cast<DbGrid *>(this)->followSourceCursor();
+}
+
+void DbGrid::putSourceCursor()
+{
+    if (!m_source || !m_curBookmark)
+        return;
+    if (m_source->cursorBookmark() != m_curBookmark)
+        m_source->moveCursor(*m_curBookmark);
+    m_cursorBookmark = m_curBookmark;
+}
+
+void DbGrid::followSourceBeforePaint()
+{
+    if (!m_source)
+        return;
+    m_source->sync();
+    followSourceCursor(false);   // no scrolling while painting: that follows at once
 }
 
 void DbGrid::followSourceRows()
 {
+    const GridBookmark before = m_curBookmark;
     if (m_curBookmark) {
         const int row = m_source ? m_source->rowOfBookmark(*m_curBookmark) : -1;
         if (row >= 0)
@@ -222,6 +277,8 @@ void DbGrid::followSourceRows()
     if (m_curRow < 0 && totalRows() > 0)
         m_curRow = 0;
     m_curBookmark = bookmarkOfRow(m_curRow);
+    if (m_curBookmark != before)
+        putSourceCursor();   // the current record went away: the cursor goes where the grid went
     placeEditor();
     repaintRows();
 }
@@ -618,6 +675,7 @@ void DbGrid::changeEvent(QEvent *event)
         if (!m_rowHeightSet)
             m_rowHeightPx = fontMetrics().height() + 6;
         m_editor->setFont(font());
+        applyHeadingFont();
         applyColumns();
     }
 }
@@ -679,6 +737,31 @@ void DbGrid::setAllowUpdate(bool on)
     m_allowUpdate = on;
     if (!on)
         cancelEdit();
+}
+
+double DbGrid::headingFontSize() const
+{
+    return m_headingPoints > 0 ? m_headingPoints : font().pointSizeF();
+}
+
+void DbGrid::setHeadingFontSize(double points)
+{
+    m_headingPoints = std::max(0.0, points);
+    applyHeadingFont();
+}
+
+void DbGrid::applyHeadingFont()
+{
+    QFont heading = font();
+    if (m_headingPoints > 0)
+        heading.setPointSizeF(m_headingPoints);
+    for (DbGridView *view : m_views)
+        view->horizontalHeader()->setFont(heading);
+}
+
+double DbGrid::recordSelectorWidth() const
+{
+    return toTwips(m_rowHeightPx);
 }
 
 void DbGrid::repaintRows()
@@ -755,6 +838,7 @@ int DbGrid::visibleRows() const
 
 int DbGrid::row() const
 {
+    followSourceCursorNow();
     if (m_curRow < 0)
         return -1;
     const int index = m_curRow - topRow();
@@ -765,6 +849,7 @@ void DbGrid::setRow(int visibleRow)
 {
     if (totalRows() == 0)
         return;
+    followSourceCursor();
     const int target = std::clamp(topRow() + std::max(0, visibleRow), 0, totalRows() - 1);
     moveTo(target, m_curCol, m_curSplit);
 }
@@ -773,6 +858,7 @@ void DbGrid::setCol(int column)
 {
     if (column < 0 || column >= columnCount())
         refuse("column index");
+    followSourceCursor();
     int split = m_curSplit;
     if (!m_splits[split]->visible[column]) {
         for (int s = 0; s < splitCount(); ++s) {
@@ -787,6 +873,7 @@ void DbGrid::setCol(int column)
 
 GridBookmark DbGrid::bookmark() const
 {
+    followSourceCursorNow();
     return m_curBookmark;
 }
 
@@ -867,6 +954,7 @@ GridBookmark DbGrid::rowBookmark(int visibleRow) const
 
 GridBookmark DbGrid::getBookmark(int offset) const
 {
+    followSourceCursorNow();
     if (m_curRow < 0)
         return std::nullopt;
     return bookmarkOfRow(m_curRow + offset);
@@ -901,6 +989,7 @@ FieldValue DbGrid::columnValue(int column) const
 {
     if (column < 0 || column >= columnCount())
         refuse("column index");
+    followSourceCursorNow();
     return sourceValue(m_curRow, column);
 }
 
@@ -918,6 +1007,7 @@ QString DbGrid::columnText(int column) const
         refuse("column index");
     if (editActive() && column == m_curCol)
         return m_editor->text();
+    followSourceCursorNow();
     return displayText(m_curRow, column);
 }
 
@@ -935,6 +1025,7 @@ bool DbGrid::setColumnValue(int column, const FieldValue &value)
 {
     if (column < 0 || column >= columnCount())
         refuse("column index");
+    followSourceCursor();
     return storeValue(column, value);
 }
 
@@ -947,10 +1038,12 @@ QString DbGrid::text() const
 
 void DbGrid::setText(const QString &text)
 {
-    if (editActive())
+    if (editActive()) {
         m_editor->setText(text);
-    else
+    } else {
+        followSourceCursor();
         storeText(m_curCol, text);
+    }
 }
 
 bool DbGrid::storeValue(int column, const FieldValue &value)
@@ -999,6 +1092,7 @@ bool DbGrid::updateRow()
     m_pendingRow = false;
     m_curRow = row;
     m_curBookmark = bookmarkOfRow(row);
+    putSourceCursor();
     repaintRows();
     return true;
 }
@@ -1074,6 +1168,7 @@ bool DbGrid::moveTo(int row, int column, int split, bool raiseEvent)
     const int lastCol = m_curCol;
     m_curRow = std::clamp(row, totalRows() > 0 ? 0 : -1, totalRows() - 1);
     m_curBookmark = bookmarkOfRow(m_curRow);
+    putSourceCursor();
     m_curCol = column;
     if (split != m_curSplit) {
         m_curSplit = split;
@@ -1135,8 +1230,10 @@ bool DbGrid::editActive() const
 
 void DbGrid::setEditActive(bool on)
 {
-    if (on)
+    if (on) {
+        followSourceCursor();
         beginEdit(0, editText(m_curCol), true);
+    }
     else
         commitEdit();
 }

@@ -8,6 +8,12 @@
 // - One or two splits. With two, split 0 is a frozen strip of fixed width on the left (no
 //   scroll bars; it follows the rows of split 1) and split 1 scrolls; each split keeps its own
 //   column visibility, focusability, sizing and locking.
+// - The current row and the source's cursor (the current record of a bound record set) follow
+//   each other: the grid puts the cursor on every row it makes current, and a cursor the
+//   program moved is followed when the grid is next asked about its current row, takes input
+//   or repaints (unless a cell is being edited or a new row is pending).
+// - Rows added or changed in the source behind the grid's back (through a clone of its record
+//   set) show at the next repaint; the current row stays on its record.
 // - A new-row line after the last row (allowAddNew). Typing into it holds a pending new row
 //   (addNewMode 2) that is added to the source when the cursor leaves the row or on updateRow().
 // - Every stored cell of an existing row goes to the source at once.
@@ -69,7 +75,8 @@ public:
     // Reads the source again with the columns as they are (bound anew by field name); without
     // columns, one column per field of the source is made.
     void rebind();
-    // Shows the source's rows as they are now (rows added, removed or changed outside).
+    // Shows the source's rows as they are now (rows added, removed or changed outside) and
+    // follows its cursor.
     void refresh();
 
     // ---- Columns -------------------------------------------------------------------------------
@@ -131,6 +138,11 @@ public:
     void setAllowAddNew(bool on);
     bool allowUpdate() const { return m_allowUpdate; }
     void setAllowUpdate(bool on);
+    // Point size of the column headings' font (the grid's own font otherwise).
+    double headingFontSize() const;
+    void setHeadingFontSize(double points);
+    // Width of the row-selector strip at the left of a split, in twips (as high as a row).
+    double recordSelectorWidth() const;
 
     // ---- Rows and the current cell ---------------------------------------------------------------
     // Rows of the source (the new-row line not counted).
@@ -288,6 +300,13 @@ private:
     bool leaveRow(int newRow);
     void followSourceReset();
     void followSourceRows();
+    // The source's cursor: followed when the program moved it, put where the grid moved.
+    bool followSourceCursor(bool scroll = true);
+    void followSourceCursorNow() const;
+    void putSourceCursor();
+    void applyHeadingFont();
+    // Before painting: rows changed outside and a moved cursor.
+    void followSourceBeforePaint();
     void nextFocusable(int direction);
 
     // Editing
@@ -333,6 +352,7 @@ private:
 
     int m_curRow = -1;        // row in the list (the new-row line is rowCount())
     GridBookmark m_curBookmark;
+    GridBookmark m_cursorBookmark;   // the source's cursor as the grid last put or followed it
     int m_curCol = 0;
     int m_curSplit = 0;
     std::vector<std::pair<int, FieldValue>> m_pending;   // fields of the pending new row
@@ -344,6 +364,7 @@ private:
     uint32_t m_selBackColor;
     int m_marquee = 6;
     int m_rowHeightPx = 18;
+    double m_headingPoints = 0;   // 0: the grid's font
     bool m_rowHeightSet = false;
     bool m_allowAddNew = true;
     bool m_allowUpdate = true;

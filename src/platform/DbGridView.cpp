@@ -227,6 +227,7 @@ void DbGridView::focusOutEvent(QFocusEvent *event)
 
 void DbGridView::paintEvent(QPaintEvent *event)
 {
+    m_grid->followSourceBeforePaint();
     m_grid->m_styleCache[m_split].clear();
     QTableView::paintEvent(event);
 }
@@ -290,6 +291,7 @@ int typedChar(const QKeyEvent *event)
 
 bool DbGrid::viewKeyPress(QKeyEvent *event)
 {
+    followSourceCursor();
     int code = keyCode(event);
     const int shift = shiftState(event->modifiers());
     if (code != 0) {
@@ -465,6 +467,7 @@ bool DbGrid::cellPress(int split, QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
+    followSourceCursor();
     DbGridView *view = m_views[split];
     const QModelIndex index = view->indexAt(event->position().toPoint());
     if (!index.isValid() || !isFocusable(split, index.column()))
@@ -495,6 +498,7 @@ bool DbGrid::selectorPress(int split, QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
+    followSourceCursor();
     const int row = m_views[split]->verticalHeader()->logicalIndexAt(event->position().toPoint().y());
     const GridBookmark mark = bookmarkOfRow(row);
     if (!mark || !commitEdit())

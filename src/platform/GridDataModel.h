@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
     virtual int lastError() const = 0;
     // Shows what changed in the source since it was last looked at.
     virtual void sync() {}
+    // The row the source's own cursor stands on (the current record of a record set), so that
+    // the grid's current row and the program's current record follow each other. Empty when
+    // the source keeps no cursor, or it stands on no row or is editing one.
+    virtual std::optional<int64_t> cursorBookmark() const { return std::nullopt; }
+    // Puts the source's cursor on a row (nothing when it keeps none or is editing a row).
+    virtual void moveCursor(int64_t bookmark) { (void)bookmark; }
 
     // A typed text as the field stores it: empty text in a field that is not text is Null.
     bool storeText(int row, int field, const QString &text)

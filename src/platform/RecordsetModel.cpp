@@ -102,6 +102,28 @@ void RecordsetModel::followRows()
         Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
 }
 
+std::optional<int64_t> RecordsetModel::cursorBookmark() const
+{
+    if (!m_set.isOpen() || m_set.editMode() != Recordset::EditMode::None || m_set.Bof() || m_set.Eof())
+        return std::nullopt;
+    try {
+        return m_set.Bookmark();
+    } catch (const VbError &) {
+        return std::nullopt;   // its row was deleted
+    }
+}
+
+void RecordsetModel::moveCursor(int64_t bookmark)
+{
+    if (!m_set.isOpen() || m_set.editMode() != Recordset::EditMode::None)
+        return;
+    try {
+        m_set.setBookmark(bookmark);
+    } catch (const VbError &) {
+        // a row deleted meanwhile: the set stays where it was
+    }
+}
+
 bool RecordsetModel::seek(int row) const
 {
     if (!m_reader.isOpen() || row < 0 || row >= m_reader.RecordCount())

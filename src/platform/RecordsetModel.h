@@ -2,7 +2,7 @@
 // The data control of a bound grid: a table model over a record set, one row per row of the
 // set that is not deleted (in the set's order), one column per field. A grid bound to it
 // shows the rows that the set shows, also those added through a clone of the set; editing a
-// cell edits and stores that row. Rows are read only when a view asks for them: a long list
+// cell edits and stores that row. The set's current record is the grid's current row. Rows are read only when a view asks for them: a long list
 // opens and scrolls without reading every row.
 #include "platform/GridDataModel.h"
 
@@ -20,6 +20,10 @@ public:
     // Shows rows added, deleted or changed since the view last looked (through this set, a
     // clone of it or the database); cheap when nothing changed.
     void sync() override;
+
+    // The set's current record: the grid's current row follows it, and moves it.
+    std::optional<int64_t> cursorBookmark() const override;
+    void moveCursor(int64_t bookmark) override;
 
     int fieldIndex(QStringView name) const override;
     bool isTextField(int field) const override;

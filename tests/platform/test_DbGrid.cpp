@@ -492,3 +492,75 @@ TEST(DbGrid, LooksRightWithJapaneseCaptionsAndFormattedNumbers)
     grabForReview(&f.grid, "DbGrid");
     EXPECT_EQ(f.grid.columnText(GenkaCol), "▲1,500");
 }
+
+TEST(DbGrid, TheCurrentRowAndTheRecordsetsCurrentRecordFollowEachOther)
+{
+    const QList<Item> items{{"a", 1, 0, "m"}, {"b", 2, 0, "m"}, {"c", 3, 0, "m"}, {"d", 4, 0, "m"}, {"e", 5, 0, "m"}};
+    GridFixture f("grid-cursor", items);
+    Recordset set = f.model.recordset();   // the program's handle: it shares the set's cursor
+    auto nameOfSet = [&] { return set.field("Name").toString(); };
+
+    // The grid moves the record set: by the program, by keys and by clicks.
+    f.grid.setRow(2);
+    EXPECT_EQ(nameOfSet(), "c");
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(nameOfSet(), "d");
+    f.click(1, NameCol);
+    EXPECT_EQ(nameOfSet(), "b");
+
+    // The program moves the record set: the grid's current row follows.
+    set.MoveLast();
+    EXPECT_EQ(f.grid.bookmark(), set.Bookmark());
+    EXPECT_EQ(f.grid.columnValue(NameCol), FieldValue("e"));
+    EXPECT_EQ(f.grid.row(), 4);
+    set.MoveFirst();
+    f.key(Qt::Key_Down);   // a key moves on from where the record set stands
+    EXPECT_EQ(nameOfSet(), "b");
+    EXPECT_EQ(f.grid.columnValue(NameCol), FieldValue("b"));
+
+    // A record being edited by the program is not taken away from it.
+    set.Edit();
+    f.grid.setRow(3);
+    EXPECT_EQ(set.editMode(), Recordset::EditMode::Edit);
+    EXPECT_EQ(nameOfSet(), "b");
+    set.CancelUpdate();
+}
+
+TEST(DbGrid, RowsAddedOrChangedThroughACloneShowAtTheNextRepaintWithoutMovingTheCursor)
+{
+    GridFixture f("grid-clone", threeItems);
+    f.grid.setRow(1);
+    const GridBookmark current = f.grid.bookmark();
+    Recordset clone = f.model.recordset().Clone();
+    clone.MoveFirst();
+    clone.Edit();
+    clone.setField("Name", "ケーブル太");
+    clone.Update();
+    clone.AddNew();
+    clone.setField("Code", 4);
+    clone.setField("Name", "ボックス");
+    clone.Update();
+    EXPECT_EQ(f.grid.rowCount(), 3) << "nothing shows before the grid repaints";
+
+    f.grid.grab();
+    EXPECT_EQ(f.grid.rowCount(), 4);
+    EXPECT_EQ(f.grid.bookmark(), current);
+    EXPECT_EQ(f.grid.row(), 1);
+    EXPECT_EQ(f.model.recordset().field("Name"), FieldValue("配管"));
+    EXPECT_EQ(f.grid.cellValue(*f.grid.rowBookmark(0), NameCol), FieldValue("ケーブル太"));
+    EXPECT_EQ(f.grid.cellValue(*f.grid.rowBookmark(3), NameCol), FieldValue("ボックス"));
+}
+
+TEST(DbGrid, HeadingsTakeTheirOwnFontSizeAndTheRowSelectorStripIsOneRowWide)
+{
+    GridFixture f("grid-heading", threeItems);
+    EXPECT_EQ(f.grid.headingFontSize(), 9);   // the grid's own font
+    f.grid.setHeadingFontSize(12);
+    f.grid.setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 10));
+    EXPECT_EQ(f.grid.headingFontSize(), 12);
+    EXPECT_EQ(f.grid.splitView(0)->horizontalHeader()->font().pointSizeF(), 12);
+    EXPECT_EQ(f.grid.splitView(0)->font().pointSizeF(), 10);
+
+    EXPECT_EQ(f.grid.recordSelectorWidth(), f.grid.rowHeight());
+    EXPECT_EQ(f.grid.recordSelectorWidth(), f.grid.splitView(0)->verticalHeader()->width() * DbGrid::TwipsPerPixel);
+}
