@@ -425,14 +425,17 @@ void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, doub
 
 void DeleteBuzaiBranch(Database &db, double parent)
 {
-    // One statement for the whole branch, however large: the rows below are gathered level by
-    // level through their parent key, below folders only; a row that a damaged chain reaches
-    // twice counts once, and the row itself is never among them.
-    db.Execute(QStringLiteral("WITH RECURSIVE Branch(AutoNo, Kubun) AS ("
-                              " SELECT AutoNo, Kubun FROM Buzai WHERE OyaNo = ?1 AND AutoNo <> ?1"
-                              " UNION SELECT Below.AutoNo, Below.Kubun FROM Buzai AS Below"
-                              " JOIN Branch ON Below.OyaNo = Branch.AutoNo"
-                              " WHERE Branch.Kubun <> ?2 AND Below.AutoNo <> ?1)"
-                              " DELETE FROM Buzai WHERE AutoNo IN (SELECT AutoNo FROM Branch)"),
+    // The master has no index, so every search for the children of one row reads the whole
+    // table. The folders are few: they are read once into a set of their own, the folders of
+    // the branch (and the row itself) are gathered in it through their parent key, and one
+    // pass over the master then deletes every row whose parent is among them. A folder that a
+    // damaged chain reaches twice counts once; material rows are never searched for children,
+    // and the row itself is never among the rows deleted.
+    db.Execute(QStringLiteral("WITH RECURSIVE Folders(AutoNo, OyaNo) AS MATERIALIZED ("
+                              " SELECT AutoNo, OyaNo FROM Buzai WHERE Kubun <> ?2),"
+                              " Parents(AutoNo) AS (SELECT ?1"
+                              " UNION SELECT Folders.AutoNo FROM Folders JOIN Parents ON Folders.OyaNo = Parents.AutoNo"
+                              " WHERE Folders.AutoNo <> ?1)"
+                              " DELETE FROM Buzai WHERE OyaNo IN (SELECT AutoNo FROM Parents) AND AutoNo <> ?1"),
                {parent, BuzaiKubun::Buzai});
 }

@@ -395,4 +395,59 @@ TEST_F(BuzaiClipText, ADamagedChainLeadingBackIsDeletedOnce)
     EXPECT_EQ(BuzaiDB.Scalar("SELECT COUNT(*) FROM Buzai WHERE OyaNo = ?", {syou1}).toInt(), 1);
 }
 
+// The branch of one row of the small master, after an optional damage that moves a row under
+// another; the names of the rows left, in the order they were stored.
+struct BranchCase {
+    const char *what;
+    const char *row;
+    const char *moved = nullptr;   // damage: this row ...
+    const char *under = nullptr;   // ... is put under this one
+    const char *left;
+};
+
+class BuzaiBranchDelete : public BuzaiClipText, public ::testing::WithParamInterface<BranchCase> {
+protected:
+    static double keyOf(const char *name)
+    {
+        return BuzaiDB.Scalar("SELECT AutoNo FROM Buzai WHERE Name = ?", {QString::fromUtf8(name)}).toDouble();
+    }
+    static QString names()
+    {
+        QStringList out;
+        for (Recordset rs = BuzaiDB.OpenRecordset("SELECT * FROM Buzai"); !rs.Eof(); rs.MoveNext())
+            out << rs["Name"].toString();
+        return out.join(' ');
+    }
+};
+
+TEST_P(BuzaiBranchDelete, DeletesTheRowsBelowTheRowOnly)
+{
+    const BranchCase &c = GetParam();
+    SCOPED_TRACE(c.what);
+    if (c.moved)
+        BuzaiDB.Execute("UPDATE Buzai SET OyaNo = ? WHERE AutoNo = ?", {keyOf(c.under), keyOf(c.moved)});
+    DeleteBuzaiBranch(BuzaiDB, keyOf(c.row));
+    EXPECT_EQ(names().toStdString(), c.left);
+}
+
+const BranchCase BranchCases[] = {
+    {"大科目", "大A", nullptr, nullptr, "大A 大B 混在 小X 部材Y"},
+    {"中科目", "中M", nullptr, nullptr, "大A 中M 中N 大B 混在 小X 部材Y"},
+    {"小科目", "小1", nullptr, nullptr, "大A 中M 中N 小1 小2 部材2-1 部材2-2 大B 混在 小X 部材Y"},
+    {"中科目 holding a 小科目 and a 部材", "混在", nullptr, nullptr,
+     "大A 中M 中N 小1 部材1-1 部材1-2 小2 部材2-1 部材2-2 大B 混在"},
+    {"部材", "部材1-1", nullptr, nullptr,
+     "大A 中M 中N 小1 部材1-1 部材1-2 小2 部材2-1 部材2-2 大B 混在 小X 部材Y"},
+    // A row below a material in the branch is not searched for, ...
+    {"row below a 部材 of the branch", "小1", "部材1-2", "部材1-1",
+     "大A 中M 中N 小1 部材1-2 小2 部材2-1 部材2-2 大B 混在 小X 部材Y"},
+    // ... but the rows below the row itself go whatever its level.
+    {"row below the 部材 itself", "部材1-1", "部材1-2", "部材1-1",
+     "大A 中M 中N 小1 部材1-1 小2 部材2-1 部材2-2 大B 混在 小X 部材Y"},
+    // A chain leading back through a folder above: everything on it goes, the row stays.
+    {"大科目 under a 小科目 of the branch", "中M", "大A", "小1", "中M 大B 混在 小X 部材Y"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, BuzaiBranchDelete, ::testing::ValuesIn(BranchCases),
+                         [](const auto &info) { return "Case" + std::to_string(info.index); });
+
 } // namespace
