@@ -22,6 +22,21 @@ MituSlot unchangedSlot()
     return slot;
 }
 
+const QString &storedText(const MituSlot &slot, HyousiText field)
+{
+    switch (field) {
+    case HyousiText::Atena:
+        return slot.Atena;
+    case HyousiText::Keisyou:
+        return slot.Keisyou;
+    case HyousiText::MituNumber:
+        return slot.MituNumber;
+    case HyousiText::MituMemo:
+        break;
+    }
+    return slot.MituMemo;
+}
+
 TEST(HyousiRules, TextFieldsAreCutOrPaddedToTheirWidthAndMarkChanged)
 {
     const QString fortyOne = QString(41, QChar(u'あ'));
@@ -40,11 +55,7 @@ TEST(HyousiRules, TextFieldsAreCutOrPaddedToTheirWidthAndMarkChanged)
     for (const Case &c : cases) {
         MituSlot slot = unchangedSlot();
         PutHyousiText(slot, c.field, c.typed);
-        const QString stored = c.field == HyousiText::Atena      ? slot.Atena
-                               : c.field == HyousiText::Keisyou  ? slot.Keisyou
-                               : c.field == HyousiText::MituNumber ? slot.MituNumber
-                                                                   : slot.MituMemo;
-        EXPECT_EQ(stored, c.stored) << c.typed.toStdString();
+        EXPECT_EQ(storedText(slot, c.field), c.stored) << c.typed.toStdString();
         EXPECT_EQ(slot.SaveFlg, 0);
     }
 }

@@ -269,7 +269,7 @@ TEST_F(CoverPage, AddresseeButtonOpensTheAddresseeListForTheEstimate)
     EXPECT_EQ(FormParam, QStringLiteral("見積"));
 }
 
-TEST_F(CoverPage, EveryItemRowShown)
+TEST_F(CoverPage, WithEveryItemNamedTheViewScrollsOverAllTwelveRows)
 {
     for (int i = 0; i < KoumokuCount; ++i)
         Kankyo.KoumokuName[std::size_t(i)] = QStringLiteral("項目名%1").arg(i + 1);
