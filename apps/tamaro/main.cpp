@@ -1,4 +1,5 @@
 #include "core/MdlMain.h"
+#include "estimate/window/frmMitu.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     InstallFrmBuzaiFindOpeners();
     InstallFrmTaniOpeners();
     InstallFrmTankaExcOpeners();
+    InstallFrmMituOpeners();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -15,6 +15,9 @@ inline QString CommandFile;
 inline bool ShowSysCol = false;
 // Set once the program has begun to end: windows then close without reopening the start menu.
 inline bool ProgramEnding = false;
+// Set by the estimate window when the desktop session ends or the program is terminated: its
+// documents then close without questions and the program ends instead of going back.
+inline bool AppEnding = false;
 
 enum class FirstWindow { StartMenu, MaterialWindow, EstimateWindow, UnitWindow, SettingsDialog };
 

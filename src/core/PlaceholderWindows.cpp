@@ -111,6 +111,10 @@ void ShowFrmBuzai()
 
 void LoadFrmMitu()
 {
+    if (WindowOpenerHooks::LoadFrmMitu) {
+        WindowOpenerHooks::LoadFrmMitu();
+        return;
+    }
     const QString file = CommandFile;
     CommandFile.clear();
     open(PlaceholderWindow::Kind::EstimateWindow, QStringLiteral("見積"),

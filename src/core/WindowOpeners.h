@@ -27,6 +27,7 @@ void UnloadFrmTani();
 // here at start-up. Until it is installed, the opener shows a stand-in.
 namespace WindowOpenerHooks {
 inline std::function<void()> ShowFrmBuzai;
+inline std::function<void()> LoadFrmMitu;
 inline std::function<void()> ShowFrmTani;
 inline std::function<void()> UnloadFrmTani;
 inline std::function<void()> ShowFrmTankaExc;

@@ -806,6 +806,36 @@ void mainToolbarImages()
 
 // The level buttons have no captions: each picture carries its level's character on the
 // tint the grid gives that level's rows.
+// The estimate window's own toolbar pictures; the others it shares with the material window.
+void estimateToolbarImages()
+{
+    const QString list = QStringLiteral("imglMitu");
+    toolImage(list, QStringLiteral("Save"), 24, [](QPainter &p) {
+        // A disk: the body, its label and the shutter.
+        p.setPen(QPen(Indigo, 1.2));
+        p.setBrush(Indigo.lighter(160));
+        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2, 2);
+        p.setBrush(Paper);
+        p.drawRect(QRectF(6.5, 3.5, 11, 7));
+        p.setBrush(Steel);
+        p.drawRect(QRectF(8.5, 14.5, 7, 6));
+    });
+    // The calculation rows and the summary: a sheet marked with the seal of what they compute.
+    const struct {
+        const char *key;
+        const char *mark;
+    } sheets[] = {
+        {"Goukei", "計"}, {"Nebiki", "引"}, {"Syokeihi", "諸"},
+        {"Kakari", "歩"}, {"Syouhizei", "税"}, {"Comp", "集"},
+    };
+    for (const auto &entry : sheets) {
+        toolImage(list, QString::fromLatin1(entry.key), 24, [&](QPainter &p) {
+            sheet(p, QRectF(2.5, 1.5, 14, 19));
+            seal(p, QRectF(10, 10, 13, 13), QString::fromUtf8(entry.mark));
+        });
+    }
+}
+
 void levelToolbarImages()
 {
     const QString list = QStringLiteral("imglKamoku");
@@ -933,6 +963,7 @@ int main(int argc, char **argv)
     checkPictures();
     optionPictures();
     mainToolbarImages();
+    estimateToolbarImages();
     levelToolbarImages();
     hammerCursor(QStringLiteral("111.png"), 35, false);
     hammerCursor(QStringLiteral("112.png"), -20, true);

@@ -1,0 +1,79 @@
+#pragma once
+// The window of one open estimate: a child of the estimate window with five tabs — the cover
+// page and the four sheets 明細, 大集計, 中集計 and 小集計 shown in one grid. Its Tag is the
+// slot number of the estimate (frmDocs(slot) refers to it).
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <cstdint>
+
+class CtrTani;
+class DbGrid;
+class MituHyousiPage;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class RecordsetModel;
+class frmMitu;
+
+class frmDoc : public QWidget {
+    Q_OBJECT
+public:
+    frmDoc(int16_t slot, frmMitu *main);
+    ~frmDoc() override;
+
+    // The slot of the estimate (0 without a Tag).
+    int16_t slot() const;
+
+    // ---- Public operations ---------------------------------------------------------------------
+    // Prepares the window once it is shown: the unit picker, sheet 0 bound to the grid, the
+    // columns built, the detail tab.
+    void SetMitu();
+    // Fills the cover page from the estimate's record.
+    void SetHyousi();
+    // The input method for the grid's current column.
+    void SetIME();
+    // The steps of the window's activation (the main window calls them).
+    void Form_Activate();
+
+    // ---- Controls ---------------------------------------------------------------------------------
+    QString Tag;
+    QTabBar *sstMitu = nullptr;
+    DbGrid *tdbgrdMitu = nullptr;
+    RecordsetModel *DatMitu = nullptr;
+    CtrTani *CtrTani1 = nullptr;
+    MituHyousiPage *hyousi = nullptr;
+    QTimer *timMitu = nullptr;
+    QTimer *timScr = nullptr;
+
+    // The clock reading of the last automatic backup copy (set at load).
+    QElapsedTimer BackupTime;
+    // -1: the next tab switch returns at once; -2: it leaves the focus where it is.
+    int16_t TabSkipFlg = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Form_Load();
+    void sstMitu_Click(int previousTab);
+    void showSheet(int tab, int previousTab);
+    void bindSheet(int16_t sheet);
+    // The grid scrolled to its first column, the first row shown current in column GetFirstCol.
+    void toFirstCell();
+    void markFocus(bool focused);
+    void Form_Resize();
+    // QueryUnload with the unload mode: false keeps the window open.
+    bool Form_QueryUnload(int mode);
+    void Form_Unload();
+    int unloadMode() const;
+    // The estimate window while it is loaded (nullptr once it is going).
+    frmMitu *mainWindow() const;
+    void refreshCommands();
+
+    frmMitu *m_main = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    int m_tab = 0;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,791 @@
+#include "estimate/window/frmMitu.h"
+
+#include "core/ClsGeneral.h"
+#include "core/MdlMain.h"
+#include "core/WindowOpeners.h"
+#include "core/frmMenu.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
+#include "estimate/calc/mdlKeisan.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlRecentFile.h"
+#include "estimate/window/frmDoc.h"
+#include "masters/BuzaiPaneHooks.h"
+#include "masters/CtrTani.h"
+#include "masters/clsBuzai.h"
+#include "masters/frmBuzaiFind.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/CloseReason.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/ResPicture.h"
+#include "platform/UiSupport.h"
+#include "printform/mdlPrnForm.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+frmMitu *loadedWindow = nullptr;
+
+// Places in the pane, twips.
+constexpr double PaneLeastHeight = 2150;
+constexpr double SplitterHeight = 30;
+constexpr double PaneGridLeft = 960;
+constexpr double PaneGridRightMargin = 330;
+constexpr double PickerWidth = 4575;
+constexpr double PickerHeight = 1635;
+constexpr double LevelFourSlack = 300;
+constexpr int DeferredCloseCheckMs = 100;
+
+int px(double twips)
+{
+    return TwipsToPixels(twips);
+}
+
+double twips(int pixels)
+{
+    return PixelsToTwips(pixels, 96.0);
+}
+
+int16_t shiftState(Qt::KeyboardModifiers modifiers)
+{
+    int16_t shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= 1;
+    if (modifiers & Qt::ControlModifier)
+        shift |= 2;
+    if (modifiers & Qt::AltModifier)
+        shift |= 4;
+    return shift;
+}
+
+struct PanelDef {
+    const char *key;
+    int stretch;
+    double leastWidth;   // twips
+};
+// Panel 1 takes what the others leave.
+const PanelDef panelDefs[] = {
+    {"Memo", 3, 3000}, {"Dai", 1, 1500},  {"Tyuu", 1, 1500},  {"Syou", 1, 1500},
+    {"Yosan", 0, 2100}, {"Mitu", 0, 2100}, {"Arari", 0, 2100},
+};
+
+frmMitu *window()
+{
+    return loadedWindow;
+}
+
+frmDoc *docOfSlot(int16_t slot)
+{
+    if (slot < 1 || slot > frmDocs.count())
+        return nullptr;
+    return static_cast<frmDoc *>(frmDocs(slot).window);
+}
+
+void loadEstimateWindow()
+{
+    frmMitu::Load();
+}
+}
+
+frmMitu *frmMitu::Loaded()
+{
+    return loadedWindow;
+}
+
+frmMitu *frmMitu::Load()
+{
+    if (!loadedWindow) {
+        auto *created = new frmMitu();
+        created->Form_Load();
+    }
+    return loadedWindow;
+}
+
+frmMitu::frmMitu()
+{
+    loadedWindow = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmMitu"));
+    setWindowTitle(AppTitle);
+    buildControls();
+    buildMenus();
+    m_deferredClose = new QTimer(this);
+    m_deferredClose->setInterval(DeferredCloseCheckMs);
+    connect(m_deferredClose, &QTimer::timeout, this, [this] { runDeferredClose(); });
+}
+
+frmMitu::~frmMitu()
+{
+    // The engine lets go of the pane grid before the grid goes.
+    m_engine.reset();
+    if (loadedWindow == this)
+        loadedWindow = nullptr;
+}
+
+// ---- Controls ------------------------------------------------------------------------------------
+
+void frmMitu::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdiArea = new QMdiArea(client);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *child) { activateChild(child); });
+    layout->addWidget(mdiArea, 1);
+    buildPane();
+    layout->addWidget(picBuzai);
+    setCentralWidget(client);
+
+    tbMitu = new QToolBar(this);
+    tbMitu->setObjectName(QStringLiteral("tbMitu"));
+    tbMitu->setMovable(false);
+    tbMitu->setFloatable(false);
+    tbMitu->setIconSize(QSize(24, 24));
+    tbMitu->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbMitu->installEventFilter(this);
+    connect(tbMitu, &QToolBar::actionTriggered, this, [this](QAction *button) { tbMitu_ButtonClick(button); });
+    addToolBar(Qt::TopToolBarArea, tbMitu);
+
+    buildStatusBar();
+    dlgMitu.CancelError = true;
+}
+
+void frmMitu::buildPane()
+{
+    picBuzai = new QWidget(this);
+    picBuzai->setObjectName(QStringLiteral("picBuzai"));
+    picMove = new QWidget(picBuzai);
+    picMove->setObjectName(QStringLiteral("picMove"));
+    picMove->setCursor(Qt::SizeVerCursor);
+
+    tbBuzai = new QToolBar(picBuzai);
+    tbBuzai->setObjectName(QStringLiteral("tbBuzai"));
+    tbBuzai->setOrientation(Qt::Vertical);
+    tbBuzai->setMovable(false);
+    tbBuzai->setIconSize(QSize(32, 32));
+    tbBuzai->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_levelGroup = new QActionGroup(this);
+    m_levelGroup->setExclusive(true);
+    const QHash<QString, QIcon> images = LoadImageList(QStringLiteral("imglKamoku"));
+    const struct {
+        const char *key;
+        const char *image;
+        const char *tip;
+    } buttons[] = {
+        {"Dai", "Dai1", "大科目を表示します"},
+        {"Tyuu", "Tyuu1", "中科目を表示します"},
+        {"Syou", "Syou1", "小科目を表示します"},
+        {"Buzai", "Buzai", "部材を表示します"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        QAction *button = tbBuzai->addAction(images.value(QString::fromLatin1(buttons[i].image)), QString());
+        button->setObjectName(QString::fromLatin1(buttons[i].key));
+        button->setToolTip(QString::fromUtf8(buttons[i].tip));
+        button->setCheckable(true);
+        m_levelGroup->addAction(button);
+        // Only the user's click switches the level; pressing a button in code only shows it.
+        connect(button, &QAction::triggered, this, [this, level = i + 1] { tbBuzai_ButtonClick(level); });
+    }
+
+    tdbgrdBuzai = new DbGrid(picBuzai);
+    tdbgrdBuzai->setObjectName(QStringLiteral("tdbgrdBuzai"));
+    QFont font = tdbgrdBuzai->font();
+    font.setPointSize(9);
+    tdbgrdBuzai->setFont(font);
+    connect(tdbgrdBuzai, &DbGrid::scrolled, this, [this] { CtrTaniBuzai->hide(); });
+
+    CtrTaniBuzai = new CtrTani(picBuzai);
+    CtrTaniBuzai->setObjectName(QStringLiteral("CtrTaniBuzai"));
+    CtrTaniBuzai->resize(px(PickerWidth), px(PickerHeight));
+    CtrTaniBuzai->hide();
+    connect(CtrTaniBuzai, &CtrTani::ButtonClick, this, [this](const QString &name) { CtrTaniBuzai_ButtonClick(name); });
+    connect(qApp, &QApplication::focusChanged, CtrTaniBuzai, [this](QWidget *, QWidget *now) {
+        // LostFocus: the picker hides once the focus is elsewhere.
+        if (CtrTaniBuzai->isVisible() && now && now != CtrTaniBuzai && !CtrTaniBuzai->isAncestorOf(now))
+            CtrTaniBuzai->hide();
+    });
+
+    m_paneScroll = new QTimer(this);
+    connect(m_paneScroll, &QTimer::timeout, this,
+            [this] { tdbgrdBuzai->scrollCells(0, m_paneScroll->property("step").toInt()); });
+}
+
+void frmMitu::buildStatusBar()
+{
+    sbMitu = new QStatusBar(this);
+    sbMitu->setObjectName(QStringLiteral("sbMitu"));
+    sbMitu->setSizeGripEnabled(false);
+    for (const PanelDef &def : panelDefs) {
+        auto *label = new QLabel(sbMitu);
+        const QString key = QString::fromLatin1(def.key);
+        label->setObjectName(key);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(px(def.leastWidth));
+        sbMitu->addWidget(label, def.stretch);
+        m_panels.insert(key, label);
+    }
+    setStatusBar(sbMitu);
+}
+
+void frmMitu::placePane()
+{
+    const int width = picBuzai->width();
+    const int height = picBuzai->height();
+    picMove->setGeometry(0, 0, width, px(SplitterHeight));
+    tbBuzai->setGeometry(0, px(SplitterHeight), px(PaneGridLeft), std::max(0, height - px(SplitterHeight)));
+    const int gridWidth = std::max(0, px(twips(this->width()) - PaneGridLeft - PaneGridRightMargin));
+    tdbgrdBuzai->setGeometry(px(PaneGridLeft), px(SplitterHeight), gridWidth,
+                             std::max(0, height - px(SplitterHeight)));
+}
+
+// ---- Loading -------------------------------------------------------------------------------------
+
+void frmMitu::Form_Load()
+{
+    m_loading = true;
+    ErrorFlow flow;
+    const bool done =
+        flow.step([&] { setEnabled(false); })
+        && flow.step([&] { MituSetIcon(); })
+        && flow.step([&] { CtrTaniBuzai->Setdb(); })
+        && flow.step([&] {
+               move(0, 0);
+               if (QScreen *screen = QGuiApplication::primaryScreen())
+                   resize(screen->availableGeometry().size());
+               setWindowState(Qt::WindowMaximized);
+           })
+        && flow.step([&] {
+               // The icon sizes of the pane come with its own commands; its height is the setting's.
+               picBuzai->setFixedHeight(px(std::max<double>(Kankyo.BuzaiSize, PaneLeastHeight)));
+           })
+        && flow.step([&] {
+               menuItem(QStringLiteral("mnuEditBar4"))->setVisible(Kankyo.BuzaiFind);
+               menuItem(QStringLiteral("mnuEditBuzaiFind"))->setVisible(Kankyo.BuzaiFind);
+               QAction *findNothing = menuItem(QStringLiteral("mnuEditBuzaiFindNothing"));
+               findNothing->setVisible(Kankyo.BuzaiFind);
+               findNothing->setEnabled(false);
+           })
+        && flow.step([&] {
+               if (!m_engine)
+                   m_engine = std::make_unique<clsBuzai>();
+               m_engine->SettdbBuzai(tdbgrdBuzai, this, -1);
+           })
+        && flow.step([&] { SetCommandPForm(0); })
+        && flow.step([&] { MakeMituToolBar(); })
+        && flow.step([&] {
+               InitMituSlots();
+               PrnFormSlots.reset(1);
+           })
+        && flow.step([&] {
+               show();
+               placePane();
+           })
+        && flow.step([&] { SetRecentMenu(); })
+        && flow.step([&] {
+               for (int level = 1; level <= 4; ++level)
+                   setLevelButtonPressed(level);
+               setLevelButtonPressed(1);
+           })
+        && flow.step([&] { SetMituPanel(); })
+        && flow.step([&] { menuItem(QStringLiteral("mnufromGridSize50"))->setChecked(true); });
+    if (done)
+        startDocument();
+    else {
+        CommandFile.clear();
+        setEnabled(true);
+        SetBusyPointer(false);
+    }
+    m_loading = false;
+}
+
+void frmMitu::startDocument()
+{
+    const QString kind = GetExtName(CommandFile);
+    const bool printForm = kind == QLatin1String("QVP");
+    bool focusSteps = true;
+    ErrorFlow flow;
+    if (kind != QLatin1String("QVK") && !printForm) {
+        flow.step([] { NewMitu(); }) && flow.step([] { DoEvents(); });
+    } else {
+        if (printForm)
+            picBuzai->hide();
+        if (OpenMituFile(CommandFile) != 0) {
+            // The file's message has been shown; the window stays open and empty.
+            CommandFile.clear();
+            setEnabled(true);
+            SetBusyPointer(false);
+            return;
+        }
+        setEnabled(true);
+        DoEvents();
+        focusSteps = !printForm;
+    }
+    if (focusSteps && flow.running())
+        focusAfterLoad();
+    if (flow.running())
+        flow.step([&] {
+            if (m_engine)
+                m_engine->SetCol();
+        });
+    CommandFile.clear();
+    setEnabled(true);
+    SetBusyPointer(false);
+}
+
+void frmMitu::focusAfterLoad()
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        tdbgrdBuzai->setFocus();
+        tdbgrdBuzai->rebind();
+        tdbgrdBuzai->refresh();
+    }) && flow.step([&] {
+        if (frmDoc *doc = docOfSlot(1); doc && MituSlots.count() >= 1 && MituSlots(1).FreeFlg == 0) {
+            doc->tdbgrdMitu->setFocus();
+            doc->SetIME();
+        }
+    });
+}
+
+int16_t frmMitu::OpenMituFile(const QString &path)
+{
+    // Opening a named file belongs to the file commands; until they are in place the window
+    // says so and stays empty, as after any file that could not be opened.
+    MsgBox(path + QStringLiteral("\r見積ファイルを開く機能はまだありません。"), Vb::OKOnly | Vb::Exclamation);
+    return -3;
+}
+
+void frmMitu::SetRecentMenu()
+{
+    const QStringList captions = RecentMenuCaptions();
+    for (int i = 0; i < captions.size() && i < 4; ++i) {
+        QAction *item = nullptr;
+        for (QAction *candidate : mnuFile->actions())
+            if (candidate->objectName() == QLatin1String("mnuFileMRU") && candidate->property("Index").toInt() == i + 1)
+                item = candidate;
+        if (!item)
+            continue;
+        item->setText(captions.at(i));
+        item->setVisible(true);
+    }
+    if (!captions.isEmpty())
+        menuItem(QStringLiteral("mnuFileBar4"))->setVisible(true);
+}
+
+// ---- Public operations ---------------------------------------------------------------------------
+
+void frmMitu::MituSetIcon()
+{
+    if (!m_hammerMitu)
+        m_hammerMitu = std::make_unique<ClsGeneral>();
+    m_hammerMitu->SetTbHammer(tbMitu);
+    if (!m_hammerBuzai)
+        m_hammerBuzai = std::make_unique<ClsGeneral>();
+    m_hammerBuzai->SetTbHammer(tbBuzai);
+}
+
+void frmMitu::unMituSetIcon()
+{
+    if (m_hammerMitu)
+        m_hammerMitu->UnSetTbHammer();
+    if (m_hammerBuzai)
+        m_hammerBuzai->UnSetTbHammer();
+}
+
+void frmMitu::SetMituPanel()
+{
+    setPanelText(QStringLiteral("Memo"), MituPanelText(Kankyo.BuzaiPath, Kankyo.TankaSet));
+}
+
+void frmMitu::SetFocusMitu()
+{
+    frmDoc *doc = activeDoc();
+    if (!doc || doc->slot() < 1 || MituSlots(doc->slot()).SheetNo < 0)
+        return;
+    doc->tdbgrdMitu->setFocus();
+}
+
+void frmMitu::ShowDocument(int16_t slot)
+{
+    auto *doc = new frmDoc(slot, this);
+    QMdiSubWindow *child = mdiArea->addSubWindow(doc);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setWindowIcon(windowIcon());
+    frmDocs(slot).window = doc;
+    // The document windows are made to be seen maximised.
+    child->showMaximized();
+    mdiArea->setActiveSubWindow(child);
+    activateChild(child);
+    doc->SetMitu();
+}
+
+frmDoc *frmMitu::activeDoc() const
+{
+    QMdiSubWindow *child = currentChild();
+    return child ? qobject_cast<frmDoc *>(child->widget()) : nullptr;
+}
+
+QMdiSubWindow *frmMitu::currentChild() const
+{
+    // The last child activated stays the active one while another program's window, or none,
+    // is the active window of the desktop.
+    if (QMdiSubWindow *child = mdiArea->currentSubWindow())
+        return child;
+    if (m_current && mdiArea->subWindowList().contains(m_current.data()) && !m_current->isHidden())
+        return m_current.data();
+    return nullptr;
+}
+
+void frmMitu::activateChild(QMdiSubWindow *child)
+{
+    if (child)
+        m_current = child;
+    else
+        child = currentChild();
+    frmDoc *doc = child ? qobject_cast<frmDoc *>(child->widget()) : nullptr;
+    ActiveMituNo = doc ? doc->slot() : 0;
+    // A child's activation runs when another child was active before, not when the program
+    // itself comes back to the front.
+    if (child == m_activated.data())
+        return;
+    m_activated = child;
+    if (doc)
+        doc->Form_Activate();
+}
+
+// ---- Controls by name ------------------------------------------------------------------------------
+
+QAction *frmMitu::menuItem(const QString &name) const
+{
+    for (QAction *item : menuBar()->findChildren<QAction *>(name))
+        return item;
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        if (menu->menuAction()->objectName() == name)
+            return menu->menuAction();
+    return nullptr;
+}
+
+QAction *frmMitu::toolButton(const QString &key) const
+{
+    for (QAction *button : tbMitu->actions())
+        if (button->objectName() == key)
+            return button;
+    return nullptr;
+}
+
+QAction *frmMitu::levelButton(int level) const
+{
+    const QList<QAction *> buttons = tbBuzai->actions();
+    return level >= 1 && level <= buttons.size() ? buttons.at(level - 1) : nullptr;
+}
+
+QLabel *frmMitu::statusPanel(const QString &key) const
+{
+    return m_panels.value(key);
+}
+
+QString frmMitu::panelText(const QString &key) const
+{
+    return m_panelTexts.value(key);
+}
+
+void frmMitu::setPanelText(const QString &key, const QString &text)
+{
+    QLabel *label = statusPanel(key);
+    if (!label)
+        return;
+    m_panelTexts.insert(key, text);
+    label->setText(PanelShownText(text));
+}
+
+// ---- The pane's host --------------------------------------------------------------------------------
+
+void frmMitu::setHostCaption(const QString &caption)
+{
+    // The pane has no caption of its own.
+    (void)caption;
+}
+
+void frmMitu::setStatusPanel(int panel, const QString &text)
+{
+    static const char *const keys[] = {"Memo", "Dai", "Tyuu", "Syou"};
+    if (panel < 1 || panel > 4)
+        return;
+    setPanelText(QString::fromLatin1(keys[panel - 1]), text);
+}
+
+void frmMitu::setLevelButtonEnabled(int level, bool enabled)
+{
+    if (QAction *button = levelButton(level))
+        button->setEnabled(enabled);
+}
+
+bool frmMitu::levelButtonEnabled(int level) const
+{
+    const QAction *button = levelButton(level);
+    return button && button->isEnabled();
+}
+
+void frmMitu::setLevelButtonPressed(int level)
+{
+    if (QAction *button = levelButton(level))
+        button->setChecked(true);
+}
+
+void frmMitu::refreshCommands()
+{
+    SetCommandALL(unitPickerVisible() ? 0 : -1);
+}
+
+void frmMitu::setScrollTimer(int scrollStep, int intervalMs, bool on)
+{
+    m_paneScroll->setProperty("step", scrollStep);
+    if (intervalMs > 0)
+        m_paneScroll->setInterval(intervalMs);
+    if (on)
+        m_paneScroll->start();
+    else
+        m_paneScroll->stop();
+}
+
+bool frmMitu::insertRowCommandEnabled() const
+{
+    const QAction *item = menuItem(QStringLiteral("mnuEditInsert"));
+    return item && item->isEnabled();
+}
+
+bool frmMitu::unitPickerVisible() const
+{
+    return CtrTaniBuzai && CtrTaniBuzai->isVisible();
+}
+
+int frmMitu::openEstimateCount() const
+{
+    return GetMituCount();
+}
+
+void frmMitu::tbBuzai_ButtonClick(int level)
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        if (tdbgrdBuzai->editActive())
+            tdbgrdBuzai->setEditActive(false);
+    }) && flow.step([&] { tdbgrdBuzai->setMarqueeStyle(6); })
+        && flow.step([&] {
+               if (m_engine && m_engine->masterOpen())
+                   m_engine->OpenNextRecordSet(int16_t(level));
+           })
+        && flow.step([&] { resizeRule(); });
+}
+
+void frmMitu::CtrTaniBuzai_ButtonClick(const QString &TaniName)
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        if (m_engine)
+            m_engine->TaniUpdate(TaniName);
+    }) && flow.step([&] {
+        CtrTaniBuzai->hide();
+        tdbgrdBuzai->setFocus();
+    }) && flow.step([&] {
+        if (tdbgrdBuzai->editActive())
+            tdbgrdBuzai->setEditActive(false);
+        tdbgrdBuzai->updateRow();
+    }) && flow.step([&] {
+        // Turning the marker over redraws the current cell with the new unit.
+        tdbgrdBuzai->setMarqueeStyle(6);
+        tdbgrdBuzai->setMarqueeStyle(0);
+        tdbgrdBuzai->setMarqueeStyle(6);
+    }) && flow.step([&] { SetCommandALL(-1); });
+}
+
+// ---- Resizing -------------------------------------------------------------------------------------------
+
+void frmMitu::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    resizeRule();
+}
+
+void frmMitu::resizeRule()
+{
+    if (!tdbgrdBuzai || !CtrTaniBuzai)
+        return;
+    auto ignoring = [](auto &&statement) {
+        try {
+            statement();
+        } catch (...) {
+            // Resizing goes on whatever a control says.
+        }
+    };
+    if (!isMinimized()) {
+        ignoring([&] {
+            QAction *materials = levelButton(4);
+            if (!picBuzai->isVisible() || !materials || !materials->isChecked() || isMaximized()
+                || tdbgrdBuzai->splitCount() < 2)
+                return;
+            double secondSplit = 0;
+            for (int c = 0; c < tdbgrdBuzai->columnCount(); ++c)
+                if (tdbgrdBuzai->columnVisible(1, c))
+                    secondSplit += tdbgrdBuzai->columnWidth(c);
+            const double least = PaneGridLeft + tdbgrdBuzai->splitSize(0) + secondSplit + LevelFourSlack;
+            if (twips(width()) < least)
+                resize(px(least), height());
+        });
+        ignoring([&] { placePane(); });
+        ignoring([&] { CtrTaniBuzai->hide(); });
+    }
+    ignoring([&] {
+        sbMitu->update();
+        if (IsBusyPointer())
+            DoEvents();
+        // Panel 5 is written over and back, so that it repaints.
+        const QString yosan = panelText(QStringLiteral("Yosan"));
+        setPanelText(QStringLiteral("Yosan"), QStringLiteral("****"));
+        setPanelText(QStringLiteral("Yosan"), yosan);
+        if (IsBusyPointer())
+            DoEvents();
+    });
+}
+
+// ---- Closing ------------------------------------------------------------------------------------------
+
+void frmMitu::closeEvent(QCloseEvent *event)
+{
+    const int mode = ProgramEnding ? int(CloseReason::Terminated) : int(CloseReasons::of(this));
+    if (!Form_QueryUnload(mode) || !closeChildren()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Unload();
+}
+
+bool frmMitu::Form_QueryUnload(int mode)
+{
+    const bool ending = mode == int(CloseReason::SessionEnd) || mode == int(CloseReason::Terminated);
+    if (IsBusyPointer()) {
+        // A long command lets events through: closing now would close its databases under it.
+        // The session's end waits until the command has ended.
+        if (ending && !ProgramEnding) {
+            m_deferredReason = mode;
+            m_deferredClose->start();
+        }
+        if (!ProgramEnding)
+            return false;
+    }
+    AppEnding = ending;
+    return true;
+}
+
+bool frmMitu::closeChildren()
+{
+    for (QMdiSubWindow *child : mdiArea->subWindowList()) {
+        if (!CloseReasons::close(child, CloseReason::WithParent))
+            return false;
+    }
+    return true;
+}
+
+void frmMitu::Form_Unload()
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        // The pane's lists go before the master they read.
+        m_engine.reset();
+        BuzaiDB.Close();
+    }) && flow.step([] {
+        UnloadFrmJisya();
+        UnloadFrmTani();
+    }) && flow.step([&] {
+        picBuzai->hide();
+        unMituSetIcon();
+        SetBusyPointer(true);
+    });
+    m_deferredClose->stop();
+    if (loadedWindow == this)
+        loadedWindow = nullptr;
+    ActiveMituNo = 0;
+    if (ProgramEnding)
+        return;
+    if (AppEnding) {
+        EndProgram();
+        return;
+    }
+    ShowStartMenu();
+}
+
+void frmMitu::runDeferredClose()
+{
+    if (IsBusyPointer())
+        return;
+    m_deferredClose->stop();
+    CloseReasons::close(this, CloseReason(m_deferredReason));
+}
+
+bool frmMitu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        QWidget *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == tbMitu || tbMitu->isAncestorOf(widget)))
+            TbShift = shiftState(static_cast<QMouseEvent *>(event)->modifiers());
+    } else if (event->type() == QEvent::ChildAdded && watched == tbMitu) {
+        // The buttons the builder adds report their releases here too.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Installation ---------------------------------------------------------------------------------------
+
+void InstallFrmMituOpeners()
+{
+    WindowOpenerHooks::LoadFrmMitu = &loadEstimateWindow;
+    MituHooks::ShowDocument = [](int16_t slot) {
+        if (frmMitu *main = window())
+            main->ShowDocument(slot);
+    };
+    BuzaiPaneHooks::ActiveMituGrid = []() -> DbGrid * {
+        frmMitu *main = window();
+        frmDoc *doc = main ? main->activeDoc() : nullptr;
+        return doc ? doc->tdbgrdMitu : nullptr;
+    };
+    MituBuzaiFindStart = [] {
+        if (frmMitu *main = window(); main && main->engine())
+            main->engine()->Find();
+    };
+    KeisanHooks::SetPanelText = [](const QString &key, const QString &text) {
+        if (frmMitu *main = window())
+            main->setPanelText(key, text);
+    };
+    KeisanHooks::RefreshGrid = [](int16_t slot) {
+        if (frmDoc *doc = docOfSlot(slot))
+            doc->tdbgrdMitu->refresh();
+    };
+    KeisanHooks::ClearGridSelection = [](int16_t slot) {
+        if (frmDoc *doc = docOfSlot(slot))
+            doc->tdbgrdMitu->clearSelected();
+    };
+}

@@ -1,0 +1,192 @@
+#pragma once
+// The estimate window: the multiple-document parent of the open estimates and print forms,
+// with the menus, the main toolbar tbMitu, the material pane picBuzai (its own grid engine over
+// the material master, of which this window is the pane host) and the status bar sbMitu.
+#include "estimate/window/MituCommandRules.h"
+#include "masters/clsBuzaiHost.h"
+#include "platform/CommonDialog.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+class ClsGeneral;
+class CtrTani;
+class DbGrid;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class clsBuzai;
+class frmDoc;
+
+class frmMitu : public QMainWindow, public BuzaiHost {
+    Q_OBJECT
+public:
+    // The open estimate window, or nullptr.
+    static frmMitu *Loaded();
+    // Loads the window (its load runs: a new estimate, or the CommandFile named); the loaded
+    // one if it is open already.
+    static frmMitu *Load();
+    ~frmMitu() override;
+
+    // ---- Public operations ---------------------------------------------------------------------
+    // The hammer cursor and click sound on tbMitu and tbBuzai, or off (the busy bracket).
+    void MituSetIcon();
+    void unMituSetIcon();
+    // The material master's name and the price set's name in status panel 1.
+    void SetMituPanel();
+    // The enabling family: -1 on, 0 off.
+    void SetCommandloc();
+    void SetCommandMitu(int16_t OnFlg);
+    void SetCommandSyukei(int16_t OnFlg);
+    void SetCommandPForm(int16_t OnFlg);
+    void SetCommandMituAndPForm(int16_t OnFlg);
+    void SetCommandALL(int16_t OnFlg);
+    // The focus to the active estimate's grid, when an estimate showing a sheet is active.
+    void SetFocusMitu();
+    // Shows the window of a new or opened estimate and prepares it (the documents' hook).
+    void ShowDocument(int16_t slot);
+
+    // Runs one command of the menus or the toolbar; index is the recent item's number.
+    void Dispatch(MituCommand command, int index = 0);
+
+    // The active child as an estimate window (nullptr when it is none).
+    frmDoc *activeDoc() const;
+    // The active child window (nullptr when none is open).
+    QMdiSubWindow *currentChild() const;
+    clsBuzai *engine() const { return m_engine.get(); }
+
+    // ---- Controls --------------------------------------------------------------------------------
+    QMdiArea *mdiArea = nullptr;
+    QToolBar *tbMitu = nullptr;
+    QWidget *picBuzai = nullptr;
+    QWidget *picMove = nullptr;
+    QToolBar *tbBuzai = nullptr;
+    DbGrid *tdbgrdBuzai = nullptr;
+    CtrTani *CtrTaniBuzai = nullptr;
+    QStatusBar *sbMitu = nullptr;
+    CommonDialog dlgMitu;
+
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QMenu *mnuComp = nullptr;
+    QMenu *mnuView = nullptr;
+    QMenu *mnuSet = nullptr;
+    QMenu *mnuForm = nullptr;
+    QMenu *mnuWin = nullptr;
+    QMenu *mnuHelp = nullptr;
+
+    // The menu item, menu or toolbar button of that object name / key (nullptr when none).
+    QAction *menuItem(const QString &name) const;
+    QAction *toolButton(const QString &key) const;
+    QAction *levelButton(int level) const;
+    // Status panel by key ("Memo", "Dai", "Tyuu", "Syou", "Yosan", "Mitu", "Arari").
+    QLabel *statusPanel(const QString &key) const;
+    // The text written to a panel (the label shows the backslash as "¥").
+    QString panelText(const QString &key) const;
+    void setPanelText(const QString &key, const QString &text);
+
+    // Shift state (1 Shift, 2 Ctrl, 4 Alt) of the last mouse release over tbMitu.
+    int16_t TbShift = 0;
+
+    // ---- BuzaiHost (the pane kind) ---------------------------------------------------------------
+    BuzaiHostKind hostKind() const override { return BuzaiHostKind::Pane; }
+    void setHostCaption(const QString &caption) override;
+    void setStatusPanel(int panel, const QString &text) override;
+    void setLevelButtonEnabled(int level, bool enabled) override;
+    bool levelButtonEnabled(int level) const override;
+    void setLevelButtonPressed(int level) override;
+    void refreshCommands() override;
+    void setScrollTimer(int scrollStep, int intervalMs, bool on) override;
+    QMenu *editMenu() override { return mnuEdit; }
+    bool insertRowCommandEnabled() const override;
+    bool unitPickerVisible() const override;
+    int openEstimateCount() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    frmMitu();
+    void Form_Load();
+    void buildControls();
+    void buildPane();
+    void buildStatusBar();
+    void buildMenus();
+    void buildFileMenu();
+    void buildEditMenus();
+    void buildViewMenu();
+    void buildFormMenu();
+    QAction *addItem(QMenu *menu, const QString &text, const QString &name, MituCommand command,
+                     const QKeySequence &shortcut = {});
+    void MakeMituToolBar();
+    void SetRecentMenu();
+    void startDocument();
+    void focusAfterLoad();
+    void activateChild(QMdiSubWindow *child);
+    void resizeRule();
+    void placePane();
+    // Sets a toolbar button (mixed look opposite first) and menu items to one state.
+    void setCommandPair(const char *button, std::initializer_list<const char *> items, bool on);
+
+    // ---- Closing -----------------------------------------------------------------------------------
+    // QueryUnload: false refuses the close.
+    bool Form_QueryUnload(int mode);
+    // Closes every child with the parent; false when one of them refused.
+    bool closeChildren();
+    void Form_Unload();
+    // A session end or termination held while a long command runs closes once it has ended.
+    void runDeferredClose();
+
+    // ---- Commands ------------------------------------------------------------------------------------
+    void tbMitu_ButtonClick(QAction *button);
+    void tbBuzai_ButtonClick(int level);
+    void mnuFileNewMitu_Click();
+    void mnuFileNewPForm_Click();
+    void mnuFileOpen_Click();
+    void mnuFileOpenPrn_Click();
+    void mnuFileOpenRook_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileAll_Click();
+    void mnuEditOut_Click();
+    void mnuFileClose_Click();
+    void mnuFilePrintPreview_Click();
+    void mnuFilePrint_Click();
+    void mnuFileMRU_Click(int index);
+    void mnuEditIn_Click();
+    void runEditCommand(MituCommand command);
+    void runCompCommand(MituCommand command);
+    void runViewCommand(MituCommand command);
+    void mnuSetTankaExc_Click();
+    void mnuHelpAbout_Click();
+    void CtrTaniBuzai_ButtonClick(const QString &TaniName);
+    int16_t OpenMituFile(const QString &path);
+
+    std::unique_ptr<clsBuzai> m_engine;
+    std::unique_ptr<ClsGeneral> m_hammerMitu;
+    std::unique_ptr<ClsGeneral> m_hammerBuzai;
+    QActionGroup *m_levelGroup = nullptr;
+    QHash<QString, QLabel *> m_panels;
+    QHash<QString, QString> m_panelTexts;
+    QPointer<QMdiSubWindow> m_current;
+    QPointer<QMdiSubWindow> m_activated;
+    QTimer *m_deferredClose = nullptr;
+    QTimer *m_paneScroll = nullptr;
+    int m_deferredReason = 0;
+    bool m_loading = false;
+};
+
+// Installs the estimate window as the program's opener of it and of the documents' hooks.
+void InstallFrmMituOpeners();
