@@ -84,6 +84,11 @@ frmDoc::frmDoc(int16_t slot, frmMitu *main) : m_main(main)
     hyousi = new MituHyousiPage(slot, m_pages);
     hyousi->setObjectName(QStringLiteral("vsViewHyousi"));
     m_pages->addWidget(hyousi);
+    // The cover's fields refresh the commands as the grid's cells do.
+    connect(hyousi, &MituHyousiPage::commandRefresh, this, [this](bool onFlg) {
+        if (frmMitu *main = mainWindow())
+            main->SetCommandALL(onFlg ? -1 : 0);
+    });
     tdbgrdMitu = new DbGrid(m_pages);
     tdbgrdMitu->setObjectName(QStringLiteral("tdbgrdMitu"));
     m_pages->addWidget(tdbgrdMitu);
@@ -155,6 +160,11 @@ void frmDoc::SetMitu()
     flow.step([&] { CtrTani1->Setdb(); })
         && flow.step([&] { bindSheet(MituSlots(n).SheetNo); })
         && flow.step([&] { MakeMituColom(*tdbgrdMitu, n); })
+        && flow.step([&] {
+               // The unit picker of the grid lists five units at a time, in the settings' order.
+               CtrTani1->setMaxRow(5);
+               CtrTani1->OpenTaniSet(Kankyo.TaniOrder, false);
+           })
         && flow.step([&] {
                if (sstMitu->currentIndex() == 1)
                    sstMitu_Click(1);
@@ -267,6 +277,8 @@ void frmDoc::showSheet(int tab, int previousTab)
         return;
     }
     m_pages->setCurrentIndex(GridPage);
+    // The date boxes are numeric boxes only while the cover shows.
+    hyousi->UnSetNum();
     m.SheetNo = sheet;
     bindSheet(sheet);
     m_main->SetCommandSyukei(tab == 1 ? -1 : 0);
