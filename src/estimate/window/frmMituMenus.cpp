@@ -424,18 +424,6 @@ void frmMitu::mnuFileNewMitu_Click()
 
 // The file and print commands below are those of the opening, saving and printing procedures,
 // which join this window with them.
-void frmMitu::mnuFileNewPForm_Click() {}
-void frmMitu::mnuFileOpen_Click() {}
-void frmMitu::mnuFileOpenPrn_Click() {}
-void frmMitu::mnuFileOpenRook_Click() {}
-void frmMitu::mnuFileSave_Click() {}
-void frmMitu::mnuFileSaveAs_Click() {}
-void frmMitu::mnuFileAll_Click() {}
-void frmMitu::mnuEditOut_Click() {}
-void frmMitu::mnuFilePrintPreview_Click() {}
-void frmMitu::mnuFilePrint_Click() {}
-void frmMitu::mnuFileMRU_Click(int index) { (void)index; }
-void frmMitu::mnuEditIn_Click() {}
 
 void frmMitu::mnuFileClose_Click()
 {
