@@ -16,6 +16,7 @@
 #include "platform/ResPicture.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,18 +51,6 @@ const FixtureRow fixtureRows[] = {
     {"ＶＶＦケーブル 2.0-3C", 4, 1, 3},
     {"ＣＶケーブル 14sq-3C", 4, 2, 3},
 };
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 class MaterialWindow : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/UiSupport.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,18 +83,6 @@ const FixtureRow fixtureRows[] = {
     {"混在小", 3, 1, "混在", 0},
     {"混在部材", 4, 2, "混在", 0},
 };
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 class MaterialEditCommands : public ::testing::Test {
 protected:

@@ -28,6 +28,7 @@
 #include "printing/frmPrintView.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -50,18 +51,6 @@ namespace {
 
 const QString InUseCaption = QStringLiteral("部材マスタ　-");
 const QString PathKey = QStringLiteral("部材マスタのファイル名称 = ");
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 // Makes a material master at the path: two 大科目, the first holding a 中科目 with two 部材
 // priced 1,500.

@@ -14,6 +14,7 @@
 #include "platform/MsgBox.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,18 +56,6 @@ const FixtureRow fixtureRows[] = {
     {"耐火ケーブル", 4, 1, 1},
     {"配管", 4, 2, 1},
 };
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 class BuzaiFind : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "platform/MsgBox.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,18 +52,6 @@ const FixtureRow fixtureRows[] = {
     {"部材D", 4, 3, 3, 3, 5, "K2", 0},
     {"部材C", 4, 4, 3, 9, 0, "", 0},
 };
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 template <std::size_t N>
 int checkedOption(const std::array<QRadioButton *, N> &options)

@@ -17,6 +17,7 @@
 #include "printing/PrintEngine.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,18 +34,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 const char *const topLevels[] = {"電気設備", "機械設備"};
 
