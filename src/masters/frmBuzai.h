@@ -5,6 +5,7 @@
 // It is the engine's host (BuzaiHost).
 #include "masters/clsBuzaiHost.h"
 #include "platform/CommonDialog.h"
+#include "printing/PrintCaller.h"
 
 #include <QHash>
 #include <QIcon>
@@ -160,11 +161,10 @@ private:
     void endCellEdit();
     // Points the print engine's hooks at this window for the run that follows.
     void setPrintHooks();
-    // Off: every command but 印刷処理中止 (F4) stops taking input while a print image is built.
-    void enableForPrintBuild(bool on);
     void mnuSetTankaExc_Click();
     void mnuHelpVer_Click();
-    QList<QAction *> m_printBuildDisabled;
+    // Every command but 印刷処理中止 (F4) takes no input while a print image is built.
+    PrintBuildLock m_printBuildLock;
 
     void tbBuzai_ButtonClick(QAction *button);
     void tbKamoku_ButtonClick(int level);

@@ -12,6 +12,7 @@
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"
+#include "printing/PrintCaller.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrntMain.h"
 #include "printing/frmPrintBuzai.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 
 
 void frmBuzai::RunFileCommand(BuzaiCommand command)
@@ -175,49 +175,18 @@ void frmBuzai::mnuFilePrint_Click()
 
 void frmBuzai::setPrintHooks()
 {
-    // The hooks outlive a run (the preview's print button runs again); they do nothing once
-    // the window has gone.
-    const QPointer<frmBuzai> self(this);
-    PrntHooks::UnloadPrintDialogs = &UnloadFrmPrintBuzai;
-    PrntHooks::PanelText = [self] { return self ? self->statusPanel(1)->text() : QString(); };
-    PrntHooks::SetPanel = [self](const QString &text) {
-        if (self)
-            self->setStatusPanel(1, text);
+    PrintCaller caller;
+    caller.unloadDialogs = &UnloadFrmPrintBuzai;
+    caller.panelText = [this] { return statusPanel(1)->text(); };
+    caller.setPanel = [this](const QString &text) { setStatusPanel(1, text); };
+    caller.rewritePanel = [this] { SetBuzaiPanel(); };
+    caller.enable = [this](bool on) {
+        if (on)
+            m_printBuildLock.unlock();
+        else
+            m_printBuildLock.lock(*this, *mnuFile, *mnuFilePrintExit, {client});
     };
-    PrntHooks::RewritePanel = [self] {
-        if (self)
-            self->SetBuzaiPanel();
-    };
-    PrntHooks::EnableCaller = [self](bool on) {
-        if (self)
-            self->enableForPrintBuild(on);
-    };
-    PrntHooks::PlaceOverCaller = [self](frmPrintView &view) {
-        if (self)
-            view.setGeometry(PrintViewPlace(self->geometry(), self->isMaximized()));
-    };
-}
-
-void frmBuzai::enableForPrintBuild(bool on)
-{
-    if (on) {
-        for (QAction *command : std::as_const(m_printBuildDisabled))
-            command->setEnabled(true);
-        m_printBuildDisabled.clear();
-    } else {
-        // Stopping the build is the one command a build under way must still take.
-        QList<QAction *> commands = menuBar()->actions();
-        commands.removeOne(mnuFile->menuAction());
-        commands += mnuFile->actions();
-        commands.removeOne(mnuFilePrintExit);
-        for (QAction *command : std::as_const(commands)) {
-            if (command->isSeparator() || !command->isEnabled())
-                continue;
-            command->setEnabled(false);
-            m_printBuildDisabled << command;
-        }
-    }
-    client->setEnabled(on);
+    SetPrintCallerHooks(*this, std::move(caller));
 }
 
 // ---- Settings and tools ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "estimate/window/MituCommandRules.h"
 #include "masters/clsBuzaiHost.h"
 #include "platform/CommonDialog.h"
+#include "printing/PrintCaller.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -163,7 +164,12 @@ private:
     void mnuEditOut_Click();
     void mnuFileClose_Click();
     void mnuFilePrintPreview_Click();
+    void runQuickPreview();
     void mnuFilePrint_Click();
+    // The value being typed in the active estimate's grid is stored before a command uses it.
+    void endCellEdit();
+    // Points the print driver's hooks at this window for the runs that follow.
+    void setPrintHooks();
     void mnuFileMRU_Click(int index);
     void mnuEditIn_Click();
     void runEditCommand(MituCommand command);
@@ -186,6 +192,8 @@ private:
     QTimer *m_paneScroll = nullptr;
     int m_deferredReason = 0;
     bool m_loading = false;
+    // Every command but 印刷処理中止 (F4) takes no input while a print image is built.
+    PrintBuildLock m_printBuildLock;
 };
 
 // Installs the estimate window as the program's opener of it and of the documents' hooks.
