@@ -161,6 +161,28 @@ QString OverheadRateText(const QString &typed)
     return CStr(Val(Left(StrConv(typed, vbNarrow), 6)));
 }
 
+bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column)
+{
+    if (keisanKbn == Kind::PageCarry)
+        return false;
+    const bool heading = (keisanKbn == Kind::Ordinary || keisanKbn == Kind::Other) && kubun < DetailLevel;
+    if (!heading)
+        return true;
+    switch (column) {
+    case MituCol::DirectCode:
+    case MituCol::Number:
+    case MituCol::Name:
+    case MituCol::Kikaku:
+    case MituCol::Kazu:
+    case MituCol::Tani:
+    case MituCol::Bikou:
+    case MituCol::Memo:
+        return true;
+    default:
+        return false;
+    }
+}
+
 MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan)
 {
     const int16_t slot = ActiveKeisanSlot();

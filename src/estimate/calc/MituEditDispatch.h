@@ -26,6 +26,12 @@ enum class MituEditEffect {
 // characters, made half-width, start with ("１２.５％" → "12.5", "率10" → "0").
 QString OverheadRateText(const QString &typed);
 
+// Whether a row of kind kubun (Kubun) and calculation kind keisanKbn (KeisanKbn) takes a value
+// typed into logical column `column` (MituCol). A page-carry row takes nothing; a heading or
+// 全体 row takes only its texts and 数量, since a typed amount of a heading is spread over its
+// section, which needs the user's consent first; every other row takes every column.
+bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column);
+
 // Runs the dispatch for logical column `column` (MituCol) just stored in the current row.
 // oldKingaku and oldYosan are the row's totals before the edit (the simulation's old totals).
 MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan);

@@ -121,6 +121,7 @@ frmDoc::frmDoc(int16_t slot, frmMitu *main) : m_main(main)
     connect(tdbgrdMitu, &DbGrid::rowColChange, this, [this](GridBookmark, int) { refreshCommands(); });
     connect(tdbgrdMitu, &DbGrid::keyUp, this, [this](int &, int) { refreshCommands(); });
     connect(tdbgrdMitu, &DbGrid::mouseUp, this, [this](int, int, double, double) { refreshCommands(); });
+    connectEditing();
     Form_Load();
 }
 

@@ -35,6 +35,12 @@ public:
     void SetIME();
     // The steps of the window's activation (the main window calls them).
     void Form_Activate();
+    // Remembers the grid's place (left column, current row and column, rows above the top row),
+    // one set for the program, and puts the grid back there after it was bound anew.
+    void SaveGridPos();
+    void LoadGridPos();
+    // Empties the grid's row selection.
+    void ClearGridSelection();
 
     // ---- Controls ---------------------------------------------------------------------------------
     QString Tag;
@@ -71,9 +77,19 @@ private:
     // The estimate window while it is loaded (nullptr once it is going).
     frmMitu *mainWindow() const;
     void refreshCommands();
+    // Typing into the grid (frmDocEdit.cpp): a cell of a row that does not take its column
+    // opens no editor and stores nothing; a stored value sets off the estimate's calculation.
+    void connectEditing();
+    bool currentRowTakes(int gridColumn) const;
+    void beforeMituColUpdate(int gridColumn, bool &cancel);
+    void afterMituColUpdate(int gridColumn);
 
     frmMitu *m_main = nullptr;
     QStackedWidget *m_pages = nullptr;
     int m_tab = 0;
     bool m_unloaded = false;
+    // The current row's 見積金額 and 実行金額 before the value being typed is stored, as money's
+    // ten-thousandths (the meta-object compiler cannot read the money type's header).
+    int64_t m_oldKingaku = 0;
+    int64_t m_oldYosan = 0;
 };

@@ -786,6 +786,6 @@ void InstallFrmMituOpeners()
     };
     KeisanHooks::ClearGridSelection = [](int16_t slot) {
         if (frmDoc *doc = docOfSlot(slot))
-            doc->tdbgrdMitu->clearSelected();
+            doc->ClearGridSelection();
     };
 }

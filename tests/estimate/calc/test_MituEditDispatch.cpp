@@ -4,6 +4,8 @@
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/MituEditDispatch.h"
 
+#include <algorithm>
+
 namespace {
 
 MituCalcRow blankTyped(double kazu, double tanka)
@@ -204,4 +206,26 @@ TEST(MituEditDispatch, OverheadRateIsTheNumberTheTextStartsWith)
         {"１２.５％", "12.5"}, {"率10", "0"}, {"10", "10"}, {"１２３４５６７", "123456"}, {"", "0"}, {" 7 %", "7"}};
     for (const auto &[typed, stored] : cases)
         EXPECT_EQ(OverheadRateText(QString::fromUtf8(typed)), QString::fromUtf8(stored)) << typed;
+}
+
+TEST(MituEditDispatch, EachRowKindTakesItsColumns)
+{
+    const int16_t texts[] = {MituCol::DirectCode, MituCol::Number, MituCol::Name, MituCol::Kikaku,
+                             MituCol::Kazu,       MituCol::Tani,   MituCol::Bikou, MituCol::Memo};
+    const auto isText = [&](int16_t column) { return std::find(std::begin(texts), std::end(texts), column) != std::end(texts); };
+    enum class Takes { All, Texts, Nothing };
+    const struct {
+        const char *label;
+        int16_t kubun, keisanKbn;
+        Takes takes;
+    } cases[] = {
+        {"blank", 9, 0, Takes::All},          {"material", 4, 0, Takes::All},     {"全体", 0, 0, Takes::Texts},
+        {"大科目", 1, 0, Takes::Texts},        {"小科目 other", 3, 6, Takes::Texts}, {"値引き", 4, 2, Takes::All},
+        {"歩掛り under a heading", 2, 5, Takes::All}, {"page carry", 9, 10, Takes::Nothing}, {"marked", 4, 10, Takes::Nothing},
+    };
+    for (const auto &c : cases)
+        for (int16_t column = 0; column < MituCol::Count; ++column) {
+            const bool expected = c.takes == Takes::All || (c.takes == Takes::Texts && isText(column));
+            EXPECT_EQ(RowTakesColumn(c.kubun, c.keisanKbn, column), expected) << c.label << " column " << column;
+        }
 }
