@@ -172,31 +172,54 @@ TEST_F(EstimateFiles, SavedNewEstimateIsListedAndOpensFromItsRecentItem)
     EXPECT_EQ(RecentFiles().size(), 1);
 }
 
-TEST_F(EstimateFiles, WriteThatFailsLeavesTheEstimateUnsavedAndUnlisted)
+// A name the estimate is not written under, or a write that fails: the estimate stays unsaved,
+// untitled and out of the recent list.
+TEST_F(EstimateFiles, SaveAsThatWritesNothingLeavesTheEstimateUnsavedAndUnlisted)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+    struct Case {
+        const char *chosen;       // relative to MituPath; "locked/" is a read-only folder
+        const char *message;
+        bool needsNonRoot;
+    };
+    const Case cases[] = {
+        {"locked/a.qvk", nullptr, true},
+        {"missing/a.qvk", nullptr, false},
+        {"a.doc", "保存", false},
+        {"a.@vk", "バックアップファイルは保存できません。", false},
+        {"a.csv", "ＣＳＶ形式やＰＲＮ形式のファイルの保存はできません。", false},
+    };
     frmMitu *window = openFromMenu();
     ASSERT_NE(window, nullptr);
     frmDoc *doc = documents(window).first();
     const int16_t slot = doc->slot();
+    const QString caption = doc->windowTitle();
     fillCover(slot);
-    MituSlots(slot).SaveFlg = 0;
-    const QString folder = MituPath + QStringLiteral("locked/");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    setCommonDialogHook([&](const CommonDialogRequest &request) {
-        return CommonDialogReply::choose(folder + request.fileName);
-    });
+    const QString locked = MituPath + QStringLiteral("locked/");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        if (c.needsNonRoot && geteuid() == 0)
+            continue;   // the superuser writes into read-only folders
+        messages.clear();
+        MituSlots(slot).SaveFlg = 0;
+        const QString chosen = MituPath + QString::fromLatin1(c.chosen);
+        setCommonDialogHook([&](const CommonDialogRequest &) { return CommonDialogReply::choose(chosen); });
 
-    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        window->menuItem(QStringLiteral("mnuFileSaveAs"))->trigger();
 
-    EXPECT_FALSE(messages.isEmpty());   // the writer's report
-    EXPECT_EQ(MituSlots(slot).SaveFlg, 0);
-    EXPECT_TRUE(MituSlots(slot).FilePath.isEmpty());
-    EXPECT_TRUE(RecentFiles().isEmpty());
-    EXPECT_FALSE(recentItem(window, 1)->isVisible());
+        ASSERT_FALSE(messages.isEmpty());   // the refusal, or the writer's report
+        if (c.message) {
+            EXPECT_TRUE(messages.first().contains(QString::fromUtf8(c.message))) << messages.first().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(chosen));
+        EXPECT_EQ(MituSlots(slot).SaveFlg, 0);
+        EXPECT_TRUE(MituSlots(slot).FilePath.isEmpty());
+        EXPECT_EQ(doc->windowTitle(), caption);
+        EXPECT_TRUE(RecentFiles().isEmpty());
+        EXPECT_FALSE(recentItem(window, 1)->isVisible());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(EstimateFiles, FileThatCannotBeOpenedLeavesNothingBehind)
