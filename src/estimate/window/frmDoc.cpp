@@ -43,28 +43,6 @@ bool slotTaken(int16_t slot)
     return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0;
 }
 
-// Save of a document that has a name: its writer by the name's ending.
-int16_t saveNamedMitu(int16_t slot)
-{
-    MituSlot &m = MituSlots(slot);
-    const MituWriter writer = MituWriterFor(m.FilePath, DocKind::Mitu);
-    if (IsRefusedWriter(writer)) {
-        MsgBox(WriterRefusalBox(writer));
-        return -1;
-    }
-    if (!WriteMituDocument(writer, m.FilePath, slot))
-        return -1;
-    m.SaveFlg = -1;
-    return 0;
-}
-
-// Save As of a never-saved document: its dialog comes with the saving commands; until then it
-// ends as a cancelled dialog does.
-int16_t saveMituAs(int16_t slot)
-{
-    (void)slot;
-    return -1;
-}
 }
 
 frmDoc::frmDoc(int16_t slot, frmMitu *main) : m_main(main)
@@ -396,8 +374,8 @@ bool frmDoc::Form_QueryUnload(int mode)
             return false;
         }
         if (!m.FilePath.isEmpty())
-            return saveNamedMitu(n) == 0;
-        const int16_t r = saveMituAs(n);
+            return m_main->SaveMitu(n, DocKind::Mitu, 0) == 0;
+        const int16_t r = m_main->SaveMituAs(n, DocKind::Mitu);
         if (r == 0)
             return true;
         if (r == -1 && mode == int(CloseReason::WithParent))

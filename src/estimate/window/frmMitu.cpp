@@ -368,14 +368,6 @@ void frmMitu::focusAfterLoad()
     });
 }
 
-int16_t frmMitu::OpenMituFile(const QString &path)
-{
-    // Opening a named file belongs to the file commands; until they are in place the window
-    // says so and stays empty, as after any file that could not be opened.
-    MsgBox(path + QStringLiteral("\r見積ファイルを開く機能はまだありません。"), Vb::OKOnly | Vb::Exclamation);
-    return -3;
-}
-
 void frmMitu::SetRecentMenu()
 {
     const QStringList captions = RecentMenuCaptions();

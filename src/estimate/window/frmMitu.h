@@ -28,6 +28,7 @@ class QTimer;
 class QToolBar;
 class clsBuzai;
 class frmDoc;
+enum class OpenKind;
 
 class frmMitu : public QMainWindow, public BuzaiHost {
     Q_OBJECT
@@ -56,6 +57,21 @@ public:
     void SetFocusMitu();
     // Shows the window of a new or opened estimate and prepares it (the documents' hook).
     void ShowDocument(int16_t slot);
+
+    // ---- Saving and opening ------------------------------------------------------------------------
+    // Saves the document of the slot under its name (backup 0) or writes its backup copy
+    // (backup -1); kind is DocKind::Mitu. 0, or -1 when refused or not written.
+    int16_t SaveMitu(int16_t slot, int16_t kind, int16_t backup);
+    // Save As with the dialog: 0 saved, -1 not saved, -2 the user goes to fill in the addressee.
+    int16_t SaveMituAs(int16_t slot, int16_t kind);
+    // Saves every open estimate (Save As for the untitled ones), or writes their backup copies.
+    void SaveAll(int16_t backup);
+    // Opens entry index (1-4) of the recent list.
+    void OpenRecentFile(int index);
+    // The open dialog of a kind (OpenDialogKind) and the open of the chosen file.
+    void OpenFileDialog(int16_t kind);
+    // Opens a document by its full path; 0 or a negative OpenResult (its message shown).
+    int16_t OpenMituFile(const QString &path);
 
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
@@ -178,7 +194,12 @@ private:
     void mnuSetTankaExc_Click();
     void mnuHelpAbout_Click();
     void CtrTaniBuzai_ButtonClick(const QString &TaniName);
-    int16_t OpenMituFile(const QString &path);
+    int16_t saveUnderItsName(int16_t slot, int16_t kind);
+    int16_t chooseAndSaveAs(int16_t slot, int16_t kind);
+    int16_t openEstimate(const QString &path, OpenKind kind, bool &alreadyOpen);
+    int16_t readEstimate(const QString &path, int16_t slot, OpenKind kind);
+    void showOpenedEstimate(int16_t slot, const QString &path);
+    void ReSerBuzai();
 
     std::unique_ptr<clsBuzai> m_engine;
     std::unique_ptr<ClsGeneral> m_hammerMitu;

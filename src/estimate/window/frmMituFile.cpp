@@ -2,13 +2,405 @@
 // recent files and the hand-over files.
 #include "estimate/window/frmMitu.h"
 
+#include "core/MdlMain.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/MdlGenral.h"
+#include "estimate/calc/mdlKeisan.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituFile.h"
+#include "estimate/documents/mdlMituOpen.h"
+#include "estimate/documents/mdlMituSave.h"
+#include "estimate/documents/mdlMituText.h"
+#include "estimate/documents/mdlRecentFile.h"
+#include "estimate/window/frmDoc.h"
+#include "masters/clsBuzai.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
+#include "platform/VbError.h"
+
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+namespace {
+
+const QString PanelOne = QStringLiteral("Memo");
+
+frmDoc *docWindow(int16_t slot)
+{
+    if (slot < 1 || slot > frmDocs.count())
+        return nullptr;
+    return static_cast<frmDoc *>(frmDocs(slot).window);
+}
+
+QString captionOf(int16_t slot)
+{
+    frmDoc *doc = docWindow(slot);
+    return doc ? doc->windowTitle() : frmDocs(slot).Caption;
+}
+
+bool slotTaken(int16_t slot)
+{
+    return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0;
+}
+
+// The value being typed in the active estimate's grid belongs to what is saved.
+void endCellEdit(frmDoc *doc)
+{
+    if (doc && doc->tdbgrdMitu->editActive())
+        doc->tdbgrdMitu->setEditActive(false);
+}
+
+void listRecentFile(const QString &path, frmMitu *window, void (frmMitu::*rebuild)())
+{
+    if (AddRecentFile(path))
+        (window->*rebuild)();
+}
+
+// The user goes to fill in the addressee: the cover of the document comes to the front.
+void showCover(frmDoc *doc)
+{
+    if (!doc)
+        return;
+    if (auto *child = qobject_cast<QMdiSubWindow *>(doc->parentWidget())) {
+        if (child->isMinimized())
+            child->showMaximized();
+        child->setFocus();
+    }
+    doc->sstMitu->setCurrentIndex(0);
+}
+
+// Shows the save dialog; false when the user cancelled it.
+bool chooseSavePath(CommonDialog &dialog, QString &path)
+{
+    try {
+        path = dialog.ShowSave();
+        return true;
+    } catch (const VbError &error) {
+        if (error.number() != VbErr::CdlCancel)
+            throw;
+        dialog.FileName.clear();
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- Saving ----------------------------------------------------------------------------------------
+
+int16_t frmMitu::SaveMitu(int16_t slot, int16_t kind, int16_t backup)
+{
+    // Print forms are saved by their designer windows, which this program does not open yet.
+    if (kind != DocKind::Mitu || !slotTaken(slot))
+        return -1;
+    const QString remembered = panelText(PanelOne);
+    const QString caption = captionOf(slot);
+    if (!IsBackupPath(MituSlots(slot).FilePath))
+        setPanelText(PanelOne, SavingPanelText(caption));
+    SetBusyPointer(true);
+    int16_t result = -1;
+    ErrorFlow flow;
+    if (backup != 0)
+        flow.step([&] { result = WriteBackupCopy(slot, kind, caption) ? 0 : -1; });
+    else
+        flow.step([&] { result = saveUnderItsName(slot, kind); });
+    SetBusyPointer(false);
+    setPanelText(PanelOne, remembered);
+    return result;
+}
+
+int16_t frmMitu::saveUnderItsName(int16_t slot, int16_t kind)
+{
+    MituSlot &m = MituSlots(slot);
+    const MituWriter writer = MituWriterFor(m.FilePath, kind);
+    if (IsRefusedWriter(writer)) {
+        SetBusyPointer(false);
+        MsgBox(WriterRefusalBox(writer));
+        return -1;
+    }
+    // A document that could not be written stays unsaved and unlisted.
+    if (!WriteMituDocument(writer, m.FilePath, slot))
+        return -1;
+    m.SaveFlg = -1;
+    listRecentFile(m.FilePath, this, &frmMitu::SetRecentMenu);
+    return 0;
+}
+
+int16_t frmMitu::SaveMituAs(int16_t slot, int16_t kind)
+{
+    if (kind != DocKind::Mitu || !slotTaken(slot))
+        return -1;
+    const QString remembered = panelText(PanelOne);
+    int16_t result = -1;
+    ErrorFlow flow;
+    if (flow.step([&] { result = chooseAndSaveAs(slot, kind); })) {
+        SetBusyPointer(false);
+        setPanelText(PanelOne, remembered);
+    } else {
+        SetBusyPointer(false);
+        result = -1;
+    }
+    return result;
+}
+
+int16_t frmMitu::chooseAndSaveAs(int16_t slot, int16_t kind)
+{
+    MituSlot &m = MituSlots(slot);
+    const QString caption = captionOf(slot);
+    QString proposed;
+    if (m.FilePath.isEmpty()) {
+        if (AtenaIsBlank(slot) && MsgBox(AtenaQuestionBox()) == Vb::Yes) {
+            showCover(docWindow(slot));
+            return -2;
+        }
+        proposed = ProposedMituName(slot, caption);
+    }
+    PrepareSaveAsDialog(dlgMitu, kind, m.FilePath, caption, proposed);
+    QString path;
+    if (!chooseSavePath(dlgMitu, path) || path.isEmpty())
+        return -1;
+    if (QFileInfo::exists(path) && MsgBox(OverwriteQuestionBox(path)) != Vb::Yes)
+        return -1;
+    const QString fileName = GetFileName(path);
+    setPanelText(PanelOne, SavingPanelText(fileName));
+    SetBusyPointer(true);
+    const MituWriter writer = MituWriterFor(path, kind);
+    if (IsRefusedWriter(writer)) {
+        SetBusyPointer(false);
+        MsgBox(WriterRefusalBox(writer, SaveAsBoxTitle));
+        return -1;
+    }
+    if (!WriteMituDocument(writer, path, slot))
+        return -1;
+    frmDocs(slot).Caption = fileName;
+    if (frmDoc *doc = docWindow(slot))
+        doc->setWindowTitle(fileName);
+    m.FilePath = path;
+    m.SaveFlg = -1;
+    listRecentFile(path, this, &frmMitu::SetRecentMenu);
+    return 0;
+}
+
+void frmMitu::SaveAll(int16_t backup)
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        for (int16_t slot = 1; slot <= frmDocs.count(); ++slot) {
+            if (!slotTaken(slot))
+                continue;
+            if (backup != 0)
+                SaveMitu(slot, DocKind::Mitu, -1);
+            else if (MituSlots(slot).FilePath.isEmpty())
+                SaveMituAs(slot, DocKind::Mitu);
+            else
+                SaveMitu(slot, DocKind::Mitu, 0);
+        }
+    });
+}
+
+void frmMitu::mnuFileSave_Click()
+{
+    frmDoc *doc = activeDoc();
+    if (!doc)
+        return;
+    endCellEdit(doc);
+    unMituSetIcon();
+    const int16_t slot = doc->slot();
+    // A never-saved estimate has no name to save under yet.
+    if (MituSlots(slot).FilePath.isEmpty())
+        SaveMituAs(slot, DocKind::Mitu);
+    else
+        SaveMitu(slot, DocKind::Mitu, 0);
+    MituSetIcon();
+    SetBusyPointer(false);
+}
+
+void frmMitu::mnuFileSaveAs_Click()
+{
+    frmDoc *doc = activeDoc();
+    if (!doc)
+        return;
+    endCellEdit(doc);
+    unMituSetIcon();
+    SaveMituAs(doc->slot(), DocKind::Mitu);
+    MituSetIcon();
+    SetBusyPointer(false);
+}
+
+void frmMitu::mnuFileAll_Click()
+{
+    endCellEdit(activeDoc());
+    unMituSetIcon();
+    SaveAll(0);
+    MituSetIcon();
+    SetBusyPointer(false);
+}
+
+// ---- Opening ---------------------------------------------------------------------------------------
+
+int16_t frmMitu::OpenMituFile(const QString &path)
+{
+    setPanelText(PanelOne, ReadingPanelText(GetFileName(path)));
+    SetBusyPointer(true);
+    const OpenKind kind = OpenKindOf(path);
+    int16_t readerResult = OpenResult::NotOurFile;
+    bool alreadyOpen = false;
+    if (OpensEstimate(kind)) {
+        ErrorFlow flow;
+        if (!flow.step([&] { readerResult = openEstimate(path, kind, alreadyOpen); }))
+            readerResult = OpenResult::Reported;
+    } else if (kind == OpenKind::PrnForm) {
+        // The print-form designer is not part of the program yet: nothing is opened.
+        SetBusyPointer(false);
+        MsgBox(path + QStringLiteral("\r印刷形式を開く機能はまだありません。"), Vb::OKOnly | Vb::Exclamation);
+        readerResult = OpenResult::Reported;
+    }
+    SetBusyPointer(false);
+    const OpenOutcome outcome = OpenOutcomeOf(readerResult, alreadyOpen, path);
+    if (outcome.box)
+        MsgBox(*outcome.box);
+    setPanelText(PanelOne, QString());
+    return outcome.result;
+}
+
+int16_t frmMitu::openEstimate(const QString &path, OpenKind kind, bool &alreadyOpen)
+{
+    QString fileName = GetFileName(path);
+    const QString folder = path.left(path.size() - fileName.size());
+    const int16_t slot = NewMituSlot(folder, fileName);
+    alreadyOpen = slot < 0;
+    int16_t result = OpenResult::Opened;
+    if (slot > 0)
+        result = readEstimate(path, slot, kind);
+    if (kind == OpenKind::Cad) {
+        // The CAD import registers parts in the material master: the pane shows them.
+        ReSerBuzai();
+        tdbgrdBuzai->setFocus();
+        DoEvents();
+    }
+    if (slot > 0 && result == OpenResult::Opened)
+        showOpenedEstimate(slot, path);
+    else if (slot > 0)
+        FreeMituSlot(slot, true);   // a failed read leaves no working database behind
+    return result;
+}
+
+int16_t frmMitu::readEstimate(const QString &path, int16_t slot, OpenKind kind)
+{
+    int16_t result = OpenResult::Reported;
+    ErrorFlow flow;
+    flow.step([&] {
+        switch (kind) {
+        case OpenKind::Mitu: result = LoadMituFile(path, slot); break;
+        case OpenKind::Text: result = LoadMituText(path, slot); break;
+        case OpenKind::Cad:
+            if (MituHooks::LoadRookCsv) {
+                result = MituHooks::LoadRookCsv(path, slot);
+            } else {
+                SetBusyPointer(false);
+                MsgBox(path + QStringLiteral("\rロックデザインＣＡＤデータを読み込む機能はまだありません。"),
+                       Vb::OKOnly | Vb::Exclamation);
+                result = OpenResult::Reported;
+            }
+            break;
+        default: break;
+        }
+    });
+    return result;
+}
+
+void frmMitu::showOpenedEstimate(int16_t slot, const QString &path)
+{
+    MituSlot &m = MituSlots(slot);
+    ErrorFlow flow;
+    flow.step([&] {
+        for (int16_t sheet = 1; sheet <= 3; ++sheet)
+            if (m.SheetFlg[size_t(sheet)] != 0)
+                OpenMituRs(slot, sheet);
+    }) && flow.step([&] { ShowDocument(slot); })   // binds sheet 0 to the grid
+        && flow.step([&] { SetMituGoukeiPanel(slot); })
+        && flow.step([&] { listRecentFile(path, this, &frmMitu::SetRecentMenu); })
+        && flow.step([&] {
+               if (Kankyo.KeisanTiming != 2)
+                   CompMitu(slot, true);
+           })
+        && flow.step([&] {
+               setEnabled(true);
+               if (frmDoc *doc = docWindow(slot)) {
+                   doc->tdbgrdMitu->setFocus();
+                   DoEvents();
+               }
+           });
+}
+
+void frmMitu::ReSerBuzai()
+{
+    if (!m_engine)
+        return;
+    m_engine->SettdbBuzai(tdbgrdBuzai, this, -1);
+    setLevelButtonPressed(1);
+}
+
+void frmMitu::OpenFileDialog(int16_t kind)
+{
+    ErrorFlow flow;
+    flow.step([&] {
+        PrepareOpenDialog(dlgMitu, kind);
+        QString path;
+        try {
+            path = dlgMitu.ShowOpen();
+        } catch (const VbError &error) {
+            if (error.number() != VbErr::CdlCancel)
+                throw;
+            dlgMitu.FileName.clear();
+            return;
+        }
+        if (!GetFileName(path).isEmpty())
+            OpenMituFile(path);
+        RememberCadFolder(path);
+    });
+}
+
+void frmMitu::mnuFileOpen_Click()
+{
+    unMituSetIcon();
+    OpenFileDialog(OpenDialogKind::Mitu);
+    MituSetIcon();
+    SetBusyPointer(false);
+}
+
+void frmMitu::mnuFileOpenPrn_Click()
+{
+    unMituSetIcon();
+    OpenFileDialog(OpenDialogKind::PrnForm);
+    MituSetIcon();
+    SetBusyPointer(false);
+}
+
+void frmMitu::mnuFileOpenRook_Click()
+{
+    unMituSetIcon();
+    OpenFileDialog(OpenDialogKind::Cad);
+    MituSetIcon();
+    SetBusyPointer(false);
+}
+
+void frmMitu::OpenRecentFile(int index)
+{
+    if (RecentFiles().isEmpty())
+        return;
+    const QString path = RecentFile(index);
+    if (!path.isEmpty())
+        OpenMituFile(path);
+}
+
+void frmMitu::mnuFileMRU_Click(int index)
+{
+    OpenRecentFile(index);
+}
+
 void frmMitu::mnuFileNewPForm_Click() {}
-void frmMitu::mnuFileOpen_Click() {}
-void frmMitu::mnuFileOpenPrn_Click() {}
-void frmMitu::mnuFileOpenRook_Click() {}
-void frmMitu::mnuFileSave_Click() {}
-void frmMitu::mnuFileSaveAs_Click() {}
-void frmMitu::mnuFileAll_Click() {}
 void frmMitu::mnuEditOut_Click() {}
-void frmMitu::mnuFileMRU_Click(int index) { (void)index; }
 void frmMitu::mnuEditIn_Click() {}
