@@ -182,8 +182,8 @@ private:
     void mnuFilePrintPreview_Click();
     void runQuickPreview();
     void mnuFilePrint_Click();
-    // The value being typed in the active estimate's grid is stored before a command uses it.
-    void endCellEdit();
+    // The value being typed in a document's grid is stored before a command uses it.
+    void endCellEdit(frmDoc *doc);
     // Points the print driver's hooks at this window for the runs that follow.
     void setPrintHooks();
     void mnuFileMRU_Click(int index);

@@ -46,13 +46,6 @@ bool slotTaken(int16_t slot)
     return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0;
 }
 
-// The value being typed in the active estimate's grid belongs to what is saved.
-void endCellEdit(frmDoc *doc)
-{
-    if (doc && doc->tdbgrdMitu->editActive())
-        doc->tdbgrdMitu->setEditActive(false);
-}
-
 void listRecentFile(const QString &path, frmMitu *window, void (frmMitu::*rebuild)())
 {
     if (AddRecentFile(path))

@@ -26,9 +26,9 @@ SheetPages sheetPages(const SheetPageArray &pages)
 }
 }
 
-void frmMitu::endCellEdit()
+void frmMitu::endCellEdit(frmDoc *doc)
 {
-    if (frmDoc *doc = activeDoc(); doc && doc->tdbgrdMitu->editActive())
+    if (doc && doc->tdbgrdMitu->editActive())
         doc->tdbgrdMitu->setEditActive(false);
 }
 
@@ -37,7 +37,7 @@ void frmMitu::mnuFilePrintPreview_Click()
     unMituSetIcon();
     SetBusyPointer(true);
     ErrorFlow flow;
-    flow.step([&] { endCellEdit(); }) && flow.step([&] { runQuickPreview(); });
+    flow.step([&] { endCellEdit(activeDoc()); }) && flow.step([&] { runQuickPreview(); });
     // Also after a run that failed on its way.
     menuItem(QStringLiteral("mnuFilePrintExit"))->setVisible(false);
     MituSetIcon();
