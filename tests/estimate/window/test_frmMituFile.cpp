@@ -16,6 +16,7 @@
 #include "platform/UiSupport.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,18 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 class EstimateFiles : public ::testing::Test {
 protected:

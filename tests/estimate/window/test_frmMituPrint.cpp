@@ -21,6 +21,7 @@
 #include "printing/frmPrintView.h"
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,18 +37,6 @@
 #include <functional>
 
 namespace {
-
-void closeAllWindows()
-{
-    const bool wasEnding = ProgramEnding;
-    ProgramEnding = true;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ProgramEnding = wasEnding;
-}
 
 // The estimate window opened from the start menu on a seeded program folder (the standard
 // print forms in place), with its new estimate.
