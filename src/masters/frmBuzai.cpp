@@ -497,26 +497,17 @@ void frmBuzai::MakeNewBuzai()
 
 QAction *frmBuzai::menuItem(const QString &name) const
 {
-    for (QAction *item : menuBar()->findChildren<QAction *>(name))
-        return item;
-    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
-        if (menu->menuAction()->objectName() == name)
-            return menu->menuAction();
-    return nullptr;
+    return MenuItemNamed(menuBar(), name);
 }
 
 QAction *frmBuzai::toolButton(const QString &key) const
 {
-    for (QAction *button : tbBuzai->actions())
-        if (button->objectName() == key)
-            return button;
-    return nullptr;
+    return ToolButtonNamed(tbBuzai, key);
 }
 
 QAction *frmBuzai::levelButton(int level) const
 {
-    const QList<QAction *> buttons = tbKamoku->actions();
-    return level >= 1 && level <= buttons.size() ? buttons.at(level - 1) : nullptr;
+    return ToolButtonAt(tbKamoku, level);
 }
 
 QLabel *frmBuzai::statusPanel(int panel) const

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 
 #include <utility>
 
@@ -43,4 +46,28 @@ void SetBusyPointer(bool busy)
 bool IsBusyPointer()
 {
     return QApplication::overrideCursor() != nullptr;
+}
+
+QAction *MenuItemNamed(const QMenuBar *menuBar, const QString &name)
+{
+    for (QAction *item : menuBar->findChildren<QAction *>(name))
+        return item;
+    for (QMenu *menu : menuBar->findChildren<QMenu *>())
+        if (menu->menuAction()->objectName() == name)
+            return menu->menuAction();
+    return nullptr;
+}
+
+QAction *ToolButtonNamed(const QToolBar *toolBar, const QString &key)
+{
+    for (QAction *button : toolBar->actions())
+        if (button->objectName() == key)
+            return button;
+    return nullptr;
+}
+
+QAction *ToolButtonAt(const QToolBar *toolBar, int place)
+{
+    const QList<QAction *> buttons = toolBar->actions();
+    return place >= 1 && place <= buttons.size() ? buttons.at(place - 1) : nullptr;
 }

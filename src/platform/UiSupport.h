@@ -2,6 +2,11 @@
 // Small services of the window system the procedures call directly.
 #include <functional>
 
+class QAction;
+class QMenuBar;
+class QString;
+class QToolBar;
+
 // The system beep (or the hook's call while one is installed).
 void Beep();
 // While a hook is installed, Beep calls it instead of sounding the bell, so that tests can
@@ -13,3 +18,10 @@ void DoEvents();
 // The busy (hourglass) pointer for the whole program, and back to the default arrow.
 void SetBusyPointer(bool busy);
 bool IsBusyPointer();
+
+// The windows' commands by object name, as the procedures address them: a menu item (or a
+// menu's own entry) anywhere under the menu bar, a toolbar button by key, a toolbar button by
+// its place from 1; nullptr when there is none.
+QAction *MenuItemNamed(const QMenuBar *menuBar, const QString &name);
+QAction *ToolButtonNamed(const QToolBar *toolBar, const QString &key);
+QAction *ToolButtonAt(const QToolBar *toolBar, int place);

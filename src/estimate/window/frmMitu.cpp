@@ -470,26 +470,17 @@ void frmMitu::activateChild(QMdiSubWindow *child)
 
 QAction *frmMitu::menuItem(const QString &name) const
 {
-    for (QAction *item : menuBar()->findChildren<QAction *>(name))
-        return item;
-    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
-        if (menu->menuAction()->objectName() == name)
-            return menu->menuAction();
-    return nullptr;
+    return MenuItemNamed(menuBar(), name);
 }
 
 QAction *frmMitu::toolButton(const QString &key) const
 {
-    for (QAction *button : tbMitu->actions())
-        if (button->objectName() == key)
-            return button;
-    return nullptr;
+    return ToolButtonNamed(tbMitu, key);
 }
 
 QAction *frmMitu::levelButton(int level) const
 {
-    const QList<QAction *> buttons = tbBuzai->actions();
-    return level >= 1 && level <= buttons.size() ? buttons.at(level - 1) : nullptr;
+    return ToolButtonAt(tbBuzai, level);
 }
 
 QLabel *frmMitu::statusPanel(const QString &key) const
