@@ -395,5 +395,3 @@ void frmMitu::mnuFileMRU_Click(int index)
 }
 
 void frmMitu::mnuFileNewPForm_Click() {}
-void frmMitu::mnuEditOut_Click() {}
-void frmMitu::mnuEditIn_Click() {}
