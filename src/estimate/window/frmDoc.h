@@ -39,6 +39,9 @@ public:
     // one set for the program, and puts the grid back there after it was bound anew.
     void SaveGridPos();
     void LoadGridPos();
+    // Opens the shown sheet's rows anew and binds the grid to them: rows were added or moved
+    // in the working database outside the grid.
+    void BindShownSheet();
     // Empties the grid's row selection.
     void ClearGridSelection();
 

@@ -116,6 +116,12 @@ void frmDoc::LoadGridPos()
         && flow.step([&] { tdbgrdMitu->setCol(gridPlace.col); });
 }
 
+void frmDoc::BindShownSheet()
+{
+    if (slotShowsSheet(slot()))
+        bindSheet(MituSlots(slot()).SheetNo);
+}
+
 void frmDoc::ClearGridSelection()
 {
     ErrorFlow flow;

@@ -73,6 +73,16 @@ public:
     // Opens a document by its full path; 0 or a negative OpenResult (its message shown).
     int16_t OpenMituFile(const QString &path);
 
+    // ---- Hand-over files ------------------------------------------------------------------------------
+    // 受渡しﾃﾞｰﾀ保存 of the active estimate's shown sheet: -1 when no file was chosen or
+    // nothing could be written, else 0 (also when the user would not overwrite).
+    int16_t SaveUkewatasi();
+    // The open dialog of a hand-over file: -1 when cancelled (path as it was), else 0 with the
+    // chosen full path.
+    int16_t OpenUkewatasiDialog(QString &path);
+    // 受渡しﾃﾞｰﾀ読込み: the file chosen is inserted at the current row of the shown sheet.
+    void LoadUkewatasi();
+
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
 
@@ -188,6 +198,8 @@ private:
     void setPrintHooks();
     void mnuFileMRU_Click(int index);
     void mnuEditIn_Click();
+    // Inserts the hand-over file at the current row of the document's shown sheet.
+    void insertUkewatasi(frmDoc *doc, const QString &path);
     void runEditCommand(MituCommand command);
     void runCompCommand(MituCommand command);
     void runViewCommand(MituCommand command);
