@@ -33,14 +33,14 @@ TEST(UkewatasiDialogs, SaveProposesTheNameOpenStartsEmptyAndWantsAnExistingFile)
     const CommonDialogRequest save = dialog.request(CommonDialogRequest::Mode::Save);
     EXPECT_EQ(save.title, QStringLiteral("ﾌｧｲﾙ名を付けて保存"));
     EXPECT_EQ(save.fileName, QStringLiteral("見積2.ukw"));
-    EXPECT_EQ(save.flags & CdlFlags::FileMustExist, 0);
-    EXPECT_EQ(save.flags & CdlFlags::OverwritePrompt, 0);   // the command asks its own question
+    // No overwrite prompt of the dialog: the command asks its own question.
+    EXPECT_EQ(save.flags, CdlFlags::HideReadOnly | CdlFlags::LongNames);
 
     PrepareUkewatasiOpenDialog(dialog);
     const CommonDialogRequest open = dialog.request(CommonDialogRequest::Mode::Open);
     EXPECT_EQ(open.title, QStringLiteral("受渡しファイル追加"));
     EXPECT_TRUE(open.fileName.isEmpty());
-    EXPECT_NE(open.flags & CdlFlags::FileMustExist, 0);
+    EXPECT_EQ(open.flags, CdlFlags::HideReadOnly | CdlFlags::FileMustExist | CdlFlags::LongNames);
 
     for (const CommonDialogRequest &r : {save, open}) {
         EXPECT_EQ(r.filter, QStringLiteral("見積受渡しデータ (*.ukw)|*.ukw"));
