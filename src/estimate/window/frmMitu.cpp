@@ -10,6 +10,7 @@
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlRecentFile.h"
+#include "estimate/window/PrnFormStandIn.h"
 #include "estimate/window/frmDoc.h"
 #include "masters/BuzaiPaneHooks.h"
 #include "masters/CtrTani.h"
@@ -461,9 +462,13 @@ void frmMitu::activateChild(QMdiSubWindow *child)
     // itself comes back to the front.
     if (child == m_activated.data())
         return;
+    if (auto *left = m_activated ? qobject_cast<PrnFormStandIn *>(m_activated->widget()) : nullptr)
+        left->Form_Deactivate();
     m_activated = child;
     if (doc)
         doc->Form_Activate();
+    else if (auto *form = child ? qobject_cast<PrnFormStandIn *>(child->widget()) : nullptr)
+        form->Form_Activate();
 }
 
 // ---- Controls by name ------------------------------------------------------------------------------
@@ -771,4 +776,5 @@ void InstallFrmMituOpeners()
         if (frmDoc *doc = docOfSlot(slot))
             doc->ClearGridSelection();
     };
+    InstallPrnFormWindowHooks();
 }

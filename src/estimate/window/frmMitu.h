@@ -28,6 +28,7 @@ class QTimer;
 class QToolBar;
 class clsBuzai;
 class frmDoc;
+class PrnFormStandIn;
 enum class OpenKind;
 
 class frmMitu : public QMainWindow, public BuzaiHost {
@@ -57,6 +58,8 @@ public:
     void SetFocusMitu();
     // Shows the window of a new or opened estimate and prepares it (the documents' hook).
     void ShowDocument(int16_t slot);
+    // Shows the window of a new or opened print form under its caption (the print forms' hook).
+    void ShowPrnForm(int16_t slot, const QString &caption);
 
     // ---- Saving and opening ------------------------------------------------------------------------
     // Saves the document of the slot under its name (backup 0) or writes its backup copy
@@ -88,6 +91,8 @@ public:
 
     // The active child as an estimate window (nullptr when it is none).
     frmDoc *activeDoc() const;
+    // The active child as a print-form window (nullptr when it is none).
+    PrnFormStandIn *activePrnForm() const;
     // The active child window (nullptr when none is open).
     QMdiSubWindow *currentChild() const;
     clsBuzai *engine() const { return m_engine.get(); }
@@ -211,6 +216,10 @@ private:
     int16_t openEstimate(const QString &path, OpenKind kind, bool &alreadyOpen);
     int16_t readEstimate(const QString &path, int16_t slot, OpenKind kind);
     void showOpenedEstimate(int16_t slot, const QString &path);
+    int16_t openPrnForm(const QString &path, bool &alreadyOpen);
+    // Prints or previews the active print form as a sample, through a temporary copy of it.
+    void runSampleOutput(int16_t PreviewFlg);
+    void runSamplePreview();
     void ReSerBuzai();
 
     std::unique_ptr<clsBuzai> m_engine;
@@ -231,3 +240,5 @@ private:
 
 // Installs the estimate window as the program's opener of it and of the documents' hooks.
 void InstallFrmMituOpeners();
+// The print forms' hooks that this window fills: their windows, the active one, the focus.
+void InstallPrnFormWindowHooks();

@@ -13,12 +13,15 @@
 #include "estimate/documents/mdlMituSave.h"
 #include "estimate/documents/mdlMituText.h"
 #include "estimate/documents/mdlRecentFile.h"
+#include "estimate/window/PrnFormStandIn.h"
 #include "estimate/window/frmDoc.h"
 #include "masters/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
 #include "platform/VbError.h"
+#include "platform/VbRuntime.h"
+#include "printform/mdlPrnForm.h"
 
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -44,6 +47,54 @@ QString captionOf(int16_t slot)
 bool slotTaken(int16_t slot)
 {
     return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0;
+}
+
+bool documentTaken(int16_t slot, int16_t kind)
+{
+    if (kind == DocKind::PrnForm)
+        return slot >= 1 && slot <= PrnFormSlots.count() && PrnFormSlots(slot).FreeFlg == 0;
+    return kind == DocKind::Mitu && slotTaken(slot);
+}
+
+// The name and saved state of a document of either kind.
+struct DocumentState {
+    QString &FilePath;
+    int16_t &SaveFlg;
+};
+DocumentState documentState(int16_t slot, int16_t kind)
+{
+    if (kind == DocKind::PrnForm) {
+        PrnFormData &form = PrnFormSlots(slot);
+        return {form.FilePath, form.SaveFlg};
+    }
+    MituSlot &m = MituSlots(slot);
+    return {m.FilePath, m.SaveFlg};
+}
+
+QString documentCaption(int16_t slot, int16_t kind)
+{
+    if (kind != DocKind::PrnForm)
+        return captionOf(slot);
+    const PrnFormStandIn *form = PrnFormWindow(slot);
+    return form ? form->windowTitle() : GetFileName(PrnFormSlots(slot).FilePath);
+}
+
+void renameDocument(int16_t slot, int16_t kind, const QString &fileName)
+{
+    if (kind == DocKind::PrnForm) {
+        if (PrnFormStandIn *form = PrnFormWindow(slot))
+            form->setWindowTitle(fileName);
+        return;
+    }
+    frmDocs(slot).Caption = fileName;
+    if (frmDoc *doc = docWindow(slot))
+        doc->setWindowTitle(fileName);
+}
+
+// A print form whose name is blanks has never been saved.
+bool prnFormUntitled(int16_t slot)
+{
+    return Trim(PrnFormSlots(slot).FilePath).isEmpty();
 }
 
 void listRecentFile(const QString &path, frmMitu *window, void (frmMitu::*rebuild)())
@@ -85,12 +136,11 @@ bool chooseSavePath(CommonDialog &dialog, QString &path)
 
 int16_t frmMitu::SaveMitu(int16_t slot, int16_t kind, int16_t backup)
 {
-    // Print forms are saved by their designer windows, which this program does not open yet.
-    if (kind != DocKind::Mitu || !slotTaken(slot))
+    if (!documentTaken(slot, kind))
         return -1;
     const QString remembered = panelText(PanelOne);
-    const QString caption = captionOf(slot);
-    if (!IsBackupPath(MituSlots(slot).FilePath))
+    const QString caption = documentCaption(slot, kind);
+    if (!IsBackupPath(documentState(slot, kind).FilePath))
         setPanelText(PanelOne, SavingPanelText(caption));
     SetBusyPointer(true);
     int16_t result = -1;
@@ -106,7 +156,7 @@ int16_t frmMitu::SaveMitu(int16_t slot, int16_t kind, int16_t backup)
 
 int16_t frmMitu::saveUnderItsName(int16_t slot, int16_t kind)
 {
-    MituSlot &m = MituSlots(slot);
+    const DocumentState m = documentState(slot, kind);
     const MituWriter writer = MituWriterFor(m.FilePath, kind);
     if (IsRefusedWriter(writer)) {
         SetBusyPointer(false);
@@ -123,7 +173,7 @@ int16_t frmMitu::saveUnderItsName(int16_t slot, int16_t kind)
 
 int16_t frmMitu::SaveMituAs(int16_t slot, int16_t kind)
 {
-    if (kind != DocKind::Mitu || !slotTaken(slot))
+    if (!documentTaken(slot, kind))
         return -1;
     const QString remembered = panelText(PanelOne);
     int16_t result = -1;
@@ -140,10 +190,10 @@ int16_t frmMitu::SaveMituAs(int16_t slot, int16_t kind)
 
 int16_t frmMitu::chooseAndSaveAs(int16_t slot, int16_t kind)
 {
-    MituSlot &m = MituSlots(slot);
-    const QString caption = captionOf(slot);
+    const DocumentState m = documentState(slot, kind);
+    const QString caption = documentCaption(slot, kind);
     QString proposed;
-    if (m.FilePath.isEmpty()) {
+    if (kind == DocKind::Mitu && m.FilePath.isEmpty()) {
         if (AtenaIsBlank(slot) && MsgBox(AtenaQuestionBox()) == Vb::Yes) {
             showCover(docWindow(slot));
             return -2;
@@ -167,9 +217,7 @@ int16_t frmMitu::chooseAndSaveAs(int16_t slot, int16_t kind)
     }
     if (!WriteMituDocument(writer, path, slot))
         return -1;
-    frmDocs(slot).Caption = fileName;
-    if (frmDoc *doc = docWindow(slot))
-        doc->setWindowTitle(fileName);
+    renameDocument(slot, kind, fileName);
     m.FilePath = path;
     m.SaveFlg = -1;
     listRecentFile(path, this, &frmMitu::SetRecentMenu);
@@ -190,11 +238,31 @@ void frmMitu::SaveAll(int16_t backup)
             else
                 SaveMitu(slot, DocKind::Mitu, 0);
         }
+        for (int16_t slot = 1; slot <= PrnFormSlots.count(); ++slot) {
+            if (!documentTaken(slot, DocKind::PrnForm))
+                continue;
+            if (backup != 0)
+                SaveMitu(slot, DocKind::PrnForm, -1);
+            else if (prnFormUntitled(slot))
+                SaveMituAs(slot, DocKind::PrnForm);
+            else
+                SaveMitu(slot, DocKind::PrnForm, 0);
+        }
     });
 }
 
 void frmMitu::mnuFileSave_Click()
 {
+    if (const PrnFormStandIn *form = activePrnForm()) {
+        unMituSetIcon();
+        if (prnFormUntitled(form->slot()))
+            SaveMituAs(form->slot(), DocKind::PrnForm);
+        else
+            SaveMitu(form->slot(), DocKind::PrnForm, 0);
+        MituSetIcon();
+        SetBusyPointer(false);
+        return;
+    }
     frmDoc *doc = activeDoc();
     if (!doc)
         return;
@@ -212,6 +280,13 @@ void frmMitu::mnuFileSave_Click()
 
 void frmMitu::mnuFileSaveAs_Click()
 {
+    if (const PrnFormStandIn *form = activePrnForm()) {
+        unMituSetIcon();
+        SaveMituAs(form->slot(), DocKind::PrnForm);
+        MituSetIcon();
+        SetBusyPointer(false);
+        return;
+    }
     frmDoc *doc = activeDoc();
     if (!doc)
         return;
@@ -245,10 +320,9 @@ int16_t frmMitu::OpenMituFile(const QString &path)
         if (!flow.step([&] { readerResult = openEstimate(path, kind, alreadyOpen); }))
             readerResult = OpenResult::Reported;
     } else if (kind == OpenKind::PrnForm) {
-        // The print-form designer is not part of the program yet: nothing is opened.
-        SetBusyPointer(false);
-        MsgBox(path + QStringLiteral("\r印刷形式を開く機能はまだありません。"), Vb::OKOnly | Vb::Exclamation);
-        readerResult = OpenResult::Reported;
+        ErrorFlow flow;
+        if (!flow.step([&] { readerResult = openPrnForm(path, alreadyOpen); }))
+            readerResult = OpenResult::Reported;
     }
     SetBusyPointer(false);
     const OpenOutcome outcome = OpenOutcomeOf(readerResult, alreadyOpen, path);
@@ -394,4 +468,12 @@ void frmMitu::mnuFileMRU_Click(int index)
     OpenRecentFile(index);
 }
 
-void frmMitu::mnuFileNewPForm_Click() {}
+void frmMitu::mnuFileNewPForm_Click()
+{
+    unMituSetIcon();
+    SetBusyPointer(true);
+    ErrorFlow flow;
+    flow.step([] { MakeNewPrnForm(); });
+    MituSetIcon();
+    SetBusyPointer(false);
+}

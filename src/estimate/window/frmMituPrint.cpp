@@ -37,7 +37,12 @@ void frmMitu::mnuFilePrintPreview_Click()
     unMituSetIcon();
     SetBusyPointer(true);
     ErrorFlow flow;
-    flow.step([&] { endCellEdit(activeDoc()); }) && flow.step([&] { runQuickPreview(); });
+    flow.step([&] { endCellEdit(activeDoc()); }) && flow.step([&] {
+        if (activePrnForm())
+            runSamplePreview();
+        else
+            runQuickPreview();
+    });
     // Also after a run that failed on its way.
     menuItem(QStringLiteral("mnuFilePrintExit"))->setVisible(false);
     MituSetIcon();
@@ -72,6 +77,10 @@ void frmMitu::mnuFilePrint_Click()
     ErrorFlow flow;
     flow.step([&] { stop->setVisible(true); })
         && flow.step([&] {
+               if (activePrnForm()) {
+                   runSampleOutput(0);
+                   return;
+               }
                if (!activeDoc())
                    return;
                setPrintHooks();
