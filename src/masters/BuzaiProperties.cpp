@@ -166,10 +166,14 @@ void ChooseKeisan(BuzaiProForm &form, int16_t keisan)
 
 bool ProRefused(const BuzaiProForm &form)
 {
+    return ProRefused(form.kamoku.chosen, form.keisan.chosen);
+}
+
+bool ProRefused(int16_t kamokuChosen, int16_t keisanChosen)
+{
     // A material row in an estimate is priced, never calculated from other rows.
-    const int16_t keisan = form.keisan.chosen;
-    return form.kamoku.chosen == ProOption::KamokuBuzai && keisan != ProOption::KeisanNone
-        && keisan != ProOption::KeisanOther;
+    return kamokuChosen == ProOption::KamokuBuzai && keisanChosen != ProOption::KeisanNone
+        && keisanChosen != ProOption::KeisanOther;
 }
 
 BuzaiProValues ProValuesToWrite(const BuzaiProForm &form)

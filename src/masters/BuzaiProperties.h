@@ -126,6 +126,8 @@ void ChooseKeisan(BuzaiProForm &form, int16_t keisan);
 // True when the choice is refused: 部材 with any calculation kind but 非計算・見出し行 and
 // その他の計算行 (also with none chosen).
 bool ProRefused(const BuzaiProForm &form);
+// The same rule on the chosen option indices (-1 none) of the row-kind and calculation-kind frames.
+bool ProRefused(int16_t kamokuChosen, int16_t keisanChosen);
 
 // What OK writes to each row: -1 (or no call codes) keeps the row's value.
 struct BuzaiProValues {

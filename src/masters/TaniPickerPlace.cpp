@@ -30,7 +30,7 @@ RowsThatFit rowsThatFit(float rowTopEdge, float rowBottomEdge, float gridBottom)
 
 } // namespace
 
-TaniPickerPlace PlaceTaniPicker(const TaniPickerGeometry &g)
+TaniPickerPlace PlaceTaniPicker(const TaniPickerGeometry &g, TaniPickerFallback fallback)
 {
     const float rowTopEdge = g.gridTop + g.rowTop;
     const float rowBottomEdge = rowTopEdge + g.rowHeight;
@@ -40,7 +40,7 @@ TaniPickerPlace PlaceTaniPicker(const TaniPickerGeometry &g)
     TaniPickerPlace place;
     if (fit.above == 0 && fit.below == 0) {
         place.rows = 1;
-        place.above = rowTopEdge > gridBottom - rowBottomEdge;
+        place.above = fallback == TaniPickerFallback::RoomierSide && rowTopEdge > gridBottom - rowBottomEdge;
     } else {
         place.above = fit.above > fit.below;
         place.rows = place.above ? fit.above : fit.below;

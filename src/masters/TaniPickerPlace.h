@@ -26,7 +26,11 @@ struct TaniPickerPlace {
     bool operator==(const TaniPickerPlace &) const = default;
 };
 
+// Where the picker opens when not even one row of buttons fits on either side: with one row,
+// on the side with more room or always below the row.
+enum class TaniPickerFallback : uint8_t { RoomierSide, Below };
+
 // The side with more rows that fit (ties below); the picker's right edge kept within the grid
 // by lining it up with the column's right edge. When not even one row fits on either side, one
-// row opens on the side with more room.
-TaniPickerPlace PlaceTaniPicker(const TaniPickerGeometry &g);
+// row opens where `fallback` says.
+TaniPickerPlace PlaceTaniPicker(const TaniPickerGeometry &g, TaniPickerFallback fallback = TaniPickerFallback::RoomierSide);

@@ -4,6 +4,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "estimate/calc/KeisanRow.h"
+#include "estimate/calc/MituCellRules.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/calc/mdlSimulation.h"
@@ -163,24 +164,8 @@ QString OverheadRateText(const QString &typed)
 
 bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column)
 {
-    if (keisanKbn == Kind::PageCarry)
-        return false;
-    const bool heading = (keisanKbn == Kind::Ordinary || keisanKbn == Kind::Other) && kubun < DetailLevel;
-    if (!heading)
-        return true;
-    switch (column) {
-    case MituCol::DirectCode:
-    case MituCol::Number:
-    case MituCol::Name:
-    case MituCol::Kikaku:
-    case MituCol::Kazu:
-    case MituCol::Tani:
-    case MituCol::Bikou:
-    case MituCol::Memo:
-        return true;
-    default:
-        return false;
-    }
+    const CellRule rule = MituCellRule(kubun, keisanKbn, column);
+    return rule == CellRule::Accepted || rule == CellRule::Toggles;
 }
 
 MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan)

@@ -27,9 +27,9 @@ enum class MituEditEffect {
 QString OverheadRateText(const QString &typed);
 
 // Whether a row of kind kubun (Kubun) and calculation kind keisanKbn (KeisanKbn) takes a value
-// typed into logical column `column` (MituCol). A page-carry row takes nothing; a heading or
-// 全体 row takes only its texts and 数量, since a typed amount of a heading is spread over its
-// section, which needs the user's consent first; every other row takes every column.
+// typed into logical column `column` (MituCol) without more ado: the kind rules of the cell
+// guard (MituCellRule) say it is accepted. A heading's typed total, which needs the user's
+// consent first, is not.
 bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column);
 
 // Runs the dispatch for logical column `column` (MituCol) just stored in the current row.

@@ -213,19 +213,31 @@ TEST(MituEditDispatch, EachRowKindTakesItsColumns)
     const int16_t texts[] = {MituCol::DirectCode, MituCol::Number, MituCol::Name, MituCol::Kikaku,
                              MituCol::Kazu,       MituCol::Tani,   MituCol::Bikou, MituCol::Memo};
     const auto isText = [&](int16_t column) { return std::find(std::begin(texts), std::end(texts), column) != std::end(texts); };
-    enum class Takes { All, Texts, Nothing };
+    const auto isRateClass = [](int16_t column) { return column >= MituCol::RituKubun0 && column < MituCol::Kakari0; };
+    // A 歩掛り row's 数量 and labour rates are computed, never typed.
+    const auto isComputedOnLabourRow = [](int16_t column) { return column == MituCol::Kazu || column >= MituCol::Kakari0; };
+    // Only material and blank rows have rate classes.
+    enum class Takes { All, AllButRateClasses, Texts, LabourRow, Nothing };
     const struct {
         const char *label;
         int16_t kubun, keisanKbn;
         Takes takes;
     } cases[] = {
         {"blank", 9, 0, Takes::All},          {"material", 4, 0, Takes::All},     {"全体", 0, 0, Takes::Texts},
-        {"大科目", 1, 0, Takes::Texts},        {"小科目 other", 3, 6, Takes::Texts}, {"値引き", 4, 2, Takes::All},
-        {"歩掛り under a heading", 2, 5, Takes::All}, {"page carry", 9, 10, Takes::Nothing}, {"marked", 4, 10, Takes::Nothing},
+        {"大科目", 1, 0, Takes::Texts},        {"小科目 other", 3, 6, Takes::AllButRateClasses},
+        {"値引き", 4, 2, Takes::AllButRateClasses}, {"歩掛り under a heading", 2, 5, Takes::LabourRow},
+        {"page carry", 9, 10, Takes::Nothing}, {"marked", 4, 10, Takes::Nothing},
     };
     for (const auto &c : cases)
         for (int16_t column = 0; column < MituCol::Count; ++column) {
-            const bool expected = c.takes == Takes::All || (c.takes == Takes::Texts && isText(column));
+            bool expected = false;
+            switch (c.takes) {
+            case Takes::All: expected = true; break;
+            case Takes::AllButRateClasses: expected = !isRateClass(column); break;
+            case Takes::Texts: expected = isText(column); break;
+            case Takes::LabourRow: expected = !isRateClass(column) && !isComputedOnLabourRow(column); break;
+            case Takes::Nothing: break;
+            }
             EXPECT_EQ(RowTakesColumn(c.kubun, c.keisanKbn, column), expected) << c.label << " column " << column;
         }
 }
