@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "WindowTesting.h"
+#include "MituFileFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,82 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-class EstimateFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        closeAllWindows();
-        ProgramEnding = false;
-        AppEnding = false;
-        SetBusyPointer(false);
-        CommandFile.clear();
-        SettingsStore::DeleteSetting(AppTitle, RecentFileSection);
-        setMsgBoxHook([this](const MsgBoxCall &call) {
-            messages << call.prompt;
-            return Vb::OK;
-        });
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return CommonDialogReply::cancel();
-        });
-        StandPath = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        MituPath = StandPath;
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
-        InstallFrmMituOpeners();
-    }
-    void TearDown() override
-    {
-        SetBusyPointer(false);
-        closeAllWindows();
-        setMsgBoxHook({});
-        setCommonDialogHook({});
-        SettingsStore::DeleteSetting(AppTitle, RecentFileSection);
-    }
-
-    frmMitu *openFromMenu()
-    {
-        ShowStartMenu();
-        frmMenu *menu = frmMenu::Loaded();
-        if (!menu)
-            return nullptr;
-        menu->cmdMitu->click();
-        return frmMitu::Loaded();
-    }
-    static QList<frmDoc *> documents(frmMitu *window)
-    {
-        QList<frmDoc *> docs;
-        for (QMdiSubWindow *child : window->mdiArea->subWindowList())
-            if (auto *doc = qobject_cast<frmDoc *>(child->widget()))
-                docs << doc;
-        return docs;
-    }
-    static QAction *recentItem(frmMitu *window, int index)
-    {
-        for (QAction *item : window->mnuFile->actions())
-            if (item->objectName() == QLatin1String("mnuFileMRU") && item->property("Index").toInt() == index)
-                return item;
-        return nullptr;
-    }
-    // The cover of the new estimate: an addressee and a date.
-    static void fillCover(int16_t slot)
-    {
-        MituSlot &m = MituSlots(slot);
-        m.Atena = FixedText(u"田中工業", 30);
-        m.Nen = 2024;
-        m.Tuki = 5;
-        m.Hi = 7;
-    }
-    static int workingDatabases()
-    {
-        return int(QDir(MituTempFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files).size());
-    }
-
-    QStringList messages;
-};
 
 TEST_F(EstimateFiles, SavedNewEstimateIsListedAndOpensFromItsRecentItem)
 {
