@@ -119,6 +119,7 @@ TEST_F(EstimateEndToEnd, FromTheStartMenuThroughSaveReopenPreviewAndPdfBackToThe
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     answerDialog = {};
     const MituSlot &saved = MituSlots(slot);
+    ASSERT_GT(saved.Tuki, 0);   // a new estimate is dated today
     const QString date = QStringLiteral("-%1-%2").arg(saved.Tuki, 2, 10, QLatin1Char('0')).arg(saved.Hi, 2, 10, QLatin1Char('0'));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 \\d\\d%2\\.qvk$").arg(QString::fromUtf8(addressee), date))
                     .match(proposed)
@@ -325,7 +326,9 @@ TEST_F(EstimateEndToEnd, PicturesOfFortyRowsTheCoverAndThePrintDialog)
     frmDoc *doc = window->activeDoc();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->windowTitle(), QStringLiteral("四十行.qvk"));
-    // The size of a common laptop screen, on which the window stands maximised.
+    // The size of a common laptop screen, on which the window stands maximised. The toolbar was
+    // laid out at load against the offscreen platform's smaller screen; a run with
+    // "-platform offscreen:configfile=<file>" describing a 1280×800 screen shows it whole.
     window->resize(1280, 800);
     QCoreApplication::processEvents();
 
