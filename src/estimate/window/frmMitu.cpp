@@ -9,6 +9,7 @@
 #include "core/shared/MdlGenral.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlRecentFile.h"
 #include "estimate/window/PrnFormStandIn.h"
 #include "estimate/window/frmDoc.h"
@@ -760,6 +761,8 @@ void InstallFrmMituOpeners()
         frmDoc *doc = main ? main->activeDoc() : nullptr;
         return doc ? doc->tdbgrdMitu : nullptr;
     };
+    // The print forms' placeholders (addressee, date, totals) read the active estimate.
+    InstallPrnFormHooks();
     MituBuzaiFindStart = [] {
         if (frmMitu *main = window(); main && main->engine())
             main->engine()->Find();

@@ -1,0 +1,197 @@
+#pragma once
+// The estimate window as the user reaches it: the start menu's estimate button on a program
+// folder of the test's own (seeded with the standard print forms, an empty material master),
+// with a settings folder of its own (the recent list starts empty). Message boxes and file
+// dialogs go to answerBox / answerDialog; by default any of them fails the test.
+#include "estimate/window/frmDoc.h"
+#include "estimate/window/frmMitu.h"
+
+#include "core/MdlMain.h"
+#include "core/frmMenu.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "estimate/calc/MituColumns.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/AppFolders.h"
+#include "platform/CommonDialog.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
+#include "printing/PrntMain.h"
+
+#include "TestSupport.h"
+#include "WindowTesting.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class MituWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeAllWindows();
+        ProgramEnding = false;
+        AppEnding = false;
+        SetBusyPointer(false);
+        FormParam.clear();
+        CommandFile.clear();
+        PrnCancel = 0;
+        home = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        programHome = std::make_unique<ScopedEnv>("TAMARO_HOME", home.toUtf8());
+        configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (home + QStringLiteral("config")).toUtf8());
+        setMsgBoxHook([this](const MsgBoxCall &call) {
+            if (answerBox)
+                return answerBox(call);
+            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
+            return Vb::Cancel;
+        });
+        setCommonDialogHook([this](const CommonDialogRequest &request) {
+            if (answerDialog)
+                return answerDialog(request);
+            ADD_FAILURE() << "unexpected file dialog: " << request.title.toStdString();
+            return CommonDialogReply::cancel();
+        });
+        ASSERT_TRUE(AppFolders::seedProgramFolder(home));
+        StandPath = home + QStringLiteral("Standard/");
+        PrnPath = home + QStringLiteral("PrnForm/");
+        MituPath = home + QStringLiteral("Data/");
+        SetKankyoDefault();
+        SetJisyaDefault();
+        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+        MakeBuzaiDB(Kankyo.BuzaiPath);
+        BuzaiDB.Close();
+        InstallFrmMituOpeners();
+    }
+    void TearDown() override
+    {
+        SetBusyPointer(false);
+        UnloadPrintView();
+        closeAllWindows();
+        ProgramEnding = false;
+        AppEnding = false;
+        setMsgBoxHook({});
+        setCommonDialogHook({});
+        PrntHooks::ShowPreview = {};
+        PrnCancel = 0;
+        configHome.reset();
+        programHome.reset();
+    }
+
+    // Presses the start menu's estimate button; the estimate window it opened.
+    static frmMitu *openFromMenu()
+    {
+        ShowStartMenu();
+        frmMenu *menu = frmMenu::Loaded();
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        QTest::mouseClick(menu->cmdMitu, Qt::LeftButton);
+        return frmMitu::Loaded();
+    }
+    static QList<frmDoc *> documents(frmMitu *window)
+    {
+        QList<frmDoc *> docs;
+        for (QMdiSubWindow *child : window->mdiArea->subWindowList())
+            if (auto *doc = qobject_cast<frmDoc *>(child->widget()))
+                docs << doc;
+        return docs;
+    }
+    static QAction *recentItem(frmMitu *window, int index)
+    {
+        for (QAction *item : window->mnuFile->actions())
+            if (item->objectName() == QLatin1String("mnuFileMRU") && item->property("Index").toInt() == index)
+                return item;
+        return nullptr;
+    }
+    static QToolButton *toolButtonWidget(frmMitu *window, const char *key)
+    {
+        QAction *button = window->toolButton(QString::fromLatin1(key));
+        return button ? qobject_cast<QToolButton *>(window->tbMitu->widgetForAction(button)) : nullptr;
+    }
+    static void clickTab(frmDoc *doc, int tab)
+    {
+        QTest::mouseClick(doc->sstMitu, Qt::LeftButton, Qt::NoModifier, doc->sstMitu->tabRect(tab).center());
+    }
+
+    // Types the text into the widget key by key (QTest::keyClicks takes only ASCII).
+    static void typeText(QWidget *widget, const QString &text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    // Types the text into a cell of the grid as the user does: keys on the grid start the cell
+    // editor, which takes the rest, and Return stores it. row counts from the grid's top row.
+    static void typeInto(frmDoc *doc, int row, int16_t column, const QString &text)
+    {
+        DbGrid *grid = doc->tdbgrdMitu;
+        const int gridColumn = ColNoToGridCol(column);
+        int split = 0;
+        while (split < grid->splitCount() - 1 && !grid->columnVisible(split, gridColumn))
+            ++split;
+        grid->setCurrentSplit(split);
+        grid->setRow(row);
+        grid->setCol(gridColumn);
+        QWidget *view = grid->splitView(split);
+        view->setFocus();
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view,
+                                Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (grid->editActive())
+            QTest::keyClick(grid->editor(), Qt::Key_Return);
+    }
+
+    // Runs `act` on the first modal dialog that opens while the caller's command runs.
+    void onModalDialog(QObject *context, std::function<void(QWidget &)> act)
+    {
+        auto *poll = new QTimer(context);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        });
+        poll->start();
+    }
+
+    // Runs `act` at the first moment status panel 1 shows `text`: a long command lets events
+    // through while it writes its progress there.
+    static void whenPanelShows(frmMitu *window, const QString &text, std::function<void()> act)
+    {
+        auto *poll = new QTimer(window);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [window, poll, text, act] {
+            if (!window->panelText(QStringLiteral("Memo")).contains(text))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act();
+        });
+        poll->start();
+    }
+
+    QString home;
+    std::function<int(const MsgBoxCall &)> answerBox;
+    std::function<CommonDialogReply(const CommonDialogRequest &)> answerDialog;
+
+private:
+    std::unique_ptr<ScopedEnv> programHome;
+    std::unique_ptr<ScopedEnv> configHome;
+};
