@@ -92,10 +92,10 @@ void PlaceholderWindow::closeEvent(QCloseEvent *event)
         EndProgram();
         return;
     }
-    // The material and estimate windows always go back to the start menu; the unit window
-    // and the settings dialog only when the start menu opened them.
+    // The material window always goes back to the start menu; the unit window and the
+    // settings dialog only when the start menu opened them.
     const bool fromMenu = FormParam == QLatin1String("Menu");
-    if (m_kind == Kind::MaterialWindow || m_kind == Kind::EstimateWindow || fromMenu)
+    if (m_kind == Kind::MaterialWindow || fromMenu)
         ShowStartMenu();
 }
 
@@ -111,14 +111,9 @@ void ShowFrmBuzai()
 
 void LoadFrmMitu()
 {
-    if (WindowOpenerHooks::LoadFrmMitu) {
+    // The estimate window has no stand-in: the program installs it before anything opens.
+    if (WindowOpenerHooks::LoadFrmMitu)
         WindowOpenerHooks::LoadFrmMitu();
-        return;
-    }
-    const QString file = CommandFile;
-    CommandFile.clear();
-    open(PlaceholderWindow::Kind::EstimateWindow, QStringLiteral("見積"),
-         file.isEmpty() ? QStringLiteral("新しい見積") : QStringLiteral("ファイル: ") + file);
 }
 
 void ShowFrmTani()

@@ -24,7 +24,8 @@ void UnloadFrmJisya();
 void UnloadFrmTani();
 
 // The window libraries sit above core: a window built there installs its opener and unloader
-// here at start-up. Until it is installed, the opener shows a stand-in.
+// here at start-up. Until it is installed, the opener shows a stand-in; the estimate window has
+// none, and its opener does nothing until the estimate window is installed.
 namespace WindowOpenerHooks {
 inline std::function<void()> ShowFrmBuzai;
 inline std::function<void()> LoadFrmMitu;

@@ -3,6 +3,7 @@
 
 #include "core/MdlMain.h"
 #include "core/PlaceholderWindows.h"
+#include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
@@ -11,6 +12,7 @@
 #include "platform/AppFolders.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/UiSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 const QString SecondCopyMessage = QStringLiteral("本アプリケーションはすでに開かれています。");
@@ -206,22 +210,32 @@ TEST_F(StartUp, ALargeFontScreenShowsTheMessageAndEnds)
 
 TEST_F(StartUp, CommandLinePicksTheFirstWindow)
 {
+    // The estimate window sits above this library: its opener is recorded here with the file it
+    // is handed, and the window itself is checked with the estimate window.
+    QStringList estimateOpens;
+    WindowOpenerHooks::LoadFrmMitu = [&] {
+        estimateOpens << CommandFile;
+        CommandFile.clear();
+        SetBusyPointer(false);   // as every window that opens
+    };
     const struct {
         QStringList arguments;
         bool menu;
-        PlaceholderWindow::Kind kind;
+        std::optional<PlaceholderWindow::Kind> kind;
         QString detailHas;
+        std::optional<QString> estimateFile;
     } cases[] = {
-        {{}, true, {}, {}},
-        {{"foo"}, true, {}, {}},
-        {{"/x/a.barx"}, false, PlaceholderWindow::Kind::MaterialWindow, "/x/a.barx"},
-        {{"\"/a.b/x.qvk\""}, false, PlaceholderWindow::Kind::EstimateWindow, "/a.b/x.qvk"},
-        {{"/x/form.qvp"}, false, PlaceholderWindow::Kind::EstimateWindow, "/x/form.qvp"},
-        {{"/x/Tani.tarx"}, false, PlaceholderWindow::Kind::UnitWindow, {}},
-        {{"/x/KankyoM.karx"}, false, PlaceholderWindow::Kind::SettingsDialog, {}},
+        {{}, true, {}, {}, {}},
+        {{"foo"}, true, {}, {}, {}},
+        {{"/x/a.barx"}, false, PlaceholderWindow::Kind::MaterialWindow, "/x/a.barx", {}},
+        {{"\"/a.b/x.qvk\""}, false, {}, {}, "/a.b/x.qvk"},
+        {{"/x/form.qvp"}, false, {}, {}, "/x/form.qvp"},
+        {{"/x/Tani.tarx"}, false, PlaceholderWindow::Kind::UnitWindow, {}, {}},
+        {{"/x/KankyoM.karx"}, false, PlaceholderWindow::Kind::SettingsDialog, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        estimateOpens.clear();
         MsgBoxRecorder boxes;
         StartUpOptions options;
         options.instanceName = testInstanceName();
@@ -233,27 +247,27 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
         // The folders and the settings were read on the way.
         EXPECT_EQ(SystemPath, AppFolders::programFolder());
         EXPECT_TRUE(QFileInfo::exists(StandPath + KankyoFileName));
-        if (c.menu) {
-            ASSERT_NE(frmMenu::Loaded(), nullptr);
+        EXPECT_EQ(frmMenu::Loaded() != nullptr, c.menu);
+        if (c.menu)
             EXPECT_TRUE(frmMenu::Loaded()->isVisible());
-        } else {
-            EXPECT_EQ(frmMenu::Loaded(), nullptr);
-            PlaceholderWindow *window = PlaceholderWindow::Find(c.kind);
+        if (c.kind) {
+            PlaceholderWindow *window = PlaceholderWindow::Find(*c.kind);
             ASSERT_NE(window, nullptr);
             EXPECT_TRUE(window->isVisible());
             if (!c.detailHas.isEmpty()) {
                 EXPECT_TRUE(window->detail().contains(c.detailHas)) << window->detail().toStdString();
             }
         }
-        if (c.kind == PlaceholderWindow::Kind::MaterialWindow && !c.menu) {
+        if (c.kind == PlaceholderWindow::Kind::MaterialWindow) {
             EXPECT_EQ(Kankyo.BuzaiPath, "/x/a.barx");
         }
-        if (c.kind == PlaceholderWindow::Kind::EstimateWindow && !c.menu) {
-            EXPECT_TRUE(CommandFile.isEmpty()); // the estimate window took it
-        }
+        // The estimate window is opened once with the file, and takes it.
+        EXPECT_EQ(estimateOpens, c.estimateFile ? QStringList{*c.estimateFile} : QStringList{});
+        EXPECT_TRUE(CommandFile.isEmpty());
         closeAllWindows();
         ReleaseInstanceLock();
     }
+    WindowOpenerHooks::LoadFrmMitu = {};
 }
 
 TEST_F(StartUp, StartingSeedsTheProgramFolder)

@@ -4,12 +4,14 @@
 #include "core/ClsGeneral.h"
 #include "core/MdlMain.h"
 #include "core/PlaceholderWindows.h"
+#include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/PathSetting.h"
 #include "platform/CloseReason.h"
 #include "platform/ResPicture.h"
+#include "platform/UiSupport.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -110,7 +112,6 @@ TEST_F(StartMenu, EachOpeningButtonOpensItsWindowAndUnloadsTheMenu)
         PlaceholderWindow::Kind kind;
         bool handsMenu; // FormParam "Menu" for windows that go back to the menu by it
     } cases[] = {
-        {&frmMenu::cmdMitu, PlaceholderWindow::Kind::EstimateWindow, false},
         {&frmMenu::cmdBuzai, PlaceholderWindow::Kind::MaterialWindow, false},
         {&frmMenu::cmdTani, PlaceholderWindow::Kind::UnitWindow, true},
         {&frmMenu::cmdSet, PlaceholderWindow::Kind::SettingsDialog, true},
@@ -135,6 +136,21 @@ TEST_F(StartMenu, EachOpeningButtonOpensItsWindowAndUnloadsTheMenu)
         EXPECT_TRUE(frmMenu::Loaded()->isEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(StartMenu, EstimateButtonOpensTheEstimateWindowAndUnloadsTheMenu)
+{
+    // The estimate window sits above this library; its opener is recorded here.
+    int opens = 0;
+    WindowOpenerHooks::LoadFrmMitu = [&] {
+        ++opens;
+        EXPECT_TRUE(CommandFile.isEmpty());   // a new estimate, no file
+        SetBusyPointer(false);                // as every window that opens
+    };
+    menu->cmdMitu->click();
+    WindowOpenerHooks::LoadFrmMitu = {};
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
 }
 
 TEST_F(StartMenu, UnitWindowOpenedElsewhereDoesNotReopenTheMenu)

@@ -20,6 +20,7 @@
 #include "platform/UiSupport.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -361,8 +362,9 @@ bool frmDoc::Form_QueryUnload(int mode)
     if (m.SaveFlg != 0)
         return true;
     for (;;) {
-        if (parentWidget())
-            parentWidget()->setFocus();
+        // The document asking comes to the front, so that the user sees which one it is.
+        if (auto *child = qobject_cast<QMdiSubWindow *>(parentWidget()); child && child->mdiArea())
+            child->mdiArea()->setActiveSubWindow(child);
         DoEvents();
         const QString prompt = windowTitle() + QStringLiteral("は 変更されています。保存しますか？");
         const int buttons = AppEnding ? Vb::YesNo | Vb::Question | Vb::SystemModal : Vb::YesNoCancel | Vb::Question;

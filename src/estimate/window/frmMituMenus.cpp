@@ -471,12 +471,16 @@ void frmMitu::runViewCommand(MituCommand command)
             break;
         const QRect area = mdiArea->viewport()->rect();
         const int n = int(shown.size());
+        // Each child runs to where the next begins, so that together they fill the area.
+        auto edge = [n](int length, int i) { return length * i / n; };
         for (int i = 0; i < n; ++i) {
             shown[i]->showNormal();
             if (command == C::WinTileHorizontal)
-                shown[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+                shown[i]->setGeometry(0, edge(area.height(), i), area.width(),
+                                      edge(area.height(), i + 1) - edge(area.height(), i));
             else
-                shown[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+                shown[i]->setGeometry(edge(area.width(), i), 0, edge(area.width(), i + 1) - edge(area.width(), i),
+                                      area.height());
         }
         break;
     }
