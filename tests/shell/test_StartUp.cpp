@@ -248,8 +248,9 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
         EXPECT_EQ(SystemPath, AppFolders::programFolder());
         EXPECT_TRUE(QFileInfo::exists(StandPath + KankyoFileName));
         EXPECT_EQ(frmMenu::Loaded() != nullptr, c.menu);
-        if (c.menu)
+        if (c.menu) {
             EXPECT_TRUE(frmMenu::Loaded()->isVisible());
+        }
         if (c.kind) {
             PlaceholderWindow *window = PlaceholderWindow::Find(*c.kind);
             ASSERT_NE(window, nullptr);

@@ -761,8 +761,6 @@ void InstallFrmMituOpeners()
         frmDoc *doc = main ? main->activeDoc() : nullptr;
         return doc ? doc->tdbgrdMitu : nullptr;
     };
-    // The print forms' placeholders (addressee, date, totals) read the active estimate.
-    InstallPrnFormHooks();
     MituBuzaiFindStart = [] {
         if (frmMitu *main = window(); main && main->engine())
             main->engine()->Find();
