@@ -127,6 +127,19 @@ void BM_PasteRowsInsertion(benchmark::State &state)
 }
 BENCHMARK(BM_PasteRowsInsertion)->Unit(benchmark::kMillisecond);
 
+// The same without the recalculation, to show how the time divides.
+void BM_PasteRowsInsertionWithoutRecalculation(benchmark::State &state)
+{
+    PagedEstimate &e = estimate();
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.restore();
+        state.ResumeTiming();
+        EditInsertMitu(e.slot, MituInsertMode::Clipboard, {positionOfRow(InsertAt)}, 0, e.text);
+    }
+}
+BENCHMARK(BM_PasteRowsInsertionWithoutRecalculation)->Unit(benchmark::kMillisecond);
+
 // The limit: the rows behind moved to their new places from the last one back, the new rows
 // placed, all through one record set in one transaction; no carry row is taken away or made.
 void BM_PasteRowsDirectLimit(benchmark::State &state)

@@ -167,21 +167,19 @@ struct MovedRow {
     bool carry;
 };
 
-// Gives every row of the sheet from position `from` on a temporary place −1, −2, … in order.
-std::vector<MovedRow> moveAside(Recordset &rows, int16_t sheet, int32_t from)
+// Takes every row of the sheet from position `from` on out of the way to a negative place (its
+// old position negated), remembering their order; the positions from `from` on are then free.
+std::vector<MovedRow> moveAside(Database &db, Recordset &rows, int16_t sheet, int32_t from)
 {
     std::vector<MovedRow> moved;
     const int field = MituFld::Cnt0 + sheet;
     if (rows.RecordCount() == 0)
         return moved;
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        if (RowLong(rows, field) < from)
-            continue;
-        moved.push_back({rows.Bookmark(), isCarryRow(rows)});
-        rows.Edit();
-        rows.setField(field, -int32_t(moved.size()));
-        rows.Update();
-    }
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+        if (RowLong(rows, field) >= from)
+            moved.push_back({rows.Bookmark(), isCarryRow(rows)});
+    if (!moved.empty())
+        db.Execute(QStringLiteral("UPDATE Mitu SET %1 = -%1 WHERE %1 >= ?").arg(CntField(sheet)), {from});
     return moved;
 }
 
@@ -235,7 +233,7 @@ void insertRows(int16_t slot, int16_t sheet, int16_t mode, int blankCount, int32
 {
     MituSlot &m = MituSlots(slot);
     Recordset rows = sheetRows(m, sheet);
-    const std::vector<MovedRow> moved = moveAside(rows, sheet, start);
+    const std::vector<MovedRow> moved = moveAside(m.MituDb, rows, sheet, start);
     const int before = rows.RecordCount();
     int32_t k = 1;
     if (mode == MituInsertMode::Blank) {
