@@ -1,0 +1,352 @@
+#include "estimate/calc/MituRowOps.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "estimate/calc/MituClipRows.h"
+#include "estimate/calc/PageRows.h"
+#include "estimate/documents/MituSlot.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituRow.h"
+#include "estimate/documents/mdlUkewatasi.h"
+#include "platform/Clipboard.h"
+#include "platform/MsgBox.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+bool takenSlot(int16_t slot)
+{
+    return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0;
+}
+
+bool validSheet(int16_t sheet)
+{
+    return sheet >= 0 && sheet < SheetCount;
+}
+
+int32_t positionAt(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        throw VbError(VbErr::Overflow);
+    return int32_t(value);
+}
+
+bool isCarryRow(const Recordset &rows)
+{
+    return RowInt(rows, MituFld::KeisanKbn) == KeisanKbnCode::Carry;
+}
+
+// The sheet's rows in position order: the second cursor every operation works through.
+Recordset sheetRows(MituSlot &m, int16_t sheet)
+{
+    return m.MituDb.OpenRecordset(SheetQuery(sheet));
+}
+
+// Where each row of the sheet stands, page-carry rows left out (they are never selected).
+std::unordered_map<int32_t, int64_t> rowsByPosition(Recordset &rows, int16_t sheet)
+{
+    std::unordered_map<int32_t, int64_t> found;
+    if (rows.RecordCount() == 0)
+        return found;
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+        if (!isCarryRow(rows))
+            found.emplace(RowLong(rows, MituFld::Cnt0 + sheet), rows.Bookmark());
+    return found;
+}
+
+// Moves the rows set to the selected row at `position`; false when no row stands there. Each
+// row is handled once, however often the selection names it.
+bool takeSelectedRow(Recordset &rows, std::unordered_map<int32_t, int64_t> &index, int32_t position)
+{
+    const auto found = index.find(position);
+    if (found == index.end() || position <= 0)
+        return false;
+    rows.setBookmark(found->second);
+    index.erase(found);
+    return true;
+}
+
+bool onOtherSheet(const Recordset &row, int16_t sheet)
+{
+    for (int16_t other = 0; other < SheetCount; ++other)
+        if (other != sheet && RowLong(row, MituFld::Cnt0 + other) != 0)
+            return true;
+    return false;
+}
+
+// Deletes the sheet's page-carry rows and the rows marked for deletion, wherever they stand on
+// the sheet (negative places of an insertion included). Both carry KeisanKbn 10 and stand on
+// this sheet alone, so a set of just those rows is all DelPageRows needs to walk.
+void deleteCarryAndMarkedRows(Database &db, int16_t sheet)
+{
+    Recordset marked = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn = ? AND ") + CntField(sheet)
+                                            + QStringLiteral(" <> 0"),
+                                        {KeisanKbnCode::Carry});
+    DelPageRows(marked);
+    marked.Close();
+}
+
+// Places the row at a position without giving it the blank-row values; its calculation kind
+// stays what it was (placing resets it).
+void placeKeepingKind(int16_t slot, Recordset &rows, int16_t sheet, int32_t position, const PageLayout &layout)
+{
+    const int16_t kind = RowInt(rows, MituFld::KeisanKbn);
+    rows.Edit();
+    SetRowCnt(slot, rows, sheet, position, layout.F, layout.R, false);
+    rows.setField(MituFld::KeisanKbn, kind);
+    rows.Update();
+}
+
+// Closes the sheet's rows up from position 1 in their order, leaving every carry slot free.
+// LastCnt of the sheet ends as the last position rewritten.
+void renumberSheet(int16_t slot, Recordset &rows, int16_t sheet)
+{
+    MituSlot &m = MituSlots(slot);
+    const PageLayout layout = SlotPageLayout(slot);
+    const int field = MituFld::Cnt0 + sheet;
+    int32_t p = 0;
+    if (rows.RecordCount() == 0)
+        return;
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        if (RowLong(rows, field) <= 0)
+            continue;
+        ++p;
+        if (RowLong(rows, field) == p)
+            continue;
+        m.LastCnt[std::size_t(sheet)] = 0;
+        if (IsCarrySlot(p, layout.F, layout.R))
+            ++p;
+        placeKeepingKind(slot, rows, sheet, p, layout);
+    }
+}
+
+// Runs one operation's work in one transaction. An error undoes all of it (LastCnt too) and
+// goes to the reporter; retry runs the work again from the start.
+template <class Work>
+MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
+{
+    MituSlot &m = MituSlots(slot);
+    MituRowOpResult result;
+    result.sheet = sheet;
+    const auto lastCnt = m.LastCnt;
+    ErrorFlow flow;
+    flow.step([&] {
+        MituRowOpResult attempt = result;
+        try {
+            InTransaction(m.MituDb, [&] { work(attempt); });
+        } catch (...) {
+            m.LastCnt = lastCnt;
+            throw;
+        }
+        attempt.committed = true;
+        result = attempt;
+    });
+    if (result.committed && result.changedRows > 0)
+        m.SaveFlg = 0;
+    if (m.MituRs[std::size_t(sheet)].isOpen())
+        OpenMituRs(slot, sheet);
+    result.recalculate = Kankyo.KeisanTiming != 2;
+    return result;
+}
+
+MituRowOpResult nothingDone()
+{
+    MituRowOpResult result;
+    result.recalculate = Kankyo.KeisanTiming != 2;
+    return result;
+}
+
+// ---- insertion ----
+
+struct MovedRow {
+    int64_t bookmark;
+    bool carry;
+};
+
+// Takes every row of the sheet from position `from` on out of the way to a negative place (its
+// old position negated), remembering their order; the positions from `from` on are then free.
+std::vector<MovedRow> moveAside(Database &db, Recordset &rows, int16_t sheet, int32_t from)
+{
+    std::vector<MovedRow> moved;
+    const int field = MituFld::Cnt0 + sheet;
+    if (rows.RecordCount() == 0)
+        return moved;
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+        if (RowLong(rows, field) >= from)
+            moved.push_back({rows.Bookmark(), isCarryRow(rows)});
+    if (!moved.empty())
+        db.Execute(QStringLiteral("UPDATE Mitu SET %1 = -%1 WHERE %1 >= ?").arg(CntField(sheet)), {from});
+    return moved;
+}
+
+// Mode 1: n blank rows from `start` on. A row that lands on a carry slot is a page-carry row
+// until the carry rows are rebuilt. Returns 1 + the positions used.
+int32_t addBlankRows(int16_t slot, Recordset &rows, int16_t sheet, int32_t start, int n)
+{
+    const PageLayout layout = SlotPageLayout(slot);
+    int32_t k = 1;
+    for (int j = 1; j <= n; ++k) {
+        rows.AddNew();
+        SetRowCnt(slot, rows, sheet, positionAt(int64_t(start) + k - 1), layout.F, layout.R, true);
+        if (!isCarryRow(rows))
+            ++j;
+        rows.Update();
+    }
+    return k;
+}
+
+// The moved rows back from start + k − 1 on in their order, old page-carry rows left where
+// they are (they are deleted next). Returns the first position used (0 when none was).
+int32_t placeBack(int16_t slot, Recordset &rows, int16_t sheet, int32_t start, int32_t k, const std::vector<MovedRow> &moved)
+{
+    const PageLayout layout = SlotPageLayout(slot);
+    int32_t first = 0;
+    for (const MovedRow &row : moved) {
+        if (row.carry)
+            continue;
+        if (IsCarrySlot(positionAt(int64_t(start) + k - 1), layout.F, layout.R))
+            ++k;
+        const int32_t at = positionAt(int64_t(start) + k - 1);
+        rows.setBookmark(row.bookmark);
+        placeKeepingKind(slot, rows, sheet, at, layout);
+        if (first == 0)
+            first = at;
+        ++k;
+    }
+    return first;
+}
+
+// The insertion point: the smallest selected position, or the current row's.
+int32_t insertionPoint(int16_t mode, const std::vector<int32_t> &selected, int32_t currentPosition)
+{
+    if (!selected.empty())
+        return *std::min_element(selected.begin(), selected.end());
+    return mode == MituInsertMode::Blank ? 0 : currentPosition;
+}
+
+void insertRows(int16_t slot, int16_t sheet, int16_t mode, int blankCount, int32_t start, const QString &source,
+                MituRowOpResult &result)
+{
+    MituSlot &m = MituSlots(slot);
+    Recordset rows = sheetRows(m, sheet);
+    const std::vector<MovedRow> moved = moveAside(m.MituDb, rows, sheet, start);
+    const int before = rows.RecordCount();
+    int32_t k = 1;
+    if (mode == MituInsertMode::Blank) {
+        k = addBlankRows(slot, rows, sheet, start, blankCount);
+        result.changedRows = blankCount;
+    } else if (mode == MituInsertMode::Clipboard) {
+        const MituPasteResult pasted = ClipPasteMitu(slot, rows, source, start);
+        k = pasted.next;
+        result.changedRows = pasted.pastedRows;
+        result.sourceStopped = pasted.stopped;
+    } else {
+        result.sourceCode = GetUkewatasi(slot, rows, start, source);
+        result.sourceStopped = result.sourceCode <= 0;
+        k = result.sourceStopped ? 1 : result.sourceCode;
+        result.changedRows = rows.RecordCount() - before;
+    }
+    result.insertedAt = start;
+    result.movedTo = placeBack(slot, rows, sheet, start, k, moved);
+    deleteCarryAndMarkedRows(m.MituDb, sheet);
+    rows.Close();
+    Recordset ordered = sheetRows(m, sheet);
+    AddPageRows(slot, sheet, ordered);
+}
+
+} // namespace
+
+MituCopyResult EditCopyMitu(int16_t slot, int16_t mode, const std::vector<int32_t> &positions)
+{
+    MituCopyResult result;
+    result.recalculate = Kankyo.KeisanTiming != 2;
+    if (!takenSlot(slot))
+        return result;
+    result.text = ClipCopyMitu(slot, positions);
+    result.taken = ClipboardPutText(result.text);
+    if (mode == 2 && result.taken)
+        result.cut = EditDeleteMitu(slot, positions);
+    return result;
+}
+
+MituRowOpResult EditDeleteMitu(int16_t slot, const std::vector<int32_t> &positions)
+{
+    if (!takenSlot(slot) || !validSheet(MituSlots(slot).SheetNo))
+        return nothingDone();
+    const int16_t sheet = MituSlots(slot).SheetNo;
+    return runRowOperation(slot, sheet, [&](MituRowOpResult &result) {
+        Recordset rows = sheetRows(MituSlots(slot), sheet);
+        std::unordered_map<int32_t, int64_t> index = rowsByPosition(rows, sheet);
+        for (int32_t position : positions) {
+            if (!takeSelectedRow(rows, index, position))
+                continue;
+            const bool elsewhere = onOtherSheet(rows, sheet);
+            rows.Edit();
+            if (elsewhere)
+                rows.setField(MituFld::Cnt0 + sheet, int32_t(0));   // leaves this sheet only
+            else
+                rows.setField(MituFld::KeisanKbn, KeisanKbnCode::Carry);   // marked for deletion
+            rows.Update();
+            ++result.changedRows;
+        }
+        rows.Close();
+        if (result.changedRows == 0)
+            return;
+        deleteCarryAndMarkedRows(MituSlots(slot).MituDb, sheet);
+        // The rows left, still in their old order, close up and get their carry rows back.
+        Recordset remaining = sheetRows(MituSlots(slot), sheet);
+        renumberSheet(slot, remaining, sheet);
+        AddPageRows(slot, sheet, remaining);
+    });
+}
+
+MituRowOpResult EditClearMitu(int16_t slot, const std::vector<int32_t> &positions)
+{
+    if (!takenSlot(slot) || !validSheet(MituSlots(slot).SheetNo))
+        return nothingDone();
+    const int16_t sheet = MituSlots(slot).SheetNo;
+    const PageLayout layout = SlotPageLayout(slot);
+    return runRowOperation(slot, sheet, [&](MituRowOpResult &result) {
+        Recordset rows = sheetRows(MituSlots(slot), sheet);
+        std::unordered_map<int32_t, int64_t> index = rowsByPosition(rows, sheet);
+        for (int32_t position : positions) {
+            if (!takeSelectedRow(rows, index, position))
+                continue;
+            rows.Edit();
+            if (onOtherSheet(rows, sheet)) {
+                // The row keeps its values on the other sheets; a blank row takes its place here.
+                rows.setField(MituFld::Cnt0 + sheet, int32_t(0));
+                rows.Update();
+                rows.AddNew();
+                SetRowCnt(slot, rows, sheet, position, layout.F, layout.R, true);
+            } else {
+                ClearMituRow(rows);
+            }
+            rows.Update();
+            ++result.changedRows;
+        }
+    });
+}
+
+MituRowOpResult EditInsertMitu(int16_t slot, int16_t mode, const std::vector<int32_t> &positions,
+                               int32_t currentPosition, const QString &source)
+{
+    if (!takenSlot(slot) || mode < MituInsertMode::Blank || mode > MituInsertMode::Ukewatasi)
+        return nothingDone();
+    const int16_t sheet = mode == MituInsertMode::Ukewatasi ? UkewatasiSheet(slot) : MituSlots(slot).SheetNo;
+    std::vector<int32_t> selected;
+    std::copy_if(positions.begin(), positions.end(), std::back_inserter(selected), [](int32_t p) { return p > 0; });
+    const int32_t start = insertionPoint(mode, selected, currentPosition);
+    if (!validSheet(sheet) || start < 1)
+        return nothingDone();
+    MituRowOpResult result = runRowOperation(slot, sheet, [&](MituRowOpResult &attempt) {
+        insertRows(slot, sheet, mode, int(selected.size()), start, source, attempt);
+    });
+    if (mode == MituInsertMode::Clipboard && result.committed && result.sourceStopped)
+        MsgBox(MituPasteTypeMessage, Vb::Critical);
+    return result;
+}

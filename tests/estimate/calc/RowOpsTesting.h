@@ -1,0 +1,113 @@
+#pragma once
+// An estimate laid out in pages of 17 rows (no shorter first page, carry slots 18, 36, …) with
+// material rows named r1, r2, … and readers of a sheet as the list of what stands at 1, 2, 3 …
+#include "CalcTesting.h"
+
+#include "estimate/calc/PageRows.h"
+
+#include <QStringList>
+
+class RowOpsTest : public CalcTest {
+protected:
+    static constexpr int F = 0;
+    static constexpr int R = 17;
+
+    // The active estimate with n material rows r1 … rn from position 1 on, carry slots stepped
+    // over, the carry rows in place, sheet 0 shown and nothing changed yet.
+    int16_t pagedEstimate(int n)
+    {
+        const int16_t slot = estimate({});
+        MituSlot &m = MituSlots(slot);
+        m.PageGyou = {int16_t(F), int16_t(R)};
+        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
+        InTransaction(m.MituDb, [&] {
+            int32_t position = 0;
+            for (int i = 1; i <= n; ++i) {
+                position = NextLinePosition(position, F, R);
+                rs.AddNew();
+                SetRowCnt(slot, rs, 0, position, F, R, true);
+                rs.setField(MituFld::Kubun, KubunCode::Buzai);
+                rs.setField(MituFld::Name, QStringLiteral("r%1").arg(i));
+                rs.Update();
+            }
+        });
+        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
+        AddPageRows(slot, 0, ordered);
+        EXPECT_TRUE(OpenMituRs(slot, 0));
+        m.SaveFlg = -1;
+        return slot;
+    }
+
+    // "ra" … "rb".
+    static QStringList names(int a, int b)
+    {
+        QStringList list;
+        for (int i = a; i <= b; ++i)
+            list << QStringLiteral("r%1").arg(i);
+        return list;
+    }
+    static inline const QString Carry = QStringLiteral("#");
+    static inline const QString Blank = QString();
+
+    // What stands at positions 1, 2, 3 … of a sheet: a row's name, Carry for a page-carry row.
+    // A row behind a gap in the positions, with a page text that does not fit its position, or a
+    // carry row off its slot shows up as "!<position>".
+    static QStringList sheetLayout(int16_t slot, int16_t sheet = 0)
+    {
+        QStringList layout;
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
+        if (rs.RecordCount() == 0)
+            return layout;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            const int32_t position = RowLong(rs, MituFld::Cnt0 + sheet);
+            const bool carry = RowInt(rs, MituFld::KeisanKbn) == KeisanKbnCode::Carry;
+            const bool fits = position == layout.size() + 1 && carry == IsCarrySlot(position, F, R)
+                && RowText(rs, MituFld::PageCnt0 + sheet) == PageText(position, F, R);
+            layout << (fits ? (carry ? Carry : RowText(rs, MituFld::Name)) : QStringLiteral("!%1").arg(position));
+        }
+        return layout;
+    }
+
+    static int rowsAtNegativePlaces(int16_t slot)
+    {
+        return MituSlots(slot)
+            .MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE Cnt0 < 0 OR Cnt1 < 0 OR Cnt2 < 0 OR Cnt3 < 0"))
+            .toInt();
+    }
+
+    // Every value of every row, in the order the rows were made.
+    static std::vector<std::vector<FieldValue>> everyRow(int16_t slot)
+    {
+        std::vector<std::vector<FieldValue>> rows;
+        MituSlots(slot).MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {},
+                                          [&](const std::vector<FieldValue> &row) { rows.push_back(row); });
+        return rows;
+    }
+
+    // Opens the row at a position of a sheet for editing through a set of its own.
+    static Recordset rowAtPosition(int16_t slot, int32_t position, int16_t sheet = 0)
+    {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
+        rs.FindFirst([&](const Recordset &r) { return RowLong(r, MituFld::Cnt0 + sheet) == position; });
+        EXPECT_FALSE(rs.NoMatch()) << "no row at " << position;
+        return rs;
+    }
+
+    static Recordset rowNamed(int16_t slot, const QString &name)
+    {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+        rs.FindFirst([&](const Recordset &r) { return RowText(r, MituFld::Name) == name; });
+        EXPECT_FALSE(rs.NoMatch()) << "no row " << name.toStdString();
+        return rs;
+    }
+
+    // Puts the row named `name` also on a summary sheet at a position there.
+    static void alsoOnSheet(int16_t slot, const QString &name, int16_t sheet, int32_t position)
+    {
+        Recordset rs = rowNamed(slot, name);
+        rs.Edit();
+        rs.setField(MituFld::Cnt0 + sheet, position);
+        rs.setField(MituFld::PageCnt0 + sheet, PageText(position, F, R));
+        rs.Update();
+    }
+};
