@@ -190,7 +190,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             const std::string name = run.benchmark_name();
-            const std::string size = name.substr(name.find('/') + 1);
+            // "BM_Name/<rows>/iterations:n"
+            const size_t from = name.find('/') + 1;
+            const std::string size = name.substr(from, name.find('/', from) - from);
             if (name.starts_with("BM_WindowOpenPageSave/"))
                 m_window[size] = run.GetAdjustedRealTime();
             else if (name.starts_with("BM_HeadlessRoundTrip/"))
