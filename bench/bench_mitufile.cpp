@@ -3,65 +3,25 @@
 // working database, which bounds what the reader can reach.
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
-#include "estimate/documents/mdlMitu.h"
-#include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituRow.h"
 #include "platform/BinaryIO.h"
 
+#include "MituBenchFile.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 namespace {
 
+using namespace MituBench;
+
 constexpr int RowCount = 10'000;
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-MituFileData largeEstimate()
-{
-    MituFileData file;
-    file.head.FileMark = MituFileMark;
-    file.head.SheetFlg = {-1, 0, 0, 0};
-    file.head.Atena = QStringLiteral("山田工務店");
-    for (int n = 1; n <= RowCount; ++n) {
-        MituFileRow row;
-        row.Cnt = {n, 0, 0, 0};
-        row.Kubun = n % 20 == 1 ? KubunCode::Tyuu : KubunCode::Buzai;
-        row.Name = QStringLiteral("硬質塩化ビニル管 %1").arg(n);
-        row.Kikaku = QStringLiteral("VP 50A");
-        row.Tani = QStringLiteral("m");
-        row.Kazu = Currency::fromRaw(int64_t(n) * 125);
-        row.Genka = Currency(800);
-        row.Tanka = Currency(1000);
-        row.Kingaku = Currency(1000) * row.Kazu;
-        row.RituKubun = {-1, 0, 0, 0, 0};
-        file.rows.push_back(row);
-    }
-    return file;
-}
 
 const QString &estimatePath()
 {
-    static const QString path = [] {
-        const QString p = scratch().filePath(QStringLiteral("large.qvk"));
-        writeWholeFile(p, MituFileBytes(largeEstimate()));
-        return p;
-    }();
-    return path;
-}
-
-int16_t takeSlot()
-{
-    QString name = QStringLiteral("large.qvk");
-    return NewMituSlot(scratch().path() + QStringLiteral("/"), name);
+    return MituBench::estimatePath(RowCount);
 }
 
 void BM_ReadAndWriteBack(benchmark::State &state)
@@ -69,10 +29,8 @@ void BM_ReadAndWriteBack(benchmark::State &state)
     const QString source = estimatePath();
     const QString target = scratch().filePath(QStringLiteral("copy.qvk"));
     for (auto _ : state) {
-        const int16_t slot = takeSlot();
-        if (LoadMituFile(source, slot) != MituFileResult::Read || !SaveMituFile(target, slot))
+        if (!headlessRoundTrip(source, target))
             state.SkipWithError("the estimate did not make the round trip");
-        FreeMituSlot(slot, true);
     }
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
@@ -108,7 +66,7 @@ void BM_WriteBackOnly(benchmark::State &state)
 
 void BM_InsertDirectly(benchmark::State &state)
 {
-    const MituFileData file = largeEstimate();
+    const MituFileData file = largeEstimate(RowCount);
     for (auto _ : state) {
         const int16_t slot = takeSlot();
         MituSlot &m = MituSlots(slot);

@@ -55,7 +55,7 @@ void RecordsetModel::setRecordset(const Recordset &set)
     if (set.isOpen() && m_set.isOpen() && names == m_columns) {
         m_set = set;
         m_reader = set.Clone();
-        m_lastRead = -1;
+        forgetReadRows();
         followRows();
         return;
     }
@@ -65,7 +65,7 @@ void RecordsetModel::setRecordset(const Recordset &set)
     m_columns = names;
     m_rows = set.isOpen() ? set.RecordCount() : 0;
     m_stamp = set.isOpen() ? set.changeStamp() : 0;
-    m_lastRead = -1;
+    forgetReadRows();
     endResetModel();
 }
 
@@ -75,7 +75,7 @@ void RecordsetModel::Refresh()
         return;
     m_set.Requery();
     m_reader = m_set.Clone();
-    m_lastRead = -1;
+    forgetReadRows();
     followRows();
 }
 
@@ -132,17 +132,41 @@ bool RecordsetModel::seek(int row) const
     return true;
 }
 
-FieldValue RecordsetModel::value(int row, int column) const
+// Enough for the rows of the largest screen several times over; past it the rows read are
+// forgotten and the rows shown next are read again.
+constexpr size_t ReadRowsKept = 1024;
+
+void RecordsetModel::forgetReadRows() const
+{
+    m_readRows.clear();
+}
+
+const std::vector<FieldValue> &RecordsetModel::rowValues(int row) const
 {
     if (!seek(row))
         throw VbError(DaoErr::NoCurrentRecord);
     const uint64_t stamp = m_reader.changeStamp();
-    if (row != m_lastRead || stamp != m_lastReadStamp) {
-        ++m_fetches;
-        m_lastRead = row;
-        m_lastReadStamp = stamp;
+    if (stamp != m_readStamp || m_readRows.size() >= ReadRowsKept) {
+        forgetReadRows();
+        m_readStamp = stamp;
     }
-    return m_reader.field(column);
+    const int64_t id = m_reader.Bookmark();
+    if (const auto known = m_readRows.find(id); known != m_readRows.end())
+        return known->second;
+    std::vector<FieldValue> values;
+    values.reserve(size_t(m_reader.fieldCount()));
+    for (int field = 0; field < m_reader.fieldCount(); ++field)
+        values.push_back(m_reader.field(field));
+    ++m_fetches;
+    return m_readRows.emplace(id, std::move(values)).first->second;
+}
+
+FieldValue RecordsetModel::value(int row, int column) const
+{
+    const std::vector<FieldValue> &values = rowValues(row);
+    if (column < 0 || column >= int(values.size()))
+        return m_reader.field(column);   // raises the set's own error for a field it lacks
+    return values[size_t(column)];
 }
 
 int RecordsetModel::fieldIndex(QStringView name) const

@@ -6,6 +6,9 @@
 // opens and scrolls without reading every row.
 #include "platform/GridDataModel.h"
 
+#include <unordered_map>
+#include <vector>
+
 class RecordsetModel : public GridDataModel {
 public:
     explicit RecordsetModel(QObject *parent = nullptr);
@@ -51,6 +54,9 @@ private:
     QStringList fieldNames(const Recordset &set) const;
     // Moves the reading cursor to a row of the model; false when it is not there.
     bool seek(int row) const;
+    // The fields of a row, read from the database once while the data stays as it is.
+    const std::vector<FieldValue> &rowValues(int row) const;
+    void forgetReadRows() const;
     // Brings the row count to the set's and tells the view that every cell may have changed.
     void followRows();
 
@@ -60,7 +66,9 @@ private:
     int m_rows = 0;
     uint64_t m_stamp = 0;
     int m_lastError = 0;
-    mutable int m_lastRead = -1;
-    mutable uint64_t m_lastReadStamp = 0;
+    // The rows read since the data last changed, by row id: every split of a grid and every
+    // question about the current row paints and asks from one read of each row shown.
+    mutable std::unordered_map<int64_t, std::vector<FieldValue>> m_readRows;
+    mutable uint64_t m_readStamp = 0;
     mutable int64_t m_fetches = 0;
 };

@@ -480,6 +480,39 @@ TEST(DbGrid, ALongListOpensAndScrollsToItsEndReadingOnlyTheRowsShown)
     EXPECT_EQ(f.grid.columnValue(NameCol), FieldValue("部材10000"));
 }
 
+TEST(DbGrid, PagingAGridOfTwoSplitsToItsEndReadsEachRowOnce)
+{
+    constexpr int Rows = 300;
+    QList<Item> rows;
+    for (int i = 0; i < Rows; ++i)
+        rows.append({QStringLiteral("部材%1").arg(i + 1), i, 0, "m"});
+    GridFixture f("grid-paging", rows);
+    f.grid.addSplit();
+    f.grid.repaint();
+    const int64_t shownFirst = f.model.rowsFetched();
+    EXPECT_LE(shownFirst, f.grid.visibleRows());
+
+    // Both splits paint the same rows: each row comes from the database once, however often
+    // it is painted.
+    for (int page = 0; f.grid.addNewMode() == 0 && page < Rows; ++page) {
+        f.key(Qt::Key_PageDown);
+        f.grid.repaint();
+    }
+    EXPECT_EQ(f.grid.addNewMode(), 1);
+    EXPECT_LE(f.model.rowsFetched(), Rows);
+
+    // A row the program changes through its own handle on the set is read again.
+    f.key(Qt::Key_Up);
+    const GridBookmark last = f.grid.bookmark();
+    ASSERT_TRUE(last);
+    Recordset set = f.model.recordset();
+    set.setBookmark(*last);
+    set.Edit();
+    set.setField("Name", QStringLiteral("最後の部材"));
+    set.Update();
+    EXPECT_EQ(f.grid.cellValue(*last, NameCol), FieldValue(QStringLiteral("最後の部材")));
+}
+
 TEST(DbGrid, LooksRightWithJapaneseCaptionsAndFormattedNumbers)
 {
     GridFixture f("grid-look", {{"ＶＶＦケーブル 2.0-3C", 12800, -1, "m"},

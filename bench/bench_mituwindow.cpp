@@ -1,0 +1,235 @@
+// The estimate window on a long estimate, the road a user takes: the file opened into the
+// window (document window shown, columns built, the estimate computed, the grid bound), the
+// grid paged to its last row with Page Down (each page painted), and the estimate saved with
+// 保存. Beside it the headless round trip of the same file (file → working database → file):
+// the window's whole road should stay within twice that, and paging should read each row it
+// shows once, so that its cost per page does not grow with the rows of the sheet.
+#include "MituBenchFile.h"
+#include "core/MdlMain.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "estimate/window/frmDoc.h"
+#include "estimate/window/frmMitu.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/CommonDialog.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/RecordsetModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace MituBench;
+
+// Messages the window showed during a run: a benchmark that met one did not take the road.
+QStringList &messages()
+{
+    static QStringList shown;
+    return shown;
+}
+
+// The program's folders, settings and temporary files in the scratch folder, as on a fresh
+// machine: set before the application starts.
+void useScratchHome()
+{
+    for (const char *name : {"TAMARO_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = scratch().filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, QFile::encodeName(folder));
+    }
+}
+
+// The estimate window with an empty material master, loaded once.
+frmMitu *window()
+{
+    static frmMitu *loaded = [] {
+        StandPath = scratch().path() + QStringLiteral("/");
+        MituPath = StandPath;
+        SetJisyaDefault();
+        SetKankyoDefault();
+        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+        MakeBuzaiDB(Kankyo.BuzaiPath);
+        BuzaiDB.Close();
+        setMsgBoxHook([](const MsgBoxCall &call) {
+            messages() << call.prompt;
+            return Vb::No;
+        });
+        setCommonDialogHook([](const CommonDialogRequest &) {
+            messages() << QStringLiteral("file dialog");
+            return CommonDialogReply::cancel();
+        });
+        InstallFrmMituOpeners();
+        return frmMitu::Load();
+    }();
+    return loaded;
+}
+
+// A fresh copy of the estimate for the window to open and save over.
+QString windowCopy(int rows)
+{
+    const QString copy = scratch().filePath(QStringLiteral("window-%1.qvk").arg(rows));
+    QFile::remove(copy);
+    QFile::copy(estimatePath(rows), copy);
+    return copy;
+}
+
+void closeDocument(frmDoc *doc)
+{
+    if (auto *child = qobject_cast<QMdiSubWindow *>(doc->parentWidget()))
+        child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Paging {
+    int pages = 0;
+    int64_t rowsShown = 0;
+    int64_t rowsRead = 0;
+};
+
+bool onLastRow(const DbGrid &grid, const RecordsetModel &model)
+{
+    return grid.addNewMode() != 0 || grid.bookmark() == model.bookmark(model.rowCount() - 1);
+}
+
+// Page Down on the grid until its last row is current, each page painted before the next key.
+Paging pageToEnd(DbGrid &grid, const RecordsetModel &model)
+{
+    Paging paging;
+    grid.setFocus();
+    const int64_t readBefore = model.rowsFetched();
+    while (!onLastRow(grid, model) && paging.pages <= model.rowCount()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        grid.repaint();
+        ++paging.pages;
+        paging.rowsShown += grid.visibleRows();
+    }
+    paging.rowsRead = model.rowsFetched() - readBefore;
+    return paging;
+}
+
+double millisecondsSince(QElapsedTimer &clock)
+{
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    return ms;
+}
+
+void BM_WindowOpenPageSave(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    frmMitu *mitu = window();
+    double openMs = 0, pagingMs = 0, saveMs = 0;
+    Paging paging;
+    messages().clear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = windowCopy(rows);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        if (mitu->OpenMituFile(path) != 0 || !mitu->activeDoc()) {
+            state.SkipWithError("the estimate did not open");
+            break;
+        }
+        frmDoc *doc = mitu->activeDoc();
+        openMs += millisecondsSince(clock);
+        paging = pageToEnd(*doc->tdbgrdMitu, *doc->DatMitu);
+        pagingMs += millisecondsSince(clock);
+        mitu->Dispatch(MituCommand::FileSave);
+        saveMs += millisecondsSince(clock);
+        state.PauseTiming();
+        if (!onLastRow(*doc->tdbgrdMitu, *doc->DatMitu))
+            state.SkipWithError("Page Down did not reach the last row");
+        closeDocument(doc);
+        state.ResumeTiming();
+    }
+    if (!messages().isEmpty()) {
+        qWarning("the window asked: %s", qPrintable(messages().join(QStringLiteral(" / "))));
+        state.SkipWithError("the window showed a message");
+    }
+    using benchmark::Counter;
+    state.counters["open_ms"] = Counter(openMs, Counter::kAvgIterations);
+    state.counters["paging_ms"] = Counter(pagingMs, Counter::kAvgIterations);
+    state.counters["save_ms"] = Counter(saveMs, Counter::kAvgIterations);
+    state.counters["pages"] = paging.pages;
+    state.counters["ms_per_page"] = Counter(paging.pages ? pagingMs / paging.pages : 0, Counter::kAvgIterations);
+    state.counters["rows_shown"] = double(paging.rowsShown);
+    state.counters["rows_read"] = double(paging.rowsRead);
+    state.counters["reads_per_shown_row"] = paging.rowsShown ? double(paging.rowsRead) / double(paging.rowsShown) : 0;
+}
+
+void BM_HeadlessRoundTrip(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QString source = estimatePath(rows);
+    const QString target = scratch().filePath(QStringLiteral("headless-%1.qvk").arg(rows));
+    window();   // the same settings as the window's run
+    for (auto _ : state) {
+        if (!headlessRoundTrip(source, target))
+            state.SkipWithError("the estimate did not make the round trip");
+    }
+}
+
+// The console report, followed by the window's road as a multiple of the headless round trip
+// of the same file, for each size: the figure to watch.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
+            // "BM_Name/<rows>/iterations:n"
+            const size_t from = name.find('/') + 1;
+            const std::string size = name.substr(from, name.find('/', from) - from);
+            if (name.starts_with("BM_WindowOpenPageSave/"))
+                m_window[size] = run.GetAdjustedRealTime();
+            else if (name.starts_with("BM_HeadlessRoundTrip/"))
+                m_headless[size] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto &[size, windowTime] : m_window)
+            if (m_headless.contains(size) && m_headless[size] > 0)
+                GetOutputStream() << "window (open + paging + save) / headless round trip, " << size
+                                  << " rows: " << windowTime / m_headless[size] << "\n";
+    }
+
+private:
+    std::map<std::string, double> m_window;
+    std::map<std::string, double> m_headless;
+};
+
+} // namespace
+
+BENCHMARK(BM_HeadlessRoundTrip)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowOpenPageSave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useScratchHome();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    ProgramEnding = true;
+    if (frmMitu *mitu = frmMitu::Loaded())
+        mitu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
