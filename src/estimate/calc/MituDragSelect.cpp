@@ -58,10 +58,15 @@ void MituDragPress(MituDragSelection &selection, const MituGridMouse &mouse, con
     selection.anchor = mouse.place;
 }
 
+bool MituDragStops(const MituGridMouse &mouse, int32_t visibleRows)
+{
+    return mouse.shift != 0 || mouse.row == -1 || mouse.row == visibleRows - 1 || !OverMituSelectors(mouse);
+}
+
 MituDragMove MituDragMoveOf(MituDragSelection &selection, const MituGridMouse &mouse, int32_t visibleRows,
                             const MituCarryTest &isCarry)
 {
-    if (mouse.shift != 0 || mouse.row == -1 || mouse.row == visibleRows - 1 || !OverMituSelectors(mouse))
+    if (MituDragStops(mouse, visibleRows))
         return stopScrolling();
     MituDragMove move;
     if (!mouse.place)

@@ -54,6 +54,11 @@ bool OverMituSelectors(const MituGridMouse &mouse);
 // that row is a page-carry row (the drag then begins at the first ordinary row it reaches).
 void MituDragPress(MituDragSelection &selection, const MituGridMouse &mouse, const MituCarryTest &isCarry);
 
+// True when a move stops the automatic scrolling and selects nothing: a modifier key is held,
+// the pointer is over the last visible row or no row, or it is not the left button alone over
+// the strip.
+bool MituDragStops(const MituGridMouse &mouse, int32_t visibleRows);
+
 // What one mouse move did; the window applies it.
 struct MituDragMove {
     bool stopScrolling = false;      // ScrollStep 0 and the timer stopped, nothing else

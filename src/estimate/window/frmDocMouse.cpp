@@ -176,10 +176,15 @@ void frmDoc::tdbgrdMitu_MouseUp()
 
 void frmDoc::tdbgrdMitu_MouseMove(int button, int shift, double x, double y)
 {
+    MituGridMouse mouse{button, shift, x, tdbgrdMitu->rowContaining(y), tdbgrdMitu->colContaining(x), std::nullopt};
+    // Most movements are no drag: they only stop the scrolling, without reading the selection.
+    if (MituDragStops(mouse, tdbgrdMitu->visibleRows())) {
+        stopScrolling();
+        return;
+    }
     const SheetPlaces places(*tdbgrdMitu);
     ErrorFlow flow;
     MituDragSelection selection;
-    MituGridMouse mouse{button, shift, x, tdbgrdMitu->rowContaining(y), tdbgrdMitu->colContaining(x), std::nullopt};
     MituDragMove move;
     flow.step([&] {
         mouse.place = places.placeOf(tdbgrdMitu->rowBookmark(mouse.row));
@@ -188,9 +193,6 @@ void frmDoc::tdbgrdMitu_MouseMove(int button, int shift, double x, double y)
             if (const auto place = places.placeOf(bookmark))
                 selection.selected.append(*place);
         move = MituDragMoveOf(selection, mouse, tdbgrdMitu->visibleRows(), places.carryTest());
-    }) && flow.step([&] {
-        if (move.stopScrolling)
-            stopScrolling();
     }) && flow.step([&] {
         if (!move.takeFocus)
             return;

@@ -113,11 +113,13 @@ TEST(MituDragSelect, StopsScrollingOutsideTheStripOrWithAModifier)
     };
     for (const auto &c : cases) {
         MituDragSelection selection{{2}, 2};
+        EXPECT_TRUE(MituDragStops(c.mouse, ManyRows)) << c.label;
         EXPECT_EQ(MituDragMoveOf(selection, c.mouse, ManyRows, isCarry), stopped())
             << c.label;
         EXPECT_EQ(selection, (MituDragSelection{{2}, 2})) << c.label;
     }
     // The strip's right edge still counts.
+    EXPECT_FALSE(MituDragStops(with([](MituGridMouse &m) { m.x = 270; }), ManyRows));
     MituDragSelection selection{{2}, 2};
     EXPECT_FALSE(MituDragMoveOf(selection, with([](MituGridMouse &m) { m.x = 270; }), ManyRows, isCarry).stopScrolling);
 }
