@@ -249,8 +249,11 @@ Q_SIGNALS:
     // The source refused a stored value: its error number; response 1 on entry shows the
     // grid's own message, 0 suppresses it. Raised for program stores too.
     void error(int dataError, int &response);
-    // The user changed the selected rows (row selectors, or a click on a cell cleared them).
+    // The user changed the selected rows (row selectors, or a click on a cell cleared them):
+    // selChange before the change (cancel keeps the rows as they were), selChanged after it,
+    // when the owner can read and amend the new list.
     void selChange(bool &cancel);
+    void selChanged();
     // The rows or a split's columns scrolled (by the user or the program).
     void scrolled();
     // The focus entered the grid (a split or its editor) or left it.

@@ -477,8 +477,10 @@ bool DbGrid::cellPress(int split, QMouseEvent *event)
     if (!m_selected.isEmpty()) {
         bool cancel = false;
         Q_EMIT selChange(cancel);
-        if (!cancel)
+        if (!cancel) {
             clearSelected();
+            Q_EMIT selChanged();
+        }
     }
     const bool wasCurrent = row == m_curRow && column == m_curCol && split == m_curSplit;
     const QRect cell = view->visualRect(index);
@@ -527,6 +529,7 @@ bool DbGrid::selectorPress(int split, QMouseEvent *event)
     m_selected = chosen;
     repaintRows();
     moveTo(row, m_curCol, m_curSplit);
+    Q_EMIT selChanged();
     return true;
 }
 

@@ -246,6 +246,9 @@ TEST(DbGrid, SelectedRowsAreAnOrderedListOfDistinctBookmarks)
     };
     int changes = 0;
     QObject::connect(&f.grid, &DbGrid::selChange, [&](bool &) { ++changes; });
+    // After the change the owner sees the new list.
+    std::vector<QList<int64_t>> seenAfter;
+    QObject::connect(&f.grid, &DbGrid::selChanged, [&] { seenAfter.push_back(f.grid.selectedBookmarks()); });
     for (const Step &s : steps) {
         if (s.op == 'a')
             f.grid.addSelected(s.arg);
@@ -280,6 +283,10 @@ TEST(DbGrid, SelectedRowsAreAnOrderedListOfDistinctBookmarks)
     f.click(2, NameCol);   // a click on a cell clears the selection
     EXPECT_TRUE(f.grid.selectedBookmarks().isEmpty());
     EXPECT_EQ(changes, 3);
+    ASSERT_EQ(seenAfter.size(), 3u);
+    EXPECT_EQ(seenAfter[0], (QList<int64_t>{b1}));
+    EXPECT_EQ(seenAfter[1], (QList<int64_t>{b1, b0}));
+    EXPECT_EQ(seenAfter[2].size(), 0);
 }
 
 TEST(DbGrid, RowAndColumnUnderAPositionAreMinusOneOffTheCells)

@@ -94,12 +94,9 @@ frmDoc::frmDoc(int16_t slot, frmMitu *main) : m_main(main)
         m_tab = sstMitu->currentIndex();
         sstMitu_Click(previous);
     });
-    connect(tdbgrdMitu, &DbGrid::gotFocus, this, [this] { markFocus(true); });
-    connect(tdbgrdMitu, &DbGrid::lostFocus, this, [this] { markFocus(false); });
-    connect(tdbgrdMitu, &DbGrid::selChange, this, [this](bool &) { markFocus(true); });
     connect(tdbgrdMitu, &DbGrid::rowColChange, this, [this](GridBookmark, int) { refreshCommands(); });
     connect(tdbgrdMitu, &DbGrid::keyUp, this, [this](int &, int) { refreshCommands(); });
-    connect(tdbgrdMitu, &DbGrid::mouseUp, this, [this](int, int, double, double) { refreshCommands(); });
+    connectMouse();
     connectEditing();
     Form_Load();
 }
@@ -185,17 +182,6 @@ void frmDoc::SetIME()
     SetImeOpen(tdbgrdMitu, open);
 }
 
-void frmDoc::markFocus(bool focused)
-{
-    // The grid's marquee tells the commands where the focus is: 6 with the focus and no row
-    // selected, 5 with rows selected, 0 without the focus.
-    if (!focused)
-        tdbgrdMitu->setMarqueeStyle(0);
-    else
-        tdbgrdMitu->setMarqueeStyle(tdbgrdMitu->selectedCount() > 0 ? 5 : 6);
-    refreshCommands();
-}
-
 void frmDoc::Form_Activate()
 {
     const int16_t n = slot();
@@ -262,18 +248,22 @@ void frmDoc::showSheet(int tab, int previousTab)
     m.SheetNo = sheet;
     bindSheet(sheet);
     m_main->SetCommandSyukei(tab == 1 ? -1 : 0);
-    // Of the page columns only that of the sheet shown stays in the frozen pane.
-    for (int16_t s = 0; s < SheetCount; ++s) {
-        const int c = tdbgrdMitu->columnIndex(QStringLiteral("PageCnt%1").arg(s));
-        if (c >= 0 && tdbgrdMitu->splitCount() > 1)
-            tdbgrdMitu->setColumnVisible(0, c, s == sheet);
-    }
+    showSheetPageColumn(sheet);
     DoEvents();
     if (TabSkipFlg == -2)
         TabSkipFlg = 0;
     else
         tdbgrdMitu->setFocus();
     toFirstCell();
+}
+
+void frmDoc::showSheetPageColumn(int16_t sheet)
+{
+    for (int16_t s = 0; s < SheetCount; ++s) {
+        const int c = tdbgrdMitu->columnIndex(QStringLiteral("PageCnt%1").arg(s));
+        if (c >= 0 && tdbgrdMitu->splitCount() > 1)
+            tdbgrdMitu->setColumnVisible(0, c, s == sheet);
+    }
 }
 
 void frmDoc::toFirstCell()

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class CtrTani;
 class DbGrid;
@@ -55,6 +56,20 @@ public:
     QTimer *timMitu = nullptr;
     QTimer *timScr = nullptr;
 
+    // ---- Focus, mouse and drag selection (frmDocMouse.cpp) -----------------------------------
+    // Rows each tick of timScr scrolls the grid (negative: up); 0 without automatic scrolling.
+    int16_t ScrollStep = 0;
+    // The bookmark of the row the last drag selection over the record selectors began at.
+    std::optional<int64_t> DragAnchor;
+    // How the cursor was last moved, as MituMoveCause counts (1 a click of a button other than
+    // the right one); the row change reads and resets it.
+    int16_t CursorBy = 0;
+    // The window name of the row-properties dialog: while a window of that name has the focus,
+    // the grid keeps its selected rows (the dialog works on them).
+    static constexpr const char *PropertiDialogName = "frmProperti";
+    // One tick of timScr.
+    void timScr_Timer();
+
     // The clock reading of the last automatic backup copy (set at load).
     QElapsedTimer BackupTime;
     // -1: the next tab switch returns at once; -2: it leaves the focus where it is.
@@ -71,7 +86,19 @@ private:
     void bindSheet(int16_t sheet);
     // The grid scrolled to its first column, the first row shown current in column GetFirstCol.
     void toFirstCell();
-    void markFocus(bool focused);
+    // Of the page columns only that of the sheet shown stays in the frozen pane.
+    void showSheetPageColumn(int16_t sheet);
+    // frmDocMouse.cpp
+    void connectMouse();
+    void tdbgrdMitu_Gotfocus();
+    void tdbgrdMitu_Lostfocus();
+    void tdbgrdMitu_MouseDown(int button, int shift, double x, double y);
+    void tdbgrdMitu_MouseUp();
+    void tdbgrdMitu_MouseMove(int button, int shift, double x, double y);
+    void tdbgrdMitu_SelChange();
+    void popUpEditMenu();
+    void stopScrolling();
+    void dropCarryRowsFromSelection();
     void Form_Resize();
     // QueryUnload with the unload mode: false keeps the window open.
     bool Form_QueryUnload(int mode);
@@ -91,6 +118,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     int m_tab = 0;
     bool m_unloaded = false;
+    // While the pop-up menu runs the grid's focus changes are not the user's.
+    bool m_popUpOpen = false;
     // The current row's 見積金額 and 実行金額 before the value being typed is stored, as money's
     // ten-thousandths (the meta-object compiler cannot read the money type's header).
     int64_t m_oldKingaku = 0;
