@@ -172,6 +172,20 @@ TEST_F(MituPane, RightButtonOnThePaneGridPopsUpTheEditMenu)
     EXPECT_TRUE(window->tdbgrdBuzai->isEnabled());
 }
 
+TEST_F(MituPane, LevelButtonShowsTheLevelAndGivesTheFocusBackToTheEstimate)
+{
+    window->CodeRelative(QStringLiteral("E"));   // the pane inside 電気
+    ASSERT_EQ(window->engine()->NowKubun(), 2);
+    auto *button = qobject_cast<QToolButton *>(window->tbBuzai->widgetForAction(window->levelButton(1)));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(window->engine()->NowKubun(), 1);
+    EXPECT_TRUE(window->levelButton(1)->isChecked());
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && doc->tdbgrdMitu->isAncestorOf(focus));
+}
+
 TEST_F(MituPane, ColumnsRebuiltThroughThePrintFormHook)
 {
     showMaterials(haikan);

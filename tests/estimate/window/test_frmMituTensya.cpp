@@ -158,6 +158,29 @@ TEST_F(MituTensya, CoverAndSummarySheetsTakeNothing)
     }
 }
 
+TEST_F(MituTensya, ARowNotEnteredYetIsRefusedWithTheMessage)
+{
+    // The third material of 配管 stands for a row without a key.
+    BuzaiDB.Execute(QStringLiteral("UPDATE Buzai SET AutoNo = 0 WHERE Code = 3 AND OyaNo = ?"), {FieldValue(haikan)});
+    showMaterials(haikan);
+    window->engine()->ReOpen();
+    QApplication::processEvents();
+    MsgBoxCall asked;
+    answerBox = [&](const MsgBoxCall &call) {
+        asked = call;
+        return Vb::OK;
+    };
+    MituSlots(slot).SaveFlg = -1;
+    TensyaFlg = false;
+    clickTransfer(2);
+    EXPECT_EQ(asked.prompt, QStringLiteral("この行は入力されていません。入力してから選択してください。"));
+    EXPECT_EQ(asked.title, QStringLiteral("部材マスタ"));
+    EXPECT_EQ(asked.buttons, Vb::OKOnly | Vb::Critical);
+    EXPECT_EQ(rowText(1, "Name"), QString());
+    EXPECT_EQ(MituSlots(slot).SaveFlg, -1);
+    EXPECT_TRUE(TensyaFlg);
+}
+
 TEST_F(MituTensya, AFolderBecomesAHeadingAndOpensItsContents)
 {
     Kankyo.TensyaMove = 0;
