@@ -45,8 +45,9 @@ namespace {
 frmMitu *loadedWindow = nullptr;
 
 // Places in the pane, twips.
-constexpr double PaneLeastHeight = 2150;
 constexpr double SplitterHeight = 30;
+constexpr double PaneGridBottomGap = 100;
+constexpr double LevelToolbarHeight = 4700;
 constexpr double PaneGridLeft = 960;
 constexpr double PaneGridRightMargin = 330;
 constexpr double PickerWidth = 4575;
@@ -186,6 +187,8 @@ void frmMitu::buildPane()
     tbBuzai->setMovable(false);
     tbBuzai->setIconSize(QSize(32, 32));
     tbBuzai->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbBuzai->setContentsMargins(0, 0, 0, 0);
+    tbBuzai->layout()->setSpacing(0);
     m_levelGroup = new QActionGroup(this);
     m_levelGroup->setExclusive(true);
     const QHash<QString, QIcon> images = LoadImageList(QStringLiteral("imglKamoku"));
@@ -222,14 +225,22 @@ void frmMitu::buildPane()
     CtrTaniBuzai->hide();
     connect(CtrTaniBuzai, &CtrTani::ButtonClick, this, [this](const QString &name) { CtrTaniBuzai_ButtonClick(name); });
     connect(qApp, &QApplication::focusChanged, CtrTaniBuzai, [this](QWidget *, QWidget *now) {
-        // LostFocus: the picker hides once the focus is elsewhere.
-        if (CtrTaniBuzai->isVisible() && now && now != CtrTaniBuzai && !CtrTaniBuzai->isAncestorOf(now))
-            CtrTaniBuzai->hide();
+        // LostFocus: the picker hides once the focus is elsewhere, after the click that took
+        // the focus has run: a click on the unit cell's button then closes it rather than
+        // opening it again.
+        if (!CtrTaniBuzai->isVisible() || !now || now == CtrTaniBuzai || CtrTaniBuzai->isAncestorOf(now))
+            return;
+        QTimer::singleShot(0, CtrTaniBuzai, [this] {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || (focus != CtrTaniBuzai && !CtrTaniBuzai->isAncestorOf(focus)))
+                CtrTaniBuzai->hide();
+        });
     });
 
     m_paneScroll = new QTimer(this);
     connect(m_paneScroll, &QTimer::timeout, this,
             [this] { tdbgrdBuzai->scrollCells(0, m_paneScroll->property("step").toInt()); });
+    connectPane();
 }
 
 void frmMitu::buildStatusBar()
@@ -255,10 +266,12 @@ void frmMitu::placePane()
     const int width = picBuzai->width();
     const int height = picBuzai->height();
     picMove->setGeometry(0, 0, width, px(SplitterHeight));
-    tbBuzai->setGeometry(0, px(SplitterHeight), px(PaneGridLeft), std::max(0, height - px(SplitterHeight)));
+    // The level toolbar is taller than the pane, which cuts it: its buttons never fold away.
+    tbBuzai->setGeometry(0, px(SplitterHeight), px(PaneGridLeft), px(LevelToolbarHeight));
     const int gridWidth = std::max(0, px(twips(this->width()) - PaneGridLeft - PaneGridRightMargin));
+    // The grid ends a little above the pane's bottom edge.
     tdbgrdBuzai->setGeometry(px(PaneGridLeft), px(SplitterHeight), gridWidth,
-                             std::max(0, height - px(SplitterHeight)));
+                             std::max(0, height - px(PaneGridBottomGap)));
 }
 
 // ---- Loading -------------------------------------------------------------------------------------
@@ -278,8 +291,8 @@ void frmMitu::Form_Load()
                setWindowState(Qt::WindowMaximized);
            })
         && flow.step([&] {
-               // The icon sizes of the pane come with its own commands; its height is the setting's.
-               picBuzai->setFixedHeight(px(std::max<double>(Kankyo.BuzaiSize, PaneLeastHeight)));
+               m_paneHeight = Kankyo.BuzaiSize;
+               SetPicBuzai();
            })
         && flow.step([&] {
                menuItem(QStringLiteral("mnuEditBar4"))->setVisible(Kankyo.BuzaiFind);
@@ -572,20 +585,6 @@ bool frmMitu::unitPickerVisible() const
 int frmMitu::openEstimateCount() const
 {
     return GetMituCount();
-}
-
-void frmMitu::tbBuzai_ButtonClick(int level)
-{
-    ErrorFlow flow;
-    flow.step([&] {
-        if (tdbgrdBuzai->editActive())
-            tdbgrdBuzai->setEditActive(false);
-    }) && flow.step([&] { tdbgrdBuzai->setMarqueeStyle(6); })
-        && flow.step([&] {
-               if (m_engine && m_engine->masterOpen())
-                   m_engine->OpenNextRecordSet(int16_t(level));
-           })
-        && flow.step([&] { resizeRule(); });
 }
 
 void frmMitu::CtrTaniBuzai_ButtonClick(const QString &TaniName)

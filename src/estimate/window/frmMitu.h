@@ -28,6 +28,7 @@ class QTimer;
 class QToolBar;
 class clsBuzai;
 class frmDoc;
+class Recordset;
 class PrnFormStandIn;
 enum class OpenKind;
 
@@ -144,6 +145,27 @@ public:
     bool unitPickerVisible() const override;
     int openEstimateCount() const override;
 
+    // ---- The material pane and code entry (frmMituPane.cpp) ----------------------------------------
+    // Lays the pane out from its height (at least the least height): icon size, the two icon-size
+    // marks, the level buttons; the height kept in Kankyo.BuzaiSize (the settings file rewritten
+    // only when it changed).
+    void SetPicBuzai();
+    // The pane's height in twips, as the pane was last laid out or stretched.
+    double paneHeight() const { return m_paneHeight; }
+    // Rebuilds the pane grid's columns for the level shown.
+    void MakeNewBuzai();
+    // Code entry: the material (or folder) of that code copied into the current row of the
+    // active estimate, from the whole master or from the list the pane shows.
+    void CodeAbsolute(const QString &code);
+    void CodeRelative(const QString &code);
+    // Opens the pane grid's unit picker over the cell of that column, or closes it.
+    void tdbgrdBuzai_ButtonClick(int column);
+
+    // ---- The transfer (frmMituTensya.cpp) ------------------------------------------------------------
+    // Copies the pane's current row (or, allRows, every row of its list) into the active
+    // estimate at its cursor.
+    void TensyaMitu(bool allRows) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -184,6 +206,23 @@ private:
     // ---- Commands ------------------------------------------------------------------------------------
     void tbMitu_ButtonClick(QAction *button);
     void tbBuzai_ButtonClick(int level);
+    // The pane's commands and events (frmMituPane.cpp).
+    void connectPane();
+    void mnuViewBuzaiAuto_Click();
+    void mnuViewBuzaiOn_Click();
+    void mnuViewBuzaiOff_Click();
+    void setPaneHeight(double height);
+    void showViewBuzaiMode(int mode);
+    void PicMove_MouseDown();
+    void picBuzai_MouseMove(double y);
+    void picBuzai_MouseUp(double y);
+    void tdbgrdBuzai_KeyDown(int &keyCode, int shift);
+    void tdbgrdBuzai_MouseDown(int button);
+    // Steps of code entry and the transfer shared by both kinds.
+    void copyCodeRow(const Recordset &found);
+    void focusEstimateGrid();
+    void moveTensyaCursor(frmDoc *doc, int16_t slot, int16_t sheet);
+    void recalcAfterTensya(frmDoc *doc, int16_t slot);
     void mnuFileNewMitu_Click();
     void mnuFileNewPForm_Click();
     void mnuFileOpen_Click();
@@ -233,6 +272,16 @@ private:
     QTimer *m_deferredClose = nullptr;
     QTimer *m_paneScroll = nullptr;
     int m_deferredReason = 0;
+    // The splitter drag: under way, the pane height it began at, the Y of its first move (-1
+    // before it), all twips in the pane.
+    bool PicMoveFlg = false;
+    double PicMoveHeight = 0;
+    double PicMoveY = -1;
+    double m_paneHeight = 0;
+    // 表示 > 部材ﾏｽﾀ: 0 自動, 1 表示, 2 非表示 (starts as 自動 with every window).
+    int m_viewBuzaiMode = 0;
+    // The line that follows the mouse during a splitter drag, over the documents too.
+    QWidget *m_splitGuide = nullptr;
     bool m_loading = false;
     // Every command but 印刷処理中止 (F4) takes no input while a print image is built.
     PrintBuildLock m_printBuildLock;

@@ -7,6 +7,7 @@
 #include "core/frmAbout.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "estimate/calc/MituPaneRules.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
 #include "masters/clsBuzai.h"
@@ -494,8 +495,12 @@ void frmMitu::runViewCommand(MituCommand command)
         }
         break;
     }
+    case C::ViewBuzaiAuto: mnuViewBuzaiAuto_Click(); break;
+    case C::ViewBuzaiOn: mnuViewBuzaiOn_Click(); break;
+    case C::ViewBuzaiOff: mnuViewBuzaiOff_Click(); break;
+    case C::ViewBuzaiSyou: setPaneHeight(BuzaiPaneSmallHeight); break;
+    case C::ViewBuzaiDai: setPaneHeight(BuzaiPaneLargeHeight); break;
     default:
-        // The pane's own view commands come with the pane's commands.
         break;
     }
 }

@@ -122,6 +122,10 @@ void InstallPrnFormWindowHooks()
         const PrnFormStandIn *form = main ? main->activePrnForm() : nullptr;
         return form ? form->slot() : 0;
     };
+    PrnFormHooks::MakeNewBuzai = [] {
+        if (frmMitu *main = frmMitu::Loaded())
+            main->MakeNewBuzai();
+    };
     PrnFormHooks::FocusActiveChild = [] {
         frmMitu *main = frmMitu::Loaded();
         QMdiSubWindow *child = main ? main->currentChild() : nullptr;
