@@ -7,11 +7,10 @@
 #include "platform/BinaryIO.h"
 
 #include "MituBenchFile.h"
+#include "RatioReporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -104,34 +103,6 @@ void BM_ParseOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
-// The console report, followed by the time of the round trip as a multiple of the direct
-// insert: the figure to watch, as both depend alike on the machine's load.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            if (name.starts_with("BM_ReadAndWriteBack"))
-                m_roundTrip = run.GetAdjustedRealTime();
-            else if (name.starts_with("BM_InsertDirectly"))
-                m_direct = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_roundTrip > 0 && m_direct > 0)
-            GetOutputStream() << "round trip / direct insert: " << m_roundTrip / m_direct << "\n";
-    }
-
-private:
-    double m_roundTrip = 0;
-    double m_direct = 0;
-};
-
 } // namespace
 
 BENCHMARK(BM_ReadAndWriteBack)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -148,7 +119,7 @@ int main(int argc, char **argv)
     WinTempPath = scratch().path() + QStringLiteral("/");
     InitMituSlots();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_ReadAndWriteBack", "BM_InsertDirectly", "round trip / direct insert");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

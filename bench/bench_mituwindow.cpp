@@ -5,6 +5,7 @@
 // the window's whole road should stay within twice that, and paging should read each row it
 // shows once, so that its cost per page does not grow with the rows of the sheet.
 #include "MituBenchFile.h"
+#include "RatioReporter.h"
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
@@ -23,8 +24,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -180,39 +179,6 @@ void BM_HeadlessRoundTrip(benchmark::State &state)
     }
 }
 
-// The console report, followed by the window's road as a multiple of the headless round trip
-// of the same file, for each size: the figure to watch.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            // "BM_Name/<rows>/iterations:n"
-            const size_t from = name.find('/') + 1;
-            const std::string size = name.substr(from, name.find('/', from) - from);
-            if (name.starts_with("BM_WindowOpenPageSave/"))
-                m_window[size] = run.GetAdjustedRealTime();
-            else if (name.starts_with("BM_HeadlessRoundTrip/"))
-                m_headless[size] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto &[size, windowTime] : m_window)
-            if (m_headless.contains(size) && m_headless[size] > 0)
-                GetOutputStream() << "window (open + paging + save) / headless round trip, " << size
-                                  << " rows: " << windowTime / m_headless[size] << "\n";
-    }
-
-private:
-    std::map<std::string, double> m_window;
-    std::map<std::string, double> m_headless;
-};
-
 } // namespace
 
 BENCHMARK(BM_HeadlessRoundTrip)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -224,7 +190,8 @@ int main(int argc, char **argv)
     useScratchHome();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_WindowOpenPageSave", "BM_HeadlessRoundTrip",
+                           "window (open + paging + save) / headless round trip");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ProgramEnding = true;

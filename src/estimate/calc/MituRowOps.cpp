@@ -273,7 +273,11 @@ MituCopyResult EditCopyMitu(int16_t slot, int16_t mode, const std::vector<int32_
     return result;
 }
 
-MituRowOpResult EditDeleteMitu(int16_t slot, const std::vector<int32_t> &positions)
+// Changes each selected row still on the slot's shown sheet in one operation: `change` gets the
+// recordset on the row; `afterAny` runs once the rows are closed, when any of them changed.
+template <class Change, class AfterAny>
+MituRowOpResult changeSelectedRows(int16_t slot, const std::vector<int32_t> &positions, Change &&change,
+                                   AfterAny &&afterAny)
 {
     if (!takenSlot(slot) || !validSheet(MituSlots(slot).SheetNo))
         return nothingDone();
@@ -284,52 +288,53 @@ MituRowOpResult EditDeleteMitu(int16_t slot, const std::vector<int32_t> &positio
         for (int32_t position : positions) {
             if (!takeSelectedRow(rows, index, position))
                 continue;
-            const bool elsewhere = onOtherSheet(rows, sheet);
-            rows.Edit();
-            if (elsewhere)
-                rows.setField(MituFld::Cnt0 + sheet, int32_t(0));   // leaves this sheet only
-            else
-                rows.setField(MituFld::KeisanKbn, KeisanKbnCode::Carry);   // marked for deletion
-            rows.Update();
+            change(rows, sheet, position);
             ++result.changedRows;
         }
         rows.Close();
-        if (result.changedRows == 0)
-            return;
+        if (result.changedRows > 0)
+            afterAny(sheet);
+    });
+}
+
+MituRowOpResult EditDeleteMitu(int16_t slot, const std::vector<int32_t> &positions)
+{
+    const auto markRow = [](Recordset &rows, int16_t sheet, int32_t) {
+        const bool elsewhere = onOtherSheet(rows, sheet);
+        rows.Edit();
+        if (elsewhere)
+            rows.setField(MituFld::Cnt0 + sheet, int32_t(0));   // leaves this sheet only
+        else
+            rows.setField(MituFld::KeisanKbn, KeisanKbnCode::Carry);   // marked for deletion
+        rows.Update();
+    };
+    const auto closeUp = [slot](int16_t sheet) {
         deleteCarryAndMarkedRows(MituSlots(slot).MituDb, sheet);
         // The rows left, still in their old order, close up and get their carry rows back.
         Recordset remaining = sheetRows(MituSlots(slot), sheet);
         renumberSheet(slot, remaining, sheet);
         AddPageRows(slot, sheet, remaining);
-    });
+    };
+    return changeSelectedRows(slot, positions, markRow, closeUp);
 }
 
 MituRowOpResult EditClearMitu(int16_t slot, const std::vector<int32_t> &positions)
 {
-    if (!takenSlot(slot) || !validSheet(MituSlots(slot).SheetNo))
-        return nothingDone();
-    const int16_t sheet = MituSlots(slot).SheetNo;
-    const PageLayout layout = SlotPageLayout(slot);
-    return runRowOperation(slot, sheet, [&](MituRowOpResult &result) {
-        Recordset rows = sheetRows(MituSlots(slot), sheet);
-        std::unordered_map<int32_t, int64_t> index = rowsByPosition(rows, sheet);
-        for (int32_t position : positions) {
-            if (!takeSelectedRow(rows, index, position))
-                continue;
-            rows.Edit();
-            if (onOtherSheet(rows, sheet)) {
-                // The row keeps its values on the other sheets; a blank row takes its place here.
-                rows.setField(MituFld::Cnt0 + sheet, int32_t(0));
-                rows.Update();
-                rows.AddNew();
-                SetRowCnt(slot, rows, sheet, position, layout.F, layout.R, true);
-            } else {
-                ClearMituRow(rows);
-            }
+    const auto clearRow = [slot](Recordset &rows, int16_t sheet, int32_t position) {
+        rows.Edit();
+        if (onOtherSheet(rows, sheet)) {
+            // The row keeps its values on the other sheets; a blank row takes its place here.
+            rows.setField(MituFld::Cnt0 + sheet, int32_t(0));
             rows.Update();
-            ++result.changedRows;
+            rows.AddNew();
+            const PageLayout layout = SlotPageLayout(slot);
+            SetRowCnt(slot, rows, sheet, position, layout.F, layout.R, true);
+        } else {
+            ClearMituRow(rows);
         }
-    });
+        rows.Update();
+    };
+    return changeSelectedRows(slot, positions, clearRow, [](int16_t) {});
 }
 
 MituRowOpResult EditInsertMitu(int16_t slot, int16_t mode, const std::vector<int32_t> &positions,

@@ -2,15 +2,19 @@
 // The estimate window as the user reaches it: the start menu's estimate button on a program
 // folder of the test's own (seeded with the standard print forms, an empty material master),
 // with a settings folder of its own (the recent list starts empty). Message boxes and file
-// dialogs go to answerBox / answerDialog; by default any of them fails the test.
+// dialogs go to answerBox / answerDialog; by default any of them fails the test, unless the
+// fixture sets answerUnexpectedBoxesOK. Every message box is kept in `boxes`.
+// MituOpenWindowFixture below starts each test with the window already open.
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
+#include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "estimate/calc/MituColumns.h"
+#include "estimate/documents/mdlMitu.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/AppFolders.h"
 #include "platform/CommonDialog.h"
@@ -23,6 +27,7 @@
 #include "WindowTesting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,6 +51,7 @@ protected:
         closeAllWindows();
         ProgramEnding = false;
         AppEnding = false;
+        ShowSysCol = false;
         SetBusyPointer(false);
         FormParam.clear();
         CommandFile.clear();
@@ -53,18 +59,7 @@ protected:
         home = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         programHome = std::make_unique<ScopedEnv>("TAMARO_HOME", home.toUtf8());
         configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (home + QStringLiteral("config")).toUtf8());
-        setMsgBoxHook([this](const MsgBoxCall &call) {
-            if (answerBox)
-                return answerBox(call);
-            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
-            return Vb::Cancel;
-        });
-        setCommonDialogHook([this](const CommonDialogRequest &request) {
-            if (answerDialog)
-                return answerDialog(request);
-            ADD_FAILURE() << "unexpected file dialog: " << request.title.toStdString();
-            return CommonDialogReply::cancel();
-        });
+        routeBoxesAndDialogs();
         ASSERT_TRUE(AppFolders::seedProgramFolder(home));
         StandPath = home + QStringLiteral("Standard/");
         PrnPath = home + QStringLiteral("PrnForm/");
@@ -83,12 +78,59 @@ protected:
         closeAllWindows();
         ProgramEnding = false;
         AppEnding = false;
+        ShowSysCol = false;
         setMsgBoxHook({});
         setCommonDialogHook({});
         PrntHooks::ShowPreview = {};
         PrnCancel = 0;
         configHome.reset();
         programHome.reset();
+    }
+
+    // Message boxes to answerBox and file dialogs to answerDialog (again, after a test put in a
+    // hook of its own); one they leave alone fails the test, but for a message box while
+    // answerUnexpectedBoxesOK is set (answered OK).
+    void routeBoxesAndDialogs()
+    {
+        setMsgBoxHook([this](const MsgBoxCall &call) {
+            boxes << call;
+            if (answerBox)
+                return answerBox(call);
+            if (answerUnexpectedBoxesOK)
+                return int(Vb::OK);
+            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
+            return int(Vb::Cancel);
+        });
+        setCommonDialogHook([this](const CommonDialogRequest &request) {
+            if (answerDialog)
+                return answerDialog(request);
+            ADD_FAILURE() << "unexpected file dialog: " << request.title.toStdString();
+            return CommonDialogReply::cancel();
+        });
+    }
+    // The texts of the message boxes shown so far.
+    QStringList prompts() const
+    {
+        QStringList texts;
+        for (const MsgBoxCall &call : boxes)
+            texts << call.prompt;
+        return texts;
+    }
+
+    // Every window closed (quietly, as when the program ends) and the ending undone, for the
+    // next case of a table.
+    static void closeEverything()
+    {
+        closeAllWindows();
+        ProgramEnding = false;
+        AppEnding = false;
+        SetBusyPointer(false);
+    }
+
+    // The working databases of the open estimates ("qvk*.tmp" in their temporary folder).
+    static QStringList workingDatabases()
+    {
+        return QDir(MituTempFolder()).entryList({QStringLiteral("qvk*.tmp")}, QDir::Files);
     }
 
     // Presses the start menu's estimate button; the estimate window it opened.
@@ -116,6 +158,17 @@ protected:
             if (item->objectName() == QLatin1String("mnuFileMRU") && item->property("Index").toInt() == index)
                 return item;
         return nullptr;
+    }
+    // The names on the rows of the material pane, top down.
+    static QStringList paneNames(frmMitu *window)
+    {
+        QStringList names;
+        DbGrid *grid = window->tdbgrdBuzai;
+        const int name = grid->columnIndex(u"Name");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const GridBookmark mark = grid->rowBookmark(r))
+                names << grid->cellValue(*mark, name).toString();
+        return names;
     }
     static QToolButton *toolButtonWidget(frmMitu *window, const char *key)
     {
@@ -190,8 +243,49 @@ protected:
     QString home;
     std::function<int(const MsgBoxCall &)> answerBox;
     std::function<CommonDialogReply(const CommonDialogRequest &)> answerDialog;
+    // Every message box shown, in order.
+    QList<MsgBoxCall> boxes;
+    // A fixture whose tests look at `boxes` afterwards sets this: a box answerBox leaves alone
+    // is then answered OK instead of failing the test.
+    bool answerUnexpectedBoxesOK = false;
 
 private:
     std::unique_ptr<ScopedEnv> programHome;
     std::unique_ptr<ScopedEnv> configHome;
+};
+
+// The same, with the estimate window open and its one new estimate as `doc` when each test
+// begins: opened by the start menu's estimate button, or loaded directly as the program does
+// when it starts on the estimates.
+class MituOpenWindowFixture : public MituWindowFixture {
+protected:
+    enum class Opening { FromStartMenu, Directly };
+    explicit MituOpenWindowFixture(Opening how = Opening::FromStartMenu) : opening(how) {}
+
+    void SetUp() override
+    {
+        MituWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (opening == Opening::FromStartMenu) {
+            window = openFromMenu();
+        } else {
+            LoadFrmMitu();
+            window = frmMitu::Loaded();
+            if (window)
+                window->resize(1280, 800);
+        }
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(documents().size(), 1);
+        doc = documents().first();
+    }
+
+    using MituWindowFixture::documents;
+    QList<frmDoc *> documents() const { return documents(window); }
+
+    frmMitu *window = nullptr;
+    frmDoc *doc = nullptr;
+
+private:
+    Opening opening;
 };

@@ -1,99 +1,32 @@
 // Typing into the estimate grid of a document window, and the grid's remembered place.
-#include "estimate/window/frmDoc.h"
-#include "estimate/window/frmMitu.h"
+#include "MituWindowFixture.h"
 
-#include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/mdlKankyo.h"
-#include "core/shared/Folders.h"
 #include "estimate/calc/KeisanRules.h"
-#include "estimate/calc/MituColumns.h"
 #include "estimate/calc/mdlKeisan.h"
-#include "estimate/documents/mdlMitu.h"
-#include "masters/mdlBuzaiDB.h"
-#include "platform/CommonDialog.h"
-#include "platform/DbGrid.h"
-#include "platform/MsgBox.h"
-#include "platform/UiSupport.h"
 
-#include "TestSupport.h"
-
-#include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTableView>
-#include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
 // The estimate window with its one new estimate, opened as the program opens it.
-class DocEdit : public ::testing::Test {
+class DocEdit : public MituOpenWindowFixture {
 protected:
+    DocEdit() : MituOpenWindowFixture(Opening::Directly) { answerUnexpectedBoxesOK = true; }
     void SetUp() override
     {
-        ProgramEnding = false;
-        AppEnding = false;
-        CommandFile.clear();
-        setMsgBoxHook([this](const MsgBoxCall &call) {
-            messages << call.prompt;
-            return Vb::OK;
-        });
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return CommonDialogReply::cancel();
-        });
         setBeepHook([this] { ++beeps; });
-        StandPath = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        SetKankyoDefault();
-        SetJisyaDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
-        InstallFrmMituOpeners();
-        LoadFrmMitu();
-        window = frmMitu::Loaded();
-        ASSERT_NE(window, nullptr);
-        window->resize(1280, 800);
-        doc = qobject_cast<frmDoc *>(window->mdiArea->subWindowList().value(0)->widget());
-        ASSERT_NE(doc, nullptr);
-        grid = doc->tdbgrdMitu;
+        MituOpenWindowFixture::SetUp();
+        if (doc)
+            grid = doc->tdbgrdMitu;
     }
     void TearDown() override
     {
-        ProgramEnding = true;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            widget->close();
-            widget->deleteLater();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramEnding = false;
-        setMsgBoxHook({});
-        setCommonDialogHook({});
+        MituOpenWindowFixture::TearDown();
         setBeepHook({});
     }
 
-    // Types the text into logical column `column` of the grid's first row and presses Return,
-    // as the user does: keys on the grid start the cell editor, which takes the rest.
-    void typeInto(int16_t column, const QString &text)
-    {
-        const int gridColumn = ColNoToGridCol(column);
-        int split = 0;
-        while (split < grid->splitCount() - 1 && !grid->columnVisible(split, gridColumn))
-            ++split;
-        grid->setCurrentSplit(split);
-        grid->setRow(0);
-        grid->setCol(gridColumn);
-        QWidget *view = grid->splitView(split);
-        view->setFocus();
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view,
-                                Qt::Key_unknown, QString(c), Qt::NoModifier);
-        if (grid->editActive())
-            QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
+    // Types the text into logical column `column` of the grid's first row and presses Return.
+    void typeInto(int16_t column, const QString &text) { MituWindowFixture::typeInto(doc, 0, column, text); }
 
     // The first row of the detail sheet as the working database holds it.
     FieldValue stored(const char *field)
@@ -102,10 +35,7 @@ protected:
         return rs.field(QString::fromLatin1(field));
     }
 
-    frmMitu *window = nullptr;
-    frmDoc *doc = nullptr;
     DbGrid *grid = nullptr;
-    QStringList messages;
     int beeps = 0;
 };
 
@@ -121,7 +51,7 @@ TEST_P(DocEditTiming, TypingIntoABlankRowMakesAMaterialRowWithItsAmount)
     typeInto(MituCol::Kazu, QStringLiteral("12.5"));
     typeInto(MituCol::Tanka, QStringLiteral("840"));
 
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'\n').toStdString();
     EXPECT_EQ(stored("Kubun").toInt(), KubunCode::Buzai);
     EXPECT_EQ(stored("Name").toString(), QStringLiteral("ケーブル"));
     EXPECT_EQ(stored("Kazu").toCurrency(), Currency::fromDouble(12.5));
@@ -142,7 +72,7 @@ TEST_F(DocEdit, AQuantityThatIsNotANumberIsRefused)
 {
     typeInto(MituCol::Kazu, QStringLiteral("abc"));
 
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(prompts().size(), 1);
     EXPECT_EQ(stored("Kazu").toCurrency(), Currency());
     EXPECT_EQ(stored("Kubun").toInt(), KubunCode::Blank);
     EXPECT_EQ(MituSlots(1).SaveFlg, -1);
@@ -163,7 +93,7 @@ TEST_F(DocEdit, AHeadingTakesItsQuantityButRefusesAPrice)
     EXPECT_EQ(stored("Kazu").toCurrency(), Currency(2));
     EXPECT_EQ(stored("Kubun").toInt(), KubunCode::Dai);
     EXPECT_EQ(MituSlots(1).SaveFlg, 0);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'\n').toStdString();
 }
 
 TEST_F(DocEdit, TheGridReturnsToItsPlaceAfterANewBinding)

@@ -1,81 +1,30 @@
-#include "estimate/window/frmMitu.h"
+#include "MituWindowFixture.h"
 
-#include "core/MdlMain.h"
-#include "core/frmMenu.h"
-#include "core/mdlKankyo.h"
-#include "core/shared/Folders.h"
 #include "estimate/calc/mdlKeisan.h"
-#include "estimate/documents/mdlMitu.h"
-#include "estimate/window/frmDoc.h"
 #include "masters/CtrTani.h"
-#include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
-#include "platform/CommonDialog.h"
-#include "platform/DbGrid.h"
-#include "platform/MsgBox.h"
-#include "platform/UiSupport.h"
 #include "printing/PrintEngine.h"
 
-#include "TestSupport.h"
-#include "WindowTesting.h"
-
-#include <QApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTest>
-#include <QToolBar>
-#include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 
 const char *const topLevels[] = {"電気設備", "機械設備"};
 
-class EstimateWindow : public ::testing::Test {
+// The material master holds two top-level entries for the pane.
+class EstimateWindow : public MituWindowFixture {
 protected:
     void SetUp() override
     {
-        closeAllWindows();
-        ProgramEnding = false;
-        AppEnding = false;
-        ShowSysCol = false;
-        SetBusyPointer(false);
-        FormParam.clear();
-        CommandFile.clear();
-        setMsgBoxHook([](const MsgBoxCall &call) {
-            ADD_FAILURE() << "unexpected message: " << call.prompt.toStdString();
-            return Vb::Cancel;
-        });
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return CommonDialogReply::cancel();
-        });
-        StandPath = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        makeMaster();
-        InstallFrmMituOpeners();
-    }
-    void TearDown() override
-    {
-        SetBusyPointer(false);
-        closeAllWindows();
-        ProgramEnding = false;
-        AppEnding = false;
-        ShowSysCol = false;
-        setMsgBoxHook({});
-        setCommonDialogHook({});
+        MituWindowFixture::SetUp();
+        addTopLevels();
     }
 
-    static void makeMaster()
+    static void addTopLevels()
     {
-        MakeBuzaiDB(Kankyo.BuzaiPath);
+        OpenBuzaiDB(Kankyo.BuzaiPath);
         Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
         int32_t code = 0;
         for (const char *name : topLevels) {
@@ -86,41 +35,6 @@ protected:
         }
         rs.Close();
         BuzaiDB.Close();
-    }
-
-    frmMitu *openFromMenu()
-    {
-        ShowStartMenu();
-        frmMenu *menu = frmMenu::Loaded();
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        menu->cmdMitu->click();
-        frmMitu *window = frmMitu::Loaded();
-        EXPECT_NE(window, nullptr);
-        return window;
-    }
-    static QList<frmDoc *> documents(frmMitu *window)
-    {
-        QList<frmDoc *> docs;
-        for (QMdiSubWindow *child : window->mdiArea->subWindowList())
-            if (auto *doc = qobject_cast<frmDoc *>(child->widget()))
-                docs << doc;
-        return docs;
-    }
-    static QStringList paneNames(frmMitu *window)
-    {
-        QStringList names;
-        DbGrid *grid = window->tdbgrdBuzai;
-        const int name = grid->columnIndex(u"Name");
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (const GridBookmark mark = grid->rowBookmark(r))
-                names << grid->cellValue(*mark, name).toString();
-        return names;
-    }
-    static QToolButton *buttonWidget(frmMitu *window, const char *key)
-    {
-        return qobject_cast<QToolButton *>(window->tbMitu->widgetForAction(window->toolButton(QString::fromLatin1(key))));
     }
 };
 
@@ -362,7 +276,7 @@ TEST_F(EstimateWindow, BusyRefusesEveryCommandButTheStopOfPrinting)
     SetBusyPointer(true);
     PrnCancel = 0;
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-    QTest::mouseClick(buttonWidget(window, "New"), Qt::LeftButton);
+    QTest::mouseClick(toolButtonWidget(window, "New"), Qt::LeftButton);
     window->menuItem(QStringLiteral("mnufileExit"))->trigger();
     window->close();
     EXPECT_EQ(documents(window).size(), 1);
@@ -395,21 +309,21 @@ TEST_F(EstimateWindow, ToolbarShiftClicksPickTheOtherCommand)
     frmMitu *window = openFromMenu();
     ASSERT_NE(window, nullptr);
     // Ctrl on New runs nothing; plain New a new estimate.
-    QTest::mouseClick(buttonWidget(window, "New"), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(toolButtonWidget(window, "New"), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(documents(window).size(), 1);
     EXPECT_EQ(window->TbShift, 0);
-    QTest::mouseClick(buttonWidget(window, "New"), Qt::LeftButton);
+    QTest::mouseClick(toolButtonWidget(window, "New"), Qt::LeftButton);
     EXPECT_EQ(documents(window).size(), 2);
     // Shift+Ctrl+Alt on Open turns the internal columns on and back off; it opens nothing.
-    QTest::mouseClick(buttonWidget(window, "Open"), Qt::LeftButton,
+    QTest::mouseClick(toolButtonWidget(window, "Open"), Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(ShowSysCol);
-    QTest::mouseClick(buttonWidget(window, "Open"), Qt::LeftButton,
+    QTest::mouseClick(toolButtonWidget(window, "Open"), Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(ShowSysCol);
     // While busy the click is ignored and the Shift state stays.
     SetBusyPointer(true);
-    QTest::mouseClick(buttonWidget(window, "New"), Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(toolButtonWidget(window, "New"), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(window->TbShift, 1);
     SetBusyPointer(false);
     EXPECT_EQ(documents(window).size(), 2);

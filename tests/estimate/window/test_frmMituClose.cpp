@@ -1,7 +1,7 @@
 // The estimate window's start from the program shell, the closing of its documents (the save
 // question, the backup copies at the session's end, what a closed document leaves behind) and
 // the arrangement of its child windows.
-#include "MituCloseFixture.h"
+#include "MituWindowFixture.h"
 
 #include "core/WindowOpeners.h"
 #include "estimate/calc/MituColumns.h"
@@ -63,6 +63,27 @@ void writeEstimate(const QString &path, const QString &atena)
     FreeMituSlot(slot, true);
 }
 
+// The working databases go to a temporary folder of the test's own, so that their number
+// counts this test's estimates alone.
+class MituCloseTest : public MituWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MituWindowFixture::SetUp();
+        m_savedTemp = WinTempPath;
+        WinTempPath = home + QStringLiteral("temp/");
+        QDir().mkpath(WinTempPath);
+    }
+    void TearDown() override
+    {
+        MituWindowFixture::TearDown();
+        WinTempPath = m_savedTemp;
+    }
+
+private:
+    QString m_savedTemp;
+};
+
 class EstimateClosing : public MituCloseTest {
 protected:
     // The active document is changed by the user: a new addressee (blank: none).
@@ -78,11 +99,11 @@ protected:
         return doc;
     }
     // Saves the active document as MituPath + name through Ctrl+S and the dialog.
-    static void saveActiveAs(frmMitu *window, const QString &name)
+    void saveActiveAs(frmMitu *window, const QString &name)
     {
         setCommonDialogHook([&](const CommonDialogRequest &) { return CommonDialogReply::choose(MituPath + name); });
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-        failOnUnexpectedBoxes();
+        routeBoxesAndDialogs();
     }
 };
 
@@ -140,7 +161,7 @@ TEST_F(EstimateClosing, TheFileNamedOnTheCommandLineOpensInTheWindow)
             // A failed open leaves no working database behind.
             EXPECT_EQ(workingDatabases(), databasesBefore);
         }
-        failOnUnexpectedBoxes();
+        routeBoxesAndDialogs();
         closeEverything();
     }
 }
@@ -258,7 +279,7 @@ TEST_F(EstimateClosing, TheSaveQuestionOfAChangedUntitledEstimate)
             // Going to fill in the addressee shows the cover.
             EXPECT_EQ(doc->sstMitu->currentIndex(), c.atena ? 1 : 0);
         }
-        failOnUnexpectedBoxes();
+        routeBoxesAndDialogs();
         closeEverything();
     }
 }

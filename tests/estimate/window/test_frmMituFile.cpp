@@ -151,7 +151,7 @@ TEST_F(EstimateFiles, FileThatCannotBeOpenedLeavesNothingBehind)
     ASSERT_NE(window, nullptr);
     documents(window).first()->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const int databasesBefore = workingDatabases();
+    const QStringList databasesBefore = workingDatabases();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();

@@ -10,6 +10,7 @@
 #include "estimate/documents/mdlMituText.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
+#include "platform/SettingsStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,16 +74,6 @@ protected:
         return data.head.Atena.trimmed();
     }
     static QMdiSubWindow *childOf(frmDoc *doc) { return qobject_cast<QMdiSubWindow *>(doc->parentWidget()); }
-    static QStringList panesNames(frmMitu *window)
-    {
-        QStringList names;
-        DbGrid *grid = window->tdbgrdBuzai;
-        const int name = grid->columnIndex(u"Name");
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (const GridBookmark mark = grid->rowBookmark(r))
-                names << grid->cellValue(*mark, name).toString();
-        return names;
-    }
     static int estimatesIn(const QString &folder)
     {
         return int(QDir(folder).entryList({QStringLiteral("*.qvk"), QStringLiteral("*.@vk")}, QDir::Files).size());
@@ -477,7 +468,7 @@ TEST_F(EstimateOpenSave, FailedOpensShowTheirMessageAndLeaveNothingBehind)
         {"bad.txt", "caption\r\nno estimate here\r\n", MituTextFormatMessage(), AppTitle},
         {"open.qvk", {}, openPath + CR + QStringLiteral("このファイルはすでに編集中です。"), QStringLiteral("読み込みエラー")},
     };
-    const int databases = workingDatabases();
+    const QStringList databases = workingDatabases();
     QString panelAtTheBox;
     answer = [&](const MsgBoxCall &) {
         panelAtTheBox = window->panelText(QStringLiteral("Memo"));
@@ -525,7 +516,7 @@ TEST_F(EstimateOpenSave, RecentItemOfARemovedFileOpensNothing)
     ASSERT_EQ(RecentFiles(), QStringList{path});
     closeDocument(untitled);
     ASSERT_TRUE(QFile::remove(path));
-    const int databases = workingDatabases();
+    const QStringList databases = workingDatabases();
 
     recentItem(window, 1)->trigger();
 
@@ -584,7 +575,7 @@ TEST_F(EstimateOpenSave, CadPartsListIsRefusedButItsFolderIsRemembered)
     };
     writeFile(MituPath + QStringLiteral("cad1/parts.csv"), "1,配管\r\n");
     writeFile(MituPath + QStringLiteral("cad2/PARTS.PRN"), "1,配管\r\n");
-    const int databases = workingDatabases();
+    const QStringList databases = workingDatabases();
 
     // Cancelled in either dialog: the folder stays.
     cancelDialog();
@@ -633,7 +624,7 @@ TEST_F(EstimateOpenSave, CadPartsListIsRefusedButItsFolderIsRemembered)
         EXPECT_EQ(RookPath, MituPath + QString::fromLatin1(c.folder));
         EXPECT_EQ(storedRookPath(), MituPath + QString::fromLatin1(c.folder));
         EXPECT_TRUE(window->levelButton(1)->isChecked());
-        EXPECT_TRUE(panesNames(window).contains(part));
+        EXPECT_TRUE(paneNames(window).contains(part));
     }
     // The CAD dialog starts in the folder remembered last; the open itself reports -3.
     EXPECT_EQ(requests[0].initDir, MituPath + QStringLiteral("cad1/"));
@@ -660,7 +651,7 @@ TEST_F(EstimateOpenSave, CadPartsListWithAReader)
     closeDocument(documents(window).first());
     const QString path = MituPath + QStringLiteral("cad/parts.csv");
     writeFile(path, "1,配管\r\n");
-    const int databases = workingDatabases();
+    const QStringList databases = workingDatabases();
     const auto attempt = [&] {
         window->setLevelButtonPressed(2);
         boxes.clear();

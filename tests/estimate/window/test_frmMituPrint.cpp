@@ -1,91 +1,27 @@
-#include "estimate/window/frmMitu.h"
+#include "MituWindowFixture.h"
 
-#include "core/MdlMain.h"
-#include "core/frmMenu.h"
-#include "core/mdlKankyo.h"
-#include "core/shared/Folders.h"
-#include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituPreview.h"
 #include "estimate/documents/mdlMituRow.h"
-#include "estimate/window/frmDoc.h"
-#include "masters/mdlBuzaiDB.h"
-#include "platform/AppFolders.h"
-#include "platform/CommonDialog.h"
-#include "platform/DbGrid.h"
-#include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
-#include "platform/UiSupport.h"
 #include "printing/PrintEngine.h"
-#include "printing/PrntMain.h"
 #include "printing/frmPrintMitu.h"
 #include "printing/frmPrintView.h"
 
-#include "TestSupport.h"
-#include "WindowTesting.h"
-
-#include <QApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QToolBar>
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 // The estimate window opened from the start menu on a seeded program folder (the standard
 // print forms in place), with its new estimate.
-class EstimatePrintCommands : public ::testing::Test {
+class EstimatePrintCommands : public MituOpenWindowFixture {
 protected:
+    EstimatePrintCommands() { answerUnexpectedBoxesOK = true; }
     void SetUp() override
     {
-        closeAllWindows();
-        ProgramEnding = false;
-        SetBusyPointer(false);
-        FormParam.clear();
-        CommandFile.clear();
-        PrnCancel = 0;
-        setMsgBoxHook([this](const MsgBoxCall &call) {
-            boxes << call;
-            return Vb::OK;
-        });
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return CommonDialogReply::cancel();
-        });
-        const QString home =
-            testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ASSERT_TRUE(AppFolders::seedProgramFolder(home));
-        StandPath = home + QStringLiteral("Standard/");
-        PrnPath = home + QStringLiteral("PrnForm/");
-        MituPath = home + QStringLiteral("Data/");
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
-        InstallFrmMituOpeners();
-        ShowStartMenu();
-        ASSERT_NE(frmMenu::Loaded(), nullptr);
-        frmMenu::Loaded()->cmdMitu->click();
-        window = frmMitu::Loaded();
-        ASSERT_NE(window, nullptr);
-        stop = window->menuItem(QStringLiteral("mnuFilePrintExit"));
-    }
-    void TearDown() override
-    {
-        SetBusyPointer(false);
-        UnloadPrintView();
-        closeAllWindows();
-        ProgramEnding = false;
-        setMsgBoxHook({});
-        setCommonDialogHook({});
-        PrntHooks::ShowPreview = {};
-        PrnCancel = 0;
+        MituOpenWindowFixture::SetUp();
+        if (window)
+            stop = window->menuItem(QStringLiteral("mnuFilePrintExit"));
     }
 
     // Names on the first rows of the new estimate's detail sheet.
@@ -114,20 +50,10 @@ protected:
     // events through before each page).
     void whileBuilding(std::function<void()> check)
     {
-        auto *poll = new QTimer(window);
-        poll->setInterval(0);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, check] {
-            if (!window->panelText(QStringLiteral("Memo")).contains(QStringLiteral("イメージ作成中")))
-                return;
-            poll->stop();
-            check();
-        });
-        poll->start();
+        whenPanelShows(window, QStringLiteral("イメージ作成中"), std::move(check));
     }
 
-    frmMitu *window = nullptr;
     QAction *stop = nullptr;
-    QList<MsgBoxCall> boxes;
 };
 
 TEST_F(EstimatePrintCommands, PreviewShowsTheDetailSheetWithF4ShownAndTheWindowLockedWhileBuilding)

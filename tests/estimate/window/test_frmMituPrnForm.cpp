@@ -1,43 +1,18 @@
 // Print forms in the estimate window: new and opened forms in their own child window, saving
 // them, their sample print and preview, and the toolbar's choice between estimate and form.
-#include "estimate/window/frmMitu.h"
+#include "MituWindowFixture.h"
 
-#include "core/MdlMain.h"
-#include "core/frmMenu.h"
-#include "core/mdlKankyo.h"
-#include "core/shared/Folders.h"
-#include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlRecentFile.h"
 #include "estimate/window/PrnFormStandIn.h"
-#include "estimate/window/frmDoc.h"
-#include "masters/mdlBuzaiDB.h"
-#include "platform/AppFolders.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
-#include "platform/SettingsStore.h"
-#include "platform/UiSupport.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/PrntMain.h"
 #include "printing/frmPrintView.h"
 
-#include "TestSupport.h"
-#include "WindowTesting.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
-#include <QToolBar>
-#include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -45,54 +20,18 @@ namespace {
 
 // The estimate window opened from the start menu on a seeded program folder (the standard print
 // forms in place), with its new estimate, and a print form "見本.qvp" in the print-form folder.
-class PrintFormsInTheEstimateWindow : public ::testing::Test {
+class PrintFormsInTheEstimateWindow : public MituOpenWindowFixture {
 protected:
+    PrintFormsInTheEstimateWindow() { answerUnexpectedBoxesOK = true; }
     void SetUp() override
     {
-        closeAllWindows();
-        ProgramEnding = false;
-        AppEnding = false;
-        SetBusyPointer(false);
-        FormParam.clear();
-        CommandFile.clear();
-        SettingsStore::DeleteSetting(AppTitle, RecentFileSection);
-        setMsgBoxHook([this](const MsgBoxCall &call) {
-            boxes << call;
-            return Vb::OK;
-        });
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return CommonDialogReply::cancel();
-        });
-        home = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ASSERT_TRUE(AppFolders::seedProgramFolder(home));
-        StandPath = home + QStringLiteral("Standard/");
-        PrnPath = home + QStringLiteral("PrnForm/");
-        MituPath = home + QStringLiteral("Data/");
-        QDir().mkpath(PrnPath);
-        QDir().mkpath(MituPath);
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
+        MituOpenWindowFixture::SetUp();
         samplePath = writeSampleForm(QStringLiteral("見本.qvp"));
-        InstallFrmMituOpeners();
-        ShowStartMenu();
-        ASSERT_NE(frmMenu::Loaded(), nullptr);
-        frmMenu::Loaded()->cmdMitu->click();
-        window = frmMitu::Loaded();
-        ASSERT_NE(window, nullptr);
     }
     void TearDown() override
     {
-        SetBusyPointer(false);
-        UnloadPrintView();
-        closeAllWindows();
-        setMsgBoxHook({});
-        setCommonDialogHook({});
-        PrntHooks::ShowPreview = {};
+        MituOpenWindowFixture::TearDown();
         PrntHooks::RunStarts = {};
-        SettingsStore::DeleteSetting(AppTitle, RecentFileSection);
     }
 
     // A B5 portrait form with three objects and one line, written by the print-form writer.
@@ -153,18 +92,8 @@ protected:
     {
         return qobject_cast<QToolButton *>(window->tbMitu->widgetForAction(window->toolButton(QString::fromLatin1(key))));
     }
-    QStringList prompts() const
-    {
-        QStringList texts;
-        for (const MsgBoxCall &call : boxes)
-            texts << call.prompt;
-        return texts;
-    }
 
-    QString home;
     QString samplePath;
-    frmMitu *window = nullptr;
-    QList<MsgBoxCall> boxes;
 };
 
 TEST_F(PrintFormsInTheEstimateWindow, NewPrintFormShowsItsWindowAndClosesWithoutAQuestion)

@@ -1,8 +1,9 @@
 // The hand-over commands of the estimate window (受渡しﾃﾞｰﾀ保存, 受渡しﾃﾞｰﾀ読込み) and estimates
 // kept in the text form.
-#include "MituWindowSetup.h"
+#include "MituWindowFixture.h"
 
 #include "estimate/documents/mdlMituFile.h"
+#include "estimate/documents/mdlRecentFile.h"
 #include "estimate/documents/mdlMituText.h"
 #include "estimate/documents/mdlUkewatasi.h"
 #include "core/shared/MdlGenral.h"
@@ -16,6 +17,18 @@
 #include <map>
 
 namespace {
+
+// The estimate window loaded as the program loads it; message boxes are recorded and answered
+// with `answer`.
+class MituWindowTest : public MituOpenWindowFixture {
+protected:
+    MituWindowTest() : MituOpenWindowFixture(Opening::Directly)
+    {
+        answerBox = [this](const MsgBoxCall &) { return answer; };
+    }
+
+    int answer = Vb::OK;
+};
 
 struct NamedRow {
     int32_t position;
@@ -269,7 +282,7 @@ protected:
     {
         setCommonDialogHook([path](const CommonDialogRequest &) { return CommonDialogReply::choose(path); });
         window->menuItem(QStringLiteral("mnuFileOpen"))->trigger();
-        refuseDialogs();
+        routeBoxesAndDialogs();
     }
     static std::vector<MituTextRow> rowsOf(const QString &path)
     {
@@ -349,7 +362,7 @@ TEST_F(TextForm, AMalformedTextFileGivesItsMessageAndLeavesNothingBehind)
         {"an empty line at the end", good + "\r\n"},
         {"a line of too few fields", good + "a\tb\tc\r\n"},
     };
-    const int databasesBefore = workingDatabases();
+    const QStringList databasesBefore = workingDatabases();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
