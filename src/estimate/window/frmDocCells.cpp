@@ -34,6 +34,8 @@ constexpr int16_t OnRequestTiming = 2;
 constexpr int IgnoredDataError = 16389;
 constexpr float PickerWidth = 4575;
 constexpr int FloatingEditor = 6;
+// Rows kept after the cursor's position by the spare blank rows.
+constexpr int32_t SpareRows = 99;
 
 bool slotTaken(int16_t slot)
 {
@@ -256,8 +258,13 @@ void frmDoc::tdbgrdMitu_RowColChange(std::optional<int64_t> lastRow)
            })
         && flow.step([&] {
                const int16_t sheet = MituSlots(n).SheetNo;
-               const FieldValue position = tdbgrdMitu->columnValue(CntField(sheet));
-               AddBlankRows(n, sheet, false, position.isNull() ? 0 : position.toInt());
+               const FieldValue value = tdbgrdMitu->columnValue(CntField(sheet));
+               const int32_t position = value.isNull() ? 0 : value.toInt();
+               AddBlankRows(n, sheet, false, position);
+               // Rows appended behind the cursor become reachable at once; a grid with enough
+               // rows after the cursor had none appended and is not read again.
+               if (tdbgrdMitu->rowCount() < position + SpareRows)
+                   tdbgrdMitu->refresh();
            })
         && flow.step([&] { SetKeisanTimer(); })
         && flow.step([&] { autoBackup(); });
