@@ -541,4 +541,19 @@ TEST_F(DocCells, AltDownOnTheUnitColumnOpensThePickerBelowTheCellAndASecondPress
     EXPECT_FALSE(doc->CtrTani1->isVisible());
 }
 
+TEST_F(DocCells, AUnitPickedOnThePickerIsStoredInTheCell)
+{
+    doc->CtrTani1->Insert(QStringLiteral("式"));
+    doc->CtrTani1->OpenTaniSet(Kankyo.TaniOrder, false);
+    Kankyo.KeisanTiming = 2;
+    QTest::keyClick(goTo(3, MituCol::Tani), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(doc->CtrTani1->isVisible());
+    ASSERT_EQ(doc->CtrTani1->buttonTag(0), QStringLiteral("式"));
+    QTest::mouseClick(doc->CtrTani1->cmdTani(0), Qt::LeftButton);
+    EXPECT_FALSE(doc->CtrTani1->isVisible());
+    EXPECT_EQ(stored(3, "Tani").toString(), QStringLiteral("式"));
+    EXPECT_EQ(stored(3, "Kubun").toInt(), KubunCode::Buzai);
+    EXPECT_EQ(MituSlots(1).SaveFlg, 0);
+}
+
 } // namespace
