@@ -47,7 +47,7 @@ protected:
     // Rewrites fields of the row at a detail-sheet position and shows the change.
     void setRow(int32_t position, const QString &assignments, Params values = {})
     {
-        values.push_back(position);
+        values.emplace_back(position);
         MituSlots(1).MituDb.Execute(QStringLiteral("UPDATE Mitu SET %1 WHERE Cnt0 = ?").arg(assignments), values);
         grid->refresh();
     }
@@ -554,6 +554,21 @@ TEST_F(DocCells, AUnitPickedOnThePickerIsStoredInTheCell)
     EXPECT_EQ(stored(3, "Tani").toString(), QStringLiteral("式"));
     EXPECT_EQ(stored(3, "Kubun").toInt(), KubunCode::Buzai);
     EXPECT_EQ(MituSlots(1).SaveFlg, 0);
+}
+
+// The input method opens on the columns of Japanese text only (名称, 規格, 単位, 備考, メモ).
+TEST_F(DocCells, TheInputMethodFollowsTheCurrentColumn)
+{
+    const std::pair<int16_t, bool> cases[] = {
+        {MituCol::Name, true}, {MituCol::Kikaku, true}, {MituCol::Tani, true}, {MituCol::Bikou, true},
+        {MituCol::Memo, true}, {MituCol::Kazu, false}, {MituCol::Genka, false}, {MituCol::DirectCode, false},
+        {MituCol::RituKubun0, false},
+    };
+    for (const auto &[column, open] : cases) {
+        SCOPED_TRACE(column);
+        QTest::keyClick(goTo(4, column), Qt::Key_Down);
+        EXPECT_EQ(grid->property("imeOpen").toBool(), open);
+    }
 }
 
 } // namespace
