@@ -9,6 +9,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituSave.h"
 #include "masters/CtrTani.h"
+#include "platform/VbColor.h"
 
 #include <QFile>
 
@@ -568,6 +569,41 @@ TEST_F(DocCells, TheInputMethodFollowsTheCurrentColumn)
         SCOPED_TRACE(column);
         QTest::keyClick(goTo(4, column), Qt::Key_Down);
         EXPECT_EQ(grid->property("imeOpen").toBool(), open);
+    }
+}
+
+// Column コード hands the typed code to the code entry the settings choose and keeps it as typed.
+TEST_F(DocCells, ATypedCodeGoesToTheChosenCodeEntry)
+{
+    QStringList relative, absolute;
+    window->CodeRelativeHook = [&](const QString &code) { relative << code; };
+    window->CodeAbsoluteHook = [&](const QString &code) { absolute << code; };
+    for (const int16_t entry : {0, 1, 2}) {
+        SCOPED_TRACE(entry);
+        Kankyo.CodeInput = entry;
+        relative.clear();
+        absolute.clear();
+        typeCell(2, MituCol::DirectCode, QStringLiteral("A-1"));
+        EXPECT_EQ(relative, entry == 1 ? QStringList{QStringLiteral("A-1")} : QStringList());
+        EXPECT_EQ(absolute, entry == 2 ? QStringList{QStringLiteral("A-1")} : QStringList());
+        EXPECT_EQ(stored(2, "DirectCode").toString(), QStringLiteral("A-1"));
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+// Typing lets go of rows selected in the highlight colour; rows a dialog marked in its own
+// colour stay selected.
+TEST_F(DocCells, TypingDropsAHighlightedSelectionOnly)
+{
+    const std::pair<uint32_t, int> cases[] = {{VbColor::Highlight, 0}, {VbColor::fromRgb(0xFF, 0xE0, 0xC0), 2}};
+    for (const auto &[colour, left] : cases) {
+        SCOPED_TRACE(colour);
+        grid->setSelectedBackColor(colour);
+        grid->addSelected(*grid->rowBookmark(5));
+        grid->addSelected(*grid->rowBookmark(6));
+        typeCell(1, MituCol::Name, QStringLiteral("A"));
+        EXPECT_EQ(grid->selectedCount(), left);
+        grid->clearSelected();
     }
 }
 
