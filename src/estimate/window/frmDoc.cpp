@@ -4,6 +4,7 @@
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "estimate/calc/MituCellRules.h"
 #include "estimate/calc/MituColumns.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr int CoverTab = 0;
 constexpr int CoverPage = 0;
 constexpr int GridPage = 1;
-// Logical columns whose texts are Japanese: the input method opens there.
-constexpr int16_t ImeColumns[] = {3, 4, 6, 16, 17};
 
 int px(double twips)
 {
@@ -175,11 +174,7 @@ void frmDoc::SetHyousi()
 
 void frmDoc::SetIME()
 {
-    const int16_t id = GridColToColNo(int16_t(tdbgrdMitu->col()));
-    bool open = false;
-    for (int16_t column : ImeColumns)
-        open = open || column == id;
-    SetImeOpen(tdbgrdMitu, open);
+    SetImeOpen(tdbgrdMitu, IsMituImeColumn(GridColToColNo(int16_t(tdbgrdMitu->col()))));
 }
 
 void frmDoc::Form_Activate()

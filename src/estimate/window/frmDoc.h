@@ -9,6 +9,7 @@
 #include <optional>
 
 class CtrTani;
+struct DbGridRowStyle;
 class DbGrid;
 class MituHyousiPage;
 class QStackedWidget;
@@ -75,6 +76,17 @@ public:
     // -1: the next tab switch returns at once; -2: it leaves the focus where it is.
     int16_t TabSkipFlg = 0;
 
+    // ---- Cell editing and the delayed recalculation (frmDocCells.cpp) ---------------------------
+    // Restarts timMitu with the idle lag when the estimate is recalculated once typing pauses
+    // (KeisanTiming 1), else stops it.
+    void SetKeisanTimer();
+    // How the grid's cursor was last moved (MituMoveCause: 0 otherwise, 1 a click, 2 a key) and
+    // the code of the last key pressed in the grid.
+    int16_t MoveFlg = 0;
+    int LastKey = 0;
+    // How far the backup clock runs ahead of the real one; tests let time pass with it.
+    static inline int64_t BackupClockLeadMs = 0;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -107,12 +119,26 @@ private:
     // The estimate window while it is loaded (nullptr once it is going).
     frmMitu *mainWindow() const;
     void refreshCommands();
-    // Typing into the grid (frmDocEdit.cpp): a cell of a row that does not take its column
-    // opens no editor and stores nothing; a stored value sets off the estimate's calculation.
+    // The grid's editing handlers (frmDocCells.cpp): the cell rules before an edit begins and
+    // before a value is stored, the dispatch after it, the cursor's moves, keys, the unit
+    // picker, row colours, data errors and the delayed recalculation's tick.
     void connectEditing();
-    bool currentRowTakes(int gridColumn) const;
-    void beforeMituColUpdate(int gridColumn, bool &cancel);
-    void afterMituColUpdate(int gridColumn);
+    int16_t currentColNo() const;
+    void tdbgrdMitu_BeforeColEdit(int gridColumn, int keyAscii, bool &cancel);
+    void tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &cancel);
+    void tdbgrdMitu_AfterColUpdate(int gridColumn);
+    void tdbgrdMitu_RowColChange(std::optional<int64_t> lastRow);
+    void tdbgrdMitu_KeyDown(int keyCode, int shift);
+    void tdbgrdMitu_FetchRowStyle(int64_t bookmark, DbGridRowStyle &style);
+    void tdbgrdMitu_Error(int dataError, int &response);
+    void CtrTani1_ButtonClick(const QString &TaniName);
+    void toggleTaniPicker();
+    // Flips the rate-class flag of the current cell and stores it like a typed value.
+    void toggleRateClass();
+    // Moves the cursor off a page-carry row it landed on, as the move's cause says.
+    void settleCursor(std::optional<int64_t> lastRow);
+    void autoBackup();
+    void timMitu_Timer();
 
     frmMitu *m_main = nullptr;
     QStackedWidget *m_pages = nullptr;

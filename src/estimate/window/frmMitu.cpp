@@ -772,6 +772,10 @@ void InstallFrmMituOpeners()
         if (frmDoc *doc = docOfSlot(slot))
             doc->tdbgrdMitu->refresh();
     };
+    KeisanHooks::SetKeisanTimer = [](int16_t slot) {
+        if (frmDoc *doc = docOfSlot(slot))
+            doc->SetKeisanTimer();
+    };
     KeisanHooks::ClearGridSelection = [](int16_t slot) {
         if (frmDoc *doc = docOfSlot(slot))
             doc->ClearGridSelection();

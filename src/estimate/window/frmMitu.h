@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ClsGeneral;
@@ -89,6 +90,12 @@ public:
 
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
+
+    // Code entry of an estimate grid's column コード: the typed code looked up in the material
+    // master, relative to the pane's list or as an absolute code, filling the current row.
+    // Left empty until the material pane provides the lookups.
+    std::function<void(const QString &code)> CodeRelativeHook;
+    std::function<void(const QString &code)> CodeAbsoluteHook;
 
     // The active child as an estimate window (nullptr when it is none).
     frmDoc *activeDoc() const;
@@ -246,6 +253,8 @@ private:
     void insertUkewatasi(frmDoc *doc, const QString &path);
     void runEditCommand(MituCommand command);
     void runCompCommand(MituCommand command);
+    // 再計算 (F5): the active estimate recalculated with every row's formulas first.
+    void mnuEditMore_Click();
     void runViewCommand(MituCommand command);
     void mnuSetTankaExc_Click();
     void mnuHelpAbout_Click();

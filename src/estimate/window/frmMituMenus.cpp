@@ -441,7 +441,10 @@ void frmMitu::runEditCommand(MituCommand command)
 
 void frmMitu::runCompCommand(MituCommand command)
 {
-    (void)command;
+    switch (command) {
+    case MituCommand::EditMore: mnuEditMore_Click(); break;
+    default: break;
+    }
 }
 
 void frmMitu::runViewCommand(MituCommand command)

@@ -72,10 +72,12 @@ TEST_F(DocEdit, AQuantityThatIsNotANumberIsRefused)
 {
     typeInto(MituCol::Kazu, QStringLiteral("abc"));
 
-    EXPECT_EQ(prompts().size(), 1);
+    // One beep per character that no number has; the estimate counts as changed all the same.
+    EXPECT_EQ(beeps, 3);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'\n').toStdString();
     EXPECT_EQ(stored("Kazu").toCurrency(), Currency());
     EXPECT_EQ(stored("Kubun").toInt(), KubunCode::Blank);
-    EXPECT_EQ(MituSlots(1).SaveFlg, -1);
+    EXPECT_EQ(MituSlots(1).SaveFlg, 0);
 }
 
 TEST_F(DocEdit, AHeadingTakesItsQuantityButRefusesAPrice)

@@ -1,0 +1,610 @@
+// Editing the estimate grid through the keyboard and the mouse: the cell rules of each row kind,
+// typed numbers, rate-class flags, the dispatch after a stored value, the delayed recalculation,
+// the cursor over page-carry rows, the automatic backup and the unit picker.
+#include "MituWindowFixture.h"
+
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/MituCellRules.h"
+#include "estimate/calc/mdlKeisan.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituSave.h"
+#include "masters/CtrTani.h"
+#include "platform/VbColor.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int32_t CarryPosition = 18;   // the first page's carry row with the layout 0/17
+
+// The estimate window from the start menu with its new estimate (layout 0/17: rows at 1-100,
+// page-carry rows at 18, 36, …), beeps counted, the grid wide enough for every column.
+class DocCells : public MituWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MituWindowFixture::SetUp();
+        setBeepHook([this] { ++beeps; });
+        // Every column shown, so that each can be typed into.
+        for (std::size_t id = 0; id < Kankyo.ColOrder.size(); ++id) {
+            Kankyo.ColVisible[id] = true;
+            Kankyo.ColOrder[id] = int16_t(std::abs(Kankyo.ColOrder[id]));
+        }
+        window = openFromMenu();
+        ASSERT_NE(window, nullptr);
+        window->resize(1400, 900);
+        doc = documents(window).value(0);
+        ASSERT_NE(doc, nullptr);
+        grid = doc->tdbgrdMitu;
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        setBeepHook({});
+        frmDoc::BackupClockLeadMs = 0;
+        MituWindowFixture::TearDown();
+    }
+
+    // Rewrites fields of the row at a detail-sheet position and shows the change.
+    void setRow(int32_t position, const QString &assignments, Params values = {})
+    {
+        values.emplace_back(position);
+        MituSlots(1).MituDb.Execute(QStringLiteral("UPDATE Mitu SET %1 WHERE Cnt0 = ?").arg(assignments), values);
+        grid->refresh();
+    }
+    FieldValue stored(int32_t position, const char *field, int16_t slot = 1)
+    {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 = ?"), {position});
+        return rs.field(QString::fromLatin1(field));
+    }
+    Currency money(int32_t position, const char *field) { return stored(position, field).toCurrency(); }
+
+    // Makes the cell of logical column `column` at a position current, in the pane that shows it,
+    // with the focus in the grid (the grid's top row is position 1).
+    QWidget *goTo(int32_t position, int16_t column)
+    {
+        // A move by the program, not by the user's last key or click.
+        doc->MoveFlg = 0;
+        doc->LastKey = 0;
+        const int gridColumn = ColNoToGridCol(column);
+        int split = 0;
+        while (split < grid->splitCount() - 1 && !grid->columnVisible(split, gridColumn))
+            ++split;
+        grid->setCurrentSplit(split);
+        grid->setTopRow(0);
+        grid->setRow(position - 1);
+        grid->setCol(gridColumn);
+        QWidget *view = grid->splitView(split);
+        view->setFocus();
+        return view;
+    }
+    // Types into the cell as the user does and stores it with Return; an empty text empties the
+    // cell with Backspace.
+    void typeCell(int32_t position, int16_t column, const QString &text)
+    {
+        QWidget *view = goTo(position, column);
+        if (text.isEmpty())
+            QTest::keyClick(view, Qt::Key_Backspace);
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view,
+                                Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (grid->editActive())
+            QTest::keyClick(grid->editor(), Qt::Key_Return);
+    }
+    int32_t currentPosition() const { return grid->columnValue(u"Cnt0").toInt(); }
+    // A left click on the cell of a visible row, in the pane that shows the column.
+    void clickCell(int visibleRow, int16_t column)
+    {
+        const int gridColumn = ColNoToGridCol(column);
+        const int split = grid->splitCount() - 1;
+        grid->setLeftColumn(split, gridColumn);
+        QTableView *view = grid->splitView(split);
+        const QRect cell = view->visualRect(view->model()->index(grid->topRow() + visibleRow, gridColumn));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+
+    frmMitu *window = nullptr;
+    frmDoc *doc = nullptr;
+    DbGrid *grid = nullptr;
+    int beeps = 0;
+};
+
+// ---- Kind rules -----------------------------------------------------------------------------------
+
+struct KindCase {
+    const char *label;
+    int16_t kubun;
+    int16_t keisanKbn;
+    int16_t column;
+    const char *field;
+    bool accepted;
+    int beeps;
+};
+
+TEST_F(DocCells, EachRowKindTakesOrRefusesItsColumnsAsTheKindTableSays)
+{
+    Kankyo.KeisanTiming = 2;   // nothing recalculated behind the typed values
+    const KindCase cases[] = {
+        {"subtotal cost", 4, 1, MituCol::Genka, "Genka", false, 1},
+        {"subtotal price", 4, 1, MituCol::Tanka, "Tanka", false, 1},
+        {"subtotal rate", 4, 1, MituCol::Ritu, "Ritu", false, 1},
+        {"subtotal budget", 4, 1, MituCol::Yosan, "Yosan", false, 1},
+        {"subtotal amount", 4, 1, MituCol::Kingaku, "Kingaku", false, 1},
+        {"subtotal name", 4, 1, MituCol::Name, "Name", true, 0},
+        {"tax budget", 4, 3, MituCol::Yosan, "Yosan", true, 0},
+        {"tax amount", 4, 3, MituCol::Kingaku, "Kingaku", false, 1},
+        {"labour quantity", 4, 5, MituCol::Kazu, "Kazu", false, 1},
+        {"heading cost", 1, 0, MituCol::Genka, "Genka", false, 1},
+        {"material labour rate", 4, 0, MituCol::Kakari0, "Kakari0", true, 0},
+    };
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        setRow(1, QStringLiteral("Kubun = ?, KeisanKbn = ?, Name = '', Genka = 0, Tanka = 0, Ritu = 0, Yosan = 0, "
+                                 "Kingaku = 0, Kazu = 0, Kakari0 = 0"),
+               {c.kubun, c.keisanKbn});
+        beeps = 0;
+        typeCell(1, c.column, QStringLiteral("7"));
+        const QString untouched = IsMituNumericColumn(c.column) ? QStringLiteral("0") : QString();
+        EXPECT_EQ(stored(1, c.field).toString(), c.accepted ? QStringLiteral("7") : untouched);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
+TEST_F(DocCells, APageCarryRowRefusesEveryColumnSilently)
+{
+    for (const int16_t column : {MituCol::Name, MituCol::Kazu, MituCol::Tanka, MituCol::Bikou}) {
+        typeCell(CarryPosition, column, QStringLiteral("5"));
+        EXPECT_EQ(stored(CarryPosition, "Name").toString(), QString());
+        EXPECT_EQ(money(CarryPosition, "Kazu"), Currency());
+        EXPECT_EQ(money(CarryPosition, "Tanka"), Currency());
+    }
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(stored(CarryPosition, "KeisanKbn").toInt(), 10);
+    EXPECT_EQ(MituSlots(1).SaveFlg, -1);
+}
+
+TEST_F(DocCells, AHeadingRefusesEvenItsNameWhileARecalculationIsPending)
+{
+    setRow(1, QStringLiteral("Kubun = 1, Name = ?"), {QStringLiteral("電気設備")});
+    MituSlots(1).KeisanFlg = -1;
+    typeCell(1, MituCol::Name, QStringLiteral("X"));
+    EXPECT_EQ(stored(1, "Name").toString(), QStringLiteral("電気設備"));
+    EXPECT_EQ(beeps, 1);
+
+    MituSlots(1).KeisanFlg = 0;
+    typeCell(1, MituCol::Name, QStringLiteral("X"));
+    EXPECT_EQ(stored(1, "Name").toString(), QStringLiteral("X"));
+}
+
+// ---- The simulation question ----------------------------------------------------------------------
+
+// A heading over two materials of 1,000 and 3,000 (shown with grouping); typing 8,000 into the
+// heading's 見積金額 asks first, and Yes spreads the new total from the stored old one.
+TEST_F(DocCells, AHeadingTotalIsSpreadOnlyAfterYesToTheSimulationQuestion)
+{
+    Kankyo.KeisanTiming = 0;
+    setRow(1, QStringLiteral("Kubun = 1, Name = ?"), {QStringLiteral("電気設備")});
+    setRow(2, QStringLiteral("Kubun = 4, Kazu = ?, Genka = ?, Tanka = ?"), {Currency(1), Currency(800), Currency(1000)});
+    setRow(3, QStringLiteral("Kubun = 4, Kazu = ?, Genka = ?, Tanka = ?"), {Currency(1), Currency(2400), Currency(3000)});
+    CompMitu(1, true);
+    grid->refresh();
+    ASSERT_EQ(money(1, "Kingaku"), Currency(4000));
+
+    for (const int answer : {int(Vb::No), int(Vb::Yes)}) {
+        SCOPED_TRACE(answer == Vb::Yes ? "Yes" : "No");
+        QList<MsgBoxCall> asked;
+        answerBox = [&](const MsgBoxCall &call) {
+            asked << call;
+            return answer;
+        };
+        typeCell(1, MituCol::Kingaku, QStringLiteral("8000"));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].title, QStringLiteral("シミュレーション"));
+        EXPECT_EQ(asked[0].prompt, SimulationQuestion().prompt);
+        EXPECT_EQ(asked[0].buttons, Vb::YesNo | Vb::Question);
+    }
+    EXPECT_EQ(money(1, "Kingaku"), Currency(8000));
+    EXPECT_EQ(money(2, "Kingaku") + money(3, "Kingaku"), Currency(8000));
+    EXPECT_EQ(money(2, "Kingaku"), Currency(2000));
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(8000));
+}
+
+TEST_F(DocCells, NoToTheSimulationQuestionKeepsTheHeadingsTotal)
+{
+    Kankyo.KeisanTiming = 0;
+    setRow(1, QStringLiteral("Kubun = 1"));
+    setRow(2, QStringLiteral("Kubun = 4, Kazu = ?, Tanka = ?"), {Currency(2), Currency(1500)});
+    CompMitu(1, true);
+    grid->refresh();
+    answerBox = [](const MsgBoxCall &) { return int(Vb::No); };
+    typeCell(1, MituCol::Kingaku, QStringLiteral("9000"));
+    EXPECT_EQ(money(1, "Kingaku"), Currency(3000));
+    EXPECT_EQ(money(2, "Kingaku"), Currency(3000));
+    EXPECT_EQ(beeps, 0);
+}
+
+// ---- Numbers --------------------------------------------------------------------------------------
+
+TEST_F(DocCells, ATypedPriceIsReadAsTheNumberItShows)
+{
+    Kankyo.KeisanTiming = 2;
+    struct Case {
+        const char *typed;
+        Currency stored;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"1,250", Currency(1250), 0},
+        {"", Currency(), 0},
+        {"12a", Currency(300), 1},
+        {"▲500", Currency(-500), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        setRow(5, QStringLiteral("Kubun = 4, Tanka = ?"), {Currency(300)});
+        MituSlots(1).SaveFlg = -1;
+        beeps = 0;
+        typeCell(5, MituCol::Tanka, QString::fromUtf8(c.typed));
+        EXPECT_EQ(money(5, "Tanka"), c.stored);
+        EXPECT_EQ(beeps, c.beeps);
+        // Marked changed also when the value was refused.
+        EXPECT_EQ(MituSlots(1).SaveFlg, 0);
+    }
+}
+
+// ---- Rate classes -----------------------------------------------------------------------------------
+
+TEST_F(DocCells, SpaceFlipsARateClassOfAMaterialRowAndNothingElseOpensIt)
+{
+    Kankyo.KeisanTiming = 2;
+    setRow(1, QStringLiteral("Kubun = 4"));
+    setRow(2, QStringLiteral("Kubun = 1"));
+
+    QWidget *view = goTo(1, MituCol::RituKubun0);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(stored(1, "RituKubun0").toInt(), -1);
+    EXPECT_FALSE(grid->editActive());
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(stored(1, "RituKubun0").toInt(), 0);
+
+    QTest::keyClick(view, Qt::Key_1);
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(stored(1, "RituKubun0").toInt(), 0);
+
+    view = goTo(2, MituCol::RituKubun0);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(stored(2, "RituKubun0").toInt(), 0);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(DocCells, AClickOntoARateClassOfAMaterialRowFlipsIt)
+{
+    Kankyo.KeisanTiming = 2;
+    setRow(3, QStringLiteral("Kubun = 4"));
+    setRow(4, QStringLiteral("Kubun = 2"));
+    goTo(1, MituCol::Name);
+    clickCell(2, int16_t(MituCol::RituKubun0 + 1));
+    EXPECT_EQ(currentPosition(), 3);
+    EXPECT_EQ(stored(3, "RituKubun1").toInt(), -1);
+    clickCell(3, int16_t(MituCol::RituKubun0 + 1));
+    EXPECT_EQ(currentPosition(), 4);
+    EXPECT_EQ(stored(4, "RituKubun1").toInt(), 0);
+}
+
+// ---- Dispatch ---------------------------------------------------------------------------------------
+
+TEST_F(DocCells, ABlankRowTypedAtOnceBecomesAMaterialRowWithTheTotals)
+{
+    Kankyo.KeisanTiming = 0;
+    typeCell(1, MituCol::Tanka, QStringLiteral("1000"));
+    typeCell(1, MituCol::Kazu, QStringLiteral("2"));
+    EXPECT_EQ(stored(1, "Kubun").toInt(), KubunCode::Buzai);
+    EXPECT_EQ(money(1, "Kingaku"), Currency(2000));
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(2000));
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(2000), Currency()).mitu);
+}
+
+TEST_F(DocCells, TheSpecialColumnsOfCalculationRowsAreBroughtIntoShape)
+{
+    Kankyo.KeisanTiming = 2;
+    struct Case {
+        int16_t keisanKbn;
+        int16_t column;
+        const char *typed;
+        const char *field;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {2, MituCol::Kingaku, "800", "Kingaku", "-800"},
+        {2, MituCol::Kingaku, "-800", "Kingaku", "-800"},
+        {4, MituCol::Kikaku, "１２.５％", "Kikaku", "12.5"},
+        {4, MituCol::Kikaku, "率10", "Kikaku", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        setRow(1, QStringLiteral("Kubun = 4, KeisanKbn = ?, Kingaku = 0, Kikaku = ''"), {c.keisanKbn});
+        typeCell(1, c.column, QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored(1, c.field).toString(), QString::fromUtf8(c.stored));
+    }
+}
+
+// ---- Timing -----------------------------------------------------------------------------------------
+
+class DocCellsTiming : public DocCells {
+protected:
+    void SetUp() override
+    {
+        DocCells::SetUp();
+        Kankyo.KeisanTiming = 1;
+        Kankyo.KeisanLag = 1;   // 100 ms
+        // Every recalculation of the active estimate writes its total to the status bar.
+        auto shown = KeisanHooks::SetPanelText;
+        KeisanHooks::SetPanelText = [this, shown](const QString &key, const QString &text) {
+            if (key == QLatin1String("Mitu"))
+                ++recalculations;
+            if (shown)
+                shown(key, text);
+        };
+        for (int32_t position : {1, 2, 3})
+            setRow(position, QStringLiteral("Kubun = 4, Tanka = ?"), {Currency(100)});
+    }
+    bool waitForRecalculation(int16_t slot = 1)
+    {
+        return QTest::qWaitFor([slot] { return MituSlots(slot).KeisanFlg == 0; }, 10000);
+    }
+    int recalculations = 0;
+};
+
+TEST_F(DocCellsTiming, QuantitiesTypedWithinTheLagAreRecalculatedOnceAfterTheLastPause)
+{
+    typeCell(1, MituCol::Kazu, QStringLiteral("1"));
+    typeCell(2, MituCol::Kazu, QStringLiteral("2"));
+    typeCell(3, MituCol::Kazu, QStringLiteral("3"));
+    // The rows follow at once, the totals wait.
+    EXPECT_EQ(money(3, "Kingaku"), Currency(300));
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency());
+    EXPECT_EQ(MituSlots(1).KeisanFlg, -1);
+    EXPECT_TRUE(doc->timMitu->isActive());
+
+    ASSERT_TRUE(waitForRecalculation());
+    EXPECT_EQ(recalculations, 1);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(600));
+    EXPECT_FALSE(doc->timMitu->isActive());
+}
+
+TEST_F(DocCellsTiming, NoRecalculationRunsUnderAnOpenCellEditor)
+{
+    typeCell(1, MituCol::Kazu, QStringLiteral("4"));
+    QWidget *view = goTo(2, MituCol::Name);
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("A"), Qt::NoModifier);
+    ASSERT_TRUE(grid->editActive());
+    QTest::qWait(500);   // several lags pass while the user types
+    EXPECT_EQ(recalculations, 0);
+    EXPECT_EQ(MituSlots(1).KeisanFlg, -1);
+    EXPECT_TRUE(doc->timMitu->isActive());
+
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitForRecalculation());
+    EXPECT_EQ(recalculations, 1);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(400));
+}
+
+TEST_F(DocCellsTiming, OnRequestOnlyTheRowFollowsUntilF5)
+{
+    Kankyo.KeisanTiming = 2;
+    typeCell(1, MituCol::Kazu, QStringLiteral("5"));
+    EXPECT_EQ(money(1, "Kingaku"), Currency(500));
+    EXPECT_FALSE(doc->timMitu->isActive());
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency());
+
+    QTest::keyClick(grid->splitView(grid->currentSplit()), Qt::Key_F5);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(500));
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(500), Currency()).mitu);
+}
+
+TEST_F(DocCellsTiming, AnEstimateWhoseLagEndsBehindAnotherOneIsRecalculatedAllTheSame)
+{
+    Kankyo.KeisanLag = 600;   // no tick while the second estimate opens
+    typeCell(1, MituCol::Kazu, QStringLiteral("7"));
+    ASSERT_EQ(MituSlots(1).KeisanFlg, -1);
+    window->Dispatch(MituCommand::FileNewMitu);
+    ASSERT_EQ(documents(window).size(), 2);
+    ASSERT_EQ(window->activeDoc()->slot(), 2);
+    ASSERT_EQ(MituSlots(1).KeisanFlg, -1);
+
+    Kankyo.KeisanLag = 1;
+    KeisanHooks::SetKeisanTimer(1);
+    ASSERT_TRUE(waitForRecalculation(1));
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(700));
+    // The status bar keeps showing the active estimate.
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(), Currency()).mitu);
+}
+
+// ---- Navigation over page-carry rows (layout 0/17) ------------------------------------------------------
+
+TEST_F(DocCells, KeysStepOverAPageCarryRowInTheirDirection)
+{
+    struct Case {
+        int32_t from;
+        Qt::Key key;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {17, Qt::Key_Down, 19},
+        {19, Qt::Key_Up, 17},
+        {16, Qt::Key_Down, 17},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        QTest::keyClick(goTo(c.from, MituCol::Name), c.key);
+        EXPECT_EQ(currentPosition(), c.to);
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(DocCells, AValueTypedAboveACarryRowAndStoredWithDownLandsBelowIt)
+{
+    QWidget *view = goTo(17, MituCol::Name);
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("A"), Qt::NoModifier);
+    QTest::keyClick(grid->editor(), Qt::Key_Down);
+    EXPECT_EQ(stored(17, "Name").toString(), QStringLiteral("A"));
+    EXPECT_EQ(currentPosition(), 19);
+}
+
+TEST_F(DocCells, AClickOnAPageCarryRowBeepsAndGoesBack)
+{
+    goTo(5, MituCol::Name);
+    clickCell(CarryPosition - 1, MituCol::Tanka);
+    EXPECT_EQ(currentPosition(), 5);
+    EXPECT_EQ(beeps, 1);
+}
+
+// Ctrl+End onto a carry row that ends the sheet leaves the cursor there, and the spare rows
+// appended behind it are reachable at once.
+TEST_F(DocCells, AnotherKeyLandingOnACarryRowLeavesItThereWithSpareRowsBehind)
+{
+    const int32_t lastCarry = 6 * CarryPosition;   // the carry row of page 6
+    goTo(5, MituCol::Name);
+    MituSlots(1).MituDb.Execute(QStringLiteral("DELETE FROM Mitu WHERE Cnt0 > ?"), {lastCarry});
+    MituSlots(1).MituDb.Execute(QStringLiteral("UPDATE Mitu SET KeisanKbn = 10 WHERE Cnt0 = ?"), {lastCarry});
+    doc->BindShownSheet();
+    ASSERT_EQ(grid->rowCount(), lastCarry);
+
+    QTest::keyClick(goTo(5, MituCol::Name), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(currentPosition(), lastCarry);
+    EXPECT_GE(grid->rowCount(), lastCarry + 99);
+    QTest::keyClick(grid->splitView(grid->currentSplit()), Qt::Key_Down);
+    EXPECT_EQ(currentPosition(), lastCarry + 1);
+}
+
+TEST_F(DocCells, OnTheCoverNothingMovesTheRules)
+{
+    clickTab(doc, 0);
+    ASSERT_EQ(MituSlots(1).SheetNo, -1);
+    doc->MoveFlg = 2;
+    doc->LastKey = 40;
+    grid->setRow(CarryPosition - 1);   // the hidden grid's cursor moved by the program
+    EXPECT_EQ(currentPosition(), CarryPosition);
+    EXPECT_EQ(doc->LastKey, 40);
+}
+
+// ---- Automatic backup --------------------------------------------------------------------------------
+
+TEST_F(DocCells, TheAutomaticBackupWritesEveryOpenEstimateOnceItsTimeHasCome)
+{
+    window->Dispatch(MituCommand::FileNewMitu);
+    const QList<frmDoc *> docs = documents(window);
+    ASSERT_EQ(docs.size(), 2);
+    struct Case {
+        bool autoSave;
+        int64_t passedMs;
+        bool written;
+    };
+    const Case cases[] = {
+        {true, 9 * 60 * 1000, false},
+        {false, 601 * 1000, false},
+        {true, 601 * 1000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.passedMs);
+        Jisya.AutoSave = c.autoSave;
+        Jisya.AutoSaveTime = 10;
+        frmDoc::BackupClockLeadMs = c.passedMs;
+        MituSlots(1).SaveFlg = 0;
+        QTest::keyClick(goTo(3, MituCol::Name), Qt::Key_Down);
+        for (frmDoc *d : docs) {
+            const QString copy = BackupPath(QString(), d->windowTitle(), DocKind::Mitu);
+            EXPECT_EQ(QFile::exists(copy), c.written) << copy.toStdString();
+        }
+        EXPECT_EQ(MituSlots(1).SaveFlg, 0);
+        EXPECT_EQ(MituSlots(2).SaveFlg, -1);
+    }
+}
+
+// ---- The unit picker ---------------------------------------------------------------------------------
+
+TEST_F(DocCells, AltDownOnTheUnitColumnOpensThePickerBelowTheCellAndASecondPressHidesIt)
+{
+    QWidget *view = goTo(2, MituCol::Tani);
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(doc->CtrTani1->isVisible());
+    EXPECT_GE(doc->CtrTani1->MaxRow(), 1);
+    const QPoint cellBottom =
+        grid->mapTo(doc, QPoint(0, int((grid->rowTop(grid->row()) + grid->rowHeight()) / DbGrid::TwipsPerPixel + 0.5)));
+    EXPECT_NEAR(doc->CtrTani1->y(), cellBottom.y(), 1);
+    grabForReview(window, QStringLiteral("frmDoc-unit-picker"));
+
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(doc->CtrTani1->isVisible());
+
+    QTest::keyClick(goTo(2, MituCol::Name), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(doc->CtrTani1->isVisible());
+}
+
+TEST_F(DocCells, AUnitPickedOnThePickerIsStoredInTheCell)
+{
+    doc->CtrTani1->Insert(QStringLiteral("式"));
+    doc->CtrTani1->OpenTaniSet(Kankyo.TaniOrder, false);
+    Kankyo.KeisanTiming = 2;
+    QTest::keyClick(goTo(3, MituCol::Tani), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(doc->CtrTani1->isVisible());
+    ASSERT_EQ(doc->CtrTani1->buttonTag(0), QStringLiteral("式"));
+    QTest::mouseClick(doc->CtrTani1->cmdTani(0), Qt::LeftButton);
+    EXPECT_FALSE(doc->CtrTani1->isVisible());
+    EXPECT_EQ(stored(3, "Tani").toString(), QStringLiteral("式"));
+    EXPECT_EQ(stored(3, "Kubun").toInt(), KubunCode::Buzai);
+    EXPECT_EQ(MituSlots(1).SaveFlg, 0);
+}
+
+// The input method opens on the columns of Japanese text only (名称, 規格, 単位, 備考, メモ).
+TEST_F(DocCells, TheInputMethodFollowsTheCurrentColumn)
+{
+    const std::pair<int16_t, bool> cases[] = {
+        {MituCol::Name, true}, {MituCol::Kikaku, true}, {MituCol::Tani, true}, {MituCol::Bikou, true},
+        {MituCol::Memo, true}, {MituCol::Kazu, false}, {MituCol::Genka, false}, {MituCol::DirectCode, false},
+        {MituCol::RituKubun0, false},
+    };
+    for (const auto &[column, open] : cases) {
+        SCOPED_TRACE(column);
+        QTest::keyClick(goTo(4, column), Qt::Key_Down);
+        EXPECT_EQ(grid->property("imeOpen").toBool(), open);
+    }
+}
+
+// Column コード hands the typed code to the code entry the settings choose and keeps it as typed.
+TEST_F(DocCells, ATypedCodeGoesToTheChosenCodeEntry)
+{
+    QStringList relative, absolute;
+    window->CodeRelativeHook = [&](const QString &code) { relative << code; };
+    window->CodeAbsoluteHook = [&](const QString &code) { absolute << code; };
+    for (const int16_t entry : {0, 1, 2}) {
+        SCOPED_TRACE(entry);
+        Kankyo.CodeInput = entry;
+        relative.clear();
+        absolute.clear();
+        typeCell(2, MituCol::DirectCode, QStringLiteral("A-1"));
+        EXPECT_EQ(relative, entry == 1 ? QStringList{QStringLiteral("A-1")} : QStringList());
+        EXPECT_EQ(absolute, entry == 2 ? QStringList{QStringLiteral("A-1")} : QStringList());
+        EXPECT_EQ(stored(2, "DirectCode").toString(), QStringLiteral("A-1"));
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+// Typing lets go of rows selected in the highlight colour; rows a dialog marked in its own
+// colour stay selected.
+TEST_F(DocCells, TypingDropsAHighlightedSelectionOnly)
+{
+    const std::pair<uint32_t, int> cases[] = {{VbColor::Highlight, 0}, {VbColor::fromRgb(0xFF, 0xE0, 0xC0), 2}};
+    for (const auto &[colour, left] : cases) {
+        SCOPED_TRACE(colour);
+        grid->setSelectedBackColor(colour);
+        grid->addSelected(*grid->rowBookmark(5));
+        grid->addSelected(*grid->rowBookmark(6));
+        typeCell(1, MituCol::Name, QStringLiteral("A"));
+        EXPECT_EQ(grid->selectedCount(), left);
+        grid->clearSelected();
+    }
+}
+
+} // namespace
