@@ -62,9 +62,6 @@ public:
     int16_t ScrollStep = 0;
     // The bookmark of the row the last drag selection over the record selectors began at.
     std::optional<int64_t> DragAnchor;
-    // How the cursor was last moved, as MituMoveCause counts (1 a click of a button other than
-    // the right one); the row change reads and resets it.
-    int16_t CursorBy = 0;
     // The window name of the row-properties dialog: while a window of that name has the focus,
     // the grid keeps its selected rows (the dialog works on them).
     static constexpr const char *PropertiDialogName = "frmProperti";

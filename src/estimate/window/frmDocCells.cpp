@@ -101,10 +101,6 @@ void frmDoc::connectEditing()
     connect(tdbgrdMitu, &DbGrid::keyDown, this, [this](int &keyCode, int shift) { tdbgrdMitu_KeyDown(keyCode, shift); });
     // Typing postpones the delayed recalculation until it pauses.
     connect(tdbgrdMitu, &DbGrid::keyPress, this, [this](int &) { SetKeisanTimer(); });
-    connect(tdbgrdMitu, &DbGrid::mouseDown, this, [this](int button, int, double, double) {
-        if (button != DbGrid::RightButton)
-            MoveFlg = int16_t(MituMoveCause::Click);
-    });
     connect(tdbgrdMitu, &DbGrid::buttonClick, this, [this](int column) {
         if (GridColToColNo(int16_t(column)) == MituCol::Tani)
             toggleTaniPicker();

@@ -138,7 +138,7 @@ void frmDoc::tdbgrdMitu_MouseDown(int button, int shift, double x, double y)
         popUpEditMenu();
         return;
     }
-    CursorBy = int16_t(MituMoveCause::Click);
+    MoveFlg = int16_t(MituMoveCause::Click);
     const SheetPlaces places(*tdbgrdMitu);
     MituDragSelection selection{{}, places.placeOf(DragAnchor)};
     MituGridMouse mouse{button, shift, x, tdbgrdMitu->rowContaining(y), tdbgrdMitu->colContaining(x), std::nullopt};

@@ -246,7 +246,7 @@ TEST_F(DocMouse, TheRightButtonOpensTheEditMenuOncePerClick)
     EXPECT_EQ(shown.count(), 2);
     QTest::mouseClick(cells(), Qt::LeftButton, {}, QPoint(40, overSelector(6).y()));
     EXPECT_EQ(shown.count(), 2);
-    EXPECT_EQ(doc->CursorBy, 1);
+    EXPECT_EQ(doc->MoveFlg, 1);
 }
 
 TEST_F(DocMouse, TheCurrentCellShowsWhereTheFocusIs)
