@@ -19,6 +19,7 @@
 #include "platform/RecordsetModel.h"
 #include "platform/UiSupport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -189,10 +190,15 @@ void frmDoc::markFocus(bool focused)
 {
     // The grid's marquee tells the commands where the focus is: 6 with the focus and no row
     // selected, 5 with rows selected, 0 without the focus.
-    if (!focused)
+    if (!focused) {
         tdbgrdMitu->setMarqueeStyle(0);
-    else
+    } else {
         tdbgrdMitu->setMarqueeStyle(tdbgrdMitu->selectedCount() > 0 ? 5 : 6);
+        // Only one grid is current: the pane's grid marks itself current when it is set up,
+        // before it ever had the focus, and would keep the row commands off.
+        if (m_main && m_main->tdbgrdBuzai->marqueeStyle() == 6 && !m_main->tdbgrdBuzai->isAncestorOf(QApplication::focusWidget()))
+            m_main->tdbgrdBuzai->setMarqueeStyle(5);
+    }
     refreshCommands();
 }
 
