@@ -12,7 +12,6 @@
 
 #include <QHeaderView>
 
-#include <iostream>
 #include <map>
 
 class MituEditFixture : public MituWindowFixture {
@@ -131,7 +130,6 @@ protected:
             ASSERT_LT(y, selectors->viewport()->height()) << position;
             QTest::mouseClick(selectors->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(selectors->width() / 2, y));
         }
-        std::cerr << "sel " << grid->selectedCount() << " marquee " << grid->marqueeStyle() << " focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " pane " << window->tdbgrdBuzai->marqueeStyle() << " indoc " << doc->isAncestorOf(QApplication::focusWidget()) << std::endl;
         // The commands follow the selection as a key or focus change would refresh them.
         window->SetCommandALL(-1);
     }

@@ -29,21 +29,21 @@ protected:
     static void makePipeRow(frmDoc *d)
     {
         setRow(d, 1,
-                                      {{MituFld::DirectCode, FieldValue(QStringLiteral("A-1"))},
-                                       {MituFld::Name, FieldValue(QStringLiteral("  配管"))},
-                                       {MituFld::Kikaku, FieldValue(QStringLiteral("VP 20"))},
-                                       {MituFld::Kazu, FieldValue(Currency::fromDouble(12.5))},
-                                       {MituFld::Tani, FieldValue(QStringLiteral("m"))},
-                                       {MituFld::Genka, FieldValue(Currency::fromDouble(300))},
-                                       {MituFld::Yosan, FieldValue(Currency::fromDouble(3750))},
-                                       {MituFld::Ritu, FieldValue(Currency::fromDouble(33.33))},
-                                       {MituFld::Tanka, FieldValue(Currency::fromDouble(400))},
-                                       {MituFld::Kingaku, FieldValue(Currency::fromDouble(5000))},
-                                       {MituFld::Arari, FieldValue(Currency::fromDouble(1250))},
-                                       {MituFld::ArariRitu, FieldValue(Currency::fromDouble(25))},
-                                       {MituFld::Print, FieldValue(4)},
-                                       {MituFld::RituKubun0, FieldValue(-1)},
-                                       {MituFld::Kakari0, FieldValue(Currency::fromDouble(0.5))}});
+               {{MituFld::DirectCode, FieldValue(QStringLiteral("A-1"))},
+                {MituFld::Name, FieldValue(QStringLiteral("  配管"))},
+                {MituFld::Kikaku, FieldValue(QStringLiteral("VP 20"))},
+                {MituFld::Kazu, FieldValue(Currency::fromDouble(12.5))},
+                {MituFld::Tani, FieldValue(QStringLiteral("m"))},
+                {MituFld::Genka, FieldValue(Currency::fromDouble(300))},
+                {MituFld::Yosan, FieldValue(Currency::fromDouble(3750))},
+                {MituFld::Ritu, FieldValue(Currency::fromDouble(33.33))},
+                {MituFld::Tanka, FieldValue(Currency::fromDouble(400))},
+                {MituFld::Kingaku, FieldValue(Currency::fromDouble(5000))},
+                {MituFld::Arari, FieldValue(Currency::fromDouble(1250))},
+                {MituFld::ArariRitu, FieldValue(Currency::fromDouble(25))},
+                {MituFld::Print, FieldValue(4)},
+                {MituFld::RituKubun0, FieldValue(-1)},
+                {MituFld::Kakari0, FieldValue(Currency::fromDouble(0.5))}});
     }
 
     // Puts the grid at a place of its own: top row, current row in view and column.

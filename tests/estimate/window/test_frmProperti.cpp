@@ -40,6 +40,7 @@ protected:
             opened = true;
             auto *properti = qobject_cast<frmProperti *>(&dialog);
             ASSERT_NE(properti, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(properti));
             act(*properti);
             if (properti->isVisible())
                 properti->comNo->click();
@@ -91,6 +92,8 @@ TEST_F(MituProperti, KindsChosenAndPricesKeptOrClearedByTheOptions)
         {"歩掛り計算行", {{2, 3, 0}}, -1, 5, 3, false, {true}},
         {"合計行", {{2, 3, 5}}, -1, 1, 3, false, {false}},
     };
+    // What the dialog writes, without the recalculation that fills calculation rows anew.
+    Kankyo.KeisanTiming = 2;
     for (const Case &c : cases) {
         layKinds(c.rows);
         for (const RowKind &r : c.rows)
@@ -136,6 +139,7 @@ TEST_F(MituProperti, AMixedPrintSettingIsGreyAndOneToggleSetsItInEveryRow)
     setRow(doc, 4, {{MituFld::Print, FieldValue(nameBit)}});
     selectRows(doc, {2, 3, 4});
     openProperties([&](frmProperti &dialog) {
+        QCoreApplication::processEvents();
         grabForReview(&dialog, QStringLiteral("frmProperti"));
         const int line = lineOf(dialog, MituCol::Name);
         ASSERT_GE(line, 0);
