@@ -3,7 +3,9 @@
 // grid's place and the estimate's changed state.
 #include "MituEditFixture.h"
 
+#include "core/WindowOpeners.h"
 #include "estimate/calc/MituClipRows.h"
+#include "masters/frmBuzaiFind.h"
 
 namespace {
 
@@ -171,4 +173,46 @@ TEST_F(MituEdit, WithoutRowsTheCommandsWorkOnTheSelectedTextOfTheCell)
     press(doc, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(grid->editor()->text(), QStringLiteral("配管"));
     EXPECT_EQ(ClipboardGetText(), QStringLiteral("配管"));
+}
+
+TEST_F(MituEdit, ASearchLocksThePaneLevelsUntilItIsEnded)
+{
+    const auto opener = WindowOpenerHooks::ShowFrmBuzaiFind;
+    InstallFrmBuzaiFindOpeners();
+    QAction *find = window->menuItem(QStringLiteral("mnuEditBuzaiFind"));
+    QAction *findNothing = window->menuItem(QStringLiteral("mnuEditBuzaiFindNothing"));
+    // The items as the window's load shows them with 部材マスタの検索 on.
+    find->setVisible(true);
+    findNothing->setVisible(true);
+    findNothing->setEnabled(false);
+    // The toolbar and the top level (the empty master has no lower levels to open).
+    auto levelsOpen = [&] { return window->tbBuzai->isEnabled() && window->levelButton(1)->isEnabled(); };
+    auto levelsLocked = [&] {
+        bool locked = !window->tbBuzai->isEnabled();
+        for (int level = 1; level <= 4; ++level)
+            locked = locked && !window->levelButton(level)->isEnabled();
+        return locked;
+    };
+    struct Case {
+        const char *what;
+        bool ok;
+    } const cases[] = {{"cancelled", false}, {"searched", true}};
+    for (const Case &c : cases) {
+        onModalDialog(window, [&](QWidget &dialog) {
+            auto *search = qobject_cast<frmBuzaiFind *>(&dialog);
+            ASSERT_NE(search, nullptr);
+            (c.ok ? search->comOk : search->comNo)->click();
+        });
+        find->trigger();
+        EXPECT_EQ(levelsOpen(), !c.ok) << c.what;
+        EXPECT_EQ(levelsLocked(), c.ok) << c.what;
+        EXPECT_EQ(findNothing->isEnabled(), c.ok) << c.what;
+        EXPECT_EQ(find->isEnabled(), !c.ok) << c.what;
+        EXPECT_EQ(FormParam, QStringLiteral("見積")) << c.what;
+    }
+    findNothing->trigger();
+    EXPECT_TRUE(levelsOpen());
+    EXPECT_FALSE(findNothing->isEnabled());
+    EXPECT_TRUE(find->isEnabled());
+    WindowOpenerHooks::ShowFrmBuzaiFind = opener;
 }
