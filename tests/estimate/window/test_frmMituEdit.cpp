@@ -216,3 +216,23 @@ TEST_F(MituEdit, ASearchLocksThePaneLevelsUntilItIsEnded)
     EXPECT_TRUE(find->isEnabled());
     WindowOpenerHooks::ShowFrmBuzaiFind = opener;
 }
+
+TEST_F(MituEdit, CtrlBFilesTheChosenHeadingInTheLevelThePaneShows)
+{
+    layRows(doc, 5);
+    setRow(doc, 2, {{MituFld::Kubun, FieldValue(int16_t(1))}, {MituFld::Name, FieldValue(QStringLiteral("基礎工事"))}});
+    const int before = window->tdbgrdBuzai->rowCount();
+    selectRows(doc, {2});
+    ASSERT_TRUE(window->menuItem(QStringLiteral("mnuEditBuzai"))->isEnabled());
+    press(doc, Qt::Key_B, Qt::ControlModifier);
+
+    ASSERT_EQ(window->tdbgrdBuzai->rowCount(), before + 1);
+    EXPECT_EQ(window->tdbgrdBuzai->cellValue(window->tdbgrdBuzai->rowBookmark(before - window->tdbgrdBuzai->topRow()).value_or(-1),
+                                             window->tdbgrdBuzai->columnIndex(u"Name"))
+                  .toString(),
+              QStringLiteral("基礎工事"));
+    // The estimate grid keeps the focus, its rows used up, marked as the current grid.
+    EXPECT_EQ(doc->tdbgrdMitu->selectedCount(), 0);
+    EXPECT_EQ(doc->tdbgrdMitu->marqueeStyle(), 6);
+    EXPECT_TRUE(doc->isAncestorOf(QApplication::focusWidget()));
+}
