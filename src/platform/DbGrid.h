@@ -246,6 +246,9 @@ Q_SIGNALS:
     void buttonClick(int column);
     // For each row painted (the new-row line is not asked).
     void fetchRowStyle(int split, int64_t bookmark, DbGridRowStyle &style);
+    // For each cell painted, after the row's style (only while connected): a colour set here
+    // wins over the row's and the column's.
+    void fetchCellStyle(int split, int64_t bookmark, int column, DbGridRowStyle &style);
     // The source refused a stored value: its error number; response 1 on entry shows the
     // grid's own message, 0 suppresses it. Raised for program stores too.
     void error(int dataError, int &response);

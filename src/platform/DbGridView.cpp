@@ -615,6 +615,13 @@ void DbGrid::paintCell(QPainter *painter, const QRect &rect, int split, int row,
     // row's text colour wins over the column's so calculated rows read as such everywhere.
     uint32_t back = c.m_backColor ? *c.m_backColor : style.backColor.value_or(m_backColor);
     uint32_t fore = style.foreColor ? *style.foreColor : c.m_foreColor.value_or(m_foreColor);
+    static const QMetaMethod fetchCell = QMetaMethod::fromSignal(&DbGrid::fetchCellStyle);
+    if (mark && !isNewRowLine(row) && isSignalConnected(fetchCell)) {
+        DbGridRowStyle cell;
+        Q_EMIT fetchCellStyle(split, *mark, column, cell);
+        back = cell.backColor.value_or(back);
+        fore = cell.foreColor.value_or(fore);
+    }
     const bool highlight = selected || (m_marquee == DbGridMarquee::HighlightCell && currentCell) ||
                            ((m_marquee == DbGridMarquee::HighlightRow || m_marquee == 4) && currentRow);
     if (highlight) {

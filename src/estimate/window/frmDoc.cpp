@@ -20,6 +20,7 @@
 #include "platform/RecordsetModel.h"
 #include "platform/UiSupport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>

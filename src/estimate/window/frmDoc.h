@@ -100,6 +100,8 @@ private:
     // frmDocMouse.cpp
     void connectMouse();
     void tdbgrdMitu_Gotfocus();
+    // The pane grid gives up its current-grid mark while this grid works.
+    void releasePaneMark();
     void tdbgrdMitu_Lostfocus();
     void tdbgrdMitu_MouseDown(int button, int shift, double x, double y);
     void tdbgrdMitu_MouseUp();

@@ -112,8 +112,18 @@ void frmDoc::tdbgrdMitu_Gotfocus()
         if (MituSlots(n).SheetNo >= 0)
             showSheetPageColumn(MituSlots(n).SheetNo);
     }
+    releasePaneMark();
     refreshCommands();
     SetIME();
+}
+
+void frmDoc::releasePaneMark()
+{
+    // Only one grid is current: the pane's grid marks itself current when it is set up, before
+    // it ever had the focus, and would keep the row commands off.
+    if (m_main && m_main->tdbgrdBuzai->marqueeStyle() == DbGridMarquee::FloatingEditor
+        && !m_main->tdbgrdBuzai->isAncestorOf(QApplication::focusWidget()))
+        m_main->tdbgrdBuzai->setMarqueeStyle(DbGridMarquee::NoMarquee);
 }
 
 void frmDoc::tdbgrdMitu_Lostfocus()
@@ -254,7 +264,10 @@ void frmDoc::tdbgrdMitu_SelChange()
             tdbgrdMitu->setEditActive(false);
     }) && flow.step([&] { SetBusyPointer(true); })
         && flow.step([&] { dropCarryRowsFromSelection(); })
-        && flow.step([&] { refreshCommands(); })
+        && flow.step([&] {
+               releasePaneMark();
+               refreshCommands();
+           })
         && flow.step([&] {
                tdbgrdMitu->setMarqueeStyle(tdbgrdMitu->selectedCount() > 0 ? DbGridMarquee::NoMarquee
                                                                            : DbGridMarquee::FloatingEditor);

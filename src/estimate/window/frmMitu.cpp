@@ -127,6 +127,7 @@ frmMitu::frmMitu()
     setObjectName(QStringLiteral("frmMitu"));
     setWindowTitle(AppTitle);
     buildControls();
+    keepEditShortcuts();
     buildMenus();
     m_deferredClose = new QTimer(this);
     m_deferredClose->setInterval(DeferredCloseCheckMs);
@@ -761,8 +762,8 @@ void InstallFrmMituOpeners()
         return doc ? doc->tdbgrdMitu : nullptr;
     };
     MituBuzaiFindStart = [] {
-        if (frmMitu *main = window(); main && main->engine())
-            main->engine()->Find();
+        if (frmMitu *main = window())
+            main->BuzaiFindStart();
     };
     KeisanHooks::SetPanelText = [](const QString &key, const QString &text) {
         if (frmMitu *main = window())

@@ -31,6 +31,7 @@ class clsBuzai;
 class frmDoc;
 class Recordset;
 class PrnFormStandIn;
+struct MituRowOpResult;
 enum class OpenKind;
 
 class frmMitu : public QMainWindow, public BuzaiHost {
@@ -87,6 +88,10 @@ public:
     int16_t OpenUkewatasiDialog(QString &path);
     // 受渡しﾃﾞｰﾀ読込み: the file chosen is inserted at the current row of the shown sheet.
     void LoadUkewatasi();
+
+    // ---- Editing commands ------------------------------------------------------------------------------
+    // Runs the pane's material search with the conditions of the open search dialog (its OK).
+    void BuzaiFindStart();
 
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
@@ -252,6 +257,22 @@ private:
     // Inserts the hand-over file at the current row of the document's shown sheet.
     void insertUkewatasi(frmDoc *doc, const QString &path);
     void runEditCommand(MituCommand command);
+    // The six clipboard and row commands (frmMituEdit.cpp): on the selected rows of the active
+    // estimate while the row commands are enabled, else on the selected text of the current
+    // grid's cell or of the focused control.
+    void runClipboardCommand(MituCommand command);
+    void runRowCommand(frmDoc *doc, MituCommand command);
+    void runTextCommand(MituCommand command);
+    // The endings of a row operation: the selection emptied, the commands refreshed, the grid
+    // bound anew on the floating editor, the estimate recalculated, the grid's place restored.
+    void finishRowOperation(frmDoc *doc, const MituRowOpResult &result);
+    // The edit commands' shortcuts reach the window also from a text box, which would
+    // otherwise take Ctrl+C, Shift+Del and the like for its own editing.
+    void keepEditShortcuts();
+    void mnuEditPro_Click();
+    void mnuEditBuzai_Click();
+    void mnuEditBuzaiFind_Click();
+    void mnuEditBuzaiFindNothing_Click();
     void runCompCommand(MituCommand command);
     // 再計算 (F5): the active estimate recalculated with every row's formulas first.
     void mnuEditMore_Click();

@@ -432,13 +432,9 @@ void frmMitu::mnuFileClose_Click()
         child->close();
 }
 
-// The edit, calculation and calculator commands and the pane's view commands are joined with
-// their procedures by the editing of estimates; here they are reached and enabled.
-void frmMitu::runEditCommand(MituCommand command)
-{
-    (void)command;
-}
-
+// The calculation and calculator commands and the pane's view commands are joined with their
+// procedures by the editing of estimates; here they are reached and enabled. The edit commands
+// are in frmMituEdit.cpp.
 void frmMitu::runCompCommand(MituCommand command)
 {
     switch (command) {

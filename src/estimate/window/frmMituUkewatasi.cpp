@@ -5,6 +5,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "estimate/calc/MituRowOps.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituSave.h"
@@ -127,22 +128,10 @@ void frmMitu::insertUkewatasi(frmDoc *doc, const QString &path)
     const int16_t slot = doc->slot();
     const int16_t sheet = MituSlots(slot).SheetNo;
     doc->SaveGridPos();
-    int32_t used = 0;
+    MituRowOpResult result;
     ErrorFlow flow;
-    flow.step([&] { used = InsertUkewatasi(slot, currentPosition(*doc, sheet), path); });
-    // A file that could not be read has left the estimate as it was: only the grid's place
-    // comes back.
-    if (used > 0) {
-        flow.step([&] { doc->BindShownSheet(); })
-            && flow.step([&] { doc->tdbgrdMitu->setMarqueeStyle(6); })
-            && flow.step([&] { SetCommandALL(-1); })
-            && flow.step([&] {
-                   if (Kankyo.KeisanTiming != 2)
-                       CompMitu(slot, false);
-               });
-        MituSlots(slot).SaveFlg = 0;
-    } else {
-        doc->tdbgrdMitu->setMarqueeStyle(6);
-    }
-    doc->LoadGridPos();
+    flow.step([&] {
+        result = EditInsertMitu(slot, MituInsertMode::Ukewatasi, {}, currentPosition(*doc, sheet), path);
+    });
+    finishRowOperation(doc, result);
 }

@@ -1,0 +1,238 @@
+// The estimate window's clipboard and row commands through their shortcuts: rows chosen in the
+// record-selector strip, the clipboard text, the rows of the working database afterwards, the
+// grid's place and the estimate's changed state.
+#include "MituEditFixture.h"
+
+#include "core/WindowOpeners.h"
+#include "estimate/calc/MituClipRows.h"
+#include "masters/frmBuzaiFind.h"
+
+namespace {
+
+// The clipboard line of a blank material row named name.
+QString plainLine(const QString &name)
+{
+    QStringList fields(MituClipFieldCount, QStringLiteral("0"));
+    for (int text : {0, 1, 3, 5, 13, 14})
+        fields[text] = QString();
+    fields[2] = name;
+    fields[16] = QStringLiteral("4");
+    return fields.join(u'\t') + QStringLiteral("\r\n");
+}
+
+const QString PipeLine = QStringLiteral("A-1\t\t  配管\tVP 20\t12.5\tm\t300\t3750\t33.33\t400\t5000\t1250\t25\t\t\t0\t4\t0\t4\t0\t"
+                                        "-1\t0\t0\t0\t0\t0.5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
+
+} // namespace
+
+class MituEdit : public MituEditFixture {
+protected:
+    // Makes row 1 the piping row of the example.
+    static void makePipeRow(frmDoc *d)
+    {
+        setRow(d, 1,
+               {{MituFld::DirectCode, FieldValue(QStringLiteral("A-1"))},
+                {MituFld::Name, FieldValue(QStringLiteral("  配管"))},
+                {MituFld::Kikaku, FieldValue(QStringLiteral("VP 20"))},
+                {MituFld::Kazu, FieldValue(Currency::fromDouble(12.5))},
+                {MituFld::Tani, FieldValue(QStringLiteral("m"))},
+                {MituFld::Genka, FieldValue(Currency::fromDouble(300))},
+                {MituFld::Yosan, FieldValue(Currency::fromDouble(3750))},
+                {MituFld::Ritu, FieldValue(Currency::fromDouble(33.33))},
+                {MituFld::Tanka, FieldValue(Currency::fromDouble(400))},
+                {MituFld::Kingaku, FieldValue(Currency::fromDouble(5000))},
+                {MituFld::Arari, FieldValue(Currency::fromDouble(1250))},
+                {MituFld::ArariRitu, FieldValue(Currency::fromDouble(25))},
+                {MituFld::Print, FieldValue(4)},
+                {MituFld::RituKubun0, FieldValue(-1)},
+                {MituFld::Kakari0, FieldValue(Currency::fromDouble(0.5))}});
+    }
+
+    // Puts the grid at a place of its own: top row, current row in view and column.
+    struct GridPlace {
+        int top, row, col;
+    };
+    void placeGrid(int top, int col)
+    {
+        doc->tdbgrdMitu->setTopRow(top);
+        doc->tdbgrdMitu->setCol(col);
+    }
+    // The place as the rows are chosen (the last click made its row current).
+    GridPlace gridPlace() const
+    {
+        return {doc->tdbgrdMitu->topRow(), doc->tdbgrdMitu->row(), doc->tdbgrdMitu->col()};
+    }
+    void expectPlace(const GridPlace &place, const char *what)
+    {
+        DbGrid *grid = doc->tdbgrdMitu;
+        EXPECT_EQ(grid->topRow(), place.top) << what;
+        EXPECT_EQ(grid->row(), place.row) << what;
+        EXPECT_EQ(grid->col(), place.col) << what;
+    }
+};
+
+TEST_F(MituEdit, CopyPutsTheRowsOnTheClipboardInTheOrderTheyWereChosen)
+{
+    layRows(doc, 20);
+    makePipeRow(doc);
+    MituSlots(doc->slot()).SaveFlg = -1;
+    selectRows(doc, {3, 1, 5});
+    ASSERT_TRUE(window->menuItem(QStringLiteral("mnuEditInsert"))->isEnabled());
+    press(doc, Qt::Key_C, Qt::ControlModifier);
+
+    EXPECT_EQ(ClipboardGetText(), plainLine(QStringLiteral("r3")) + PipeLine + plainLine(QStringLiteral("r5")));
+    // A copy changes nothing: the rows, the selection and the saved state stay.
+    EXPECT_EQ(MituSlots(doc->slot()).SaveFlg, -1);
+    EXPECT_EQ(doc->tdbgrdMitu->selectedCount(), 3);
+    EXPECT_EQ(layout(doc), paged(QStringList{QStringLiteral("  配管")} << names(2, 20)));
+}
+
+TEST_F(MituEdit, CopiedRowsArePastedInFrontOfTheChosenRowOfAnotherEstimate)
+{
+    layRows(doc, 20);
+    makePipeRow(doc);
+    selectRows(doc, {5, 1, 3});
+    press(doc, Qt::Key_C, Qt::ControlModifier);
+    const QStringList first = layout(doc);
+
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    frmDoc *other = window->activeDoc();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, doc);
+    doc = other;
+    layRows(doc, 40);
+    placeGrid(2, 4);
+    selectRows(doc, {17});
+    const GridPlace place = gridPlace();
+    press(doc, Qt::Key_V, Qt::ControlModifier);
+
+    // Line 1 at 17, the carry slot 18 stepped over, lines 2 and 3 at 19 and 20.
+    EXPECT_EQ(layout(doc), paged(names(1, 16) << "r5" << "  配管" << "r3" << names(17, 40)));
+    EXPECT_EQ(field(doc, 19, MituFld::Kakari0).toCurrency(), Currency::fromDouble(0.5));
+    EXPECT_EQ(field(doc, 19, MituFld::RituKubun0).toInt(), -1);
+    EXPECT_EQ(MituSlots(doc->slot()).SaveFlg, 0);
+    EXPECT_EQ(doc->tdbgrdMitu->selectedCount(), 0);
+    expectPlace(place, "paste");
+    // The estimate the rows came from is as it was.
+    EXPECT_EQ(layout(documents(window).value(0)), first);
+}
+
+TEST_F(MituEdit, RowCommandsLeaveTheSheetInPagesAndTheGridWhereItWas)
+{
+    struct Case {
+        const char *what;
+        std::initializer_list<int32_t> chosen;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList after;
+        QString clipboard;   // what the command leaves on the clipboard (empty: untouched)
+    } const cases[] = {
+        {"delete", {10}, Qt::Key_D, Qt::ControlModifier, paged(names(1, 9) << names(11, 40)), {}},
+        {"delete two", {19, 3}, Qt::Key_D, Qt::ControlModifier,
+         paged(names(1, 2) << names(4, 17) << names(19, 40)), {}},
+        {"clear", {10}, Qt::Key_Delete, Qt::ShiftModifier, paged(names(1, 9) << QString() << names(11, 40)), {}},
+        {"insert", {7, 5, 12}, Qt::Key_I, Qt::ControlModifier,
+         paged(names(1, 4) << QString() << QString() << QString() << names(5, 40)), {}},
+        {"cut", {2}, Qt::Key_X, Qt::ControlModifier, paged(names(1, 1) << names(3, 40)), plainLine(QStringLiteral("r2"))},
+    };
+    for (const Case &c : cases) {
+        layRows(doc, 40);
+        ClipboardClear();
+        placeGrid(1, 5);
+        selectRows(doc, c.chosen);
+        const GridPlace place = gridPlace();
+        press(doc, c.key, c.modifiers);
+        EXPECT_EQ(layout(doc), c.after) << c.what;
+        EXPECT_EQ(MituSlots(doc->slot()).SaveFlg, 0) << c.what;
+        EXPECT_EQ(doc->tdbgrdMitu->selectedCount(), 0) << c.what;
+        EXPECT_EQ(ClipboardGetText(), c.clipboard) << c.what;
+        expectPlace(place, c.what);
+    }
+}
+
+TEST_F(MituEdit, WithoutRowsTheCommandsWorkOnTheSelectedTextOfTheCell)
+{
+    layRows(doc, 5);
+    setRow(doc, 1, {{MituFld::Name, FieldValue(QStringLiteral("配管工事"))}});
+    DbGrid *grid = doc->tdbgrdMitu;
+    grid->setRow(0);
+    grid->setCol(ColNoToGridCol(MituCol::Name));
+    grid->splitView(grid->splitCount() - 1)->setFocus();
+    grid->setEditActive(true);
+    ASSERT_TRUE(grid->editActive());
+    grid->editor()->setSelection(0, 2);
+    window->SetCommandALL(-1);
+    ClipboardClear();
+
+    press(doc, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardGetText(), QStringLiteral("配管"));
+
+    // ｸﾘｱ takes the selected text out of the cell and leaves the clipboard alone.
+    grid->editor()->setSelection(2, 2);
+    window->SetCommandALL(-1);
+    press(doc, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(grid->editor()->text(), QStringLiteral("配管"));
+    EXPECT_EQ(ClipboardGetText(), QStringLiteral("配管"));
+}
+
+TEST_F(MituEdit, ASearchLocksThePaneLevelsUntilItIsEnded)
+{
+    const auto opener = WindowOpenerHooks::ShowFrmBuzaiFind;
+    InstallFrmBuzaiFindOpeners();
+    QAction *find = window->menuItem(QStringLiteral("mnuEditBuzaiFind"));
+    QAction *findNothing = window->menuItem(QStringLiteral("mnuEditBuzaiFindNothing"));
+    // The items as the window's load shows them with 部材マスタの検索 on.
+    find->setVisible(true);
+    findNothing->setVisible(true);
+    findNothing->setEnabled(false);
+    // The toolbar and the top level (the empty master has no lower levels to open).
+    auto levelsOpen = [&] { return window->tbBuzai->isEnabled() && window->levelButton(1)->isEnabled(); };
+    auto levelsLocked = [&] {
+        bool locked = !window->tbBuzai->isEnabled();
+        for (int level = 1; level <= 4; ++level)
+            locked = locked && !window->levelButton(level)->isEnabled();
+        return locked;
+    };
+    struct Case {
+        const char *what;
+        bool ok;
+    } const cases[] = {{"cancelled", false}, {"searched", true}};
+    for (const Case &c : cases) {
+        onModalDialog(window, [&](QWidget &dialog) {
+            auto *search = qobject_cast<frmBuzaiFind *>(&dialog);
+            ASSERT_NE(search, nullptr);
+            (c.ok ? search->comOk : search->comNo)->click();
+        });
+        find->trigger();
+        EXPECT_EQ(levelsOpen(), !c.ok) << c.what;
+        EXPECT_EQ(levelsLocked(), c.ok) << c.what;
+        EXPECT_EQ(findNothing->isEnabled(), c.ok) << c.what;
+        EXPECT_EQ(find->isEnabled(), !c.ok) << c.what;
+        EXPECT_EQ(FormParam, QStringLiteral("見積")) << c.what;
+    }
+    findNothing->trigger();
+    EXPECT_TRUE(levelsOpen());
+    EXPECT_FALSE(findNothing->isEnabled());
+    EXPECT_TRUE(find->isEnabled());
+    WindowOpenerHooks::ShowFrmBuzaiFind = opener;
+}
+
+TEST_F(MituEdit, CtrlBFilesTheChosenHeadingInTheLevelThePaneShows)
+{
+    layRows(doc, 5);
+    setRow(doc, 2, {{MituFld::Kubun, FieldValue(int16_t(1))}, {MituFld::Name, FieldValue(QStringLiteral("基礎工事"))}});
+    const int before = window->tdbgrdBuzai->rowCount();
+    selectRows(doc, {2});
+    ASSERT_TRUE(window->menuItem(QStringLiteral("mnuEditBuzai"))->isEnabled());
+    press(doc, Qt::Key_B, Qt::ControlModifier);
+
+    ASSERT_EQ(window->tdbgrdBuzai->rowCount(), before + 1);
+    EXPECT_EQ(window->tdbgrdBuzai->cellValue(window->tdbgrdBuzai->rowBookmark(before - window->tdbgrdBuzai->topRow()).value_or(-1),
+                                             window->tdbgrdBuzai->columnIndex(u"Name"))
+                  .toString(),
+              QStringLiteral("基礎工事"));
+    // The estimate grid keeps the focus, its rows used up, marked as the current grid.
+    EXPECT_EQ(doc->tdbgrdMitu->selectedCount(), 0);
+    EXPECT_EQ(doc->tdbgrdMitu->marqueeStyle(), 6);
+    EXPECT_TRUE(doc->isAncestorOf(QApplication::focusWidget()));
+}
