@@ -93,6 +93,10 @@ protected:
             const bool fits = position == list.size() + 1 && carry == IsCarrySlot(position, F, R);
             list << (fits ? (carry ? Carry : RowText(rs, MituFld::Name)) : QStringLiteral("!%1").arg(position));
         }
+        // Moving the cursor keeps spare blank rows at the end of the sheet: they are no part of
+        // what a command did.
+        while (!list.isEmpty() && (list.last().isEmpty() || list.last() == Carry))
+            list.removeLast();
         return list;
     }
 

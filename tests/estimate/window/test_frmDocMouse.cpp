@@ -246,7 +246,8 @@ TEST_F(DocMouse, TheRightButtonOpensTheEditMenuOncePerClick)
     EXPECT_EQ(shown.count(), 2);
     QTest::mouseClick(cells(), Qt::LeftButton, {}, QPoint(40, overSelector(6).y()));
     EXPECT_EQ(shown.count(), 2);
-    EXPECT_EQ(doc->MoveFlg, 1);
+    // The left click moved the cursor as a click, and the cursor move has read it.
+    EXPECT_EQ(doc->MoveFlg, 0);
 }
 
 TEST_F(DocMouse, TheCurrentCellShowsWhereTheFocusIs)
