@@ -86,6 +86,10 @@ public:
     // 受渡しﾃﾞｰﾀ読込み: the file chosen is inserted at the current row of the shown sheet.
     void LoadUkewatasi();
 
+    // ---- Calculation commands --------------------------------------------------------------------------
+    // 科目集計: the summary dialog, then the summary sheets built with the progress window.
+    void mnuCompSyukei_Click();
+
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
 
@@ -207,6 +211,10 @@ private:
     void insertUkewatasi(frmDoc *doc, const QString &path);
     void runEditCommand(MituCommand command);
     void runCompCommand(MituCommand command);
+    // 小・合計 … 歩掛り計算 (kind 1-5), 金額丸め and 電卓 (frmMituComp.cpp).
+    void mnuCompKeisan_Click(int16_t kind);
+    void mnuEditMarume_Click();
+    void mnuCompCalc_Click();
     void runViewCommand(MituCommand command);
     void mnuSetTankaExc_Click();
     void mnuHelpAbout_Click();

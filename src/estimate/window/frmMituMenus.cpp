@@ -440,7 +440,18 @@ void frmMitu::runEditCommand(MituCommand command)
 
 void frmMitu::runCompCommand(MituCommand command)
 {
-    (void)command;
+    using C = MituCommand;
+    switch (command) {
+    case C::CompGoukei: mnuCompKeisan_Click(1); break;
+    case C::CompNebiki: mnuCompKeisan_Click(2); break;
+    case C::CompSyouhizei: mnuCompKeisan_Click(3); break;
+    case C::CompSyokeihi: mnuCompKeisan_Click(4); break;
+    case C::CompKakari: mnuCompKeisan_Click(5); break;
+    case C::CompSyukei: mnuCompSyukei_Click(); break;
+    case C::EditMarume: mnuEditMarume_Click(); break;
+    case C::CompCalc: mnuCompCalc_Click(); break;
+    default: break;
+    }
 }
 
 void frmMitu::runViewCommand(MituCommand command)
