@@ -21,6 +21,9 @@ namespace {
 
 static_assert(frmMaru::ListCount == MarumeListCount);
 
+// "一万の位で丸め" and "十万の位で丸め" (characters; each list reserves room for them and more).
+constexpr int LongestEntryLength = 7;
+
 template <std::size_t N>
 QGroupBox *optionFrame(QWidget *parent, const QString &caption, std::array<QRadioButton *, N> &options)
 {
@@ -80,10 +83,9 @@ void frmMaru::createControls()
     for (int j = 0; j < MarumeListCount; ++j) {
         lblMarume[std::size_t(j)] = new QLabel(MarumeListLabels()[std::size_t(j)], Frame1);
         cboMarume[std::size_t(j)] = new QComboBox(Frame1);
-        cboMarume[std::size_t(j)]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        // Every list as wide as the longest entry, so that the column lines up.
-        cboMarume[std::size_t(j)]->addItems(MarumeListEntries(MarumeListCount - 1));
-        cboMarume[std::size_t(j)]->setMinimumWidth(cboMarume[std::size_t(j)]->sizeHint().width());
+        // Every list as wide as the longest entry of all, so that the column lines up.
+        cboMarume[std::size_t(j)]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cboMarume[std::size_t(j)]->setMinimumContentsLength(LongestEntryLength + 2);
         lists->addWidget(lblMarume[std::size_t(j)], j, 0);
         lists->addWidget(cboMarume[std::size_t(j)], j, 1);
     }

@@ -9,6 +9,8 @@
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
 
+#include <QAbstractButton>
+
 #include <vector>
 
 inline Currency M(double value)
@@ -109,6 +111,16 @@ protected:
         ASSERT_NE(action, nullptr) << item;
         action->trigger();
         EXPECT_TRUE(seen) << item << " opened no dialog";
+    }
+
+    // Clicks a button; an option button or check box on its mark (the part beside the caption
+    // does not take clicks).
+    static void click(QAbstractButton *button)
+    {
+        if (button->inherits("QPushButton"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
     }
 
     frmMitu *window = nullptr;

@@ -38,7 +38,6 @@ protected:
         QTest::keyClick(box, Qt::Key_Delete);
         typeText(box, text);
     }
-    static void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 
 TEST_F(KeisanDialogTest, OffersTheEnclosingHeadingsAndMarksTheRowWhileOpen)
