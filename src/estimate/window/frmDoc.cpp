@@ -231,11 +231,17 @@ void frmDoc::showSheet(int tab, int previousTab)
     }
     const int16_t sheet = int16_t(tab - 1);
     if (m.SheetFlg[size_t(sheet)] != -1) {
-        // A summary not built yet: its building comes with the calculation commands; the tab
-        // falls back as after a cancelled summary dialog.
+        // A summary not built yet: the summary command is offered. The tab falls back first;
+        // when the sheet got built it is shown again, leaving the focus where the run put it.
         Beep();
+        m_main->mnuCompSyukei_Click();
+        const int shown = sstMitu->currentIndex();
         TabSkipFlg = -1;
         sstMitu->setCurrentIndex(previousTab);
+        if (slotTaken(n) && MituSlots(n).SheetFlg[size_t(sheet)] == -1) {
+            TabSkipFlg = -2;
+            sstMitu->setCurrentIndex(shown);
+        }
         return;
     }
     m_pages->setCurrentIndex(GridPage);

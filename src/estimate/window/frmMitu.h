@@ -93,6 +93,10 @@ public:
     // Runs the pane's material search with the conditions of the open search dialog (its OK).
     void BuzaiFindStart();
 
+    // ---- Calculation commands --------------------------------------------------------------------------
+    // 科目集計: the summary dialog, then the summary sheets built with the progress window.
+    void mnuCompSyukei_Click();
+
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
 
@@ -276,6 +280,10 @@ private:
     void runCompCommand(MituCommand command);
     // 再計算 (F5): the active estimate recalculated with every row's formulas first.
     void mnuEditMore_Click();
+    // 小・合計 … 歩掛り計算 (kind 1-5), 金額丸め and 電卓 (frmMituComp.cpp).
+    void mnuCompKeisan_Click(int16_t kind);
+    void mnuEditMarume_Click();
+    void mnuCompCalc_Click();
     void runViewCommand(MituCommand command);
     void mnuSetTankaExc_Click();
     void mnuHelpAbout_Click();

@@ -437,8 +437,17 @@ void frmMitu::mnuFileClose_Click()
 // are in frmMituEdit.cpp.
 void frmMitu::runCompCommand(MituCommand command)
 {
+    using C = MituCommand;
     switch (command) {
-    case MituCommand::EditMore: mnuEditMore_Click(); break;
+    case C::CompGoukei: mnuCompKeisan_Click(1); break;
+    case C::CompNebiki: mnuCompKeisan_Click(2); break;
+    case C::CompSyouhizei: mnuCompKeisan_Click(3); break;
+    case C::CompSyokeihi: mnuCompKeisan_Click(4); break;
+    case C::CompKakari: mnuCompKeisan_Click(5); break;
+    case C::CompSyukei: mnuCompSyukei_Click(); break;
+    case C::EditMarume: mnuEditMarume_Click(); break;
+    case C::CompCalc: mnuCompCalc_Click(); break;
+    case C::EditMore: mnuEditMore_Click(); break;
     default: break;
     }
 }

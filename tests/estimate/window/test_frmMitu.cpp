@@ -8,6 +8,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -361,12 +367,21 @@ TEST_F(EstimateWindow, CoverTabTurnsTheCalculationOff)
     doc->sstMitu->setCurrentIndex(0);
     EXPECT_EQ(MituSlots(1).SheetNo, -1);
     EXPECT_FALSE(window->mnuComp->menuAction()->isEnabled());
-    // An unbuilt summary falls back to the tab before with a beep.
+    // An unbuilt summary offers the summary dialog with a beep; cancelled, the tab falls back
+    // to the one before.
     int beeps = 0;
     setBeepHook([&] { ++beeps; });
+    QString offered;
+    QTimer::singleShot(0, window, [&offered] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            offered = dialog->objectName();
+            dialog->close();
+        }
+    });
     doc->sstMitu->setCurrentIndex(2);
     setBeepHook({});
     EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(offered, QStringLiteral("frmSyuukei"));
     EXPECT_EQ(doc->sstMitu->currentIndex(), 0);
     doc->sstMitu->setCurrentIndex(1);
     EXPECT_EQ(MituSlots(1).SheetNo, 0);
