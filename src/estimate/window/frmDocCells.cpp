@@ -174,10 +174,10 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
         frmMitu *main = mainWindow();
         if (!main)
             return;
-        if (verdict.codeEntry == CodeEntry::Relative && main->CodeRelativeHook)
-            main->CodeRelativeHook(text);
-        else if (verdict.codeEntry == CodeEntry::Absolute && main->CodeAbsoluteHook)
-            main->CodeAbsoluteHook(text);
+        if (verdict.codeEntry == CodeEntry::Relative)
+            main->CodeRelative(text);
+        else if (verdict.codeEntry == CodeEntry::Absolute)
+            main->CodeAbsolute(text);
     });
     beep(verdict.beeps);
     if (verdict.markChanged)

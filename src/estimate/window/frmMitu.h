@@ -100,11 +100,6 @@ public:
     // Runs one command of the menus or the toolbar; index is the recent item's number.
     void Dispatch(MituCommand command, int index = 0);
 
-    // Code entry of an estimate grid's column コード: the typed code looked up in the material
-    // master, relative to the pane's list or as an absolute code, filling the current row.
-    // Left empty until the material pane provides the lookups.
-    std::function<void(const QString &code)> CodeRelativeHook;
-    std::function<void(const QString &code)> CodeAbsoluteHook;
 
     // The active child as an estimate window (nullptr when it is none).
     frmDoc *activeDoc() const;

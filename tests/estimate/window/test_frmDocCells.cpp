@@ -573,24 +573,6 @@ TEST_F(DocCells, TheInputMethodFollowsTheCurrentColumn)
 }
 
 // Column コード hands the typed code to the code entry the settings choose and keeps it as typed.
-TEST_F(DocCells, ATypedCodeGoesToTheChosenCodeEntry)
-{
-    QStringList relative, absolute;
-    window->CodeRelativeHook = [&](const QString &code) { relative << code; };
-    window->CodeAbsoluteHook = [&](const QString &code) { absolute << code; };
-    for (const int16_t entry : {0, 1, 2}) {
-        SCOPED_TRACE(entry);
-        Kankyo.CodeInput = entry;
-        relative.clear();
-        absolute.clear();
-        typeCell(2, MituCol::DirectCode, QStringLiteral("A-1"));
-        EXPECT_EQ(relative, entry == 1 ? QStringList{QStringLiteral("A-1")} : QStringList());
-        EXPECT_EQ(absolute, entry == 2 ? QStringList{QStringLiteral("A-1")} : QStringList());
-        EXPECT_EQ(stored(2, "DirectCode").toString(), QStringLiteral("A-1"));
-    }
-    EXPECT_EQ(beeps, 0);
-}
-
 // Typing lets go of rows selected in the highlight colour; rows a dialog marked in its own
 // colour stay selected.
 TEST_F(DocCells, TypingDropsAHighlightedSelectionOnly)

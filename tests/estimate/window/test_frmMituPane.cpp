@@ -2,6 +2,11 @@
 // commands, showing and hiding it, the unit picker and pop-up menu of its grid, and code entry.
 #include "MituPaneFixture.h"
 
+#include "estimate/calc/KeisanRules.h"
+#include "estimate/window/MituColumns.h"
+
+#include <cstdlib>
+
 #include "core/shared/ErrorMsg.h"
 #include "masters/CtrTani.h"
 #include "masters/mdlBuzaiDB.h"
@@ -273,6 +278,41 @@ TEST_F(MituPane, CodeRelativeSearchesTheShownListAndOpensAFolderWithChildren)
     window->CodeRelative(QStringLiteral("B-4"));
     EXPECT_EQ(rowText(2, "Name"), QStringLiteral("バルブ"));
     EXPECT_EQ(window->engine()->NowKubun(), 4);   // a material: the pane stays
+}
+
+// A code typed into コード reaches the lookup the setting names; the cell keeps what was typed.
+TEST_F(MituPane, ACodeTypedIntoTheGridFillsTheRowByTheChosenCodeEntry)
+{
+    struct Case {
+        int16_t codeInput;
+        const char *code;
+        const char *name;
+    };
+    const Case cases[] = {
+        {0, "B-4", ""},          // no code entry: only the code is stored
+        {2, "B-4", "バルブ"},    // absolute: over the whole master
+        {1, "B-4", "バルブ"},    // relative: in the materials the pane shows
+        {1, "E", "電気"},        // relative: a folder of the list shown becomes a heading
+    };
+    // The code column is hidden by default: show every column, as a user who types codes does.
+    for (std::size_t id = 0; id < Kankyo.ColOrder.size(); ++id) {
+        Kankyo.ColVisible[id] = true;
+        Kankyo.ColOrder[id] = int16_t(std::abs(Kankyo.ColOrder[id]));
+    }
+    MakeMituColom(*doc->tdbgrdMitu, slot);
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.codeInput);
+        Kankyo.CodeInput = c.codeInput;
+        if (QString::fromLatin1(c.code) == QStringLiteral("E"))
+            window->engine()->SetNewRecord(1, 0, 1);
+        else
+            showMaterials(haikan);
+        typeInto(doc, row, MituCol::DirectCode, QString::fromLatin1(c.code));
+        ++row;
+        EXPECT_EQ(rowText(row, "Name"), QString::fromUtf8(c.name));
+        EXPECT_EQ(rowText(row, "DirectCode"), QString::fromLatin1(c.code));
+    }
 }
 
 } // namespace
