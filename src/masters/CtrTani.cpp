@@ -1,6 +1,8 @@
 #include "masters/CtrTani.h"
 
 #include "masters/CtrTaniData.h"
+#include "masters/TaniPickerPlace.h"
+#include "platform/DbGrid.h"
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
@@ -193,4 +195,20 @@ void CtrTani::onScrolled()
 {
     ErrorFlow flow;
     flow.step([&] { CharPut(QString()); });
+}
+
+TaniPickerGeometry PickerGeometryOver(const DbGrid &grid, QPoint gridAt, int gridColumn, float pickerWidth)
+{
+    const auto twips = [](int pixels) { return float(pixels * DbGrid::TwipsPerPixel); };
+    TaniPickerGeometry g;
+    g.gridLeft = twips(gridAt.x());
+    g.gridTop = twips(gridAt.y());
+    g.gridWidth = twips(grid.width());
+    g.gridHeight = twips(grid.height());
+    g.rowTop = float(grid.rowTop(std::max(0, grid.row())));
+    g.rowHeight = float(grid.rowHeight());
+    g.columnLeft = float(grid.columnLeft(gridColumn));
+    g.columnWidth = float(grid.columnWidth(gridColumn));
+    g.pickerWidth = pickerWidth;
+    return g;
 }

@@ -5,6 +5,7 @@
 // use first. The unit master itself is kept by CtrTaniData; every host (material window,
 // estimate window's pane, each document window, unit window) has its own instance.
 #include <QFrame>
+#include <QPoint>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <optional>
 
 class CtrTaniData;
+class DbGrid;
+struct TaniPickerGeometry;
 class QPushButton;
 class QScrollBar;
 class Recordset;
@@ -82,3 +85,8 @@ private:
     std::array<ButtonUnit, ButtonCount> m_units{};
     QScrollBar *m_scroll = nullptr;
 };
+
+// What placing a picker over the current cell of a grid column starts from: the grid at `gridAt`
+// (pixels, in the picker's parent), its current row and the column, the picker `pickerWidth`
+// twips wide.
+TaniPickerGeometry PickerGeometryOver(const DbGrid &grid, QPoint gridAt, int gridColumn, float pickerWidth);

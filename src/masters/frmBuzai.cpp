@@ -751,17 +751,7 @@ void frmBuzai::togglePicker(int gridColumn)
         SetEditIcon(0);
         return;
     }
-    TaniPickerGeometry g;
-    const QRect grid = tdbgrdBuzai->geometry();
-    g.gridLeft = float(twips(grid.left()));
-    g.gridTop = float(twips(grid.top()));
-    g.gridWidth = float(twips(grid.width()));
-    g.gridHeight = float(twips(grid.height()));
-    g.rowTop = float(tdbgrdBuzai->rowTop(std::max(0, tdbgrdBuzai->row())));
-    g.rowHeight = float(tdbgrdBuzai->rowHeight());
-    g.columnLeft = float(tdbgrdBuzai->columnLeft(gridColumn));
-    g.columnWidth = float(tdbgrdBuzai->columnWidth(gridColumn));
-    g.pickerWidth = float(PickerWidth);
+    const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdBuzai, tdbgrdBuzai->geometry().topLeft(), gridColumn, float(PickerWidth));
     const TaniPickerPlace place = PlaceTaniPicker(g);
     CtrTaniBuzai->setMaxRow(place.rows);
     CtrTaniBuzai->hide();

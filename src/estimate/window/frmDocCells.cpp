@@ -69,11 +69,6 @@ MituCellRow currentCellRow(const DbGrid &grid)
     return row;
 }
 
-float twips(int pixels)
-{
-    return float(pixels) * float(DbGrid::TwipsPerPixel);
-}
-
 int px(float twipsValue)
 {
     return int(twipsValue / float(DbGrid::TwipsPerPixel) + 0.5f);
@@ -348,17 +343,7 @@ void frmDoc::toggleTaniPicker()
             return;
         }
         const int column = tdbgrdMitu->col();
-        const QPoint gridAt = tdbgrdMitu->mapTo(this, QPoint(0, 0));
-        TaniPickerGeometry g;
-        g.gridLeft = twips(gridAt.x());
-        g.gridTop = twips(gridAt.y());
-        g.gridWidth = twips(tdbgrdMitu->width());
-        g.gridHeight = twips(tdbgrdMitu->height());
-        g.rowTop = float(tdbgrdMitu->rowTop(std::max(0, tdbgrdMitu->row())));
-        g.rowHeight = float(tdbgrdMitu->rowHeight());
-        g.columnLeft = float(tdbgrdMitu->columnLeft(column));
-        g.columnWidth = float(tdbgrdMitu->columnWidth(column));
-        g.pickerWidth = PickerWidth;
+        const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdMitu, tdbgrdMitu->mapTo(this, QPoint(0, 0)), column, float(PickerWidth));
         const TaniPickerPlace place = PlaceMituTaniPicker(g);
         CtrTani1->setMaxRow(place.rows);
         CtrTani1->hide();

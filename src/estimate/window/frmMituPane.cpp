@@ -281,17 +281,7 @@ void frmMitu::tdbgrdBuzai_ButtonClick(int column)
         SetCommandALL(0);
         return;
     }
-    TaniPickerGeometry g;
-    const QRect grid = tdbgrdBuzai->geometry();
-    g.gridLeft = float(twips(grid.left()));
-    g.gridTop = float(twips(grid.top()));
-    g.gridWidth = float(twips(grid.width()));
-    g.gridHeight = float(twips(grid.height()));
-    g.rowTop = float(tdbgrdBuzai->rowTop(std::max(0, tdbgrdBuzai->row())));
-    g.rowHeight = float(tdbgrdBuzai->rowHeight());
-    g.columnLeft = float(tdbgrdBuzai->columnLeft(column));
-    g.columnWidth = float(tdbgrdBuzai->columnWidth(column));
-    g.pickerWidth = float(PickerWidth);
+    const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdBuzai, tdbgrdBuzai->geometry().topLeft(), column, float(PickerWidth));
     const TaniPickerPlace place = PlaceMituTaniPicker(g);
     CtrTaniBuzai->hide();
     CtrTaniBuzai->setGeometry(px(place.left), px(place.top), px(PickerWidth), px(place.height));
