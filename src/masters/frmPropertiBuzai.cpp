@@ -4,6 +4,7 @@
 #include "masters/clsBuzai.h"
 #include "masters/frmBuzai.h"
 #include "masters/mdlBuzaiDB.h"
+#include "masters/ProOptionButtons.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"
 #include "platform/UiSupport.h"
@@ -52,30 +53,6 @@ QGroupBox *frameAround(QWidget *parent, const QString &caption, QWidget *control
     control->setParent(frame);
     column->addWidget(control);
     return frame;
-}
-
-template <std::size_t N>
-void showOptions(const std::array<QRadioButton *, N> &options, const ProOptions<N> &state)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        options[i]->setEnabled(state.enabled[i]);
-        // Exclusive buttons cannot be cleared one by one: clear all, then check the chosen.
-        options[i]->setAutoExclusive(false);
-        options[i]->setChecked(int16_t(i) == state.chosen);
-        options[i]->setAutoExclusive(true);
-    }
-}
-
-template <std::size_t N>
-ProOptions<N> optionsShown(const std::array<QRadioButton *, N> &options)
-{
-    ProOptions<N> state;
-    for (std::size_t i = 0; i < N; ++i) {
-        state.enabled[i] = options[i]->isEnabled();
-        if (options[i]->isChecked())
-            state.chosen = int16_t(i);
-    }
-    return state;
 }
 
 void showList(QComboBox *list, const ProList &state)

@@ -6,6 +6,7 @@
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
+#include "masters/ProOptionButtons.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
@@ -65,30 +66,6 @@ QGroupBox *optionFrame(QWidget *parent, const QString &caption, const Place &fra
         place(options[i], {OptionLeft, firstTop + int(i) * OptionStep, OptionWidth, OptionHeight});
     }
     return box;
-}
-
-template <std::size_t N>
-void showOptions(const std::array<QRadioButton *, N> &options, const ProOptions<N> &state)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        options[i]->setEnabled(state.enabled[i]);
-        // Exclusive buttons cannot be cleared one by one: clear all, then check the chosen.
-        options[i]->setAutoExclusive(false);
-        options[i]->setChecked(int16_t(i) == state.chosen);
-        options[i]->setAutoExclusive(true);
-    }
-}
-
-template <std::size_t N>
-ProOptions<N> optionsShown(const std::array<QRadioButton *, N> &options)
-{
-    ProOptions<N> state;
-    for (std::size_t i = 0; i < N; ++i) {
-        state.enabled[i] = options[i]->isEnabled();
-        if (options[i]->isChecked())
-            state.chosen = int16_t(i);
-    }
-    return state;
 }
 
 const QList<FieldDef> PropFields{{QStringLiteral("Caption"), FieldType::Text, 0},
