@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 MsgBoxHook &hook()
@@ -25,6 +29,34 @@ struct ButtonSet {
     QList<QPair<QMessageBox::StandardButton, int>> buttons;  // Qt button → VB answer
 };
 
+std::vector<QWidget *> &windowsHiddenDuringMessages()
+{
+    static std::vector<QWidget *> windows;
+    return windows;
+}
+
+// Hides the shown windows that must not cover a message box, and shows them again after it.
+class MessageShown {
+public:
+    MessageShown()
+    {
+        for (QWidget *window : windowsHiddenDuringMessages())
+            if (window->isVisible()) {
+                m_hidden.push_back(window);
+                window->hide();
+            }
+    }
+    ~MessageShown()
+    {
+        for (const QPointer<QWidget> &window : m_hidden)
+            if (window)
+                window->show();
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_hidden;
+};
+
 ButtonSet buttonsOf(int buttons)
 {
     using B = QMessageBox;
@@ -44,8 +76,21 @@ void setMsgBoxHook(MsgBoxHook h)
     hook() = std::move(h);
 }
 
+HiddenWhileMessageShown::HiddenWhileMessageShown(QWidget *window)
+    : m_window(window)
+{
+    windowsHiddenDuringMessages().push_back(window);
+}
+
+HiddenWhileMessageShown::~HiddenWhileMessageShown()
+{
+    auto &windows = windowsHiddenDuringMessages();
+    windows.erase(std::remove(windows.begin(), windows.end(), m_window), windows.end());
+}
+
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    const MessageShown shown;
     if (hook())
         return hook()(MsgBoxCall{prompt, buttons, title});
 

@@ -50,3 +50,18 @@ int MsgBox(const MsgBoxCall &box);
 // value is the answer. Pass an empty function to remove it.
 using MsgBoxHook = std::function<int(const MsgBoxCall &)>;
 void setMsgBoxHook(MsgBoxHook hook);
+
+class QWidget;
+
+// While one of these lives, its window is out of sight whenever a message box is up: a progress
+// window that stays on top would otherwise cover the box and its question.
+class HiddenWhileMessageShown {
+public:
+    explicit HiddenWhileMessageShown(QWidget *window);
+    ~HiddenWhileMessageShown();
+    HiddenWhileMessageShown(const HiddenWhileMessageShown &) = delete;
+    HiddenWhileMessageShown &operator=(const HiddenWhileMessageShown &) = delete;
+
+private:
+    QWidget *m_window;
+};

@@ -6,6 +6,9 @@
 #include "platform/UiSupport.h"
 
 #include <QApplication>
+#include <QWidget>
+
+#include <vector>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -259,4 +262,31 @@ TEST(UiSupport, DoEventsLetsPendingEventsThrough)
     EXPECT_FALSE(ran);
     DoEvents();
     EXPECT_TRUE(ran);
+}
+
+// A progress window steps aside for every message box shown while it runs, and comes back after.
+TEST(MsgBox, AWindowThatMustNotCoverABoxIsHiddenWhileItIsUp)
+{
+    QWidget progress;
+    progress.show();
+    QWidget other;
+    other.show();
+    std::vector<bool> seen;
+    setMsgBoxHook([&](const MsgBoxCall &) {
+        seen = {progress.isVisible(), other.isVisible()};
+        return Vb::OK;
+    });
+    {
+        const HiddenWhileMessageShown outOfTheWay(&progress);
+        MsgBox(QStringLiteral("x"));
+        EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(progress.isVisible());
+        progress.hide();   // a window hidden before the box stays hidden after it
+        MsgBox(QStringLiteral("y"));
+        EXPECT_FALSE(progress.isVisible());
+        progress.show();
+    }
+    MsgBox(QStringLiteral("z"));   // once the run is over, boxes leave it alone
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    setMsgBoxHook({});
 }

@@ -5,6 +5,7 @@
 #include "core/MdlMain.h"
 #include "core/WindowOpeners.h"
 #include "core/frmCounter.h"
+#include "platform/MsgBox.h"
 #include "estimate/calc/SyukeiRun.h"
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
@@ -100,6 +101,7 @@ void frmMitu::mnuCompSyukei_Click()
         setEnabled(false);
         frmCounter *counter = frmCounter::Load();
         CounterView view(counter);
+        const HiddenWhileMessageShown outOfTheWay(counter);
         CntCompMain(doc->slot(), view);
         // The run opened the shown sheet's rows anew: the grid is bound to them.
         doc->BindShownSheet();
