@@ -18,6 +18,11 @@ inline QTemporaryDir &scratch()
     return dir;
 }
 
+inline QString largeEstimateRowName(int n)
+{
+    return QStringLiteral("硬質塩化ビニル管 %1").arg(n);
+}
+
 inline MituFileData largeEstimate(int rows)
 {
     MituFileData file;
@@ -28,7 +33,7 @@ inline MituFileData largeEstimate(int rows)
         MituFileRow row;
         row.Cnt = {n, 0, 0, 0};
         row.Kubun = n % 20 == 1 ? KubunCode::Tyuu : KubunCode::Buzai;
-        row.Name = QStringLiteral("硬質塩化ビニル管 %1").arg(n);
+        row.Name = largeEstimateRowName(n);
         row.Kikaku = QStringLiteral("VP 50A");
         row.Tani = QStringLiteral("m");
         row.Kazu = Currency::fromRaw(int64_t(n) * 125);

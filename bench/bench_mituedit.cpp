@@ -1,8 +1,12 @@
-// Row commands on a large estimate: 1,000 copied rows pasted in front of row 5,000 of a
-// 10,000-row estimate laid out in pages of 17 (insertion, the rows behind renumbered around the
-// page ends, carry rows rebuilt, then the recalculation the window runs), beside placing the
-// same rows and renumbering the rows behind them directly through one record set in one
-// transaction (the limit). Runs without the window: the grid's part is not measured.
+// Editing a large estimate. Typing a quantity into row 9,000 of a 10,000-row estimate open in
+// the window, with the recalculation after every stored value (the value stored through the grid,
+// the change dispatched, the estimate computed once, the rows in view repainted), beside computing
+// the same estimate alone (the limit): the grid's part should read only the rows it shows.
+// Row commands: 1,000 copied rows pasted in front of row 5,000 of a 10,000-row estimate laid out
+// in pages of 17 (insertion, the rows behind renumbered around the page ends, carry rows rebuilt,
+// then the recalculation the window runs), beside placing the same rows and renumbering the rows
+// behind them directly through one record set in one transaction (the limit). The paste runs
+// without the window: the grid's part is not measured there.
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/MituRowOps.h"
 #include "estimate/calc/PageRows.h"
@@ -11,14 +15,110 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
 
-#include "QtBenchmarkMain.h"
+#include "MituBenchWindow.h"
+#include "RatioReporter.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
+#include "platform/RecordsetModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+namespace {
+
+// Typing into the window. Each benchmark opens the estimate itself and closes it at its end, as
+// the paste's estimate below takes the estimate slots over from scratch.
+constexpr int EditedEstimateRows = 10000;
+constexpr int EditedRow = 9000;
+
+frmDoc *openEditedEstimate()
+{
+    frmMitu *mitu = MituBench::window();
+    // Keys reach the grid's editor only in the active window, as on the user's screen.
+    mitu->resize(1280, 800);
+    mitu->show();
+    mitu->activateWindow();
+    if (!QTest::qWaitForWindowActive(mitu))
+        return nullptr;
+    Kankyo.KeisanTiming = 0;
+    if (mitu->OpenMituFile(MituBench::windowCopy(EditedEstimateRows)) != 0)
+        return nullptr;
+    return mitu->activeDoc();
+}
+
+// Row 9,000 of the estimate as written in the file. The window lays the sheet out in pages, so
+// carry rows come between and it shows further down; the rows read from the file keep their
+// order as row ids.
+constexpr int64_t EditedRowId = EditedRow;
+
+// Makes row 9,000 the grid's current row, scrolled into view and painted.
+void goToEditedRow(frmDoc *doc)
+{
+    DbGrid *grid = doc->tdbgrdMitu;
+    grid->setBookmark(EditedRowId);
+    grid->repaint();
+}
+
+// The quantity of row 9,000 as the working database holds it; empty when the row is another.
+QString quantityOfEditedRow(frmDoc *doc)
+{
+    Recordset rs = MituSlots(doc->slot()).MituDb.OpenRecordset(SheetQuery(0));
+    rs.setBookmark(EditedRowId);
+    if (rs.field(QStringLiteral("Name")).toString() != MituBench::largeEstimateRowName(EditedRow))
+        return {};
+    return rs.field(QStringLiteral("Kazu")).toString();
+}
+
+void reportWindowMessages(benchmark::State &state)
+{
+    if (MituBench::messages().isEmpty())
+        return;
+    qWarning("the window asked: %s", qPrintable(MituBench::messages().join(QStringLiteral(" / "))));
+    state.SkipWithError("the window showed a message");
+}
+
+void BM_TypeQuantityWithRecalculation(benchmark::State &state)
+{
+    frmDoc *doc = openEditedEstimate();
+    if (!doc) {
+        state.SkipWithError("the estimate did not open");
+        return;
+    }
+    MituBench::messages().clear();
+    const QStringList quantities{QStringLiteral("12.5"), QStringLiteral("7.25")};
+    int typed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        goToEditedRow(doc);
+        state.ResumeTiming();
+        MituBench::typeIntoCurrentRow(doc, MituCol::Kazu, quantities[typed++ % 2]);
+        doc->tdbgrdMitu->repaint();
+    }
+    if (typed > 0 && quantityOfEditedRow(doc) != quantities[(typed - 1) % 2])
+        state.SkipWithError("the quantity typed was not stored in row 9,000");
+    reportWindowMessages(state);
+    MituBench::closeDocument(doc);
+}
+BENCHMARK(BM_TypeQuantityWithRecalculation)->Unit(benchmark::kMillisecond);
+
+// The limit: the same estimate, open in the window, computed once.
+void BM_RecalculationLimit(benchmark::State &state)
+{
+    frmDoc *doc = openEditedEstimate();
+    if (!doc) {
+        state.SkipWithError("the estimate did not open");
+        return;
+    }
+    const int16_t slot = doc->slot();
+    for (auto _ : state)
+        CompMitu(slot, false);
+    MituBench::closeDocument(doc);
+}
+BENCHMARK(BM_RecalculationLimit)->Unit(benchmark::kMillisecond);
+
+} // namespace
 
 namespace {
 
@@ -177,4 +277,18 @@ BENCHMARK(BM_PasteRowsDirectLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-TAMARO_QT_BENCHMARK_MAIN()
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    MituBench::useScratchHome();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("BM_TypeQuantityWithRecalculation", "BM_RecalculationLimit",
+                           "typed quantity (store + recalculation + repaint) / recalculation alone");
+    reporter.addRatio("BM_PasteRowsInsertion", "BM_PasteRowsDirectLimit",
+                      "pasted rows (insertion + recalculation) / direct placing");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    MituBench::closeWindow();
+    return 0;
+}

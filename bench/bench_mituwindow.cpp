@@ -4,90 +4,16 @@
 // 保存. Beside it the headless round trip of the same file (file → working database → file):
 // the window's whole road should stay within twice that, and paging should read each row it
 // shows once, so that its cost per page does not grow with the rows of the sheet.
-#include "MituBenchFile.h"
+#include "MituBenchWindow.h"
 #include "RatioReporter.h"
-#include "core/MdlMain.h"
-#include "core/mdlKankyo.h"
-#include "core/shared/Folders.h"
-#include "estimate/window/frmDoc.h"
-#include "estimate/window/frmMitu.h"
-#include "masters/mdlBuzaiDB.h"
-#include "platform/CommonDialog.h"
-#include "platform/DbGrid.h"
-#include "platform/MsgBox.h"
 #include "platform/RecordsetModel.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QMdiSubWindow>
-#include <QTest>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace MituBench;
-
-// Messages the window showed during a run: a benchmark that met one did not take the road.
-QStringList &messages()
-{
-    static QStringList shown;
-    return shown;
-}
-
-// The program's folders, settings and temporary files in the scratch folder, as on a fresh
-// machine: set before the application starts.
-void useScratchHome()
-{
-    for (const char *name : {"TAMARO_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = scratch().filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, QFile::encodeName(folder));
-    }
-}
-
-// The estimate window with an empty material master, loaded once.
-frmMitu *window()
-{
-    static frmMitu *loaded = [] {
-        StandPath = scratch().path() + QStringLiteral("/");
-        MituPath = StandPath;
-        SetJisyaDefault();
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
-        setMsgBoxHook([](const MsgBoxCall &call) {
-            messages() << call.prompt;
-            return Vb::No;
-        });
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            messages() << QStringLiteral("file dialog");
-            return CommonDialogReply::cancel();
-        });
-        InstallFrmMituOpeners();
-        return frmMitu::Load();
-    }();
-    return loaded;
-}
-
-// A fresh copy of the estimate for the window to open and save over.
-QString windowCopy(int rows)
-{
-    const QString copy = scratch().filePath(QStringLiteral("window-%1.qvk").arg(rows));
-    QFile::remove(copy);
-    QFile::copy(estimatePath(rows), copy);
-    return copy;
-}
-
-void closeDocument(frmDoc *doc)
-{
-    if (auto *child = qobject_cast<QMdiSubWindow *>(doc->parentWidget()))
-        child->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 struct Paging {
     int pages = 0;
@@ -194,9 +120,6 @@ int main(int argc, char **argv)
                            "window (open + paging + save) / headless round trip");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    ProgramEnding = true;
-    if (frmMitu *mitu = frmMitu::Loaded())
-        mitu->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindow();
     return 0;
 }
