@@ -16,28 +16,36 @@ namespace {
 using namespace MituBench;
 
 struct Paging {
+    bool reachedEnd = false;
     int pages = 0;
     int64_t rowsShown = 0;
     int64_t rowsRead = 0;
 };
 
-bool onLastRow(const DbGrid &grid, const RecordsetModel &model)
+// The row that was the sheet's last when the paging began is current or behind the cursor.
+bool pastRow(const DbGrid &grid, const RecordsetModel &model, int64_t lastBookmark)
 {
-    return grid.addNewMode() != 0 || grid.bookmark() == model.bookmark(model.rowCount() - 1);
+    const GridBookmark current = grid.bookmark();
+    return grid.addNewMode() != 0
+        || (current && model.rowOfBookmark(*current) >= model.rowOfBookmark(lastBookmark));
 }
 
-// Page Down on the grid until its last row is current, each page painted before the next key.
+// Page Down on the grid until the sheet's last row is current, each page painted before the next
+// key. Spare blank rows the window appends as the cursor nears the end do not count.
 Paging pageToEnd(DbGrid &grid, const RecordsetModel &model)
 {
     Paging paging;
     grid.setFocus();
     const int64_t readBefore = model.rowsFetched();
-    while (!onLastRow(grid, model) && paging.pages <= model.rowCount()) {
+    const int pageLimit = model.rowCount();
+    const int64_t lastBookmark = model.bookmark(model.rowCount() - 1);
+    while (!pastRow(grid, model, lastBookmark) && paging.pages <= pageLimit) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         grid.repaint();
         ++paging.pages;
         paging.rowsShown += grid.visibleRows();
     }
+    paging.reachedEnd = pastRow(grid, model, lastBookmark);
     paging.rowsRead = model.rowsFetched() - readBefore;
     return paging;
 }
@@ -73,7 +81,7 @@ void BM_WindowOpenPageSave(benchmark::State &state)
         mitu->Dispatch(MituCommand::FileSave);
         saveMs += millisecondsSince(clock);
         state.PauseTiming();
-        if (!onLastRow(*doc->tdbgrdMitu, *doc->DatMitu))
+        if (!paging.reachedEnd)
             state.SkipWithError("Page Down did not reach the last row");
         closeDocument(doc);
         state.ResumeTiming();
