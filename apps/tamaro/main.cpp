@@ -1,4 +1,5 @@
 #include "core/MdlMain.h"
+#include "estimate/documents/JisyaRefreshHooks.h"
 #include "estimate/window/frmMitu.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmBuzaiFind.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     InstallFrmTaniOpeners();
     InstallFrmTankaExcOpeners();
     InstallFrmMituOpeners();
+    InstallJisyaRefreshHooks();
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -33,4 +33,21 @@ inline std::function<int()> ActiveDocTab;
 
 // ---- Installed by the material window ----------------------------------------------------------
 inline std::function<void()> BuzaiMakeNewBuzai;
+
+// ---- What the refresh after a settings change asks of the windows ------------------------------
+// Panel 1 of the status bar of the estimate window ("Memo") and of the material window: the
+// rebuild of the fitted widths shows itself there and puts the text back. Installed by each
+// window while it is loaded.
+inline std::function<QString()> MituPanelText;
+inline std::function<void(const QString &text)> SetMituPanelText;
+inline std::function<QString()> BuzaiPanelText;
+inline std::function<void(const QString &text)> SetBuzaiPanelText;
+// The active estimate document's refresh, installed by the estimate window: its cover page
+// refilled from the slot; its estimate recalculated (with every row's formulas first when
+// allRows); its grid columns rebuilt from the settings; only the page-position column of that
+// sheet shown in the grid's first split, scrolled to come first.
+inline std::function<void()> SetHyousi;
+inline std::function<void(bool allRows)> CompMitu;
+inline std::function<void()> MakeMituColom;
+inline std::function<void(int16_t sheet)> ShowSheetPageColumn;
 }

@@ -12,6 +12,7 @@
 #include "masters/CtrTani.h"
 #include "masters/TaniPickerPlace.h"
 #include "masters/clsBuzai.h"
+#include "masters/frmBuzaiJisyaHooks.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
 #include "platform/DbGrid.h"
@@ -364,6 +365,7 @@ void frmBuzai::buildMenus()
 
 void frmBuzai::Form_Load()
 {
+    InstallBuzaiJisyaHooks();
     ErrorFlow flow;
     flow.step([&] { mnuFileAddMatusita->setVisible(Kankyo.MatusitaAdd); })
         && flow.step([&] { SetIcon(); })
@@ -701,6 +703,7 @@ void frmBuzai::resizeRule()
 void frmBuzai::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    ClearBuzaiJisyaHooks();
     const CloseReason reason = CloseReasons::of(this);
     ErrorFlow flow;
     flow.step([&] {

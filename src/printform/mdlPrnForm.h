@@ -181,6 +181,10 @@ inline std::function<int()> ActivePrnFormSlot;
 inline std::function<int16_t(QString &caption)> NewPrnFormSlot;
 // Creates the slot's designer window when needed, sets its Tag and caption and shows it.
 inline std::function<void(int16_t slot, const QString &caption)> ShowPrnFormWindow;
+// Redraws every object of the designer window of the slot (pictures loaded, placeholders
+// expanded). Installed by the designer; the refresh after a settings change calls it for the
+// active designer when it is there.
+inline std::function<void(int16_t slot)> SetAllyouso;
 }
 
 // In the print form of the active designer window; 40 when there is none.

@@ -46,6 +46,9 @@ public:
     void BindShownSheet();
     // Empties the grid's row selection.
     void ClearGridSelection();
+    // Only the page-position column of the sheet in the frozen pane, scrolled to come first
+    // (the refresh after a settings change, once the columns were rebuilt).
+    void ShowSheetPageColumnFirst(int16_t sheet);
 
     // ---- Controls ---------------------------------------------------------------------------------
     QString Tag;

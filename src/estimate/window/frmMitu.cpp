@@ -13,6 +13,7 @@
 #include "estimate/documents/mdlRecentFile.h"
 #include "estimate/window/PrnFormStandIn.h"
 #include "estimate/window/frmDoc.h"
+#include "estimate/window/frmMituJisyaHooks.h"
 #include "masters/BuzaiPaneHooks.h"
 #include "masters/CtrTani.h"
 #include "masters/clsBuzai.h"
@@ -279,6 +280,7 @@ void frmMitu::placePane()
 
 void frmMitu::Form_Load()
 {
+    InstallMituJisyaHooks();
     m_loading = true;
     ErrorFlow flow;
     const bool done =
@@ -699,6 +701,7 @@ bool frmMitu::closeChildren()
 
 void frmMitu::Form_Unload()
 {
+    ClearMituJisyaHooks();
     ErrorFlow flow;
     flow.step([&] {
         // The pane's lists go before the master they read.
