@@ -8,6 +8,8 @@
 #include "platform/UiSupport.h"
 #include "printform/mdlPrnFormRefresh.h"
 
+#include <QFile>
+
 #include <functional>
 
 namespace {
@@ -240,12 +242,12 @@ TEST_F(ReMakeHaba_, TheCallersPanelShowsTheRebuildAndGetsItsTextBack)
         JisyaHooks::MituPanelText = [&] { return mituPanel.last(); };
         JisyaHooks::SetMituPanelText = [&](const QString &t) {
             mituPanel << t;
-            busyWhileShown = IsBusyPointer();
+            busyWhileShown = busyWhileShown || IsBusyPointer();
         };
         JisyaHooks::BuzaiPanelText = [&] { return buzaiPanel.last(); };
         JisyaHooks::SetBuzaiPanelText = [&](const QString &t) {
             buzaiPanel << t;
-            busyWhileShown = IsBusyPointer();
+            busyWhileShown = busyWhileShown || IsBusyPointer();
         };
         msgBoxAnswer = c.answer;
         boxes.clear();
@@ -268,8 +270,10 @@ TEST_F(ReMakeHaba_, TheCallersPanelShowsTheRebuildAndGetsItsTextBack)
 
 TEST_F(ReMakeHaba_, SettingsChangeRedrawsOnlyTheActiveDesigner)
 {
+    // Forms open in slots 1 and 3; slot 2 is free.
     PrnFormSlots.reset(3);
-    PrnFormSlots(2).FreeFlg = True;
+    PrnFormSlots(1).FreeFlg = 0;
+    PrnFormSlots(3).FreeFlg = 0;
     std::vector<int> redrawn;
     PrnFormHooks::SetAllyouso = [&](int16_t slot) { redrawn.push_back(slot); };
     struct Case {
@@ -285,7 +289,7 @@ TEST_F(ReMakeHaba_, SettingsChangeRedrawsOnlyTheActiveDesigner)
         PrnFormHooks::ActivePrnFormSlot = [&] { return c.active; };
         ReSetPrnForm();
         EXPECT_EQ(PrnFormSlots(1).RedrawFlg, True);
-        EXPECT_EQ(PrnFormSlots(2).RedrawFlg, 0);
+        EXPECT_EQ(PrnFormSlots(2).RedrawFlg, 0);   // a free slot is left alone
         EXPECT_EQ(PrnFormSlots(3).RedrawFlg, True);
         EXPECT_EQ(redrawn, c.redrawn);
     }
