@@ -98,12 +98,13 @@ bool JisyaGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
 void JisyaGridView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex pressed = indexAt(event->position().toPoint());
-    const bool onCurrent = pressed.isValid() && pressed == currentIndex() && state() != EditingState;
-    clickFlg = pressed.isValid();
+    const bool leftClick = pressed.isValid() && event->button() == Qt::LeftButton;
+    const bool onCurrent = leftClick && pressed == currentIndex() && state() != EditingState;
+    clickFlg = leftClick;
     QTableView::mousePressEvent(event);
     // A click on the cell that is already current starts an edit as the mouse does (key 0);
     // a click on another cell makes it current, and the page has seen the armed click there.
-    if (onCurrent && event->button() == Qt::LeftButton)
+    if (onCurrent)
         startEdit(pressed, 0, AllEditTriggers, nullptr);
     clickFlg = false;
 }

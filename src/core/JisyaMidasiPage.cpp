@@ -221,10 +221,8 @@ bool JisyaMidasiPage::beforeColEdit(int column, int keyCode)
         return false;
     if (!isMark(column))
         return true;
-    const MidasiRow *row = currentRow();
-    if (!row || row->Col == MeisyouCol)
-        return false;
-    if (keyCode == SpaceKey || keyCode == 0) {
+    // The 名称 row refuses the switch itself (ToggleMidasiCell).
+    if (currentRow() && (keyCode == SpaceKey || keyCode == 0)) {
         toggle(tdbgrdMidasi->currentIndex().row(), column);
         grid()->clickFlg = false;
     }
@@ -243,7 +241,7 @@ void JisyaMidasiPage::rowColChange(const QModelIndex &current)
     });
     flow.step([&] {
         // A click that moved the cursor onto a 見積/部材 cell switches it at once.
-        if (grid()->clickFlg && row && isMark(column) && row->Col != MeisyouCol)
+        if (grid()->clickFlg && row)
             toggle(current.row(), column);
         grid()->clickFlg = false;
     });

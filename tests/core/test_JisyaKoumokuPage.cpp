@@ -223,7 +223,7 @@ TEST_F(KoumokuPage, MovingToItemTwoClearsTheBoxAndTheChoice)
     EXPECT_EQ(LoadKoumoku(0), (QStringList{QStringLiteral("本社"), QStringLiteral("支店")}));
 }
 
-TEST_F(KoumokuPage, AChangeToItemFourRewritesOnlyItsHundredRecords)
+TEST_F(KoumokuPage, AChangeToTheFourthItemRewritesOnlyItsHundredRecords)
 {
     SaveKoumoku(2, numbered(QStringLiteral("前"), 100));
     SaveKoumoku(4, numbered(QStringLiteral("後"), 100));

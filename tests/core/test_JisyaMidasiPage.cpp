@@ -115,7 +115,7 @@ TEST_F(MidasiPage, MarksAreDrawnWithTheProgramsPictures)
     grabForReview(host.get(), QStringLiteral("JisyaMidasiPage"));
 }
 
-enum class Act { Click, Space, LetterA, F2 };
+enum class Act { Click, RightClick, Space, LetterA, F2 };
 
 struct MarkCase {
     const char *name;
@@ -136,6 +136,9 @@ TEST_P(MidasiMarks, AClickOrSpaceSwitchesAndEveryOtherKeyDoesNothing)
     const QModelIndex target = cell(c.col, c.column);
     if (c.act == Act::Click) {
         click(target);
+    } else if (c.act == Act::RightClick) {
+        QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, grid()->visualRect(target).center());
+        grid()->setCurrentIndex(target);
     } else {
         grid()->setCurrentIndex(target);
         written->clear();
@@ -172,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"ClickGenkaMitu", 6, MidasiCol::Visible, Act::Click, true, 1},
                       MarkCase{"SpaceKikakuMitu", KikakuCol, MidasiCol::Visible, Act::Space, false, 1},
                       MarkCase{"F2KikakuMitu", KikakuCol, MidasiCol::Visible, Act::F2, false, 1},
+                      MarkCase{"RightClickKikakuMitu", KikakuCol, MidasiCol::Visible, Act::RightClick, true, 0},
                       MarkCase{"LetterKikakuMitu", KikakuCol, MidasiCol::Visible, Act::LetterA, true, 0},
                       MarkCase{"ClickMeisyouMitu", MeisyouCol, MidasiCol::Visible, Act::Click, true, 0},
                       MarkCase{"ClickMeisyouBuzai", MeisyouCol, MidasiCol::BuzaiVisible, Act::Click, true, 0},
@@ -182,6 +186,10 @@ TEST_F(MidasiPage, MovingWithTheKeysOntoAMarkDoesNotSwitchIt)
 {
     open();
     click(cell(KikakuCol, MidasiCol::Caption));
+    click(cell(KikakuCol, MidasiCol::Caption));   // on the current cell: the editor opens
+    ASSERT_TRUE(view()->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view()->isEditing(); }));
     QTest::keyClick(grid(), Qt::Key_Left);   // onto 部材
     QTest::keyClick(grid(), Qt::Key_Left);   // onto 見積
     EXPECT_EQ(grid()->currentIndex(), cell(KikakuCol, MidasiCol::Visible));
