@@ -255,18 +255,18 @@ TEST_F(MidasiPage, ACaptionTypedIsTakenAndAPendingOneIsCommittedFirst)
 {
     open();
     click(cell(KikakuCol, MidasiCol::Caption));
-    typeText(QStringLiteral("Spec"));
+    typeText(QStringLiteral("Size"));
     ASSERT_TRUE(view()->isEditing());
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->maxLength(), 30);
-    EXPECT_EQ(editor->text(), QStringLiteral("Spec"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Size"));
     // Still typing: the grid keeps its focus state.
     EXPECT_EQ(view()->marquee(), Marquee::FloatingEditor);
 
     page->commitPending();   // as OK does before it stores
     page->storeToKankyo();
-    EXPECT_EQ(Kankyo.ColCaption[KikakuCol], QStringLiteral("Spec"));
+    EXPECT_EQ(Kankyo.ColCaption[KikakuCol], QStringLiteral("Size"));
     EXPECT_EQ(written->count(), 1);
 }
 
