@@ -51,6 +51,15 @@ PrnBox MeisaiBox(const PrnFormData &form, int block, const PrnMoji &m, float z)
     return PrnBox{m.Left * z, m.Top * z, float(double(mm) * TwipsPerMm * z), float(double(high) * TwipsPerMm * z)};
 }
 
+PrnBox ObjectBox(const PrnFormData &form, int i, float z)
+{
+    const PrnMoji &m = form.Moji[std::size_t(i)];
+    const PrnObjectClass kind = PrnObjectClassOf(m.Moji);
+    if (kind.kind == PrnObjectKind::Table && kind.number >= 0)
+        return MeisaiBox(form, kind.number, m, z);
+    return MojiBox(m, z);
+}
+
 void SetAddXY(PrnBox &box, float X, float Y)
 {
     box.Left += X;
@@ -201,6 +210,35 @@ void ApplyHandleStep(PrnBox &box, int handle, float x, float y, bool grid)
     default:
         break;
     }
+}
+
+bool SizePress(PrnDesignState &state, int index, bool currentIsTable)
+{
+    if (currentIsTable) {
+        state.SizeNo = 0;
+        return false;
+    }
+    state.SizeStartFlg = -1;
+    state.SizeNo = int16_t(index + 1);
+    state.SizeMoveFlg = 0;
+    return true;
+}
+
+void SizeStep(PrnDesignState &state, PrnBox &box, float X, float Y, bool grid, float z, float pitch)
+{
+    const int handle = state.SizeNo - 1;
+    if (state.SizeMoveFlg == 0) {
+        state.BaseX = grid ? HandleBaseX(handle, box) : X;
+        state.BaseY = grid ? HandleBaseY(handle, box) : Y;
+    }
+    state.SizeMoveFlg = -1;
+    if (grid) {
+        ApplyHandleStep(box, handle, SnapToGrid(X + state.BaseX, z, pitch), SnapToGrid(Y + state.BaseY, z, pitch), true);
+        return;
+    }
+    ApplyHandleStep(box, handle, X - state.BaseX, Y - state.BaseY, false);
+    state.BaseX = X;
+    state.BaseY = Y;
 }
 
 int LinePenPixels(int16_t Futosa, float z)

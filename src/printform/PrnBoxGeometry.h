@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+struct PrnDesignState;
 struct PrnFormData;
 struct PrnLine;
 struct PrnMoji;
@@ -30,6 +31,10 @@ PrnBox MojiBox(const PrnMoji &m, float z);
 // whole print orders and as high as the heading and the form's rows; the record's own Width
 // and Height are not used.
 PrnBox MeisaiBox(const PrnFormData &form, int block, const PrnMoji &m, float z);
+
+// The box of object i by its kind: a table's from its block (MeisaiBox), any other from its
+// record (a "{明細" text naming no block is a text).
+PrnBox ObjectBox(const PrnFormData &form, int i, float z);
 
 // Moves a box; nothing limits it.
 void SetAddXY(PrnBox &box, float X, float Y);
@@ -68,6 +73,17 @@ float HandleBaseY(int handle, const PrnBox &box);
 // Applies one resize step of handle `handle` (0-7, 10-13) with the values of the step (see
 // the edge operations for what they mean with and without the grid).
 void ApplyHandleStep(PrnBox &box, int handle, float x, float y, bool grid);
+
+// A press on handle `index` (0-7, 10-13): refused (SizeNo 0) on the current object when it is
+// a detail table, which cannot be resized; else the resize starts (SizeNo = index + 1).
+// Returns whether it started.
+bool SizePress(PrnDesignState &state, int index, bool currentIsTable);
+// One resize step of the pressed handle to the pointer (X, Y), relative to the handle's place
+// at the press. The first step takes its base: with the grid on the edge or size the handle
+// moves, with it off the pointer. Grid on, the values are the snapped base + pointer; grid off,
+// the pointer's travel since the previous step, which then becomes the base even when the
+// step was refused (travel lost at a limit is not made up).
+void SizeStep(PrnDesignState &state, PrnBox &box, float X, float Y, bool grid, float z, float pitch);
 
 // ---- Lines ---------------------------------------------------------------------------------
 // The pen of a line on the canvas, whole pixels: Int(Futosa / 10 × z), at least 1.

@@ -147,3 +147,22 @@ std::optional<PrintBoxItem> MeisaiHeadingFillItem(const PrnFormData &form, int H
     box.brushStyle = BrushStyles::Solid;
     return box;
 }
+
+std::vector<PrintItem> PrnMojiDesignItems(const PrnMoji &m, float z, const TextMeasurer &measurer)
+{
+    std::vector<PrintItem> items{PrnMojiBackItem(m)};
+    const QString line = RTrim(PrintTextLines(m.DispMoji).constFirst());
+    for (PrintTextItem &text : PrnMojiTextItems(m, line, measurer))
+        items.emplace_back(std::move(text));
+    if (m.Kakomi != 0) {
+        // 20 canvas twips in the form's twips at this scale.
+        const double inset = 20 / double(z);
+        PrintBoxItem frame = boxOf(m);
+        frame.x2 -= inset;
+        frame.y2 -= inset;
+        frame.pen = PrintPen{Black, PenStyles::Solid, 0};
+        frame.brushStyle = BrushStyles::Transparent;
+        items.emplace_back(frame);
+    }
+    return items;
+}

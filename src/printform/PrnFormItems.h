@@ -56,3 +56,10 @@ std::vector<PrintedColumn> PrintedColumns(const PrnFormData &form, int HCnt);
 // The heading background of block HCnt: from the block's corner across its printed columns,
 // MidasiHeight mm high, filled in BackColor without outline; none when MidasiHeight is 0.
 std::optional<PrintBoxItem> MeisaiHeadingFillItem(const PrnFormData &form, int HCnt);
+
+// ---- The designer's look ----
+// What the designer's box of a text object shows at scale z: the background and the text as
+// printing places them, but the text is one line (DispMoji right-trimmed, up to its first line
+// break) and a frame (Kakomi set) is the thin black unfilled rectangle from the box's corner
+// to 20 canvas twips short of its far edges, whatever its printed width.
+std::vector<PrintItem> PrnMojiDesignItems(const PrnMoji &m, float z, const TextMeasurer &measurer);

@@ -3,6 +3,7 @@
 #include "PrintFormTesting.h"
 
 #include "printform/PrnBoxGeometry.h"
+#include "printform/PrnDesignState.h"
 
 TEST(PrnBoxGeometryTest, SnapToGridRoundsToThePitchOnPaper)
 {
@@ -322,4 +323,60 @@ TEST(PrnBoxGeometryTest, NewItemsGoInsideTheVisibleCorner)
     EXPECT_EQ(NewItemPlace(0, 0, 0.75f).Left, 100);
     EXPECT_EQ(NewItemPlace(1500, 0, 0.75f).Left, 2100);
     EXPECT_EQ(NewItemPlace(0, 300, 0.5f).Top, 700);
+}
+
+TEST(PrnBoxGeometryTest, ObjectBoxByKind)
+{
+    PrnFormData form;
+    ClearPrnFormHead(form);
+    ClearPrnForm(form);
+    form.MeisaiRows = 2;
+    form.Meisai[0].ColSortNo.fill(0);
+    form.Meisai[0].ColSortNo[3] = 1;
+    form.Meisai[0].ColHaba[3] = 10;
+    for (int i = 0; i < 3; ++i) {
+        form.Moji[std::size_t(i)].Left = 100;
+        form.Moji[std::size_t(i)].Width = 3000;
+        form.Moji[std::size_t(i)].Height = 400;
+    }
+    form.Moji[0].Moji = QStringLiteral("{明細1}");
+    form.Moji[1].Moji = QStringLiteral("{明細3}");
+    form.Moji[2].Moji = QStringLiteral("{Bmp9}");
+    const PrnBox table = ObjectBox(form, 0, 1);
+    EXPECT_FLOAT_EQ(table.Width, 567);
+    EXPECT_FLOAT_EQ(table.Height, 24 * 56.7f);
+    EXPECT_EQ(ObjectBox(form, 1, 0.5f), (PrnBox{50, 0, 1500, 200}));
+    EXPECT_EQ(ObjectBox(form, 2, 1), (PrnBox{100, 0, 3000, 400}));
+}
+
+TEST(PrnBoxGeometryTest, ResizeStepsByHandle)
+{
+    PrnDesignState state;
+    EXPECT_FALSE(SizePress(state, 6, true));
+    EXPECT_EQ(state.SizeNo, 0);
+
+    // Grid off, top handle of a box 300 high at top 150: the pointer goes 350 up (refused
+    // at the limit), then 100 back down: the refused travel is not made up.
+    ASSERT_TRUE(SizePress(state, 0, false));
+    PrnBox box{1000, 150, 3000, 300};
+    struct Step {
+        float y;
+        float top, height;
+    } const steps[] = {{0, 150, 300}, {-100, 50, 400}, {-350, 50, 400}, {-250, 150, 300}};
+    for (const Step &s : steps) {
+        SizeStep(state, box, 0, s.y, false, 1, 5);
+        EXPECT_FLOAT_EQ(box.Top, s.top) << s.y;
+        EXPECT_FLOAT_EQ(box.Height, s.height) << s.y;
+    }
+    EXPECT_EQ(state.SizeMoveFlg, -1);
+
+    // Grid on, handle 6 (bottom right): width and height snap to the pointer's distance from
+    // the top-left corner, whatever the earlier steps did.
+    ASSERT_TRUE(SizePress(state, 6, false));
+    box = {1000, 500, 3000, 400};
+    SizeStep(state, box, 160, 200, true, 1, 5);
+    EXPECT_FLOAT_EQ(box.Width, 3118.5f);
+    EXPECT_FLOAT_EQ(box.Height, 567);
+    SizeStep(state, box, 160, 200, true, 1, 5);
+    EXPECT_FLOAT_EQ(box.Width, 3118.5f);
 }
