@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <variant>
@@ -83,3 +84,6 @@ struct PrintPageData {
     QSizeF sizeTwips;          // the paper as it lies (landscape: the wider side across)
     std::vector<PrintItem> items;
 };
+
+// The lines a text output writes one below the other: the text split at CR LF, CR or LF.
+QStringList PrintTextLines(const QString &text);

@@ -61,12 +61,6 @@ QPageLayout pageLayout(const PrintPageData &page)
                        QMarginsF(0, 0, 0, 0));
 }
 
-QStringList splitLines(const QString &text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return text.split(lineBreak);
-}
-
 // Fills "%s" and "%d" of a progress text in order with the given values.
 QString fillProgressText(const QString &pattern, const QStringList &values)
 {
@@ -282,7 +276,7 @@ void PrintDoc::DrawPicture(const QString &path)
 void PrintDoc::TextOut(const QString &text)
 {
     const PrintFont font = currentFont();
-    const QStringList lines = splitLines(text);
+    const QStringList lines = PrintTextLines(text);
     double y = CurrentY;
     double lastWidth = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -307,7 +301,7 @@ double PrintDoc::TextWidth(const QString &text) const
 {
     const PrintFont font = currentFont();
     double widest = 0;
-    for (const QString &line : splitLines(text))
+    for (const QString &line : PrintTextLines(text))
         widest = std::max(widest, m_measurer->measure(font, line).width());
     return widest;
 }
@@ -316,7 +310,7 @@ double PrintDoc::TextHeight(const QString &text) const
 {
     const PrintFont font = currentFont();
     double height = 0;
-    for (const QString &line : splitLines(text))
+    for (const QString &line : PrintTextLines(text))
         height += m_measurer->measure(font, line).height();
     return height;
 }
@@ -483,4 +477,15 @@ void PrintDoc::SendToDevice()
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printToPrinter(printer);
+}
+
+QStringList PrintTextLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineBreak);
+}
+
+void PrintDoc::DrawItem(PrintItem item)
+{
+    addItem(std::move(item));
 }

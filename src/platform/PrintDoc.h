@@ -117,6 +117,8 @@ public:
     // Outputs the text with the current font and colour, its top-left corner at CurrentX,
     // CurrentY; CurrentX then stands after it. Line breaks start new lines below.
     void TextOut(const QString &text);
+    // Adds an item laid out elsewhere (a print form's object, line or table heading) as it is.
+    void DrawItem(PrintItem item);
 
     // ---- Measuring with the current font ----
     double TextWidth(const QString &text) const;   // the widest line, twips

@@ -276,27 +276,6 @@ private:
 
 } // namespace
 
-std::vector<PrintedColumn> PrintedColumns(const PrnFormData &form, int HCnt)
-{
-    std::vector<PrintedColumn> columns;
-    const PrnMeisai &b = form.Meisai[std::size_t(HCnt)];
-    double left = b.Left;
-    double sum = 0;
-    for (int j = 1; j <= PrnColCount; ++j) {
-        const int c = GetColBySortNo(form, float(j), HCnt);
-        if (c < 0)
-            break;
-        PrintedColumn col;
-        col.c = c;
-        col.sub = GetColBySortNo(form, float(j) + 0.1f, HCnt);
-        col.x1 = left + TwipsPerMm * sum;
-        sum += b.ColHaba[std::size_t(c)];
-        col.x2 = left + TwipsPerMm * sum;
-        columns.push_back(col);
-    }
-    return columns;
-}
-
 int BlockRowPage(const PrintEngine &engine, int PNo, int Page, int HCnt)
 {
     const PrnFormData &form = engine.PrnForm[std::size_t(PNo)];
@@ -400,15 +379,13 @@ int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int
 
 void PrintMidasiColor(PrintEngine &engine, int PNo, int HCnt)
 {
-    const PrnFormData &form = engine.PrnForm[std::size_t(PNo)];
-    const PrnMeisai &b = form.Meisai[std::size_t(HCnt)];
-    if (b.MidasiHeight == 0)
+    const auto fill = MeisaiHeadingFillItem(engine.PrnForm[std::size_t(PNo)], HCnt);
+    if (!fill)
         return;
     PrintDoc &doc = engine.doc;
-    doc.BrushColor = b.BackColor;
-    doc.BrushStyle = BrushStyles::Solid;
-    doc.PenStyle = PenStyles::Invisible;
-    doc.DrawRectangle(b.Left, b.Top, tableRight(b, PrintedColumns(form, HCnt)), b.Top + headingHeight(b));
+    doc.BrushColor = fill->fillColor;
+    doc.BrushStyle = fill->brushStyle;
+    doc.DrawItem(*fill);
     doc.PenStyle = PenStyles::Solid;
 }
 

@@ -2,6 +2,7 @@
 // A detail-table block of a printed page: the heading background, the rules and separator
 // lines, the heading row and one line per row of the estimate sheet or of the material list.
 #include "printing/PrintEngine.h"
+#include "printform/PrnFormItems.h"
 
 #include <array>
 #include <cstdint>
@@ -9,17 +10,6 @@
 
 class Recordset;
 struct PrnFormData;
-
-// A printed column of a block: column c, its sub-column (-1 none) and its x range in twips.
-struct PrintedColumn {
-    int c = 0;
-    int sub = -1;
-    double x1 = 0;
-    double x2 = 0;
-};
-
-// The columns of ColSortNo 1, 2, 3 ... up to the first order no column has, left to right.
-std::vector<PrintedColumn> PrintedColumns(const PrnFormData &form, int HCnt);
 
 // Draws block HCnt of form PNo showing the rows of row page Page of sheet Syukei. Returns -1
 // when the material list ended in this block, else 0.

@@ -6,6 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
 #include "platform/VbRuntime.h"
+#include "printform/PrnFormItems.h"
 #include "printform/mdlPMoji.h"
 
 namespace {
@@ -23,10 +24,23 @@ bool isMeisaiPlace(const PrnMoji &moji)
     return moji.Moji.startsWith(QStringLiteral("{明細"));
 }
 
-// Text extents are taken in whole twips.
-double wholeTwips(double twips)
+// The control's pen, brush and font as drawing the object leaves them: later drawing that does
+// not set every property of its own reads them.
+void leaveMojiState(PrintDoc &doc, const PrnMoji &m)
 {
-    return roundHalfEven(twips);
+    doc.PenColor = 0;
+    doc.BrushColor = m.BackColor;
+    doc.BrushStyle = BrushStyles::Solid;
+    if (m.Kakomi != 0)
+        doc.PenWidth = m.Kakomi;
+    doc.PenStyle = PenStyles::Solid;
+    const PrintFont font = PrnMojiFont(m);
+    doc.FontSize = font.size;
+    doc.FontBold = font.bold;
+    doc.FontItalic = font.italic;
+    doc.FontUnderline = font.underline;
+    doc.FontName = RTrim(m.FontName);
+    doc.TextColor = m.ForeColor;
 }
 
 void showMissingPicture()
@@ -47,43 +61,18 @@ void PrintMojiYouso(PrintEngine &engine, int HyousiKbn, int No, int OutPage, int
     PrintDoc &doc = engine.doc;
     ErrorFlow flow;
     flow.step([&] { setCorners(doc, m.Left, m.Top, m.Width, m.Height); });
-    flow.step([&] {
-        doc.PenColor = 0;
-        doc.BrushColor = m.BackColor;
-        doc.BrushStyle = BrushStyles::Solid;
-        doc.PenStyle = PenStyles::Invisible;
-        doc.DrawRectangle();
-    });
-    if (m.Kakomi != 0) {
-        flow.step([&] {
-            doc.PenColor = 0;
-            doc.PenWidth = m.Kakomi;
-            doc.PenStyle = PenStyles::Solid;
-            doc.DrawRectangle();
-        });
-    }
-    doc.PenStyle = PenStyles::Solid;
-    flow.step([&] {
-        doc.FontSize = m.FontSize;
-        doc.FontBold = m.Bold != 0;
-        doc.FontItalic = m.Italic != 0;
-        doc.FontUnderline = m.Underline != 0;
-        doc.FontName = RTrim(m.FontName);
-        doc.TextColor = m.ForeColor;
-    });
+    flow.step([&] { doc.DrawItem(PrnMojiBackItem(m)); });
+    if (const auto frame = PrnMojiFrameItem(m))
+        flow.step([&] { doc.DrawItem(*frame); });
+    flow.step([&] { leaveMojiState(doc, m); });
     QString text;
     flow.step([&] { text = ChangePMoji(RTrim(m.Moji), int16_t(MakePrnFlg == 0 ? -1 : 0), int16_t(OutPage)); });
     flow.step([&] {
-        const double h = wholeTwips(doc.TextHeight(text));
-        const double w = wholeTwips(doc.TextWidth(text));
-        double x = 0;
-        if (m.Align == 1)
-            x = m.Width / 2.0 - w / 2;
-        else if (m.Align == 2)
-            x = m.Width - w;
-        doc.CurrentX = m.Left + x;
-        doc.CurrentY = m.Top + (m.Height / 2.0 - h / 2);
-        doc.TextOut(text);
+        const std::vector<PrintTextItem> lines = PrnMojiTextItems(m, text, doc.measurer());
+        for (const PrintTextItem &line : lines)
+            doc.DrawItem(line);
+        doc.CurrentX = lines.back().x + lines.back().width;
+        doc.CurrentY = lines.back().y;
     });
 }
 
@@ -93,16 +82,15 @@ void PrintLineYouso(PrintEngine &engine, int HyousiKbn, int No)
     PrintDoc &doc = engine.doc;
     ErrorFlow flow;
     flow.step([&] {
-        setCorners(doc, l.Left, l.Top, l.Width, l.Height);
-        // Drawn along the top edge of a wide box, along the left edge of any other.
-        if (l.Width > l.Height)
-            doc.Y2 = doc.Y1;
-        else
-            doc.X2 = doc.X1;
-        doc.PenColor = l.PenStyle;
-        doc.PenWidth = l.Futosa;
-        doc.PenStyle = PenStyles::Solid;
-        doc.DrawLine();
+        const PrintLineItem line = PrnLineItem(l);
+        doc.X1 = line.x1;
+        doc.Y1 = line.y1;
+        doc.X2 = line.x2;
+        doc.Y2 = line.y2;
+        doc.PenColor = line.pen.color;
+        doc.PenWidth = line.pen.width;
+        doc.PenStyle = line.pen.style;
+        doc.DrawItem(line);
     });
 }
 
@@ -110,9 +98,13 @@ void PrintBmpYouso(PrintEngine &engine, int HyousiKbn, int No)
 {
     const PrnMoji &m = engine.PrnForm[std::size_t(HyousiKbn)].Moji[std::size_t(No)];
     PrintDoc &doc = engine.doc;
-    setCorners(doc, m.Left, m.Top, m.Width, m.Height);
+    const PrintPictureItem picture = PrnBmpItem(m);
+    doc.X1 = picture.x1;
+    doc.Y1 = picture.y1;
+    doc.X2 = picture.x2;
+    doc.Y2 = picture.y2;
     try {
-        doc.DrawPicture(RTrim(m.DispMoji));
+        doc.DrawPicture(picture.path);
     } catch (const VbError &e) {
         if (e.number() != 53 && e.number() != 76) {
             ErrorFlow flow;
