@@ -364,6 +364,7 @@ void frmBuzai::buildMenus()
 
 void frmBuzai::Form_Load()
 {
+    InstallBuzaiCalcHooks();
     ErrorFlow flow;
     flow.step([&] { mnuFileAddMatusita->setVisible(Kankyo.MatusitaAdd); })
         && flow.step([&] { SetIcon(); })

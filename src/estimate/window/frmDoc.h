@@ -46,6 +46,9 @@ public:
     void BindShownSheet();
     // Empties the grid's row selection.
     void ClearGridSelection();
+    // Writes the text into the grid's current cell as if it had been typed there (the
+    // calculator's transfer, the unit picker's choice).
+    void TypeIntoCurrentCell(const QString &text);
 
     // ---- Controls ---------------------------------------------------------------------------------
     QString Tag;

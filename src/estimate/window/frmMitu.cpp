@@ -280,6 +280,7 @@ void frmMitu::placePane()
 void frmMitu::Form_Load()
 {
     m_loading = true;
+    InstallMituCalcHooks();
     ErrorFlow flow;
     const bool done =
         flow.step([&] { setEnabled(false); })
