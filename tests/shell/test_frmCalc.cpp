@@ -120,6 +120,8 @@ TEST_F(CalcWindow, LooksAsLaidOut)
     EXPECT_EQ(dialog.size(), QSize(214, 237));
     EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_EQ(dialog.Readout->text(), QStringLiteral("0."));
+    // Figures are typed with the input method closed.
+    EXPECT_EQ(dialog.property("imeOpen"), QVariant(false));
     EXPECT_EQ(dialog.Readout->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(dialog.Readout->toolTip(), QStringLiteral("クリックすると転写できます"));
     EXPECT_EQ(dialog.Readout->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xFF));
