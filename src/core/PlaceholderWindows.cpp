@@ -142,16 +142,6 @@ void ShowFrmBuzaiFind()
         WindowOpenerHooks::ShowFrmBuzaiFind();
 }
 
-void ShowFrmCalc()
-{
-    if (WindowOpenerHooks::ShowFrmCalc) {
-        WindowOpenerHooks::ShowFrmCalc();
-        return;
-    }
-    // Until the calculator is built: a modal box in its place, answered like any message.
-    MsgBox(QStringLiteral("電卓はまだ使えません。"), Vb::OKOnly | Vb::Information, QStringLiteral("電卓"));
-}
-
 void UnloadFrmJisya()
 {
     unload(PlaceholderWindow::Kind::SettingsDialog);

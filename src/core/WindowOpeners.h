@@ -33,5 +33,4 @@ inline std::function<void()> ShowFrmTani;
 inline std::function<void()> UnloadFrmTani;
 inline std::function<void()> ShowFrmTankaExc;
 inline std::function<void()> ShowFrmBuzaiFind;
-inline std::function<void()> ShowFrmCalc;
 }

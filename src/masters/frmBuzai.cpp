@@ -366,6 +366,7 @@ void frmBuzai::buildMenus()
 void frmBuzai::Form_Load()
 {
     InstallBuzaiJisyaHooks();
+    InstallBuzaiCalcHooks();
     ErrorFlow flow;
     flow.step([&] { mnuFileAddMatusita->setVisible(Kankyo.MatusitaAdd); })
         && flow.step([&] { SetIcon(); })

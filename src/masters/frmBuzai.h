@@ -190,3 +190,5 @@ private:
 // Installs the material window as the program's opener of it (the start menu and the
 // command line then open this window and call its StartBuzai).
 void InstallFrmBuzaiOpeners();
+// The calculator's transfer target of this window.
+void InstallBuzaiCalcHooks();

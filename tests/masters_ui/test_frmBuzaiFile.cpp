@@ -7,6 +7,7 @@
 #include "core/PlaceholderWindows.h"
 #include "core/WindowOpeners.h"
 #include "core/frmAbout.h"
+#include "core/frmCalc.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
@@ -124,7 +125,6 @@ protected:
         setBeepHook({});
         PrntHooks::ShowPreview = {};
         WindowOpenerHooks::ShowFrmTankaExc = {};
-        WindowOpenerHooks::ShowFrmCalc = {};
         WindowOpenerHooks::ShowFrmTani = {};
         WindowOpenerHooks::UnloadFrmTani = {};
         PrnCancel = 0;
@@ -460,7 +460,6 @@ TEST_F(MaterialFileCommands, ToolCommandsOpenTheirWindowsForThisWindow)
 {
     InstallFrmTaniOpeners();
     QString calcTarget;
-    WindowOpenerHooks::ShowFrmCalc = [&] { calcTarget = FormParam; };
     frmBuzai *window = openWindow();
     ASSERT_NE(window, nullptr);
 
@@ -475,6 +474,12 @@ TEST_F(MaterialFileCommands, ToolCommandsOpenTheirWindowsForThisWindow)
     EXPECT_TRUE(frmTani::Loaded()->isVisible());
     EXPECT_EQ(FormParam, QStringLiteral("部材"));
 
+    QTimer::singleShot(0, window, [&] {
+        if (auto *calc = qobject_cast<frmCalc *>(QApplication::activeModalWidget())) {
+            calcTarget = FormParam;
+            calc->close();
+        }
+    });
     pressKey(window, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(calcTarget, QStringLiteral("BM"));
     EXPECT_TRUE(gridHasFocus(window));
@@ -549,11 +554,21 @@ TEST_F(MaterialFileCommands, CalculatorValueIsStoredAndRecomputedAsATypedOne)
         QTest::keyClicks(grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view, QString(c));
     QTest::keyClick(grid->editor(), Qt::Key_Return);
 
-    // Row 2: the calculator's transfer.
+    // Row 2: the calculator's transfer, 1200 typed on its keys and its display clicked.
     grid->setRow(1);
     grid->setCol(genka);
-    WindowOpenerHooks::ShowFrmCalc = [window] { window->engine()->TypeIntoCurrentCell(QStringLiteral("1200.")); };
+    bool calculatorShown = false;
+    QTimer::singleShot(0, window, [&] {
+        auto *calc = qobject_cast<frmCalc *>(QApplication::activeModalWidget());
+        ASSERT_NE(calc, nullptr);
+        calculatorShown = true;
+        for (CalcKey key : {CalcKey::Digit1, CalcKey::Digit2, CalcKey::Digit0, CalcKey::Digit0})
+            QTest::mouseClick(calc->button(key), Qt::LeftButton);
+        QTest::mouseClick(calc->Readout, Qt::LeftButton);
+        calc->close();
+    });
     pressKey(window, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(calculatorShown);
 
     const auto stored = [](double autoNo, const char *field) {
         return BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE AutoNo = ?"), {autoNo})

@@ -2,7 +2,8 @@
 // pictures (bitmaps/101-110.png), the check pictures of the rate-class cells (150, 151),
 // the option pictures of the price-set choice (152 chosen, 153 not chosen),
 // the hammer cursors (cursors/111.png, 112.png, hot spot kept in the PNG text "HotSpot"),
-// the material window's toolbar pictures (imagelists/<image list>/<key>.png)
+// the material window's toolbar pictures (imagelists/<image list>/<key>.png), the
+// calculator's copy and paste keys (imagelists/imglCalc)
 // and the click sound (sounds/101.wav). Everything is drawn from code so that the output
 // can be made again; the output is committed, this tool is not part of the build.
 #include <QDir>
@@ -804,6 +805,39 @@ void mainToolbarImages()
         toolImage(list, QString::fromLatin1(image.key), 24, image.draw);
 }
 
+// The calculator's copy and paste keys: a small readout in the display's cyan with a number
+// on it, carried off twice (copy) or laid onto the clipboard (paste).
+void readoutCard(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(QColor(0xC0, 0xFF, 0xFF));
+    p.drawRoundedRect(r, 1.5, 1.5);
+    text(p, r.adjusted(1, 0, -1.5, 0), QStringLiteral("12"), gothic(int(r.height() - 1), true), Ink,
+         Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void calcKeyImages()
+{
+    const QString list = QStringLiteral("imglCalc");
+    toolImage(list, QStringLiteral("Copy"), 24, [](QPainter &p) {
+        readoutCard(p, QRectF(1.5, 2.5, 15, 9));
+        readoutCard(p, QRectF(7.5, 12.5, 15, 9));
+        p.setPen(QPen(Vermilion, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(4, 13), QPointF(4, 18));
+        p.drawLine(QPointF(4, 18), QPointF(6, 16));
+        p.drawLine(QPointF(4, 18), QPointF(2, 16));
+    });
+    toolImage(list, QStringLiteral("Paste"), 24, [](QPainter &p) {
+        p.setPen(QPen(FolderDark, 1.2));
+        p.setBrush(QColor(0xC8, 0x9A, 0x5A));
+        p.drawRoundedRect(QRectF(2.5, 3.5, 16, 19), 1.5, 1.5);
+        p.setBrush(QColor(0x7C, 0x8A, 0x99));
+        p.setPen(QPen(Ink, 1));
+        p.drawRoundedRect(QRectF(7.5, 1.5, 6, 4), 1, 1);
+        readoutCard(p, QRectF(7.5, 12.5, 15, 9));
+    });
+}
+
 // The level buttons have no captions: each picture carries its level's character on the
 // tint the grid gives that level's rows.
 // The estimate window's own toolbar pictures; the others it shares with the material window.
@@ -965,6 +999,7 @@ int main(int argc, char **argv)
     mainToolbarImages();
     estimateToolbarImages();
     levelToolbarImages();
+    calcKeyImages();
     hammerCursor(QStringLiteral("111.png"), 35, false);
     hammerCursor(QStringLiteral("112.png"), -20, true);
     clickSound();

@@ -49,6 +49,9 @@ public:
     // Only the page-position column of the sheet in the frozen pane, scrolled to come first
     // (the refresh after a settings change, once the columns were rebuilt).
     void ShowSheetPageColumnFirst(int16_t sheet);
+    // Writes the text into the grid's current cell as if it had been typed there (the
+    // calculator's transfer, the unit picker's choice).
+    void TypeIntoCurrentCell(const QString &text);
 
     // ---- Controls ---------------------------------------------------------------------------------
     QString Tag;

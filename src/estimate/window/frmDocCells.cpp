@@ -365,11 +365,7 @@ void frmDoc::CtrTani1_ButtonClick(const QString &TaniName)
         tdbgrdMitu->setFocus();
     }) && flow.step([&] {
         // The unit goes in as if typed, so that it passes the cell rules and the dispatch.
-        tdbgrdMitu->setEditActive(true);
-        if (tdbgrdMitu->editActive()) {
-            tdbgrdMitu->setText(TaniName);
-            tdbgrdMitu->setEditActive(false);
-        }
+        TypeIntoCurrentCell(TaniName);
     });
 }
 

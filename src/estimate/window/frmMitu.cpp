@@ -282,6 +282,7 @@ void frmMitu::Form_Load()
 {
     InstallMituJisyaHooks();
     m_loading = true;
+    InstallMituCalcHooks();
     ErrorFlow flow;
     const bool done =
         flow.step([&] { setEnabled(false); })

@@ -324,3 +324,5 @@ private:
 void InstallFrmMituOpeners();
 // The print forms' hooks that this window fills: their windows, the active one, the focus.
 void InstallPrnFormWindowHooks();
+// The calculator's transfer targets of this window.
+void InstallMituCalcHooks();

@@ -2,7 +2,7 @@
 // and the calculator's target.
 #include "MituCompTesting.h"
 
-#include "core/WindowOpeners.h"
+#include "core/frmCalc.h"
 #include "estimate/window/MituCalcTarget.h"
 
 namespace {
@@ -34,13 +34,17 @@ TEST_F(MituCompCommands, CalculationDialogsOnlyBeepWhileARecalculationIsPending)
 TEST_F(MituCompCommands, CalculatorWritesIntoTheCurrentGrid)
 {
     QStringList targets;
-    WindowOpenerHooks::ShowFrmCalc = [&] { targets << FormParam; };
+    const auto openCalculator = [&] {
+        runWithDialog<frmCalc>("mnuCompCalc", [&](frmCalc &calc) {
+            targets << FormParam;
+            calc.close();
+        });
+    };
     QTest::mouseClick(grid->splitView(grid->splitCount() - 1)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 30));
-    window->menuItem(QStringLiteral("mnuCompCalc"))->trigger();
+    openCalculator();
     QTest::mouseClick(window->tdbgrdBuzai->splitView(window->tdbgrdBuzai->splitCount() - 1)->viewport(), Qt::LeftButton,
                       Qt::NoModifier, QPoint(150, 10));
-    window->menuItem(QStringLiteral("mnuCompCalc"))->trigger();
-    WindowOpenerHooks::ShowFrmCalc = {};
+    openCalculator();
     EXPECT_EQ(targets, QStringList({QStringLiteral("D"), QStringLiteral("B")}));
 }
 
