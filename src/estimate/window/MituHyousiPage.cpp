@@ -1,4 +1,5 @@
 #include "estimate/window/MituHyousiPage.h"
+#include "estimate/window/WindowTwips.h"
 
 #include "core/ClsGeneral.h"
 #include "core/MdlMain.h"
@@ -58,10 +59,7 @@ constexpr int KoumokuRowStep = 360;
 constexpr Place KoumokuLabelPlace{180, 300, 2055, 165};
 constexpr Place KoumokuComboPlace{2340, 240, 3795, 300};
 
-int px(int twips)
-{
-    return TwipsToPixels(twips);
-}
+using WindowTwips::px;
 
 void place(QWidget *control, const Place &p)
 {

@@ -1,4 +1,5 @@
 #include "estimate/window/PrnFormStandIn.h"
+#include "estimate/window/WindowTwips.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "estimate/window/frmMitu.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-int px(double twips)
-{
-    return int(twips / 15.0 + 0.5);
-}
+using WindowTwips::px;
 
 bool slotTaken(int16_t slot)
 {

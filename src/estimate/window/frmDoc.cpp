@@ -1,4 +1,5 @@
 #include "estimate/window/frmDoc.h"
+#include "estimate/window/WindowTwips.h"
 
 #include "core/MdlGenralUi.h"
 #include "core/MdlMain.h"
@@ -34,10 +35,7 @@ constexpr int CoverTab = 0;
 constexpr int CoverPage = 0;
 constexpr int GridPage = 1;
 
-int px(double twips)
-{
-    return int(twips / 15.0 + 0.5);
-}
+using WindowTwips::px;
 
 bool slotTaken(int16_t slot)
 {

@@ -1,4 +1,6 @@
 #include "estimate/window/frmMitu.h"
+#include "estimate/window/MdiShortcuts.h"
+#include "estimate/window/WindowTwips.h"
 
 #include "core/ClsGeneral.h"
 #include "core/MdlMain.h"
@@ -56,15 +58,8 @@ constexpr double PickerHeight = 1635;
 constexpr double LevelFourSlack = 300;
 constexpr int DeferredCloseCheckMs = 100;
 
-int px(double twips)
-{
-    return TwipsToPixels(twips);
-}
-
-double twips(int pixels)
-{
-    return PixelsToTwips(pixels, 96.0);
-}
+using WindowTwips::px;
+using WindowTwips::twips;
 
 int16_t shiftState(Qt::KeyboardModifiers modifiers)
 {
@@ -443,6 +438,7 @@ void frmMitu::ShowDocument(int16_t slot)
     QMdiSubWindow *child = mdiArea->addSubWindow(doc);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowIcon(windowIcon());
+    YieldSystemMenuShortcuts(child, menuBar());
     frmDocs(slot).window = doc;
     // The document windows are made to be seen maximised.
     child->showMaximized();

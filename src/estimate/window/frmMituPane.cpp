@@ -2,6 +2,7 @@
 // splitter, the level toolbar, the unit picker and the pop-up menu of the pane grid, and code
 // entry, by which a code typed into an estimate row fetches that material from the master.
 #include "estimate/window/frmMitu.h"
+#include "estimate/window/WindowTwips.h"
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
@@ -43,15 +44,8 @@ const char *const ViewBuzaiItems[] = {"mnuViewBuzaiAuto", "mnuViewBuzaiOn", "mnu
 enum ViewBuzaiMode { Automatic = 0, Shown = 1, Hidden = 2 };
 const QColor SplitterDragColour(0xFF, 0xFF, 0x80);   // light yellow
 
-int px(double twips)
-{
-    return TwipsToPixels(twips);
-}
-
-double twips(int pixels)
-{
-    return PixelsToTwips(pixels, 96.0);
-}
+using WindowTwips::px;
+using WindowTwips::twips;
 
 // Hands a watched object's events to a function of the window.
 class EventHook : public QObject {

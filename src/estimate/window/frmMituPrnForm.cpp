@@ -1,6 +1,7 @@
 // The estimate window's side of the print forms: their windows, opening a print-form file and
 // the sample print or preview of the active form.
 #include "estimate/window/frmMitu.h"
+#include "estimate/window/MdiShortcuts.h"
 
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
@@ -29,6 +30,7 @@ void frmMitu::ShowPrnForm(int16_t slot, const QString &caption)
         child = mdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
         child->setWindowIcon(windowIcon());
+        YieldSystemMenuShortcuts(child, menuBar());
         connect(child, &QMdiSubWindow::windowStateChanged, form, [form](Qt::WindowStates before, Qt::WindowStates now) {
             if ((before ^ now) & Qt::WindowMinimized)
                 form->Form_Resize();

@@ -1,6 +1,7 @@
 #pragma once
 // An estimate laid out in pages of 17 rows (no shorter first page, carry slots 18, 36, …) with
 // material rows named r1, r2, … and readers of a sheet as the list of what stands at 1, 2, 3 …
+#include "../PagedSheetTesting.h"
 #include "CalcTesting.h"
 
 #include "estimate/calc/PageRows.h"
@@ -19,20 +20,7 @@ protected:
         const int16_t slot = estimate({});
         MituSlot &m = MituSlots(slot);
         m.PageGyou = {int16_t(F), int16_t(R)};
-        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
-        InTransaction(m.MituDb, [&] {
-            int32_t position = 0;
-            for (int i = 1; i <= n; ++i) {
-                position = NextLinePosition(position, F, R);
-                rs.AddNew();
-                SetRowCnt(slot, rs, 0, position, F, R, true);
-                rs.setField(MituFld::Kubun, KubunCode::Buzai);
-                rs.setField(MituFld::Name, QStringLiteral("r%1").arg(i));
-                rs.Update();
-            }
-        });
-        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
-        AddPageRows(slot, 0, ordered);
+        AddPagedMaterialRows(slot, n, F, R);
         EXPECT_TRUE(OpenMituRs(slot, 0));
         m.SaveFlg = -1;
         return slot;
@@ -54,18 +42,7 @@ protected:
     // carry row off its slot shows up as "!<position>".
     static QStringList sheetLayout(int16_t slot, int16_t sheet = 0)
     {
-        QStringList layout;
-        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
-        if (rs.RecordCount() == 0)
-            return layout;
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            const int32_t position = RowLong(rs, MituFld::Cnt0 + sheet);
-            const bool carry = RowInt(rs, MituFld::KeisanKbn) == KeisanKbnCode::Carry;
-            const bool fits = position == layout.size() + 1 && carry == IsCarrySlot(position, F, R)
-                && RowText(rs, MituFld::PageCnt0 + sheet) == PageText(position, F, R);
-            layout << (fits ? (carry ? Carry : RowText(rs, MituFld::Name)) : QStringLiteral("!%1").arg(position));
-        }
-        return layout;
+        return PagedSheetLayout(slot, sheet, F, R, Carry, true);
     }
 
     static int rowsAtNegativePlaces(int16_t slot)

@@ -96,21 +96,9 @@ protected:
     template <typename Dialog>
     void runWithDialog(const char *item, std::function<void(Dialog &)> act)
     {
-        bool seen = false;
-        onModalDialog(window, [&](QWidget &dialog) {
-            seen = true;
-            auto *typed = qobject_cast<Dialog *>(&dialog);
-            if (!typed) {
-                ADD_FAILURE() << "another dialog: " << dialog.objectName().toStdString();
-                dialog.close();
-                return;
-            }
-            act(*typed);
-        });
         QAction *action = window->menuItem(QString::fromLatin1(item));
         ASSERT_NE(action, nullptr) << item;
-        action->trigger();
-        EXPECT_TRUE(seen) << item << " opened no dialog";
+        withModalDialog<Dialog>(window, item, [action] { action->trigger(); }, std::move(act));
     }
 
     // Clicks a button; an option button or check box on its mark (the part beside the caption

@@ -2,6 +2,7 @@
 // The estimate window with an estimate of material rows r1, r2, … in pages of 17 rows (carry
 // slots 18, 36, …), rows chosen by clicks in the grid's record-selector strip, and readers of
 // what stands on the detail sheet.
+#include "../PagedSheetTesting.h"
 #include "MituWindowFixture.h"
 
 #include "estimate/calc/KeisanRules.h"
@@ -41,20 +42,7 @@ protected:
         MituSlot &m = MituSlots(slot);
         m.PageGyou = {int16_t(F), int16_t(R)};
         m.MituDb.Execute(QStringLiteral("DELETE FROM Mitu"));
-        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
-        InTransaction(m.MituDb, [&] {
-            int32_t position = 0;
-            for (int i = 1; i <= n; ++i) {
-                position = NextLinePosition(position, F, R);
-                rs.AddNew();
-                SetRowCnt(slot, rs, 0, position, F, R, true);
-                rs.setField(MituFld::Kubun, KubunCode::Buzai);
-                rs.setField(MituFld::Name, QStringLiteral("r%1").arg(i));
-                rs.Update();
-            }
-        });
-        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
-        AddPageRows(slot, 0, ordered);
+        AddPagedMaterialRows(slot, n, F, R);
         d->BindShownSheet();
         d->tdbgrdMitu->moveFirst();
         m.SaveFlg = -1;
@@ -85,14 +73,7 @@ protected:
     // row; a row off its place (a gap, a carry row off its slot) shows as "!<position>".
     static QStringList layout(frmDoc *d)
     {
-        QStringList list;
-        Recordset rs = MituSlots(d->slot()).MituDb.OpenRecordset(SheetQuery(0));
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            const int32_t position = RowLong(rs, MituFld::Cnt0);
-            const bool carry = RowInt(rs, MituFld::KeisanKbn) == KeisanKbnCode::Carry;
-            const bool fits = position == list.size() + 1 && carry == IsCarrySlot(position, F, R);
-            list << (fits ? (carry ? Carry : RowText(rs, MituFld::Name)) : QStringLiteral("!%1").arg(position));
-        }
+        QStringList list = PagedSheetLayout(d->slot(), 0, F, R, Carry, false);
         // Moving the cursor keeps spare blank rows at the end of the sheet: they are no part of
         // what a command did.
         while (!list.isEmpty() && (list.last().isEmpty() || list.last() == Carry))

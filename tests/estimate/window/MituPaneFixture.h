@@ -3,6 +3,7 @@
 // → 小科目 配管 ("E-1-1") with the materials VP管 ("VP-1", kind 0), 継手 ("K-2"), an empty row,
 // バルブ ("B-4"), 継手2 (again "K-2") and ｸｫｰﾄ (a code with quote characters); and 小科目 一括
 // with five materials of which the third is empty.
+#include "BuzaiMasterTesting.h"
 #include "MituWindowFixture.h"
 
 #include "estimate/calc/mdlKeisan.h"
@@ -50,19 +51,7 @@ protected:
     double addRow(int code, double parent, int16_t kind, const char *name, const char *kikaku, const QString &directCode,
                   double genka = 0, double tanka = 0)
     {
-        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
-        rs.AddNew();
-        SetNewBuzai(rs, code, parent, kind);
-        rs.setField("Name", QString::fromUtf8(name));
-        rs.setField("Kikaku", QString::fromUtf8(kikaku));
-        rs.setField("DirectCode", directCode);
-        if (kind == 4) {
-            rs.setField("Genka", Currency::fromDouble(genka));
-            rs.setField("Tanka0", Currency::fromDouble(tanka));
-        }
-        const double autoNo = rs.field("AutoNo").toDouble();
-        rs.Update();
-        return autoNo;
+        return addBuzaiRow(code, parent, kind, name, kikaku, directCode, genka, tanka);
     }
 
     // The pane shows the materials of a 小科目 (its first row current).
@@ -103,15 +92,7 @@ protected:
     int32_t estimatePosition() const { return doc->tdbgrdMitu->columnValue(u"Cnt0").toInt(); }
 
     // The user clicks the transfer button of a visible row of the pane grid.
-    void clickTransfer(int visibleRow)
-    {
-        DbGrid *grid = window->tdbgrdBuzai;
-        QTableView *frozen = grid->splitView(0);
-        const QPoint inGrid(int((grid->columnLeft(TransferColumn) + 30) / DbGrid::TwipsPerPixel),
-                            int((grid->rowTop(visibleRow) + grid->rowHeight() / 2) / DbGrid::TwipsPerPixel));
-        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->viewport()->mapFrom(grid, inGrid));
-        QApplication::processEvents();
-    }
+    void clickTransfer(int visibleRow) { clickPaneTransfer(window, visibleRow); }
 
     frmMitu *window = nullptr;
     frmDoc *doc = nullptr;

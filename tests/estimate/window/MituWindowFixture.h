@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -252,6 +253,38 @@ protected:
 private:
     std::unique_ptr<ScopedEnv> programHome;
     std::unique_ptr<ScopedEnv> configHome;
+
+protected:
+    // Runs `start`, a command of the window `context` that opens a modal dialog of type Dialog,
+    // with `act` working the dialog; another dialog is closed and fails the test, as does none at
+    // all (`what` names the command in the failure).
+    template <typename Dialog>
+    void withModalDialog(QObject *context, const std::string &what, const std::function<void()> &start,
+                         std::function<void(Dialog &)> act)
+    {
+        bool seen = false;
+        QPointer<QTimer> poll = new QTimer(context);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [&seen, &act, poll] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            poll->stop();
+            seen = true;
+            auto *typed = qobject_cast<Dialog *>(dialog);
+            if (!typed) {
+                ADD_FAILURE() << "another dialog: " << dialog->objectName().toStdString();
+                dialog->close();
+                return;
+            }
+            act(*typed);
+        });
+        poll->start();
+        start();
+        // Nothing may answer a later dialog from this call's frame.
+        delete poll.data();
+        EXPECT_TRUE(seen) << what << " opened no dialog";
+    }
 };
 
 // The same, with the estimate window open and its one new estimate as `doc` when each test

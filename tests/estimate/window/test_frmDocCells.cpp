@@ -589,4 +589,123 @@ TEST_F(DocCells, TypingDropsAHighlightedSelectionOnly)
     }
 }
 
+// ---- Row colours and data errors --------------------------------------------------------------------
+
+// Each painted row takes the colours of its level and calculation kind: a level's background, blue
+// words on the calculation rows, red ones on 値引き rows, the plain grid elsewhere.
+TEST_F(DocCells, EachRowIsPaintedInTheColoursOfItsKind)
+{
+    struct Case {
+        const char *label;
+        int16_t kubun;
+        int16_t keisanKbn;
+        uint32_t back;       // VB colour number of the background
+        uint32_t words;      // of the name's letters; 0 for the grid's own
+    } const cases[] = {
+        {"material", 4, 0, 0xFFFFFF, 0},
+        {"大科目", 1, 0, 0xFFFFBF, 0},
+        {"中科目", 2, 0, 0xDFFFDF, 0},
+        {"小科目", 3, 0, 0xFFEAFF, 0},
+        {"小・合計 of 全体", 0, 1, 0xFFFFFF, 0xFF0000},
+        {"値引き of 全体", 0, 2, 0xFFFFFF, 0x0000FF},
+        {"消費税 of a 大科目", 1, 3, 0xFFFFBF, 0xFF0000},
+    };
+    // Far below the rows looked at, so that no current-row mark paints over them.
+    goTo(20, MituCol::Name);
+    int32_t position = 1;
+    for (const Case &c : cases) {
+        setRow(position, QStringLiteral("Kubun = ?, KeisanKbn = ?, Name = ?"),
+               {c.kubun, c.keisanKbn, QStringLiteral("ＷＷＷＷ")});
+        ++position;
+    }
+    grid->setTopRow(0);
+    QCoreApplication::processEvents();
+    QTableView *view = grid->splitView(grid->splitCount() - 1);
+    const int nameColumn = ColNoToGridCol(MituCol::Name);
+    const int emptyColumn = ColNoToGridCol(MituCol::Kikaku);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const Case &c = cases[row];
+        SCOPED_TRACE(c.label);
+        // 名称 stands in the frozen pane.
+        int nameSplit = 0;
+        while (nameSplit < grid->splitCount() - 1 && !grid->columnVisible(nameSplit, nameColumn))
+            ++nameSplit;
+        QTableView *nameView = grid->splitView(nameSplit);
+        const QRect nameCell = nameView->visualRect(nameView->model()->index(row, nameColumn));
+        ASSERT_FALSE(nameCell.isEmpty());
+        const QImage names = nameView->viewport()->grab(nameCell).toImage();
+        // An empty cell of the row shows the background alone.
+        const QRect emptyCell = view->visualRect(view->model()->index(row, emptyColumn));
+        ASSERT_TRUE(view->viewport()->rect().contains(emptyCell.center()));
+        const QColor back = view->viewport()->grab(emptyCell).toImage().pixelColor(emptyCell.width() / 2, emptyCell.height() / 2);
+        EXPECT_EQ(back.rgb() & 0xFFFFFF, VbColor::toQColor(c.back).rgb() & 0xFFFFFF);
+        // Letters in a strong colour: some pixels near it (anti-aliasing softens the rest).
+        int coloured = 0;
+        for (int y = 0; y < names.height(); ++y)
+            for (int x = 0; x < names.width(); ++x) {
+                const QColor p = names.pixelColor(x, y);
+                if ((p.blue() > 160 && p.red() < 90 && p.green() < 90) || (p.red() > 160 && p.blue() < 90 && p.green() < 90))
+                    ++coloured;
+            }
+        if (c.words == 0) {
+            EXPECT_EQ(coloured, 0);
+        } else {
+            const QColor wanted = VbColor::toQColor(c.words);
+            int matching = 0;
+            for (int y = 0; y < names.height(); ++y)
+                for (int x = 0; x < names.width(); ++x) {
+                    const QColor p = names.pixelColor(x, y);
+                    if (std::abs(p.red() - wanted.red()) < 70 && std::abs(p.green() - wanted.green()) < 70
+                        && std::abs(p.blue() - wanted.blue()) < 70)
+                        ++matching;
+                }
+            EXPECT_GT(matching, 0);
+        }
+    }
+}
+
+// A value the working database refuses: the grid's own message never shows; error 16389 passes
+// unreported, any other is reported through the program's error message.
+TEST_F(DocCells, ADataErrorIsReportedUnlessItIsTheIgnoredOne)
+{
+    QStringList reported;
+    answerBox = [&](const MsgBoxCall &call) {
+        reported << call.prompt;
+        return int(Vb::OK);
+    };
+    const struct {
+        int error;
+        int boxes;
+    } cases[] = {{16389, 0}, {3022, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        reported.clear();
+        int response = 1;
+        Q_EMIT grid->error(c.error, response);
+        EXPECT_EQ(response, 0);
+        EXPECT_EQ(reported.size(), c.boxes);
+    }
+}
+
+// A typed 掛け率 drives the price from the cost; a 単価 typed afterwards drives the rate again.
+// The price basis is used up by the row formulas at once, so the row keeps it at 0 either way.
+TEST_F(DocCells, ARateTypedThenAPriceTypedEachDrivesTheOther)
+{
+    Kankyo.KeisanTiming = 2;
+    setRow(1, QStringLiteral("Kubun = 4, Kazu = ?, Genka = ?"), {Currency(1), Currency(1000)});
+    const struct {
+        int16_t column;
+        const char *typed;
+        int tanka, ritu;
+    } steps[] = {{MituCol::Ritu, "25", 1250, 25}, {MituCol::Tanka, "1300", 1300, 30}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed);
+        typeCell(1, step.column, QString::fromLatin1(step.typed));
+        EXPECT_EQ(money(1, "Tanka"), Currency(step.tanka));
+        EXPECT_EQ(money(1, "Ritu"), Currency(step.ritu));
+        EXPECT_EQ(money(1, "Kingaku"), Currency(step.tanka));
+        EXPECT_EQ(stored(1, "Kijun").toInt(), 0);
+    }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/frmCalc.h"
 #include "estimate/window/MituCalcTarget.h"
 
+#include <QDialog>
+
 namespace {
 
 using MituCompCommands = MituCompFixture;
@@ -29,6 +31,34 @@ TEST_F(MituCompCommands, CalculationDialogsOnlyBeepWhileARecalculationIsPending)
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(rowAt(2).KeisanKbn, 0);
     EXPECT_EQ(MituSlots(slot).SaveFlg, -1);
+}
+
+// Each calculation shortcut pressed in the grid opens its dialog; none of them is taken by the
+// document window's own menu (Ctrl+W closes a child window on some desktops).
+TEST_F(MituCompCommands, EachCalculationShortcutOpensItsDialog)
+{
+    putRows({material(M(1), M(100)), MituCalcRow{}});
+    const std::pair<Qt::Key, const char *> keys[] = {{Qt::Key_Q, "小計･合計 計算"}, {Qt::Key_W, "値引き 計算"},
+                                                     {Qt::Key_R, "消費税 計算"}, {Qt::Key_E, "諸経費 計算"},
+                                                     {Qt::Key_T, "歩掛り 計算"}};
+    for (const auto &[key, caption] : keys) {
+        SCOPED_TRACE(caption);
+        // The closed dialog may leave no window active, as a click brings it back.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        goToRow(2);
+        QString shown;
+        withModalDialog<QDialog>(window, caption, [&] {
+                                     QWidget *target = QApplication::focusWidget();
+                                     QTest::keyClick(target ? target : grid, key, Qt::ControlModifier);
+                                 },
+                                 [&](QDialog &dialog) {
+                                     shown = dialog.windowTitle();
+                                     dialog.reject();
+                                 });
+        EXPECT_EQ(shown, QString::fromUtf8(caption));
+        EXPECT_EQ(documents(window).size(), 1);
+    }
 }
 
 TEST_F(MituCompCommands, CalculatorWritesIntoTheCurrentGrid)

@@ -177,3 +177,26 @@ TEST_F(MituProperti, WithNoRowChosenTheDialogClosesAsItOpens)
     EXPECT_TRUE(dialog.closedOnOpening());
     EXPECT_EQ(MituSlots(doc->slot()).SaveFlg, -1);
 }
+
+// OK recalculates the estimate at once unless recalculation waits for 再計算.
+TEST_F(MituProperti, OkRecalculatesUnlessOnRequest)
+{
+    const std::pair<int16_t, double> cases[] = {{0, 300}, {1, 300}, {2, 0}};
+    for (const auto &[timing, total] : cases) {
+        SCOPED_TRACE(timing);
+        Kankyo.KeisanTiming = timing;
+        layRows(doc, 5);
+        setRow(doc, 2,
+               {{MituFld::Kazu, FieldValue(Currency::fromDouble(3))},
+                {MituFld::Tanka, FieldValue(Currency::fromDouble(100))},
+                {MituFld::Kingaku, FieldValue(Currency::fromDouble(300))}});
+        MituSlots(doc->slot()).SumGoukei[0] = Currency();
+        selectRows(doc, {4});
+        openProperties([&](frmProperti &dialog) {
+            clickOption(dialog.optKamoku[4]);
+            QTest::mouseClick(dialog.comOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(field(doc, 4, MituFld::Kubun).toInt(), KubunCode::Buzai);
+        EXPECT_EQ(MituSlots(doc->slot()).SumGoukei[0], Currency::fromDouble(total));
+    }
+}
