@@ -5,6 +5,7 @@
 #include "core/MdlMain.h"
 #include "core/PlaceholderWindows.h"
 #include "core/WindowOpeners.h"
+#include "core/frmJisya.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
@@ -109,21 +110,21 @@ TEST_F(StartMenu, EachOpeningButtonOpensItsWindowAndUnloadsTheMenu)
 {
     const struct {
         QPushButton *frmMenu::*button;
-        PlaceholderWindow::Kind kind;
+        QWidget *(*opened)();
         bool handsMenu; // FormParam "Menu" for windows that go back to the menu by it
     } cases[] = {
-        {&frmMenu::cmdBuzai, PlaceholderWindow::Kind::MaterialWindow, false},
-        {&frmMenu::cmdTani, PlaceholderWindow::Kind::UnitWindow, true},
-        {&frmMenu::cmdSet, PlaceholderWindow::Kind::SettingsDialog, true},
+        {&frmMenu::cmdBuzai, []() -> QWidget * { return PlaceholderWindow::Find(PlaceholderWindow::Kind::MaterialWindow); }, false},
+        {&frmMenu::cmdTani, []() -> QWidget * { return PlaceholderWindow::Find(PlaceholderWindow::Kind::UnitWindow); }, true},
+        {&frmMenu::cmdSet, []() -> QWidget * { return frmJisya::Loaded(); }, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.kind));
+        SCOPED_TRACE(&c - cases);
         FormParam = QStringLiteral("見積");
         frmMenu *current = frmMenu::Loaded();
         ASSERT_NE(current, nullptr);
         (current->*c.button)->click();
         EXPECT_EQ(frmMenu::Loaded(), nullptr);
-        PlaceholderWindow *window = PlaceholderWindow::Find(c.kind);
+        QWidget *window = c.opened();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(FormParam == QLatin1String("Menu"), c.handsMenu);
@@ -228,7 +229,7 @@ TEST_F(StartMenu, EndButtonDeletesTheWorkingDatabasesAndEnds)
     EXPECT_TRUE(ProgramEnding);
     EXPECT_EQ(QDir(WinTempPath).entryList(QDir::Files), QStringList({"keep.tmp"}));
     EXPECT_EQ(frmMenu::Loaded(), nullptr);
-    EXPECT_EQ(PlaceholderWindow::Find(PlaceholderWindow::Kind::SettingsDialog), nullptr);
+    EXPECT_EQ(frmJisya::Loaded(), nullptr);
 }
 
 TEST_F(StartMenu, ClosingTheMenuAlsoEndsTheProgram)
@@ -268,7 +269,7 @@ TEST_F(StartMenu, EveryCloseButTheProgramsOwnEndsTheProgramAndDeletesTheWorkingD
         EXPECT_EQ(ProgramEnding, c.ends);
         EXPECT_EQ(QFile::exists(WinTempPath + "qvkMitu1.tmp"), !c.ends);
         EXPECT_TRUE(QFile::exists(WinTempPath + "keep.tmp"));
-        EXPECT_EQ(PlaceholderWindow::Find(PlaceholderWindow::Kind::SettingsDialog) == nullptr, c.ends);
+        EXPECT_EQ(frmJisya::Loaded() == nullptr, c.ends);
         closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
