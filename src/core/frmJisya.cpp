@@ -15,6 +15,7 @@
 #include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -347,14 +348,21 @@ bool frmJisya::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool frmJisya::form_KeyPress(QObject *, QEvent *event)
+bool frmJisya::form_KeyPress(QObject *watched, QEvent *event)
 {
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
-    switch (sstJisya->currentIndex()) {
+    const int shown = sstJisya->currentIndex();
+    // The grid pages do not preview keys: a grid or list there (its cell editor too) takes its
+    // own Enter.
+    if (shown == 2 || shown == 3)
+        for (auto *widget = qobject_cast<QWidget *>(watched); widget && widget != this; widget = widget->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(widget))
+                return false;
+    switch (shown) {
     case 2:
         if (m_midasi.enter)
             m_midasi.enter();

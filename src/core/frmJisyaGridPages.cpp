@@ -13,6 +13,7 @@
 #include "core/JisyaKoumokuPage.h"
 #include "core/JisyaMidasiPage.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>

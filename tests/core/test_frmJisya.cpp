@@ -291,12 +291,25 @@ TEST_F(JisyaDialogTest, EnterMovesOnAsTabOnTheFormPages)
     ASSERT_NE(dialog, nullptr);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    dialog->txtJisya->setFocus();
-    ASSERT_TRUE(dialog->txtJisya->hasFocus());
-    QTest::keyClick(dialog->txtJisya, Qt::Key_Return);
-    EXPECT_TRUE(dialog->txtSiten->hasFocus());
-    QTest::keyClick(dialog->txtSiten, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(dialog->txtDaihyou->hasFocus());
+    const struct {
+        int page;
+        QWidget *from, *to;
+        Qt::Key key;
+    } cases[] = {
+        {0, dialog->txtJisya, dialog->txtSiten, Qt::Key_Return},
+        {0, dialog->txtSiten, dialog->txtDaihyou, Qt::Key_Enter},
+        {1, dialog->txtZeiNen[0], dialog->TxtZeiTuki[0], Qt::Key_Return},
+        {4, dialog->sldSimi, dialog->optComp[std::size_t(Kankyo.KeisanTiming)], Qt::Key_Return},
+        {5, dialog->txtPrnName[1], dialog->txtPrnFile[2], Qt::Key_Return},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from->objectName().toStdString());
+        showPage(dialog, c.page);
+        c.from->setFocus();
+        ASSERT_TRUE(c.from->hasFocus());
+        QTest::keyClick(c.from, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(c.to->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    }
     // Enter presses no button: the dialog is still open and nothing was written.
     EXPECT_EQ(frmJisya::Loaded(), dialog);
 }

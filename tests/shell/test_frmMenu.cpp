@@ -12,12 +12,16 @@
 #include "core/shared/PathSetting.h"
 #include "platform/CloseReason.h"
 #include "platform/ResPicture.h"
+#include "platform/SjisCodec.h"
 #include "platform/UiSupport.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QTabWidget>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -273,4 +277,25 @@ TEST_F(StartMenu, EveryCloseButTheProgramsOwnEndsTheProgramAndDeletesTheWorkingD
         closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(StartMenu, SettingsButtonOpensTheSettingsDialogWhoseOkSavesAndReturns)
+{
+    LoadKankyo();
+    menu->cmdSet->click();
+    frmJisya *dialog = frmJisya::Loaded();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("環境設定"));
+    EXPECT_EQ(dialog->sstJisya->count(), 6);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    // Japanese arrives through the input method.
+    dialog->txtJisya->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("株式会社テスト"));
+    QApplication::sendEvent(dialog->txtJisya, &typed);
+    QTest::mouseClick(dialog->comOk, Qt::LeftButton);
+    EXPECT_EQ(frmJisya::Loaded(), nullptr);
+    EXPECT_TRUE(readAll(StandPath + KankyoFileName).contains(SjisCodec::encode(QStringLiteral("\r\n会社名 = 株式会社テスト\r\n"))));
+    ASSERT_NE(frmMenu::Loaded(), nullptr);
+    EXPECT_TRUE(frmMenu::Loaded()->isVisible());
 }
