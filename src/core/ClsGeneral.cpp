@@ -1,6 +1,7 @@
 #include "core/ClsGeneral.h"
 
 #include "platform/ClickSound.h"
+#include "platform/UiSupport.h"
 
 #include <QAbstractButton>
 #include <QChildEvent>
@@ -177,6 +178,19 @@ bool fits(const QString &text, const QString &tag, int maxLength)
 {
     return formatted(text, tag).size() <= maxLength;
 }
+
+bool withinRange(const QString &text, const QString &tag, const Range &range)
+{
+    const Decimal value = readValue(formatted(text, tag));
+    // More digits than any field holds: out of range whatever the range is.
+    if (value.integer.size() > 15)
+        return false;
+    QString digits = value.integer;
+    if (!value.fraction.isEmpty())
+        digits += QLatin1Char('.') + value.fraction;
+    const double number = (value.negative ? -1.0 : 1.0) * digits.toDouble();
+    return number >= range.lowest && number <= range.highest;
+}
 }
 
 ClsGeneral::ClsGeneral(QObject *parent)
@@ -215,10 +229,11 @@ QToolBar *ClsGeneral::hammerToolBar() const
     return qobject_cast<QToolBar *>(HammerToolBar.data());
 }
 
-void ClsGeneral::SetNum(QLineEdit *box)
+void ClsGeneral::SetNum(QLineEdit *box, std::optional<NumBox::Range> range)
 {
     UnSetNum();
     NumIn = box;
+    m_numInRange = range;
     if (!box)
         return;
     m_numInMaxLength = box->maxLength();
@@ -366,7 +381,13 @@ bool ClsGeneral::numInEvent(QLineEdit *box, QEvent *event)
             candidate.insert(box->cursorPosition(), typed);
         // A key whose number would no longer fit the box once formatted is refused, so
         // that no digit is ever dropped from the shown value.
-        return !NumBox::fits(candidate, tagOf(box), m_numInMaxLength);
+        if (!NumBox::fits(candidate, tagOf(box), m_numInMaxLength))
+            return true;
+        if (m_numInRange && !NumBox::withinRange(candidate, tagOf(box), *m_numInRange)) {
+            Beep();
+            return true;
+        }
+        return false;
     }
     default:
         return false;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QAbstractButton;
 class QCursor;
 class QLineEdit;
@@ -30,6 +32,14 @@ QString plain(const QString &text);
 bool keyAllowed(QChar c);
 // True when the text, once formatted, fits in maxLength characters.
 bool fits(const QString &text, const QString &tag, int maxLength);
+
+// The values a box may hold, both ends included (a box whose field is a 16-bit number).
+struct Range {
+    int lowest = 0;
+    int highest = 0;
+};
+// True when the value the text shows once formatted lies within the range.
+bool withinRange(const QString &text, const QString &tag, const Range &range);
 }
 
 class ClsGeneral : public QObject {
@@ -44,8 +54,9 @@ public:
     ~ClsGeneral() override;
 
     // Attaches the box as the numeric input box (tag from its "Tag" property) and formats
-    // its present text at once.
-    void SetNum(QLineEdit *box);
+    // its present text at once. With a range, a key that would take the value outside it is
+    // refused with a beep (the box's field cannot hold more).
+    void SetNum(QLineEdit *box, std::optional<NumBox::Range> range = std::nullopt);
     void UnSetNum();
     void SetBtnHammer(QAbstractButton *button);
     void UnSetBtnHammer();
@@ -76,6 +87,7 @@ private:
 
     QPointer<QObject> NumIn;
     int m_numInMaxLength = 0;
+    std::optional<NumBox::Range> m_numInRange;
     QPointer<QObject> HammerButton;
     QPointer<QObject> HammerToolBar;
 };

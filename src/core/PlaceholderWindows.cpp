@@ -92,8 +92,8 @@ void PlaceholderWindow::closeEvent(QCloseEvent *event)
         EndProgram();
         return;
     }
-    // The material window always goes back to the start menu; the unit window and the
-    // settings dialog only when the start menu opened them.
+    // The material window always goes back to the start menu; the unit window only when the
+    // start menu opened it.
     const bool fromMenu = FormParam == QLatin1String("Menu");
     if (m_kind == Kind::MaterialWindow || fromMenu)
         ShowStartMenu();
@@ -125,11 +125,6 @@ void ShowFrmTani()
     open(PlaceholderWindow::Kind::UnitWindow, QStringLiteral("単位"), QStringLiteral("単位マスタ"));
 }
 
-void ShowFrmJisya()
-{
-    open(PlaceholderWindow::Kind::SettingsDialog, QStringLiteral("環境設定"), QStringLiteral("基本的な環境の設定"));
-}
-
 void ShowFrmTankaExc()
 {
     if (WindowOpenerHooks::ShowFrmTankaExc)
@@ -140,11 +135,6 @@ void ShowFrmBuzaiFind()
 {
     if (WindowOpenerHooks::ShowFrmBuzaiFind)
         WindowOpenerHooks::ShowFrmBuzaiFind();
-}
-
-void UnloadFrmJisya()
-{
-    unload(PlaceholderWindow::Kind::SettingsDialog);
 }
 
 void UnloadFrmTani()

@@ -1,6 +1,6 @@
 #pragma once
-// Small stand-ins for the material window, the unit window and the settings dialog while
-// their real windows are not installed: each shows what it was opened with and,
+// Small stand-ins for the material window and the unit window while their real windows are
+// not installed: each shows what it was opened with and,
 // when closed, goes back to the start menu as the real window will.
 #include <QWidget>
 
@@ -9,7 +9,7 @@ class QLabel;
 class PlaceholderWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { MaterialWindow, UnitWindow, SettingsDialog };
+    enum class Kind { MaterialWindow, UnitWindow };
 
     PlaceholderWindow(Kind kind, const QString &title, const QString &detail);
     Kind kind() const { return m_kind; }

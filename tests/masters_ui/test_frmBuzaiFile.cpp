@@ -4,7 +4,7 @@
 #include "masters/frmBuzai.h"
 
 #include "core/MdlMain.h"
-#include "core/PlaceholderWindows.h"
+#include "core/frmJisya.h"
 #include "core/WindowOpeners.h"
 #include "core/frmAbout.h"
 #include "core/frmCalc.h"
@@ -464,7 +464,8 @@ TEST_F(MaterialFileCommands, ToolCommandsOpenTheirWindowsForThisWindow)
     ASSERT_NE(window, nullptr);
 
     pressKey(window, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_NE(PlaceholderWindow::Find(PlaceholderWindow::Kind::SettingsDialog), nullptr);
+    ASSERT_NE(frmJisya::Loaded(), nullptr);
+    EXPECT_EQ(frmJisya::Loaded()->opener(), QStringLiteral("部材"));
     EXPECT_EQ(FormParam, QStringLiteral("部材"));
     EXPECT_TRUE(gridHasFocus(window));
 

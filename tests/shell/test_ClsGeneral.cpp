@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "core/ClsGeneral.h"
+#include "platform/UiSupport.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -364,4 +365,38 @@ TEST(Hammer, ButtonStrikesBeforeTheSoundAndToolbarAfterIt)
         ClickSound::setHook({});
         EXPECT_TRUE(sameCursor(seen, ClsGeneral::HammerCursor(c.cursorWhilePlaying))) << c.cursorWhilePlaying;
     }
+}
+
+TEST(NumericBox, ARangeRefusesKeysThatWouldLeaveItWithABeep)
+{
+    int beeps = 0;
+    setBeepHook([&] { ++beeps; });
+    const struct {
+        bool ranged;
+        const char *keys, *text;
+        int beeps;
+    } cases[] = {
+        {true, "99999", "9999", 1},
+        {true, "32767", "32767", 0},
+        {true, "32768", "3276", 1},
+        {true, "-32768", "-32768", 0},
+        {true, "-32769", "-3276", 1},
+        // Without a range a box takes whatever fits it, as before.
+        {false, "99999", "99999", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        beeps = 0;
+        auto box = numericBox("0", 6, "");
+        ClsGeneral numBox;
+        if (c.ranged)
+            numBox.SetNum(box.get(), NumBox::Range{-32768, 32767});
+        else
+            numBox.SetNum(box.get());
+        sendFocus(box.get(), QEvent::FocusIn);
+        QTest::keyClicks(box.get(), c.keys);
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    setBeepHook({});
 }

@@ -3,6 +3,7 @@
 
 #include "core/MdlMain.h"
 #include "core/PlaceholderWindows.h"
+#include "core/frmJisya.h"
 #include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
@@ -224,6 +225,7 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
         std::optional<PlaceholderWindow::Kind> kind;
         QString detailHas;
         std::optional<QString> estimateFile;
+        bool settingsDialog = false;
     } cases[] = {
         {{}, true, {}, {}, {}},
         {{"foo"}, true, {}, {}, {}},
@@ -231,7 +233,7 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
         {{"\"/a.b/x.qvk\""}, false, {}, {}, "/a.b/x.qvk"},
         {{"/x/form.qvp"}, false, {}, {}, "/x/form.qvp"},
         {{"/x/Tani.tarx"}, false, PlaceholderWindow::Kind::UnitWindow, {}, {}},
-        {{"/x/KankyoM.karx"}, false, PlaceholderWindow::Kind::SettingsDialog, {}, {}},
+        {{"/x/KankyoM.karx"}, false, {}, {}, {}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -258,6 +260,12 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
             if (!c.detailHas.isEmpty()) {
                 EXPECT_TRUE(window->detail().contains(c.detailHas)) << window->detail().toStdString();
             }
+        }
+        // The settings dialog opens as from the start menu.
+        EXPECT_EQ(frmJisya::Loaded() != nullptr, c.settingsDialog);
+        if (c.settingsDialog) {
+            EXPECT_TRUE(frmJisya::Loaded()->isVisible());
+            EXPECT_EQ(frmJisya::Loaded()->opener(), QStringLiteral("Menu"));
         }
         if (c.kind == PlaceholderWindow::Kind::MaterialWindow) {
             EXPECT_EQ(Kankyo.BuzaiPath, "/x/a.barx");

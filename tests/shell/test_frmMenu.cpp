@@ -5,18 +5,23 @@
 #include "core/MdlMain.h"
 #include "core/PlaceholderWindows.h"
 #include "core/WindowOpeners.h"
+#include "core/frmJisya.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/PathSetting.h"
 #include "platform/CloseReason.h"
 #include "platform/ResPicture.h"
+#include "platform/SjisCodec.h"
 #include "platform/UiSupport.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QTabWidget>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -109,21 +114,21 @@ TEST_F(StartMenu, EachOpeningButtonOpensItsWindowAndUnloadsTheMenu)
 {
     const struct {
         QPushButton *frmMenu::*button;
-        PlaceholderWindow::Kind kind;
+        QWidget *(*opened)();
         bool handsMenu; // FormParam "Menu" for windows that go back to the menu by it
     } cases[] = {
-        {&frmMenu::cmdBuzai, PlaceholderWindow::Kind::MaterialWindow, false},
-        {&frmMenu::cmdTani, PlaceholderWindow::Kind::UnitWindow, true},
-        {&frmMenu::cmdSet, PlaceholderWindow::Kind::SettingsDialog, true},
+        {&frmMenu::cmdBuzai, []() -> QWidget * { return PlaceholderWindow::Find(PlaceholderWindow::Kind::MaterialWindow); }, false},
+        {&frmMenu::cmdTani, []() -> QWidget * { return PlaceholderWindow::Find(PlaceholderWindow::Kind::UnitWindow); }, true},
+        {&frmMenu::cmdSet, []() -> QWidget * { return frmJisya::Loaded(); }, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.kind));
+        SCOPED_TRACE(&c - cases);
         FormParam = QStringLiteral("見積");
         frmMenu *current = frmMenu::Loaded();
         ASSERT_NE(current, nullptr);
         (current->*c.button)->click();
         EXPECT_EQ(frmMenu::Loaded(), nullptr);
-        PlaceholderWindow *window = PlaceholderWindow::Find(c.kind);
+        QWidget *window = c.opened();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(FormParam == QLatin1String("Menu"), c.handsMenu);
@@ -228,7 +233,7 @@ TEST_F(StartMenu, EndButtonDeletesTheWorkingDatabasesAndEnds)
     EXPECT_TRUE(ProgramEnding);
     EXPECT_EQ(QDir(WinTempPath).entryList(QDir::Files), QStringList({"keep.tmp"}));
     EXPECT_EQ(frmMenu::Loaded(), nullptr);
-    EXPECT_EQ(PlaceholderWindow::Find(PlaceholderWindow::Kind::SettingsDialog), nullptr);
+    EXPECT_EQ(frmJisya::Loaded(), nullptr);
 }
 
 TEST_F(StartMenu, ClosingTheMenuAlsoEndsTheProgram)
@@ -268,8 +273,29 @@ TEST_F(StartMenu, EveryCloseButTheProgramsOwnEndsTheProgramAndDeletesTheWorkingD
         EXPECT_EQ(ProgramEnding, c.ends);
         EXPECT_EQ(QFile::exists(WinTempPath + "qvkMitu1.tmp"), !c.ends);
         EXPECT_TRUE(QFile::exists(WinTempPath + "keep.tmp"));
-        EXPECT_EQ(PlaceholderWindow::Find(PlaceholderWindow::Kind::SettingsDialog) == nullptr, c.ends);
+        EXPECT_EQ(frmJisya::Loaded() == nullptr, c.ends);
         closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(StartMenu, SettingsButtonOpensTheSettingsDialogWhoseOkSavesAndReturns)
+{
+    LoadKankyo();
+    menu->cmdSet->click();
+    frmJisya *dialog = frmJisya::Loaded();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("環境設定"));
+    EXPECT_EQ(dialog->sstJisya->count(), 6);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    // Japanese arrives through the input method.
+    dialog->txtJisya->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("株式会社テスト"));
+    QApplication::sendEvent(dialog->txtJisya, &typed);
+    QTest::mouseClick(dialog->comOk, Qt::LeftButton);
+    EXPECT_EQ(frmJisya::Loaded(), nullptr);
+    EXPECT_TRUE(readAll(StandPath + KankyoFileName).contains(SjisCodec::encode(QStringLiteral("\r\n会社名 = 株式会社テスト\r\n"))));
+    ASSERT_NE(frmMenu::Loaded(), nullptr);
+    EXPECT_TRUE(frmMenu::Loaded()->isVisible());
 }
