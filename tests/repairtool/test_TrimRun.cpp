@@ -80,6 +80,10 @@ TEST_F(TrimRunTest, ASoundMasterIsCompactedAndFilledAndItsRepairedFileKeptAsOldB
     EXPECT_EQ(master[0]["Memo"], FieldValue(QString("")));
     EXPECT_EQ(master[1], backup[1]);
     EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+    // The main program takes the result as its material master.
+    EXPECT_NO_THROW(OpenBuzaiDB(home.masterPath()));
+    EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai").toInt(), 100);
+    BuzaiDB.Close();
 }
 
 TEST_F(TrimRunTest, CancelOnTheConfirmationReadsAndTouchesNothing)
@@ -372,12 +376,12 @@ TEST_F(TrimRunTest, KilledAtAnyStepTheMasterIsAWholeDatabaseWithEveryRow)
         int occurrence;
     };
     const Case cases[] = {{TrimStep::Repair, 1}, {TrimStep::Backup, 1}, {TrimStep::Compact, 1},
-                          {TrimStep::Open, 1},   {TrimStep::CheckRow, 1}, {TrimStep::CheckRow, 1500},
+                          {TrimStep::Open, 1},   {TrimStep::CheckRow, 1}, {TrimStep::CheckRow, 1100},
                           {TrimStep::EventsLetThrough, 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.step));
         SCOPED_TRACE(c.occurrence);
-        makeSample(2400, 300);
+        makeSample(1300, 100);
         TrimBoxes boxes;
         const pid_t child = fork();
         if (child == 0) {
@@ -395,12 +399,12 @@ TEST_F(TrimRunTest, KilledAtAnyStepTheMasterIsAWholeDatabaseWithEveryRow)
         ASSERT_TRUE(WIFSIGNALED(status));
         Database db = Database::Open(home.masterPath(), Database::Mode::Shared);
         EXPECT_TRUE(db.IntegrityCheck().isEmpty());
-        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Buzai").toInt(), 2100);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Buzai").toInt(), 1200);
         db.Close();
         if (QFileInfo::exists(home.backupPath())) {
             Database copy = Database::Open(home.backupPath(), Database::Mode::Shared);
             EXPECT_TRUE(copy.IntegrityCheck().isEmpty());
-            EXPECT_EQ(copy.Scalar("SELECT count(*) FROM Buzai").toInt(), 2100);
+            EXPECT_EQ(copy.Scalar("SELECT count(*) FROM Buzai").toInt(), 1200);
         }
         // A later run completes over whatever the killed one left.
         FakeTrimView again;

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,6 +93,36 @@ TEST_F(TrimWindowRoad, ShowsEachStepUnderTheHourglassAndEndsWithTheEndMessage)
     EXPECT_EQ(memos, QStringList({"", "修復中", "最適化中", "データチェック中", "データチェック中", "データチェック中"}));
     EXPECT_EQ(trimWindow(), nullptr);   // unloaded
     EXPECT_TRUE(grabbed);
+}
+
+TEST_F(TrimWindowRoad, EscOnTheRealConfirmationEndsTheProgramWithoutReadingAnything)
+{
+    const QByteArray master = fileBytes(home.masterPath());
+    StandPath = "/not/read/";
+    QString title, text;
+    bool windowUp = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        title = box->windowTitle();
+        text = box->text();
+        windowUp = trimWindow() != nullptr;
+        grabForReview(box, "frmTrim-confirmation");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answerer.start(10);
+    EXPECT_EQ(RepairMain(), 0);
+    EXPECT_EQ(title, "部材台帳整理");
+    EXPECT_EQ(text, "部材マスタの修復、最適化をおこないます。\n\n\n作業にはかなりの時間がかかる場合があります。\n\n"
+                    "また作業をおこなう前にバックアップを取るようにしてください。");
+    EXPECT_TRUE(windowUp);
+    EXPECT_EQ(trimWindow(), nullptr);
+    EXPECT_EQ(StandPath, "/not/read/");
+    EXPECT_EQ(fileBytes(home.masterPath()), master);
+    EXPECT_FALSE(QFileInfo::exists(home.backupPath()));
 }
 
 TEST_F(TrimWindowRoad, TheCloseBoxOnlyBeepsAndTheRunGoesOn)
