@@ -47,18 +47,20 @@ const Sample &sample()
                                    .arg(names.join(','), QStringList(names.size(), "?").join(','));
         BuzaiDB.BeginTrans();
         for (int i = 1; i <= Rows; ++i) {
-            Params values;
-            for (const FieldDef &f : fields) {
+            Params values(size_t(fields.size()));
+            for (qsizetype k = 0; k < fields.size(); ++k) {
+                const FieldDef &f = fields[k];
+                FieldValue &v = values[size_t(k)];
                 if (f.name == "Kubun")
-                    values.push_back(i % 100 == 50 ? 10 : (i % 10 == 0 ? 3 : 4));
+                    v = i % 100 == 50 ? 10 : (i % 10 == 0 ? 3 : 4);
                 else if (i % 100 == 0 && f.name != "AutoNo")
-                    values.push_back(FieldValue());   // a row with empty fields
+                    v = FieldValue();   // a row with empty fields
                 else if (f.type == FieldType::Text)
-                    values.push_back(QString("部材 %1").arg(i));
+                    v = QString("部材 %1").arg(i);
                 else if (f.name == "AutoNo")
-                    values.push_back(1.5e14 + i);
+                    v = 1.5e14 + i;
                 else
-                    values.push_back(i % 1000);
+                    v = i % 1000;
             }
             BuzaiDB.Execute(insert, values);
         }

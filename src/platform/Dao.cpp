@@ -1630,6 +1630,35 @@ Recordset Database::OpenRecordset(const QString &sql, const Params &params)
     return rs;
 }
 
+void Database::ForEachResult(const QString &sql, const Params &params,
+                             const std::function<bool(const std::vector<FieldValue> &)> &visit)
+{
+    DaoConnection &c = conn();
+    const QByteArray text = translateJetSql(sql).toUtf8();
+    // A statement of its own, as in ForEachRow: `visit` may run statements of the connection.
+    sqlite3_stmt *s = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &s, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(c.db, rc);
+    const auto finalize = qScopeGuard([s] { sqlite3_finalize(s); });
+    if (int(params.size()) != sqlite3_bind_parameter_count(s))
+        fail(DaoErr::TooFewParameters);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindValue(s, int(i) + 1, params[i]);
+    std::vector<FieldValue> row(size_t(sqlite3_column_count(s)));
+    for (;;) {
+        const int step = sqlite3_step(s);
+        if (step == SQLITE_DONE)
+            return;
+        if (step != SQLITE_ROW)
+            failSqlite(c.db, step);
+        for (int i = 0; i < int(row.size()); ++i)
+            row[size_t(i)] = readAny(s, i);
+        if (!visit(row))
+            return;
+    }
+}
+
 void Database::ForEachRow(const QString &sql, const Params &params,
                           const std::function<void(const std::vector<FieldValue> &)> &visit)
 {

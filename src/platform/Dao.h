@@ -170,6 +170,11 @@ public:
     // the key set and the fetch of each row that a record set needs to move freely.
     void ForEachRow(const QString &sql, const Params &params,
                     const std::function<void(const std::vector<FieldValue> &)> &visit);
+    // Hands each row of any SELECT to `visit`, as its columns' values in the kinds the file
+    // stores them, until the rows end or `visit` returns false. `visit` may change the rows
+    // already handed over.
+    void ForEachResult(const QString &sql, const Params &params,
+                       const std::function<bool(const std::vector<FieldValue> &)> &visit);
 
     // Transactions nest; the outermost commit writes everything at once.
     void BeginTrans();

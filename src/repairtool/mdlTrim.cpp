@@ -134,7 +134,53 @@ const QList<TrimField> &TrimCheckFields()
 namespace {
 
 const QString RowKindField = QStringLiteral("Kubun");
-constexpr int NoRowKindBelow = 999;
+
+// Where the check's fields lie in the table at hand (an older table may lack some).
+class CheckLayout {
+public:
+    explicit CheckLayout(const QList<FieldDef> &fields)
+    {
+        const auto find = [&](const QString &name) {
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return int(i);
+            return -1;
+        };
+        QStringList tests;
+        for (const TrimField &f : TrimCheckFields()) {
+            const int at = find(f.name);
+            m_indexes.push_back(at);
+            if (at < 0)
+                m_missing = true;
+            else
+                tests << QLatin1Char('[') + f.name + QStringLiteral("] IS NULL");
+        }
+        m_rowKind = find(RowKindField);
+        m_emptyTest = tests.isEmpty() ? QStringLiteral("0") : tests.join(QStringLiteral(" OR "));
+    }
+    int indexOf(qsizetype checkField) const { return m_indexes[size_t(checkField)]; }
+    int rowKindIndex() const { return m_rowKind; }
+    bool missingField() const { return m_missing; }
+    // An expression that is true for a row with an empty field.
+    const QString &emptyTest() const { return m_emptyTest; }
+
+private:
+    std::vector<int> m_indexes;
+    int m_rowKind = -1;
+    bool m_missing = false;
+    QString m_emptyTest;
+};
+
+FieldValue defaultOf(const TrimField &field, const FieldValue &rowKind)
+{
+    switch (field.value) {
+    case TrimDefault::NewKey: return FieldValue(MakeAutoNo());
+    case TrimDefault::Zero: return FieldValue(int16_t(0));
+    case TrimDefault::Empty: return FieldValue(QStringLiteral(""));
+    case TrimDefault::RowKind: break;
+    }
+    return rowKind;
+}
 
 // One run: its steps under the error reporter, and whether any of them failed.
 class TrimRun {
@@ -185,8 +231,7 @@ private:
     }
     // False when the run must end without its end message.
     bool dataCheck(Database &db);
-    bool checkRow(Recordset &rs, const std::vector<int> &indexes);
-    void fill(Recordset &rs, const TrimField &field);
+    bool checkRow(Database &db, const CheckLayout &layout, int64_t rowId, bool &saved);
 
     TrimView &m_view;
     ErrorFlow m_flow;
@@ -236,35 +281,18 @@ TrimOutcome TrimRun::execute(const QString &masterPath)
     return m_failed ? TrimOutcome::NotCompleted : TrimOutcome::Completed;
 }
 
+// The rows meeting "Kubun < 999" are walked in the table's order by one query that also tells
+// whether a row has an empty field; only such rows are read whole and written.
 bool TrimRun::dataCheck(Database &db)
 {
-    Recordset rs;
-    if (!statement([&] { rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai")); }))
-        return false;
-    if (!rs.isOpen())
-        return true;
-    const Recordset::Criterion belowNoKind = [&](const Recordset &r) {
-        const FieldValue kind = r.field(RowKindField);
-        return !kind.isNull() && kind.toDouble() < NoRowKindBelow;
-    };
-    // An empty table has no last row: its maximum is simply 0.
+    QList<FieldDef> fields;
     if (!statement([&] {
-            if (rs.RecordCount() > 0)
-                rs.MoveLast();
-            m_view.setBarMax(rs.RecordCount());
+            fields = db.fields(CheckedTable);
+            m_view.setBarMax(db.Scalar(QStringLiteral("SELECT count(*) FROM Buzai")).toInt());
         }))
         return false;
-    bool found = false;
-    if (!statement([&] {
-            rs.FindFirst(belowNoKind);
-            found = !rs.NoMatch();
-        }))
-        return false;
+    const CheckLayout layout(fields);
     m_view.setMemo(TrimText::Checking);
-
-    std::vector<int> indexes;
-    for (const TrimField &f : TrimCheckFields())
-        indexes.push_back(rs.fieldIndex(f.name));
 
     // Saved rows are grouped into transactions; the open group is committed whenever the
     // check stops, the end of the session and Abort included.
@@ -274,59 +302,64 @@ bool TrimRun::dataCheck(Database &db)
 
     int32_t counter = 0;
     int16_t lastShown = 0;
-    while (found) {
+    const auto visit = [&](const std::vector<FieldValue> &found) {
         ++counter;
         m_view.setBarValue(counter);
         if (const auto caption = TrimProgressCaption(counter, m_view.barMax(), m_view.isMinimised(), lastShown))
             m_view.setCaption(*caption);
-        if (eventsEndTheProgram())
+        if (eventsEndTheProgram() || !step(TrimStep::CheckRow, [] {}))
             return false;
-        if (!step(TrimStep::CheckRow, [] {}) || !checkRow(rs, indexes))
+        const bool hasEmpty = found[1].isNull() || found[1].toBool();
+        bool saved = false;
+        if ((hasEmpty || layout.missingField()) && !checkRow(db, layout, found[0].toInt64(), saved))
             return false;
-        if (++inGroup >= TrimRowsPerGroup) {
+        if (saved && ++inGroup >= TrimRowsPerGroup) {
             db.CommitTrans();
             db.BeginTrans();
             inGroup = 0;
         }
-        if (!statement([&] {
-                rs.FindNext(belowNoKind);
-                found = !rs.NoMatch();
-            }))
-            return false;
-    }
-    rs.Close();
-    return true;
-}
-
-// Fills the empty fields of the current row. A row without an empty field is not written:
-// saving it unchanged would change nothing. A field the table lacks is reported in every row.
-bool TrimRun::checkRow(Recordset &rs, const std::vector<int> &indexes)
-{
-    const bool hasEmpty = std::any_of(indexes.begin(), indexes.end(),
-                                      [&](int index) { return index < 0 || rs.field(index).isNull(); });
-    if (!hasEmpty)
         return true;
-    if (!statement([&] { rs.Edit(); }))
-        return false;
-    for (const TrimField &f : TrimCheckFields())
-        if (!statement([&] { fill(rs, f); }))
-            return false;
-    return statement([&] {
-        if (rs.editMode() != Recordset::EditMode::None)
-            rs.Update();
-    });
+    };
+    const QString walk = QStringLiteral("SELECT rowid, %1 FROM Buzai WHERE Kubun < 999").arg(layout.emptyTest());
+    return statement([&] { db.ForEachResult(walk, {}, visit); }) && !m_ending;
 }
 
-void TrimRun::fill(Recordset &rs, const TrimField &field)
+// Fills the empty fields of one row in the order of the check's table and saves them (`saved`);
+// a field the table lacks is reported.
+bool TrimRun::checkRow(Database &db, const CheckLayout &layout, int64_t rowId, bool &saved)
 {
-    if (!rs.field(field.name).isNull())
-        return;
-    switch (field.value) {
-    case TrimDefault::NewKey: rs.setField(field.name, FieldValue(MakeAutoNo())); break;
-    case TrimDefault::Zero: rs.setField(field.name, FieldValue(int16_t(0))); break;
-    case TrimDefault::Empty: rs.setField(field.name, FieldValue(QStringLiteral(""))); break;
-    case TrimDefault::RowKind: rs.setField(field.name, rs.field(RowKindField)); break;
+    std::vector<FieldValue> row;
+    if (!statement([&] {
+            db.ForEachRow(QStringLiteral("SELECT * FROM Buzai WHERE rowid = ?"), {rowId},
+                          [&](const std::vector<FieldValue> &values) { row = values; });
+        }) || row.empty())
+        return m_flow.running();
+    QStringList assignments;
+    Params values;
+    const QList<TrimField> &fields = TrimCheckFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const bool goOn = statement([&] {
+            const int at = layout.indexOf(i);
+            if (at < 0)
+                throw VbError(DaoErr::ItemNotFound, QStringLiteral("DAO"), fields[i].name);
+            if (!row[size_t(at)].isNull())
+                return;
+            row[size_t(at)] = defaultOf(fields[i], layout.rowKindIndex() < 0 ? FieldValue() : row[size_t(layout.rowKindIndex())]);
+            assignments << QLatin1Char('[') + fields[i].name + QStringLiteral("] = ?");
+            values.resize(values.size() + 1);
+            values.back() = row[size_t(at)];
+        });
+        if (!goOn)
+            return false;
     }
+    if (assignments.isEmpty())
+        return true;
+    values.resize(values.size() + 1);
+    values.back() = rowId;
+    return statement([&] {
+        db.Execute(QStringLiteral("UPDATE Buzai SET %1 WHERE rowid = ?").arg(assignments.join(QStringLiteral(", "))), values);
+        saved = true;
+    });
 }
 
 } // namespace

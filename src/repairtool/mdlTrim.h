@@ -118,6 +118,6 @@ struct TrimField {
 // fields before it).
 const QList<TrimField> &TrimCheckFields();
 
-// Rows written in one transaction by the check: a stop loses at most the fills of one group,
-// which the next run makes again.
+// Rows saved in one transaction by the check (rows without an empty field are not written):
+// a stop loses at most the fills of one group, which the next run makes again.
 inline constexpr int TrimRowsPerGroup = 1000;

@@ -20,13 +20,14 @@ class TrimRunTest : public ::testing::Test {
 protected:
     TrimRunTest() : home("trim-run") { home.nameMaster(home.masterPath()); }
 
-    // A master of `count` rows (every third one with empty fields), then `deleted` of them gone.
-    void makeSample(int count, int deleted = 0)
+    // A master of `count` rows (every `emptyEvery`th one with an empty field), then `deleted`
+    // of them gone.
+    void makeSample(int count, int deleted = 0, int emptyEvery = 3)
     {
         std::vector<BuzaiRow> rows;
         for (int i = 1; i <= count; ++i) {
             BuzaiRow row = fullRow(4, i);
-            if (i % 3 == 0)
+            if (i % emptyEvery == 0)
                 row.remove("Memo");
             rows.push_back(row);
         }
@@ -381,7 +382,7 @@ TEST_F(TrimRunTest, KilledAtAnyStepTheMasterIsAWholeDatabaseWithEveryRow)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.step));
         SCOPED_TRACE(c.occurrence);
-        makeSample(1300, 100);
+        makeSample(1300, 100, 1);
         TrimBoxes boxes;
         const pid_t child = fork();
         if (child == 0) {
@@ -400,6 +401,10 @@ TEST_F(TrimRunTest, KilledAtAnyStepTheMasterIsAWholeDatabaseWithEveryRow)
         Database db = Database::Open(home.masterPath(), Database::Mode::Shared);
         EXPECT_TRUE(db.IntegrityCheck().isEmpty());
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM Buzai").toInt(), 1200);
+        if (c.step == TrimStep::CheckRow && c.occurrence > TrimRowsPerGroup) {
+            // Only the fills of the open group are lost.
+            EXPECT_EQ(db.Scalar("SELECT count(*) FROM Buzai WHERE Memo IS NOT NULL").toInt(), TrimRowsPerGroup);
+        }
         db.Close();
         if (QFileInfo::exists(home.backupPath())) {
             Database copy = Database::Open(home.backupPath(), Database::Mode::Shared);

@@ -195,10 +195,11 @@ TEST_F(TrimCheck, FillsEveryEmptyFieldOfTheVisitedRowsAndNothingElse)
         EXPECT_EQ(row["KanrenKbn"].toInt(), 2);
         for (const TrimField &f : TrimCheckFields()) {
             SCOPED_TRACE(f.name.toStdString());
-            if (f.value == TrimDefault::Zero)
+            if (f.value == TrimDefault::Zero) {
                 EXPECT_EQ(row[f.name].toDouble(), 0.0);
-            else if (f.value == TrimDefault::Empty)
+            } else if (f.value == TrimDefault::Empty) {
                 EXPECT_EQ(row[f.name], FieldValue(QString("")));
+            }
         }
     }
     EXPECT_EQ(keys.size(), 3u);
