@@ -21,7 +21,7 @@ double twips(int pixels)
 {
     return pixels * TwipsPerPixel;
 }
-// The program's icon: the tool's hammer picture.
+// The window icon: the hammer picture of our own that the main program shows too.
 constexpr int TrimIconPicture = 108;
 }
 
