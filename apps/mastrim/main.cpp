@@ -1,19 +1,17 @@
 #include "platform/CloseReason.h"
+#include "platform/FontMap.h"
 #include "platform/MsgBox.h"
+#include "repairtool/mdlTrim.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
+// Mastrim reads no argument: it repairs the material master the settings file names.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
-    // The session end and SIGTERM close the windows as their close rules say.
+    FontMap::installSubstitutions();
+    // The session end and SIGTERM reach the progress window as closes with their reasons.
     CloseReasons::install();
-    QMainWindow window; // the repair tool
-    window.setWindowTitle(AppTitle);
-    window.setCentralWidget(new QLabel(AppTitle));
-    window.show();
-    return app.exec();
+    return RepairMain();
 }

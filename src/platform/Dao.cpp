@@ -964,6 +964,230 @@ void Database::RepairDatabase(const QString &path)
         fail(DaoErr::Corrupt, problems.first());
 }
 
+namespace {
+
+void syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        throw VbError::fromErrno(errno);
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
+        throw VbError::fromErrno(err);
+}
+
+// Puts a finished new file in the place of another by one rename(2), so that the path holds
+// either the old file or the new one at every moment, also after a crash: the new file is on
+// disk before the rename, and the folder's entry after it. It takes the permissions of
+// `permissionsOf` (the file it replaces or copies).
+void replaceByRename(const QString &newFile, const QString &target, const QString &permissionsOf)
+{
+    if (QFileInfo::exists(permissionsOf))
+        QFile::setPermissions(newFile, QFile::permissions(permissionsOf));
+    syncPath(newFile, O_RDONLY);
+    if (::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) != 0)
+        throw VbError::fromErrno(errno);
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+void requireFolderOf(const QString &path)
+{
+    if (path.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!QFileInfo(path).dir().exists())
+        fail(VbErr::PathNotFound, path);
+}
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            failSqlite(db, rc);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_stmt; }
+    // SQLITE_ROW, SQLITE_DONE or the error of the step.
+    int step() { return sqlite3_step(m_stmt); }
+    void restart(int64_t rowid)
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_bind_int64(m_stmt, 1, rowid);
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The highest row id worth a lookup in a damaged table: its largest row id when the engine can
+// still find it, else as many as the file could hold.
+int64_t highestRowIdToTry(sqlite3 *db, const QString &quotedTable)
+{
+    Statement maxId(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedTable));
+    if (maxId.step() == SQLITE_ROW)
+        return sqlite3_column_int64(maxId.get(), 0);
+    Statement pages(db, QStringLiteral("SELECT page_count * (page_size / 4) FROM pragma_page_count, pragma_page_size"));
+    return pages.step() == SQLITE_ROW ? sqlite3_column_int64(pages.get(), 0) : 0;
+}
+
+// Copies every row of one table that the damaged file still gives whole, in row-id order and
+// keeping the row ids. The rows are read in one ordered pass; where the pass breaks on a
+// damaged page, each following row id is looked up on its own until one is found, and the pass
+// goes on behind it.
+void salvageRows(sqlite3 *from, sqlite3 *to, const TableDef &table)
+{
+    const QString quotedTable = quoteIdentifier(table.name);
+    QStringList names{QStringLiteral("rowid")};
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    const int columns = int(names.size());
+    Statement insert(to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quotedTable, names.join(u','), QStringList(columns, QStringLiteral("?")).join(u',')));
+    Statement pass(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(quotedTable));
+    Statement lookup(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quotedTable));
+    const auto copy = [&](sqlite3_stmt *row) {
+        sqlite3_reset(insert.get());
+        for (int i = 0; i < columns; ++i)
+            sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(row, i));
+        const int rc = insert.step();
+        if (rc != SQLITE_DONE)
+            failSqlite(to, rc);
+        return sqlite3_column_int64(row, 0);
+    };
+    const int64_t highest = highestRowIdToTry(from, quotedTable);
+    int64_t next = INT64_MIN;
+    for (;;) {
+        pass.restart(next);
+        int rc;
+        while ((rc = pass.step()) == SQLITE_ROW)
+            next = copy(pass.get()) + 1;
+        if (rc == SQLITE_DONE)
+            return;
+        // The pass broke behind the last row it gave: look the following ids up one by one.
+        bool found = false;
+        for (; next <= highest && !found; ++next) {
+            lookup.restart(next);
+            if (lookup.step() == SQLITE_ROW) {
+                copy(lookup.get());
+                found = true;
+            }
+        }
+        if (!found)
+            return;
+    }
+}
+
+} // namespace
+
+Database::RepairOutcome Database::Repair()
+{
+    DaoConnection &c = conn();
+    bool damaged = false;
+    try {
+        damaged = !IntegrityCheck().isEmpty();
+    } catch (const VbError &e) {
+        if (e.number() != DaoErr::Corrupt)
+            throw;
+        damaged = true;
+    }
+    if (!damaged)
+        return RepairOutcome::Sound;
+
+    const QString path = c.path;
+    const Mode mode = c.mode;
+    QList<TableDef> tables;
+    for (const QString &name : tableNames())
+        tables.push_back(TableDef{name, fields(name)});
+    const QString temporary = siblingTemporary(path, "salvage");
+    try {
+        {
+            Database salvaged = Create(temporary, tables);
+            DaoConnection &to = salvaged.conn();
+            to.exec("BEGIN");
+            for (const TableDef &t : tables)
+                salvageRows(c.db, to.db, t);
+            to.exec("COMMIT");
+            const QStringList problems = salvaged.IntegrityCheck();
+            if (!problems.isEmpty())
+                fail(DaoErr::Corrupt, problems.first());
+        }
+        replaceByRename(temporary, path, path);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    // The old file is gone from its path; its connection closes, the new file opens.
+    m_conn.reset();
+    *this = Open(path, mode);
+    return RepairOutcome::Salvaged;
+}
+
+void Database::BackupTo(const QString &destination)
+{
+    DaoConnection &c = conn();
+    requireFolderOf(destination);
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    const QString temporary = siblingTemporary(target, "backup");
+    try {
+        {
+            sqlite3 *to = nullptr;
+            const auto closeTo = qScopeGuard([&to] { sqlite3_close_v2(to); });
+            int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK)
+                failSqlite(to, rc);
+            sqlite3_backup *backup = sqlite3_backup_init(to, "main", c.db, "main");
+            if (!backup)
+                failSqlite(to, sqlite3_errcode(to));
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                fail(errorNumber(rc, QString::fromUtf8(sqlite3_errstr(rc))), QString::fromUtf8(sqlite3_errstr(rc)));
+            if (finished != SQLITE_OK)
+                failSqlite(to, finished);
+        }
+        replaceByRename(temporary, target, c.path);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
+void Database::CompactReplacing(const QString &source, const QString &destination)
+{
+    requireFolderOf(destination);
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    Database from = Open(source, Mode::Shared);
+    const QString temporary = siblingTemporary(target, "compact");
+    try {
+        {
+            StatementUse q(from.conn(), from.conn().prepare(QStringLiteral("VACUUM INTO ?")));
+            q.bind({FieldValue(temporary)});
+            q.step();
+        }
+        {
+            Database copy = Open(temporary, Mode::Exclusive);
+            const QStringList problems = copy.IntegrityCheck();
+            if (!problems.isEmpty())
+                fail(DaoErr::Corrupt, problems.first());
+            for (const QString &table : from.tableNames()) {
+                const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table));
+                if (!(copy.Scalar(count) == from.Scalar(count)))
+                    fail(DaoErr::Corrupt, QStringLiteral("rows of %1 missing from the compacted copy").arg(table));
+            }
+        }
+        replaceByRename(temporary, target, QFileInfo::exists(target) ? target : source);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
 QString Database::path() const
 {
     return m_conn ? m_conn->path : QString();
@@ -1404,6 +1628,35 @@ Recordset Database::OpenRecordset(const QString &sql, const Params &params)
     Recordset rs;
     rs.d = std::move(cursor);
     return rs;
+}
+
+void Database::ForEachResult(const QString &sql, const Params &params,
+                             const std::function<bool(const std::vector<FieldValue> &)> &visit)
+{
+    DaoConnection &c = conn();
+    const QByteArray text = translateJetSql(sql).toUtf8();
+    // A statement of its own, as in ForEachRow: `visit` may run statements of the connection.
+    sqlite3_stmt *s = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &s, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(c.db, rc);
+    const auto finalize = qScopeGuard([s] { sqlite3_finalize(s); });
+    if (int(params.size()) != sqlite3_bind_parameter_count(s))
+        fail(DaoErr::TooFewParameters);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindValue(s, int(i) + 1, params[i]);
+    std::vector<FieldValue> row(size_t(sqlite3_column_count(s)));
+    for (;;) {
+        const int step = sqlite3_step(s);
+        if (step == SQLITE_DONE)
+            return;
+        if (step != SQLITE_ROW)
+            failSqlite(c.db, step);
+        for (int i = 0; i < int(row.size()); ++i)
+            row[size_t(i)] = readAny(s, i);
+        if (!visit(row))
+            return;
+    }
 }
 
 void Database::ForEachRow(const QString &sql, const Params &params,

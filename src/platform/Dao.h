@@ -137,6 +137,24 @@ public:
     static void CompactDatabase(const QString &source, const QString &destination);
     // Checks the file for damage: 3049 when it is damaged, the open errors otherwise.
     static void RepairDatabase(const QString &path);
+    // Compacts the source into a new file beside the destination, checks the copy (sound, and
+    // every table holding as many rows as in the source) and puts it in the destination's
+    // place by one rename, synced to disk. The destination is never missing or half written:
+    // on any failure it stays as it was and the new file is removed.
+    static void CompactReplacing(const QString &source, const QString &destination);
+
+    // Checks this open database and, when it is damaged, salvages it: a new file beside it
+    // receives every table with the same fields and every row the engine can still read (in
+    // row order, only unreadable rows and pages left out); once it is complete and sound it
+    // replaces the file by one rename, and this handle holds the new file (opened in the same
+    // mode). A file whose header or table definitions cannot be read is left as it is (3343,
+    // 3049). Other handles of the same connection keep the old file.
+    enum class RepairOutcome : uint8_t { Sound, Salvaged };
+    RepairOutcome Repair();
+    // Copies the open database, through the engine and the lock this handle holds, into a new
+    // file beside the destination, then renames it over the destination (an older copy there
+    // is replaced only by a complete one).
+    void BackupTo(const QString &destination);
 
     bool isOpen() const { return bool(m_conn); }
     QString path() const;
@@ -152,6 +170,11 @@ public:
     // the key set and the fetch of each row that a record set needs to move freely.
     void ForEachRow(const QString &sql, const Params &params,
                     const std::function<void(const std::vector<FieldValue> &)> &visit);
+    // Hands each row of any SELECT to `visit`, as its columns' values in the kinds the file
+    // stores them, until the rows end or `visit` returns false. `visit` may change the rows
+    // already handed over.
+    void ForEachResult(const QString &sql, const Params &params,
+                       const std::function<bool(const std::vector<FieldValue> &)> &visit);
 
     // Transactions nest; the outermost commit writes everything at once.
     void BeginTrans();

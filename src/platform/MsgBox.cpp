@@ -71,6 +71,11 @@ ButtonSet buttonsOf(int buttons)
 }
 }
 
+QString MsgBoxShownText(const QString &prompt)
+{
+    return QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 void setMsgBoxHook(MsgBoxHook h)
 {
     hook() = std::move(h);
@@ -94,7 +99,7 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     if (hook())
         return hook()(MsgBoxCall{prompt, buttons, title});
 
-    QMessageBox box(iconOf(buttons), title, QString(prompt).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QMessageBox box(iconOf(buttons), title, MsgBoxShownText(prompt));
     const ButtonSet set = buttonsOf(buttons);
     for (const auto &b : set.buttons)
         box.addButton(b.first);

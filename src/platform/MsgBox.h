@@ -45,6 +45,8 @@ struct MsgBoxCall {
 int MsgBox(const QString &prompt, int buttons = Vb::OKOnly, const QString &title = AppTitle);
 // Shows a box whose text, buttons and title a rule has put together.
 int MsgBox(const MsgBoxCall &box);
+// The prompt as the box shows it: a CR LF pair, and a CR alone, each make one line break.
+QString MsgBoxShownText(const QString &prompt);
 
 // While a hook is installed, MsgBox calls it instead of showing a box; the hook's return
 // value is the answer. Pass an empty function to remove it.

@@ -1,0 +1,423 @@
+// Whole runs of the repair tool over real files: what the master and OLD.barx hold afterwards
+// and which end box the user sees, for sound, damaged, missing, held and failing masters.
+#include "TrimTesting.h"
+#include "FileFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class TrimRunTest : public ::testing::Test {
+protected:
+    TrimRunTest() : home("trim-run") { home.nameMaster(home.masterPath()); }
+
+    // A master of `count` rows (every `emptyEvery`th one with an empty field), then `deleted`
+    // of them gone.
+    void makeSample(int count, int deleted = 0, int emptyEvery = 3)
+    {
+        std::vector<BuzaiRow> rows;
+        for (int i = 1; i <= count; ++i) {
+            BuzaiRow row = fullRow(4, i);
+            if (i % emptyEvery == 0)
+                row.remove("Memo");
+            rows.push_back(row);
+        }
+        makeMaster(home.masterPath(), rows);
+        if (deleted > 0) {
+            Database db = Database::Open(home.masterPath());
+            db.Execute("DELETE FROM Buzai WHERE Code <= ?", {deleted});
+        }
+    }
+    void fillEveryField() { Database::Open(home.masterPath()).Execute("UPDATE Buzai SET Memo = ''"); }
+    std::set<int> codesIn(const QString &path)
+    {
+        std::set<int> codes;
+        for (const BuzaiRow &row : readRows(path))
+            codes.insert(row["Code"].toInt());
+        return codes;
+    }
+    void writeOlderCopy() { writeBytes(home.backupPath(), "an older copy"); }
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+    }
+    // Only the files the run is meant to leave: no temporary file of its own.
+    QStringList leftInStandard() { return filesIn(home.standPath()); }
+
+    TrimHome home;
+    FakeTrimView view;
+};
+
+TEST_F(TrimRunTest, ASoundMasterIsCompactedAndFilledAndItsRepairedFileKeptAsOldBarx)
+{
+    makeSample(300, 200);
+    const qint64 uncompacted = QFileInfo(home.masterPath()).size();
+    TrimBoxes boxes;
+    EXPECT_EQ(RepairRun(view), TrimOutcome::Completed);
+    EXPECT_EQ(boxes.endText(), TrimText::Finished);
+    EXPECT_EQ(boxes.boxes.back().buttons, Vb::OKOnly);
+    EXPECT_EQ(boxes.boxes.front().prompt, TrimText::Confirm);
+    EXPECT_EQ(boxes.boxes.front().buttons, Vb::OKCancel);
+    EXPECT_EQ(boxes.errorBoxes(), 0);
+
+    EXPECT_LT(QFileInfo(home.masterPath()).size(), uncompacted);
+    EXPECT_EQ(QFileInfo(home.backupPath()).size(), uncompacted);
+    const std::vector<BuzaiRow> master = readRows(home.masterPath());
+    const std::vector<BuzaiRow> backup = readRows(home.backupPath());
+    ASSERT_EQ(master.size(), 100u);
+    ASSERT_EQ(backup.size(), 100u);
+    EXPECT_TRUE(backup[0]["Memo"].isNull());   // Code 201: the copy is taken before the check
+    EXPECT_EQ(master[0]["Memo"], FieldValue(QString("")));
+    EXPECT_EQ(master[1], backup[1]);
+    EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+    // The main program takes the result as its material master.
+    EXPECT_NO_THROW(OpenBuzaiDB(home.masterPath()));
+    EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai").toInt(), 100);
+    BuzaiDB.Close();
+}
+
+TEST_F(TrimRunTest, CancelOnTheConfirmationReadsAndTouchesNothing)
+{
+    makeSample(5);
+    writeOlderCopy();
+    const QByteArray master = fileBytes(home.masterPath());
+    StandPath = "/not/read/";
+    TrimBoxes boxes(Vb::Abort, Vb::Cancel);
+    EXPECT_EQ(RepairRun(view), TrimOutcome::Cancelled);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(StandPath, "/not/read/");
+    EXPECT_FALSE(view.busy);
+    EXPECT_TRUE(view.memos.isEmpty());
+    EXPECT_EQ(fileBytes(home.masterPath()), master);
+    EXPECT_EQ(fileBytes(home.backupPath()), "an older copy");
+}
+
+TEST_F(TrimRunTest, AMasterThatDoesNotExistLeavesTheOlderCopyAlone)
+{
+    writeOlderCopy();
+    TrimBoxes boxes(Vb::Ignore);
+    EXPECT_EQ(RepairRun(view), TrimOutcome::NotCompleted);
+    EXPECT_EQ(boxes.errorBoxes(), 1);
+    EXPECT_EQ(boxes.endText(), TrimText::NotCompleted);
+    EXPECT_FALSE(QFileInfo::exists(home.masterPath()));
+    EXPECT_EQ(fileBytes(home.backupPath()), "an older copy");
+}
+
+TEST_F(TrimRunTest, ASecondRunReplacesOldBarxWithTheNewlyRepairedFile)
+{
+    makeSample(6);
+    TrimBoxes boxes;
+    ASSERT_EQ(RepairRun(view), TrimOutcome::Completed);
+    EXPECT_TRUE(readRows(home.backupPath())[2]["Memo"].isNull());
+    FakeTrimView second;
+    ASSERT_EQ(RepairRun(second), TrimOutcome::Completed);
+    EXPECT_EQ(readRows(home.backupPath())[2]["Memo"], FieldValue(QString("")));
+    EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+}
+
+// --- a master held by another process ------------------------------------------------------------
+
+// A child process that holds the file for exclusive use until it is told to let go.
+class Holder {
+public:
+    explicit Holder(const QString &path)
+    {
+        int toChild[2], fromChild[2];
+        EXPECT_EQ(pipe(toChild), 0);
+        EXPECT_EQ(pipe(fromChild), 0);
+        m_pid = fork();
+        if (m_pid == 0) {
+            char c = 0;
+            try {
+                Database held = Database::Open(path, Database::Mode::Exclusive);
+                c = 1;
+                (void)!write(fromChild[1], &c, 1);
+                (void)!read(toChild[0], &c, 1);
+            } catch (...) {
+                (void)!write(fromChild[1], &c, 1);
+            }
+            _exit(0);
+        }
+        m_release = toChild[1];
+        char c = 0;
+        EXPECT_EQ(read(fromChild[0], &c, 1), 1);
+        EXPECT_EQ(c, 1);
+        close(toChild[0]);
+        close(fromChild[0]);
+        close(fromChild[1]);
+    }
+    ~Holder() { release(); }
+    void release()
+    {
+        if (m_pid <= 0)
+            return;
+        const char c = 0;
+        (void)!write(m_release, &c, 1);
+        close(m_release);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_release = -1;
+};
+
+TEST_F(TrimRunTest, AMasterHeldElsewhereCompletesOnRetryAfterTheHolderLetGo)
+{
+    makeSample(6);
+    Holder holder(home.masterPath());
+    TrimBoxes boxes;
+    std::vector<int> errors;
+    boxes.answer = [&](const MsgBoxCall &box) {
+        if ((box.buttons & 7) != Vb::AbortRetryIgnore)
+            return Vb::OK;
+        errors.push_back(box.buttons);
+        holder.release();
+        return Vb::Retry;
+    };
+    EXPECT_EQ(RepairRun(view), TrimOutcome::Completed);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(boxes.endText(), TrimText::Finished);
+    EXPECT_TRUE(QFileInfo::exists(home.backupPath()));
+    EXPECT_EQ(readRows(home.masterPath())[2]["Memo"], FieldValue(QString("")));
+}
+
+TEST_F(TrimRunTest, AbortOnAMasterHeldElsewhereTouchesNothing)
+{
+    makeSample(6);
+    const QByteArray master = fileBytes(home.masterPath());
+    Holder holder(home.masterPath());
+    TrimBoxes boxes(Vb::Abort);
+    EXPECT_EQ(RepairRun(view), TrimOutcome::Ended);
+    ASSERT_EQ(boxes.errorBoxes(), 1);
+    EXPECT_EQ(boxes.boxes[1].buttons & 7, Vb::AbortRetryIgnore);
+    EXPECT_EQ(boxes.endText(), "");
+    holder.release();
+    EXPECT_EQ(fileBytes(home.masterPath()), master);
+    EXPECT_FALSE(QFileInfo::exists(home.backupPath()));
+}
+
+// --- damaged masters -------------------------------------------------------------------------------
+
+// The Codes of the rows that a lookup by row number in the file still returns whole.
+std::set<int> codesALookupStillReturns(const QString &path, int highestRowId)
+{
+    std::set<int> codes;
+    Database db = Database::Open(path, Database::Mode::Shared);
+    int code = 0;
+    while (db.fields("Buzai")[code].name != "Code")
+        ++code;
+    for (int id = 1; id <= highestRowId; ++id) {
+        try {
+            db.ForEachRow("SELECT * FROM Buzai WHERE rowid = ?", {id},
+                          [&](const std::vector<FieldValue> &row) { codes.insert(row[size_t(code)].toInt()); });
+        } catch (const VbError &) {
+        }
+    }
+    return codes;
+}
+
+TEST_F(TrimRunTest, ADataPageOverwrittenWithGarbageIsSalvaged)
+{
+    makeSample(600);
+    const qint64 pages = QFileInfo(home.masterPath()).size() / 4096;
+    {
+        QFile f(home.masterPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((pages / 2) * 4096);
+        QByteArray garbage(4096, Qt::Uninitialized);
+        QRandomGenerator rng(21);
+        for (char &c : garbage)
+            c = char(rng.bounded(256));
+        f.write(garbage);
+    }
+    const std::set<int> readable = codesALookupStillReturns(home.masterPath(), 600);
+    ASSERT_LT(readable.size(), 600u);
+    ASSERT_GT(readable.size(), 500u);
+
+    TrimBoxes boxes;
+    EXPECT_EQ(RepairRun(view), TrimOutcome::Completed);
+    EXPECT_EQ(boxes.errorBoxes(), 0);
+    EXPECT_EQ(codesIn(home.masterPath()), readable);
+    EXPECT_EQ(codesIn(home.backupPath()), readable);
+    EXPECT_TRUE(Database::Open(home.masterPath(), Database::Mode::Shared).IntegrityCheck().isEmpty());
+    EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+}
+
+TEST_F(TrimRunTest, AFileThatCannotBeReadAsAMasterIsLeftByteForByte)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> spoil;
+    };
+    const Case cases[] = {
+        {"header page destroyed",
+         [](const QString &path) {
+             QFile f(path);
+             f.open(QIODevice::ReadWrite);
+             f.write(QByteArray(100, '\x5a'));
+         }},
+        {"random bytes",
+         [](const QString &path) {
+             QByteArray bytes(8192, Qt::Uninitialized);
+             QRandomGenerator rng(7);
+             for (char &c : bytes)
+                 c = char(rng.bounded(256));
+             writeBytes(path, bytes);
+         }},
+        {"another program's database",
+         [](const QString &path) {
+             QFile::remove(path);
+             sqlite3 *db = nullptr;
+             sqlite3_open(path.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE Buzai (Kubun INTEGER); INSERT INTO Buzai VALUES (4);", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeSample(50);
+        c.spoil(home.masterPath());
+        writeOlderCopy();
+        const QByteArray master = fileBytes(home.masterPath());
+        TrimBoxes boxes(Vb::Ignore);
+        FakeTrimView run;
+        EXPECT_EQ(RepairRun(run), TrimOutcome::NotCompleted);
+        EXPECT_EQ(boxes.errorBoxes(), 1);
+        EXPECT_EQ(boxes.endText(), TrimText::NotCompleted);
+        EXPECT_EQ(fileBytes(home.masterPath()), master);
+        EXPECT_EQ(fileBytes(home.backupPath()), "an older copy");
+        EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+        QFile::remove(home.masterPath());
+    }
+}
+
+// --- failures of the later steps -------------------------------------------------------------------
+
+TEST_F(TrimRunTest, AFailedStepLeavesTheMasterAsItWasAndTellsTheRunIsNotComplete)
+{
+    struct Case {
+        TrimStep step;
+        int error;
+        int answer;
+        TrimOutcome outcome;
+        bool backupWritten;
+    };
+    const Case cases[] = {
+        {TrimStep::Compact, VbErr::DiskFull, Vb::OK, TrimOutcome::Ended, true},   // an OK-only box ends the run
+        {TrimStep::Compact, VbErr::DeviceIo, Vb::Ignore, TrimOutcome::NotCompleted, true},
+        {TrimStep::Compact, VbErr::DeviceIo, Vb::Abort, TrimOutcome::Ended, true},
+        {TrimStep::Backup, VbErr::PermissionDenied, Vb::Ignore, TrimOutcome::Ended, false},   // no copy: stop
+        {TrimStep::Open, VbErr::PermissionDenied, Vb::Ignore, TrimOutcome::NotCompleted, true},
+        {TrimStep::CheckRow, VbErr::DeviceIo, Vb::Ignore, TrimOutcome::NotCompleted, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        SCOPED_TRACE(c.answer);
+        makeSample(30);
+        fillEveryField();   // the check then writes nothing, wherever it runs
+        const QByteArray master = fileBytes(home.masterPath());
+        TrimStepHookScope hook([&](TrimStep step) {
+            if (step == c.step)
+                throw VbError(c.error);
+        });
+        TrimBoxes boxes(c.answer);
+        FakeTrimView run;
+        EXPECT_EQ(RepairRun(run), c.outcome);
+        EXPECT_EQ(boxes.endText(), c.outcome == TrimOutcome::NotCompleted ? TrimText::NotCompleted : "");
+        if (c.step == TrimStep::Compact || c.step == TrimStep::Backup) {
+            EXPECT_EQ(fileBytes(home.masterPath()), master);
+        }
+        EXPECT_EQ(QFileInfo::exists(home.backupPath()), c.backupWritten);
+        EXPECT_EQ(leftInStandard().size(), c.backupWritten ? 3 : 2);
+        QFile::remove(home.masterPath());
+        QFile::remove(home.backupPath());
+    }
+}
+
+TEST_F(TrimRunTest, ACompactionThatRunsOutOfRoomLeavesTheMasterAndNoTemporaryFile)
+{
+    makeSample(600);
+    fillEveryField();
+    const QByteArray master = fileBytes(home.masterPath());
+    ASSERT_GT(master.size(), 100000);
+    std::optional<FileSizeLimit> full;
+    TrimStepHookScope hook([&](TrimStep step) {
+        if (step == TrimStep::Compact)
+            full.emplace(rlim_t(32768));
+        else
+            full.reset();
+    });
+    TrimBoxes boxes(Vb::Ignore);
+    const TrimOutcome outcome = RepairRun(view);
+    EXPECT_NE(outcome, TrimOutcome::Completed);
+    EXPECT_EQ(boxes.errorBoxes(), 1);
+    EXPECT_EQ(fileBytes(home.masterPath()), master);
+    EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+}
+
+// --- the process killed at each step ----------------------------------------------------------------
+
+TEST_F(TrimRunTest, KilledAtAnyStepTheMasterIsAWholeDatabaseWithEveryRow)
+{
+    struct Case {
+        TrimStep step;
+        int occurrence;
+    };
+    const Case cases[] = {{TrimStep::Repair, 1}, {TrimStep::Backup, 1}, {TrimStep::Compact, 1},
+                          {TrimStep::Open, 1},   {TrimStep::CheckRow, 1}, {TrimStep::CheckRow, 1100},
+                          {TrimStep::EventsLetThrough, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        SCOPED_TRACE(c.occurrence);
+        makeSample(1300, 100, 1);
+        TrimBoxes boxes;
+        const pid_t child = fork();
+        if (child == 0) {
+            int seen = 0;
+            setTrimStepHook([&](TrimStep step) {
+                if (step == c.step && ++seen == c.occurrence)
+                    raise(SIGKILL);
+            });
+            FakeTrimView run;
+            RepairRun(run);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Database db = Database::Open(home.masterPath(), Database::Mode::Shared);
+        EXPECT_TRUE(db.IntegrityCheck().isEmpty());
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Buzai").toInt(), 1200);
+        if (c.step == TrimStep::CheckRow && c.occurrence > TrimRowsPerGroup) {
+            // Only the fills of the open group are lost.
+            EXPECT_EQ(db.Scalar("SELECT count(*) FROM Buzai WHERE Memo IS NOT NULL").toInt(), TrimRowsPerGroup);
+        }
+        db.Close();
+        if (QFileInfo::exists(home.backupPath())) {
+            Database copy = Database::Open(home.backupPath(), Database::Mode::Shared);
+            EXPECT_TRUE(copy.IntegrityCheck().isEmpty());
+            EXPECT_EQ(copy.Scalar("SELECT count(*) FROM Buzai").toInt(), 1200);
+        }
+        // A later run completes over whatever the killed one left.
+        FakeTrimView again;
+        EXPECT_EQ(RepairRun(again), TrimOutcome::Completed);
+        for (const QString &f : filesIn(home.standPath()))
+            QFile::remove(home.standPath() + f);
+        home.nameMaster(home.masterPath());
+    }
+}
+
+} // namespace
