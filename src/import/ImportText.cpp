@@ -24,6 +24,7 @@ std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader)
     const qsizetype textEnd = eot < 0 ? bytes.size() : eot;
     const qsizetype lastRead = bytes.size() - 1;
     std::vector<ImportLine> lines;
+    lines.reserve(size_t(bytes.first(textEnd).count('\n')) + 1);
     qsizetype at = 0;
     bool header = withHeader;
     if (header && textEnd == 0)
@@ -59,7 +60,7 @@ QString ImportFields::operator[](int n) const
     return n >= 1 && n <= m_fields.size() ? m_fields[n - 1] : QString();
 }
 
-QString FixedField(const QString &line, int start, int length)
+QStringView FixedField(QStringView line, int start, int length)
 {
     return line.mid(start - 1, length);
 }

@@ -36,5 +36,5 @@ private:
     QStringList m_fields;
 };
 
-// Characters start..start+length-1 (from 1) of a line; "" beyond its end.
-QString FixedField(const QString &line, int start, int length);
+// Characters start..start+length-1 (from 1) of a line; "" beyond its end. A view into the line.
+QStringView FixedField(QStringView line, int start, int length);

@@ -20,7 +20,7 @@ QString formatMessage(const QString &first, const QString &last)
 QString newBatch() { return Str(MakeAutoNo()); }
 
 // The unit text of a 漢字名称付き unit code; error 326 for a code without one.
-QString bukkaUnit(const QString &field)
+QString bukkaUnit(QStringView field)
 {
     const double n = Val(RTrim(field));
     if (n < 1 || n > 99 || n != std::floor(n) || !HasResString(200 + int(n)))
@@ -32,14 +32,15 @@ QString bukkaUnit(const QString &field)
 std::vector<ImportItemRecord> parseKeizai(QByteArrayView bytes, const QString &prefix, int classAt)
 {
     const std::vector<ImportLine> lines = ImportLines(bytes, true);
-    const QString batch = newBatch();
+    // One text for the whole file: every record shares it.
+    const QString topKey = prefix + newBatch();
     const int shift = classAt ? 24 : 0;
     std::vector<ImportItemRecord> records;
     records.reserve(lines.size());
     for (const ImportLine &line : lines) {
         ImportItemRecord r;
-        const QString code = FixedField(line.text, 1, 12);
-        r.keys = {prefix + batch, prefix + RTrim(FixedField(code, 1, 5)), prefix + RTrim(FixedField(code, 6, 4)),
+        const QString code = FixedField(line.text, 1, 12).toString();
+        r.keys = {topKey, prefix + RTrim(FixedField(code, 1, 5)), prefix + RTrim(FixedField(code, 6, 4)),
                   prefix + code};
         if (classAt)
             r.folderName = RTrim(FixedField(line.text, classAt, 24));
@@ -86,7 +87,7 @@ std::vector<ImportItemRecord> ParseBukkaTanka(QByteArrayView bytes)
     std::vector<ImportItemRecord> records;
     for (const ImportLine &line : ImportLines(bytes, true)) {
         ImportItemRecord r;
-        const QString code = FixedField(line.text, 1, 10);
+        const QString code = FixedField(line.text, 1, 10).toString();
         r.keys = {prefix + RTrim(FixedField(code, 1, 2)), prefix + RTrim(FixedField(code, 3, 2)),
                   prefix + RTrim(FixedField(code, 5, 2)), prefix + code};
         r.name = RTrim(FixedField(line.text, 11, 15));
@@ -108,7 +109,7 @@ std::vector<ImportFolderName> ParseBukkaBunrui(QByteArrayView bytes, int16_t lev
     for (const ImportLine &line : ImportLines(bytes, false)) {
         ImportFolderName r;
         for (int i = 0; i < level; ++i)
-            r.keys[size_t(i)] = QStringLiteral("C ") + FixedField(line.text, 1 + 2 * i, 2);
+            r.keys[size_t(i)] = QStringLiteral("C ") + FixedField(line.text, 1 + 2 * i, 2).toString();
         r.name = RTrim(FixedField(line.text, nameAt[level - 1], nameLength[level - 1]));
         r.position = line.position;
         records.push_back(std::move(r));
