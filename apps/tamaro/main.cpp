@@ -1,6 +1,7 @@
 #include "core/MdlMain.h"
 #include "estimate/documents/JisyaRefreshHooks.h"
 #include "estimate/window/frmMitu.h"
+#include "import/window/BuzaiImportCommands.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     CloseReasons::install();
     // The start menu and the command line open the real windows above the core library.
     InstallFrmBuzaiOpeners();
+    InstallBuzaiImportCommands();
     InstallFrmBuzaiFindOpeners();
     InstallFrmTaniOpeners();
     InstallFrmTankaExcOpeners();

@@ -5,11 +5,6 @@
 
 #include <QTabWidget>
 
-// Set to 1 once JisyaMidasiPage and JisyaKoumokuPage are part of the library: until then both
-// tabs hold an empty page and the frame's calls to them do nothing.
-#define TAMARO_JISYA_GRID_PAGES 0
-
-#if TAMARO_JISYA_GRID_PAGES
 #include "core/JisyaKoumokuPage.h"
 #include "core/JisyaMidasiPage.h"
 
@@ -17,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
-#endif
 
 namespace {
 // Puts the page into the tab in place of the empty page the frame made.
@@ -34,7 +28,6 @@ void replacePage(QTabWidget *tabs, int index, QWidget *pageWidget)
 
 void frmJisya::createGridPages()
 {
-#if TAMARO_JISYA_GRID_PAGES
     auto *midasi = new JisyaMidasiPage;
     midasi->setObjectName(QStringLiteral("page2"));
     replacePage(sstJisya, 2, midasi);
@@ -43,12 +36,7 @@ void frmJisya::createGridPages()
     m_midasi.load = [midasi] { midasi->ProcMidasi(); };
     m_midasi.commitPending = [midasi] { midasi->commitPending(); };
     m_midasi.storeToKankyo = [midasi] { midasi->storeToKankyo(); };
-    m_midasi.setTabStop = [midasi](bool flag) {
-        if (flag)
-            midasi->SetTabStopMidasi();
-        else
-            midasi->tdbgrdMidasi->setFocusPolicy(Qt::ClickFocus);
-    };
+    m_midasi.setTabStop = [midasi](bool flag) { midasi->SetTabStopMidasi(flag); };
     m_midasi.enter = [midasi] { midasi->focusGrid(); };
 
     auto *koumoku = new JisyaKoumokuPage;
@@ -59,23 +47,12 @@ void frmJisya::createGridPages()
     m_koumoku.commitPending = [koumoku] { koumoku->commitPending(); };
     m_koumoku.storeToKankyo = [koumoku] { koumoku->storeToKankyo(); };
     m_koumoku.setTabStop = [koumoku](bool flag) {
-        if (flag)
-            koumoku->SetTabStopKoumoku();
-        for (QWidget *control : {static_cast<QWidget *>(koumoku->tdbgrdKoumoku), static_cast<QWidget *>(koumoku->lstkoumoku),
-                                 static_cast<QWidget *>(koumoku->txtKoumoku), static_cast<QWidget *>(koumoku->cmdInsert),
-                                 static_cast<QWidget *>(koumoku->cmdDel), static_cast<QWidget *>(koumoku->cmdUpdate)})
-            control->setFocusPolicy(flag ? Qt::StrongFocus : Qt::ClickFocus);
-        // 変更 is the dialog's default button, and enabled, only while page 3 is shown.
-        koumoku->cmdUpdate->setEnabled(flag);
+        koumoku->SetTabStopKoumoku(flag);
+        // 変更 is the dialog's default button only while page 3 is shown.
         koumoku->cmdUpdate->setDefault(flag);
     };
     m_koumoku.enter = [koumoku] {
         if (koumoku->cmdUpdate->isEnabled())
             koumoku->cmdUpdate->click();
     };
-#else
-    (void)&replacePage;
-    m_midasi = {[] {}, [] {}, [] {}, [](bool) {}, [] {}};
-    m_koumoku = {[] {}, [] {}, [] {}, [](bool) {}, [] {}};
-#endif
 }

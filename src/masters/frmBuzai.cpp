@@ -9,6 +9,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "masters/BuzaiEditIcon.h"
+#include "masters/BuzaiImportHooks.h"
 #include "masters/CtrTani.h"
 #include "masters/TaniPickerPlace.h"
 #include "masters/clsBuzai.h"
@@ -368,7 +369,11 @@ void frmBuzai::Form_Load()
     InstallBuzaiJisyaHooks();
     InstallBuzaiCalcHooks();
     ErrorFlow flow;
-    flow.step([&] { mnuFileAddMatusita->setVisible(Kankyo.MatusitaAdd); })
+    flow.step([&] {
+        mnuFileAddMatusita->setVisible(Kankyo.MatusitaAdd);
+        // The window opens at the top level, where the 松下電工 items would have no folder.
+        mnuFileAddMatusita->setEnabled(false);
+    })
         && flow.step([&] { SetIcon(); })
         && flow.step([&] {
                QFont font = tdbgrdBuzai->font();
@@ -430,6 +435,7 @@ void frmBuzai::StartBuzai()
                for (int level = 1; level <= 4; ++level)
                    setLevelButtonPressed(level);
                setLevelButtonPressed(1);
+               mnuFileAddMatusita->setEnabled(false);
            })
         && flow.step([&] { DoEvents(); });
 }
@@ -614,9 +620,18 @@ void frmBuzai::Dispatch(BuzaiCommand command)
     case BuzaiCommand::EditPro:
         RunPropertiesCommand();
         break;
-    default:
-        // The import commands come with the import readers; until then they leave the master
-        // as it is.
+    case BuzaiCommand::FileAddDos1:
+    case BuzaiCommand::FileAddDos2:
+    case BuzaiCommand::FileAdd11:
+    case BuzaiCommand::FileAdd12:
+    case BuzaiCommand::FileAdd21:
+    case BuzaiCommand::FileAdd22Dai:
+    case BuzaiCommand::FileAdd22Tyuu:
+    case BuzaiCommand::FileAdd22Syou:
+    case BuzaiCommand::FileAddDenki:
+    case BuzaiCommand::FileAddMatusita:
+        if (BuzaiImportHooks::RunImport)
+            BuzaiImportHooks::RunImport(*this, command);
         break;
     }
     // The window may have closed under a command (the session ending during a dialog).

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -381,38 +382,92 @@ void VerUpDirectCode()
     migrateRows([](RowMigration &row) { row.fill(QStringLiteral("DirectCode"), FieldValue(QString())); });
 }
 
+namespace {
+// What a new row gets, field by field; the key fields are filled in per row.
+enum class NewValue : uint8_t { AutoNo, Code, Kubun, OyaNo, KanrenKbn, Text, Money, Number };
+struct NewField {
+    QString name;
+    NewValue value;
+};
+
+const std::vector<NewField> &newRowFields()
+{
+    static const std::vector<NewField> fields = [] {
+        std::vector<NewField> f;
+        const auto add = [&f](const QString &name, NewValue value) { f.push_back({name, value}); };
+        add(QStringLiteral("AutoNo"), NewValue::AutoNo);
+        add(QStringLiteral("Code"), NewValue::Code);
+        add(QStringLiteral("Kubun"), NewValue::Kubun);
+        add(QStringLiteral("OyaNo"), NewValue::OyaNo);
+        for (const char *name : {"DirectCode", "Name", "Kikaku", "Tani"})
+            add(QString::fromLatin1(name), NewValue::Text);
+        add(QStringLiteral("Kijun"), NewValue::Number);
+        add(QStringLiteral("Genka"), NewValue::Money);
+        for (int i = 0; i <= 9; ++i) {
+            for (const char *stem : {"Tanka", "Ritu", "Arari", "ArariRitu", "Kakari"})
+                add(QString::fromLatin1(stem) + QString::number(i), NewValue::Money);
+        }
+        for (int i = 0; i <= 4; ++i)
+            add(QStringLiteral("RituKubun%1").arg(i), NewValue::Number);
+        add(QStringLiteral("KeisanKbn"), NewValue::Number);
+        add(QStringLiteral("KanrenKbn"), NewValue::KanrenKbn);
+        for (const char *name : {"Bikou", "Memo", "DataCode"})
+            add(QString::fromLatin1(name), NewValue::Text);
+        for (const char *name : {"CompRituNo", "CompKakariNo", "CompAdd", "FolderNo"})
+            add(QString::fromLatin1(name), NewValue::Number);
+        add(QStringLiteral("CallNo"), NewValue::Text);
+        return f;
+    }();
+    return fields;
+}
+
+// Where each of those fields sits in a row of the set (-1: the table lacks it). Found again only
+// when the set's fields differ from the last set's: an import adds many rows through one set,
+// and looking every name up for each row cost more than storing the row.
+const std::vector<int> &newRowPlaces(const Recordset &rs)
+{
+    static thread_local QStringList names;
+    static thread_local std::vector<int> places;
+    const int count = rs.fieldCount();
+    bool same = names.size() == count;
+    for (int i = 0; same && i < count; ++i)
+        same = rs.fieldDef(i).name == names[i];
+    if (!same) {
+        names.clear();
+        for (int i = 0; i < count; ++i)
+            names << rs.fieldDef(i).name;
+        places.clear();
+        for (const NewField &f : newRowFields())
+            places.push_back(rs.fieldIndex(f.name));
+    }
+    return places;
+}
+}
+
 void SetNewBuzai(Recordset &rs, int32_t code, double parent, int16_t kind)
 {
-    const auto set = [&rs](QAnyStringView name, const FieldValue &value) {
-        const int index = rs.fieldIndex(name);
-        if (index >= 0)
-            runIgnoringErrors([&] { rs.setField(index, value); });
-    };
+    const std::vector<NewField> &fields = newRowFields();
+    const std::vector<int> &places = newRowPlaces(rs);
     const FieldValue empty{QString()};
     const FieldValue zero{Currency()};
-    runIgnoringErrors([&] { set("AutoNo", MakeAutoNo()); });
-    set("Code", code);
-    set("Kubun", kind);
-    set("OyaNo", parent);
-    for (const char *name : {"DirectCode", "Name", "Kikaku", "Tani"})
-        set(name, empty);
-    set("Kijun", 0);
-    set("Genka", zero);
-    static const QString priceFields[] = {QStringLiteral("Tanka"), QStringLiteral("Ritu"), QStringLiteral("Arari"),
-                                          QStringLiteral("ArariRitu"), QStringLiteral("Kakari")};
-    for (int i = 0; i <= 9; ++i) {
-        for (const QString &stem : priceFields)
-            set(stem + QString::number(i), zero);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (places[k] < 0)
+            continue;
+        try {
+            switch (fields[k].value) {
+            case NewValue::AutoNo: rs.setField(places[k], MakeAutoNo()); break;
+            case NewValue::Code: rs.setField(places[k], code); break;
+            case NewValue::Kubun:
+            case NewValue::KanrenKbn: rs.setField(places[k], kind); break;
+            case NewValue::OyaNo: rs.setField(places[k], parent); break;
+            case NewValue::Text: rs.setField(places[k], empty); break;
+            case NewValue::Money: rs.setField(places[k], zero); break;
+            case NewValue::Number: rs.setField(places[k], 0); break;
+            }
+        } catch (const VbError &) {
+            // Every error is skipped: the row keeps what it had in that field.
+        }
     }
-    for (int i = 0; i <= 4; ++i)
-        set(QStringLiteral("RituKubun%1").arg(i), 0);
-    set("KeisanKbn", 0);
-    set("KanrenKbn", kind);
-    for (const char *name : {"Bikou", "Memo", "DataCode"})
-        set(name, empty);
-    for (const char *name : {"CompRituNo", "CompKakariNo", "CompAdd", "FolderNo"})
-        set(name, 0);
-    set("CallNo", empty);
 }
 
 int16_t GetColIndex(const BuzaiColOrderTable &order, int16_t n)

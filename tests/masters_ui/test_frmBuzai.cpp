@@ -263,7 +263,8 @@ TEST_F(MaterialWindow, SettingsShowTheManufacturersImportAndTheSearch)
     frmBuzai *window = openFromMenu();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->mnuFileAddMatusita->isVisible());
-    EXPECT_TRUE(window->mnuFileAddMatusita->isEnabled());
+    // The window opens at the top level, where the import has no folder to file into.
+    EXPECT_FALSE(window->mnuFileAddMatusita->isEnabled());
     EXPECT_TRUE(window->mnuEditBuzaiFind->isVisible());
     EXPECT_TRUE(window->mnuEditBuzaiFindNothing->isVisible());
     EXPECT_FALSE(window->mnuEditBuzaiFindNothing->isEnabled());

@@ -1,0 +1,40 @@
+#pragma once
+// The reading rules every price-data file shares: Shift-JIS text read line by line, a header
+// line where the format has one, one record a line while the next read starts before the
+// file's last byte, blank lines skipped, 0x1A ending the text. Each line carries the read
+// position after it, which the progress bar shows.
+#include "platform/Currency.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+struct ImportLine {
+    QString text;
+    qint64 position = 0;   // 1-based position of the next read after this line
+};
+
+// The record lines of a file. withHeader: the first line is read and dropped; an empty file
+// is then error 62. Blank lines (empty or only blanks) are not records.
+std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader);
+
+// A number field as the publishers write it: blanks ignored, read up to the first character
+// that cannot continue a number, 0 when there is none; error 6 when too large for Currency.
+Currency ImportNumber(QStringView field);
+
+// The fields of a line cut at a separator; field n (from 1) of a line that does not reach it
+// is empty. Quotes do not protect a separator.
+class ImportFields {
+public:
+    ImportFields(const QString &line, QChar separator);
+    QString operator[](int n) const;   // n from 1
+
+private:
+    QStringList m_fields;
+};
+
+// Characters start..start+length-1 (from 1) of a line; "" beyond its end. A view into the line.
+QStringView FixedField(QStringView line, int start, int length);

@@ -1,0 +1,101 @@
+#include "import/OtherData.h"
+
+#include "core/shared/MdlGenral.h"
+#include "estimate/documents/mdlMituText.h"
+#include "import/ImportText.h"
+#include "platform/VbError.h"
+
+namespace {
+const QString CheckChosenFile = QStringLiteral("指定したファイルが間違っていないか確認してください。");
+
+const ImportReaderRules DenkiRules{
+    QStringLiteral("全日出版社電気データの形式が不正です。\r\r") + CheckChosenFile + u'\r',
+    ImportReaderRules::End::TopLevel};
+const ImportReaderRules MatusitaRules{
+    QStringLiteral("松下電工のタブ区切りテキストデータの形式が不正です。\r\r") + CheckChosenFile + u'\r',
+    ImportReaderRules::End::SameList};
+
+// Lines that name no product.
+const QString PictureCode = QStringLiteral("この品番は画像管理コードです。");
+
+class DenkiFormat : public ImportFormat {
+public:
+    void parse(QByteArrayView bytes) override { m_lines = ParseDenki(bytes); }
+    size_t recordCount() const override { return m_lines.size(); }
+    qint64 position(size_t i) const override { return m_lines[i].position; }
+    int16_t file(size_t i) override { return AddDenkiData(m_lines[i].record); }
+
+private:
+    std::vector<DenkiLine> m_lines;
+};
+
+// A 松下電工 price: the field less its last character (the yen sign), digit grouping allowed;
+// 0 for a field of 2 characters or fewer; error 13 when it is no number.
+Currency matusitaPrice(const QString &field)
+{
+    if (field.size() <= 2)
+        return Currency();
+    Currency price;
+    if (!ParseTextCurrency(field.chopped(1), price))
+        throw VbError(13);
+    return price;
+}
+}
+
+std::vector<DenkiLine> ParseDenki(QByteArrayView bytes)
+{
+    const QString prefix = QStringLiteral("E ");
+    std::vector<DenkiLine> lines;
+    for (const ImportLine &line : ImportLines(bytes, true)) {
+        const ImportFields f(line.text, u',');
+        DenkiLine d;
+        DenkiRecord &r = d.record;
+        // The item code is taken as it stands, quotes and all.
+        r.keys = {prefix + CutQuote(f[3]), prefix + CutQuote(f[5]), prefix + CutQuote(f[7]), prefix + f[1]};
+        r.names = {CutQuote(f[4]), CutQuote(f[6]), CutQuote(f[8])};
+        r.name = CutQuote(f[9]);
+        r.kikaku = CutQuote(f[10]);
+        r.bikou = CutQuote(f[11]);
+        r.unit = CutQuote(f[13]);
+        r.prices[0] = ImportNumber(f[14]);
+        for (int i = 1; i <= 9; ++i)
+            r.prices[size_t(i)] = ImportNumber(f[34 + i]);
+        r.labour = {ImportNumber(f[33]), ImportNumber(f[34])};
+        d.position = line.position;
+        lines.push_back(std::move(d));
+    }
+    return lines;
+}
+
+std::vector<ImportItemRecord> ParseMatusita(QByteArrayView bytes)
+{
+    std::vector<ImportItemRecord> records;
+    for (const ImportLine &line : ImportLines(bytes, true)) {
+        const ImportFields f(line.text, u'\t');
+        ImportItemRecord r;
+        r.position = line.position;
+        r.name = CutQuote(f[3]);
+        // Skipped, but the bar still moves over it: kept as a record that files nothing.
+        r.skipped = r.name == PictureCode;
+        if (!r.skipped) {
+            r.kikaku = CutQuote(f[2]);
+            r.keys[3] = QStringLiteral("G ") + r.kikaku;
+            r.price = matusitaPrice(f[4]);
+            r.unit = CutQuote(f[5]);
+        }
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+int16_t AddDenki(const QString &path)
+{
+    DenkiFormat format;
+    return ReadImportFile(path, format, DenkiRules);
+}
+
+int16_t AddMatusita(const QString &path, double parent)
+{
+    ItemImportFormat format(&ParseMatusita, ImportKind::Matusita, parent);
+    return ReadImportFile(path, format, MatusitaRules);
+}

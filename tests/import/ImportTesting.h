@@ -1,0 +1,152 @@
+#pragma once
+// What the import tests share: a fresh material master per test, fixture files written the
+// way the publishers write them (CP932, CR LF), the message boxes recorded, and a dump of the
+// whole master to compare before and after a run.
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "import/ImportHooks.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/MsgBox.h"
+#include "platform/SjisCodec.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+// The text padded with blanks (or cut) to exactly width characters.
+inline QString fixed(const QString &text, int width)
+{
+    return text.left(width).leftJustified(width, u' ');
+}
+inline QString fixed(const char *utf8, int width) { return fixed(QString::fromUtf8(utf8), width); }
+// Right-aligned in width characters, as the publishers write numbers.
+inline QString rightAligned(const char *text, int width)
+{
+    return QString::fromUtf8(text).rightJustified(width, u' ');
+}
+
+// The lines as a CP932 file with CR LF after each.
+inline QByteArray cp932Lines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += SjisCodec::encode(line) + "\r\n";
+    return bytes;
+}
+
+inline QString writeFixture(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+}
+
+// A row of the master as field name → value.
+using BuzaiRow = std::map<QString, FieldValue>;
+
+inline BuzaiRow rowOf(const Recordset &rs)
+{
+    BuzaiRow row;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        row[rs.fieldDef(i).name] = rs.field(i);
+    return row;
+}
+
+// Every row whose DataCode is the key, in table order.
+inline std::vector<BuzaiRow> rowsWithKey(const QString &key)
+{
+    std::vector<BuzaiRow> rows;
+    Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.field("DataCode").toString() == key)
+            rows.push_back(rowOf(rs));
+    }
+    return rows;
+}
+
+// The one row with that key (a failure when there is none or more).
+inline BuzaiRow rowWithKey(const QString &key)
+{
+    const std::vector<BuzaiRow> rows = rowsWithKey(key);
+    EXPECT_EQ(rows.size(), 1u) << key.toStdString();
+    return rows.empty() ? BuzaiRow{} : rows.front();
+}
+
+inline int rowCount()
+{
+    return BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai")).toInt();
+}
+
+// Every field of every row, in table order.
+inline QStringList dumpMaster()
+{
+    QStringList dump;
+    Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList fields;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            fields << rs.field(i).toString();
+        dump << fields.join(u'|');
+    }
+    return dump;
+}
+
+inline QString text(const BuzaiRow &row, const char *field) { return row.at(QString::fromLatin1(field)).toString(); }
+inline double number(const BuzaiRow &row, const char *field) { return row.at(QString::fromLatin1(field)).toDouble(); }
+
+// A fresh master open in BuzaiDB, default settings, the boxes recorded (answered OK).
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())) + u'/';
+        SetJisyaDefault();
+        SetKankyoDefault();
+        Jisya.HasuuMarume = 1;
+        Kankyo.ColKeta[8] = 2;
+        Kankyo.ColKeta[12] = 2;
+        BuzaiDB.Close();
+        MakeBuzaiDB(folder + QStringLiteral("Buzai.barx"));
+        boxes.clear();
+        setMsgBoxHook([this](const MsgBoxCall &call) {
+            boxes.push_back(call);
+            return Vb::OK;
+        });
+    }
+    void TearDown() override
+    {
+        setMsgBoxHook({});
+        ImportHooks::ProgressMax = {};
+        ImportHooks::ProgressValue = {};
+        ImportHooks::StopWaiting = {};
+        ImportHooks::ConverterRunning = {};
+        BuzaiDB.Close();
+    }
+
+    QString write(const char *name, const QByteArray &bytes)
+    {
+        return writeFixture(folder, QString::fromUtf8(name), bytes);
+    }
+
+    // A folder or item added by hand; its AutoNo.
+    double addRow(int code, double parent, int16_t kubun, const char *name)
+    {
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE Kubun = 999"));
+        rs.AddNew();
+        SetNewBuzai(rs, code, parent, kubun);
+        rs.setField("Name", QString::fromUtf8(name));
+        const double autoNo = rs.field("AutoNo").toDouble();
+        rs.Update();
+        return autoNo;
+    }
+
+    QString folder;
+    std::vector<MsgBoxCall> boxes;
+};

@@ -1,0 +1,236 @@
+// The publishers' fixed-length files, read through their readers into a fresh master, and the
+// reading rules they share (header, blank lines, end-of-file mark, progress, messages).
+#include "import/PriceFiles.h"
+
+#include "ImportTesting.h"
+
+namespace {
+
+const QString KeizaiTankaMessage = QStringLiteral(
+    "経済調査会単価ﾃﾞｰﾀの形式が不正です。\r\rファイルや形式が間違っていないか確認してください。\r"
+    "形式は、名称付き単価フロッピー(規格名称日本語）の固定長です。\r");
+const QString KeizaiSekouMessage = QStringLiteral(
+    "経済調査会施工単価ﾃﾞｰﾀの形式が不正です。\r\rファイルや形式が間違っていないか確認してください。\r"
+    "形式は、施工単価フロッピー(規格名称日本語）の固定長です。\r");
+const QString BukkaTankaMessage = QStringLiteral(
+    "建設物価調査会　単価ﾃﾞｰﾀの形式が不正です。\r\rファイルや形式が間違っていないか確認してください。\r"
+    "形式は、標準の漢字名称付きフロッピーの固定長です。\r");
+
+// A 名称付き単価 line: code, name, spec, price field (10), two blanks, unit.
+QString tankaLine(const char *code, const char *name, const char *spec, const char *price, const char *unit)
+{
+    return fixed(code, 12) + fixed(name, 24) + fixed(spec, 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed(unit, 4);
+}
+// A 施工単価 line: code, class name, name, spec, price field (10), two blanks, unit.
+QString sekouLine(const char *code, const char *className, const char *name, const char *price)
+{
+    return fixed(code, 12) + fixed(className, 24) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("m", 4);
+}
+// A 漢字名称付き line: code (10), name (15), spec (15), 3 blanks, unit code (2), 6 blanks, price (11).
+QString bukkaLine(const char *code, const char *name, const char *unit, const char *price)
+{
+    return fixed(code, 10) + fixed(name, 15) + fixed("", 15) + fixed("", 3) + fixed(unit, 2) + fixed("", 6) + rightAligned(price, 11);
+}
+const QString Header = QStringLiteral("HEADER");
+
+using PublisherFiles = ImportTest;
+
+TEST_F(PublisherFiles, AKeizaiItemLineFilesItsFolderChain)
+{
+    const QString path = write("tanka.dat", cp932Lines({Header, tankaLine("123456789012", "異形棒鋼", "SD295A D10", "155", "ｔ")}));
+    ASSERT_EQ(AddKeizaiTanka(path), 0);
+    EXPECT_TRUE(boxes.empty());
+    const BuzaiRow item = rowWithKey(QStringLiteral("A 123456789012"));
+    EXPECT_EQ(text(item, "DirectCode"), QStringLiteral("123456789012"));
+    EXPECT_EQ(text(item, "Memo"), QStringLiteral("123456789012"));
+    EXPECT_EQ(text(item, "Name"), QStringLiteral("異形棒鋼"));
+    EXPECT_EQ(text(item, "Kikaku"), QStringLiteral("SD295A D10"));
+    EXPECT_EQ(text(item, "Tani"), QStringLiteral("ｔ"));
+    EXPECT_EQ(number(item, "Tanka0"), 15.5);
+    EXPECT_EQ(number(item, "Arari0"), 15.5);
+    EXPECT_EQ(number(item, "ArariRitu0"), 100);
+    EXPECT_EQ(number(item, "Ritu0"), 0);
+    EXPECT_EQ(number(item, "Genka"), 0);
+    EXPECT_EQ(number(item, "Kubun"), 4);
+    EXPECT_EQ(number(item, "Code"), 1);
+    const BuzaiRow tyuu = rowWithKey(QStringLiteral("A 12345"));
+    EXPECT_EQ(text(tyuu, "Name"), QString());
+    EXPECT_EQ(text(tyuu, "Memo"), QStringLiteral("12345"));
+    EXPECT_EQ(number(tyuu, "FolderNo"), 1);
+    EXPECT_EQ(number(item, "OyaNo"), number(rowWithKey(QStringLiteral("A 6789")), "AutoNo"));
+    Recordset top = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE Kubun = 1"));
+    ASSERT_EQ(top.RecordCount(), 1);
+    EXPECT_EQ(top.field("Name").toString(), QStringLiteral("経済調査会　資材単価ﾃﾞｰﾀ"));
+    // The batch number keeps its leading blank: "A " and " 1…".
+    EXPECT_TRUE(top.field("DataCode").toString().startsWith(QStringLiteral("A  1")));
+    EXPECT_EQ(number(tyuu, "OyaNo"), top.field("AutoNo").toDouble());
+}
+
+TEST_F(PublisherFiles, EachKeizaiImportMakesItsOwnTopFolder)
+{
+    const QString tanka = write("tanka.dat", cp932Lines({Header, tankaLine("123456789012", "a", "", "", "m")}));
+    const QString sekou = write("sekou.dat", cp932Lines({Header, sekouLine("111112222333", "土工", "掘削", "100")}));
+    for (const QString &path : {tanka, tanka})
+        ASSERT_EQ(AddKeizaiTanka(path), 0);
+    for (const QString &path : {sekou, sekou})
+        ASSERT_EQ(AddKeizaiSekou(path), 0);
+    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai WHERE Kubun = 1")).toInt(), 4);
+    // A price field of blanks is 0.
+    EXPECT_EQ(number(rowsWithKey(QStringLiteral("A 123456789012")).front(), "Tanka0"), 0);
+}
+
+TEST_F(PublisherFiles, SekouItemsHangUnderTheClassOfTheirFirstLine)
+{
+    const QString path = write("sekou.dat", cp932Lines({Header, sekouLine("111112222333", "土工", "掘削", "100"),
+                                                        sekouLine("111119999444", "別名", "埋戻し", "200")}));
+    ASSERT_EQ(AddKeizaiSekou(path), 0);
+    const BuzaiRow cls = rowWithKey(QStringLiteral("B 11111"));
+    EXPECT_EQ(text(cls, "Name"), QStringLiteral("土工"));
+    EXPECT_EQ(number(cls, "FolderNo"), 2);
+    for (const char *key : {"B 111112222333", "B 111119999444"})
+        EXPECT_EQ(number(rowWithKey(QString::fromLatin1(key)), "OyaNo"), number(cls, "AutoNo"));
+    EXPECT_EQ(number(rowWithKey(QStringLiteral("B 111119999444")), "Tanka0"), 20);
+    EXPECT_EQ(rowCount(), 4);
+}
+
+TEST_F(PublisherFiles, BukkaImportedAgainOverwritesItsItems)
+{
+    ASSERT_EQ(AddBukkaTanka(write("a.dat", cp932Lines({Header, bukkaLine("0102030001", "合板", "11", "155")}))), 0);
+    const BuzaiRow item = rowWithKey(QStringLiteral("C 0102030001"));
+    EXPECT_EQ(text(item, "Tani"), QStringLiteral("㎡"));
+    EXPECT_EQ(number(item, "Tanka0"), 1.55);
+    for (const char *key : {"C 01", "C 02", "C 03"}) {
+        const BuzaiRow folder = rowWithKey(QString::fromLatin1(key));
+        EXPECT_EQ(text(folder, "Name"), QString::fromLatin1(key).mid(2));
+        EXPECT_EQ(number(folder, "FolderNo"), 3);
+    }
+    const int rows = rowCount();
+    ASSERT_EQ(AddBukkaTanka(write("b.dat", cp932Lines({Header, bukkaLine("0102030001", "合板", "11", "200")}))), 0);
+    EXPECT_EQ(rowCount(), rows);
+    EXPECT_EQ(number(rowWithKey(QStringLiteral("C 0102030001")), "Tanka0"), 2);
+}
+
+TEST_F(PublisherFiles, BukkaUnitCodes)
+{
+    const struct {
+        const char *code;
+        const char *unit;   // nullptr: no such unit, the file is refused
+    } cases[] = {{"01", "Ｋｇ"}, {"26", "\xee\x80\x80"}, {"99", "％"}, {" 5", "ｍ"}, {"04", nullptr}, {"10", nullptr},
+                 {"  ", nullptr}, {"AB", nullptr}, {"-1", nullptr}, {"00", nullptr}};
+    for (const auto &c : cases) {
+        boxes.clear();
+        const QStringList before = dumpMaster();
+        const QString path = write("u.dat", cp932Lines({Header, bukkaLine("0102030001", "x", "11", "1"),
+                                                        bukkaLine("0102030002", "y", c.code, "1")}));
+        if (c.unit) {
+            EXPECT_EQ(AddBukkaTanka(path), 0) << c.code;
+            EXPECT_EQ(text(rowWithKey(QStringLiteral("C 0102030002")), "Tani"), QString::fromUtf8(c.unit)) << c.code;
+        } else {
+            EXPECT_EQ(AddBukkaTanka(path), -1) << c.code;
+            ASSERT_EQ(boxes.size(), 1u) << c.code;
+            EXPECT_EQ(boxes[0].prompt, BukkaTankaMessage);
+            EXPECT_EQ(boxes[0].buttons, Vb::OKOnly | Vb::Critical);
+            EXPECT_EQ(dumpMaster(), before) << c.code;
+        }
+    }
+}
+
+TEST_F(PublisherFiles, ClassMasterNamesTheFoldersOfItsLevel)
+{
+    ASSERT_EQ(AddBukkaTanka(write("a.dat", cp932Lines({Header, bukkaLine("0102030001", "合板", "11", "1")}))), 0);
+    ASSERT_EQ(AddBukkaBunrui(write("dai.dat", cp932Lines({QStringLiteral("01電気設備"), QStringLiteral("99どこにもない")})), 1), 0);
+    ASSERT_EQ(AddBukkaBunrui(write("tyuu.dat", cp932Lines({QStringLiteral("0102幹線")})), 2), 0);
+    ASSERT_EQ(AddBukkaBunrui(write("syou.dat", cp932Lines({QStringLiteral("010203ケーブル")})), 3), 0);
+    const struct {
+        const char *key, *name;
+    } folders[] = {{"C 01", "電気設備"}, {"C 02", "幹線"}, {"C 03", "ケーブル"}};
+    for (const auto &f : folders) {
+        const BuzaiRow row = rowWithKey(QString::fromLatin1(f.key));
+        EXPECT_EQ(text(row, "Name"), QString::fromUtf8(f.name));
+        EXPECT_EQ(text(row, "DirectCode"), QString::fromLatin1(f.key).mid(2));
+        EXPECT_EQ(text(row, "Memo"), QString::fromLatin1(f.key).mid(2));
+        EXPECT_EQ(number(row, "FolderNo"), 3);
+    }
+    EXPECT_EQ(rowCount(), 4);
+    // A 中分類 file read as 大分類 takes its first two characters as a level-1 code.
+    ASSERT_EQ(AddBukkaBunrui(write("wrong.dat", cp932Lines({QStringLiteral("0102幹線")})), 1), 0);
+    EXPECT_EQ(text(rowWithKey(QStringLiteral("C 01")), "Name"), QStringLiteral("02幹線"));
+}
+
+TEST_F(PublisherFiles, DamagedFilesLeaveTheMasterAsItWas)
+{
+    ASSERT_EQ(AddBukkaTanka(write("a.dat", cp932Lines({Header, bukkaLine("0102030001", "合板", "11", "1")}))), 0);
+    const QStringList before = dumpMaster();
+    const QString bigPrice = write("big.dat", cp932Lines({Header, tankaLine("123456789012", "a", "", "1", "m"),
+                                                          tankaLine("123456789013", "b", "", "1E300", "m")}));
+    const QString empty = write("empty.dat", QByteArray());
+    const QString unit04 = write("u.dat", cp932Lines({Header, bukkaLine("0102030002", "x", "11", "1"),
+                                                      bukkaLine("0102030003", "y", "04", "1")}));
+    const QString missing = folder + QStringLiteral("missing.dat");
+    const struct {
+        std::function<int16_t()> read;
+        QString message;
+    } cases[] = {
+        {[&] { return AddKeizaiTanka(bigPrice); }, KeizaiTankaMessage},
+        {[&] { return AddKeizaiSekou(empty); }, KeizaiSekouMessage},
+        {[&] { return AddBukkaTanka(unit04); }, BukkaTankaMessage},
+        {[&] { return AddBukkaBunrui(missing, 2); },
+         QStringLiteral("建設物価調査会 中分類データの形式が不正です。\r\rファイルや形式が間違っていないか確認してください。\r"
+                        "形式は固定長です。また大中小が間違っていても読込めません。\r")},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        EXPECT_EQ(c.read(), -1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].prompt, c.message);
+        EXPECT_EQ(boxes[0].buttons, Vb::OKOnly | Vb::Critical);
+        EXPECT_EQ(dumpMaster(), before);
+    }
+}
+
+TEST_F(PublisherFiles, WhatIsNoRecord)
+{
+    const QByteArray line = cp932Lines({bukkaLine("0102030001", "x", "11", "1")});
+    const QByteArray other = cp932Lines({bukkaLine("0102030002", "x", "11", "1")});
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int16_t result;
+        int items;
+    } cases[] = {
+        {"header only", cp932Lines({Header}), 0, 0},
+        {"header without line end", SjisCodec::encode(Header), 0, 0},
+        {"trailing blank lines", cp932Lines({Header}) + line + "\r\n   \r\n", 0, 1},
+        {"end-of-file mark", cp932Lines({Header}) + line + "\x1A", 0, 1},
+        {"text after the mark", cp932Lines({Header}) + line + "\x1A" + line, 0, 1},
+        {"a last single byte", cp932Lines({Header}) + line + "0", 0, 1},
+        {"lone LF and CR line ends", SjisCodec::encode(Header) + "\n" + line.chopped(2) + "\r" + other, 0, 2},
+        {"empty", QByteArray(), -1, 0},
+        {"only the mark", QByteArray("\x1A"), -1, 0},
+    };
+    for (const auto &c : cases) {
+        BuzaiDB.Execute(QStringLiteral("DELETE FROM Buzai"));
+        boxes.clear();
+        EXPECT_EQ(AddBukkaTanka(write("c.dat", c.bytes)), c.result) << c.what;
+        EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai WHERE Kubun = 4")).toInt(), c.items) << c.what;
+        EXPECT_EQ(boxes.size(), c.result ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(PublisherFiles, TheBarRunsToTheFileLengthPlusOne)
+{
+    const QByteArray bytes = cp932Lines({Header, bukkaLine("0102030001", "x", "11", "1"), QString(),
+                                         bukkaLine("0102030002", "y", "11", "1")});
+    qint64 maximum = 0;
+    std::vector<qint64> values;
+    ImportHooks::ProgressMax = [&](qint64 m) { maximum = m; };
+    ImportHooks::ProgressValue = [&](qint64 v) { values.push_back(v); };
+    ASSERT_EQ(AddBukkaTanka(write("p.dat", bytes)), 0);
+    EXPECT_EQ(maximum, bytes.size() + 1);
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(values.back(), bytes.size() + 1);
+    EXPECT_LE(values.front(), maximum);
+}
+
+}
