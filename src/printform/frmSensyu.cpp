@@ -1,0 +1,4 @@
+// Opens nothing until the dialog is built.
+#include "printform/PrnFormDialogs.h"
+
+void ShowFrmSensyu() {}
