@@ -1,0 +1,127 @@
+#pragma once
+// The print-form designer (印刷形式): one MDI child of the estimate window per open print form.
+// Its canvas shows the sheet of paper at the form's zoom with every object, picture, line and
+// detail table where it prints, painted from the same display-list items the print engine puts
+// on its pages. The object and line boxes are plain records the canvas paints and hit-tests,
+// numbered as the form numbers its objects (0-39) and lines (0-39); the handles keep their
+// numbers 0-7 (object) and 10-13 (line ends).
+//
+// Everything the designer needs of the estimate window goes through PrnFormMituHooks.
+#include "printform/PrnBoxGeometry.h"
+#include "printform/PrnDesignState.h"
+#include "printform/mdlPrnForm.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class ClsGeneral;
+class QScrollArea;
+class QToolBar;
+class TextMeasurer;
+class frmPrnForm;
+
+// The box of one object (pic0-pic39): where it shows on the canvas, in canvas twips.
+class clsMovePic {
+public:
+    int Index = 0;
+    PrnBox box;
+    bool Visible = false;
+    bool Enabled = true;
+    bool Bordered = false;   // the selection border (SelectOn)
+
+    // The box taken from its record at the window's zoom and shown.
+    void SetChar(const frmPrnForm &owner);
+    void SelectOn() { Bordered = true; }
+    void SelectOff() { Bordered = false; }
+    // The box hidden and its record cleared.
+    void Delete(frmPrnForm &owner);
+};
+
+// The box of one line (pline0-pline39).
+class clsMoveLine {
+public:
+    int Index = 0;
+    PrnBox box;
+    bool Visible = false;
+    bool Enabled = true;
+    bool Blue = false;       // the selected look (SelectOn)
+
+    void SetChar(const frmPrnForm &owner);
+    void SelectOn() { Blue = true; }
+    void SelectOff() { Blue = false; }
+    void Delete(frmPrnForm &owner);
+};
+
+class frmPrnForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmPrnForm(int16_t slot, QWidget *parent = nullptr);
+    ~frmPrnForm() override;
+
+    // The slot of the print form in PrnFormSlots (0 without a Tag).
+    int16_t slot() const;
+    PrnFormData &form() const;
+    float z() const;
+
+    // The window's load: toolbar, boxes, lists, zoom 75, canvas. The estimate window is
+    // disabled while it runs and enabled again at its end, also when a step fails.
+    void Form_Load();
+    // The canvas laid out for the form's paper at its zoom, scrolled to the top left, redrawn.
+    void SetFormSize();
+    // The snap grid shown when the Grid button is pressed.
+    void SetGrid();
+    // Every object and line taken afresh from its record (placeholders expanded again).
+    void SetAllyouso();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Resize();
+
+    // Screen twips of one canvas pixel (1440 / logical dpi).
+    double twipsPerPixel() const;
+
+    QString Tag;
+    PrnDesignState st;
+    bool GridPressed = false;
+    std::array<clsMovePic, PrnMojiCount> pic;
+    std::array<clsMoveLine, PrnLineCount> pline;
+    // The handles shown: index 0-7 / 10-13 → their box; empty when hidden.
+    std::map<int, PrnBox> PicSize;
+
+    QToolBar *tbPform = nullptr;
+    QScrollArea *scrForm = nullptr;   // the viewport below the toolbar
+    QWidget *picBack = nullptr;       // the scrollable area
+    QWidget *picForm = nullptr;       // the canvas: the paper at the zoom
+
+    // What the canvas paints of a holder: the picture of a file, read once.
+    const QImage &pictureOf(const QString &path);
+    const TextMeasurer &measurer() const { return *m_measurer; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend class PrnFormCanvas;
+    void placeViewport();
+    void PicVisible(int i, bool on);
+    void LineVisible(int i, bool on);
+    void hideHandles();
+    void Form_Unload();
+    bool isActiveChild() const;
+
+    std::unique_ptr<TextMeasurer> m_measurer;
+    std::unique_ptr<ClsGeneral> m_general;
+    std::map<QString, QImage> m_pictures;
+    bool m_bmpMessageShown = false;
+    bool m_unloaded = false;
+};
+
+// The designer window of a print-form slot, nullptr when it has none.
+frmPrnForm *PrnFormWindow(int16_t slot);

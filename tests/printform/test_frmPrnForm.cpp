@@ -1,0 +1,87 @@
+// The designer window on a seeded standard form: what its canvas shows.
+#include "PrintFormTesting.h"
+
+#include "printform/PrnBoxGeometry.h"
+#include "printform/PrnFormCanvas.h"
+#include "printform/PrnFormMituHooks.h"
+#include "printform/frmPrnForm.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+class DesignerWindow : public PrintFormTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        PrintFormTest::TearDown();
+    }
+    // The seeded form read into slot 1 and its designer loaded at 1200 × 800 pixels.
+    frmPrnForm &open(const char *file)
+    {
+        QFile seed(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(file));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+        PrnFormData &form = PrnFormSlots(1);
+        ClearPrnFormHead(form);
+        EXPECT_EQ(ReadPrnForm(seed.readAll(), form, PrnPath), 0);
+        form.FreeFlg = 0;
+        form.SaveFlg = -1;
+        window = std::make_unique<frmPrnForm>(int16_t(1));
+        window->resize(1200, 800);
+        window->setWindowTitle(QString::fromUtf8(file));
+        window->show();
+        window->Form_Load();
+        return *window;
+    }
+    std::unique_ptr<frmPrnForm> window;
+};
+
+struct SeedCase {
+    const char *file;
+    double widthMm, heightMm;
+};
+
+TEST_F(DesignerWindow, OpensEveryStandardFormAtZoom75WithEveryObjectAtItsRecord)
+{
+    const SeedCase cases[] = {
+        {"B5見積表紙横税抜.qvp", 257, 182},
+        {"B5明細横.qvp", 257, 182},
+    };
+    for (const SeedCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        frmPrnForm &w = open(c.file);
+        const PrnFormData &form = PrnFormSlots(1);
+        EXPECT_EQ(form.Zoom, 75);
+        const double tpp = w.twipsPerPixel();
+        EXPECT_NEAR(w.picForm->width(), c.widthMm * 0.75 * TwipsPerMm / tpp, 1);
+        EXPECT_NEAR(w.picForm->height(), c.heightMm * 0.75 * TwipsPerMm / tpp, 1);
+        for (int i = 0; i < PrnMojiCount; ++i) {
+            EXPECT_EQ(w.pic[size_t(i)].Visible, form.Moji[size_t(i)].UseFlg != 0) << i;
+            if (w.pic[size_t(i)].Visible) {
+                EXPECT_EQ(w.pic[size_t(i)].box, ObjectBox(form, i, 0.75f)) << i;
+            }
+        }
+        for (int i = 0; i < PrnLineCount; ++i)
+            EXPECT_EQ(w.pline[size_t(i)].Visible, form.Lines[size_t(i)].UseFlg != 0) << i;
+        // Opening changes nothing the file holds: no question at closing.
+        EXPECT_EQ(form.SaveFlg, -1);
+        grabForReview(&w, QStringLiteral("frmPrnForm-") + QString::fromUtf8(c.file));
+        window.reset();
+        PrnFormSlots.reset(1);
+    }
+}
+
+TEST_F(DesignerWindow, LoadDisablesTheEstimateWindowAndEnablesItAgain)
+{
+    std::vector<bool> calls;
+    PrnFormMituHooks::EnableMain = [&](bool on) { calls.push_back(on); };
+    open("B5見積表紙横税抜.qvp");
+    PrnFormMituHooks::EnableMain = {};
+    EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+}
+
+} // namespace
