@@ -13,7 +13,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "estimate/window/PrnFormStandIn.h"
+#include "printform/frmPrnForm.h"
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/frmMituJisyaHooks.h"
 #include "masters/BuzaiPaneHooks.h"
@@ -276,6 +276,7 @@ void frmMitu::placePane()
 void frmMitu::Form_Load()
 {
     InstallMituJisyaHooks();
+    InstallMituPrnFormHooks();
     m_loading = true;
     InstallMituCalcHooks();
     ErrorFlow flow;
@@ -476,12 +477,12 @@ void frmMitu::activateChild(QMdiSubWindow *child)
     // itself comes back to the front.
     if (child == m_activated.data())
         return;
-    if (auto *left = m_activated ? qobject_cast<PrnFormStandIn *>(m_activated->widget()) : nullptr)
+    if (auto *left = m_activated ? qobject_cast<frmPrnForm *>(m_activated->widget()) : nullptr)
         left->Form_Deactivate();
     m_activated = child;
     if (doc)
         doc->Form_Activate();
-    else if (auto *form = child ? qobject_cast<PrnFormStandIn *>(child->widget()) : nullptr)
+    else if (auto *form = child ? qobject_cast<frmPrnForm *>(child->widget()) : nullptr)
         form->Form_Activate();
 }
 

@@ -30,7 +30,7 @@ class QToolBar;
 class clsBuzai;
 class frmDoc;
 class Recordset;
-class PrnFormStandIn;
+class frmPrnForm;
 struct MituRowOpResult;
 enum class OpenKind;
 
@@ -104,7 +104,7 @@ public:
     // The active child as an estimate window (nullptr when it is none).
     frmDoc *activeDoc() const;
     // The active child as a print-form window (nullptr when it is none).
-    PrnFormStandIn *activePrnForm() const;
+    frmPrnForm *activePrnForm() const;
     // The active child window (nullptr when none is open).
     QMdiSubWindow *currentChild() const;
     clsBuzai *engine() const { return m_engine.get(); }
@@ -324,5 +324,7 @@ private:
 void InstallFrmMituOpeners();
 // The print forms' hooks that this window fills: their windows, the active one, the focus.
 void InstallPrnFormWindowHooks();
+// The hooks the print-form designer calls on the estimate window (frmMituPrnFormHooks.cpp).
+void InstallMituPrnFormHooks();
 // The calculator's transfer targets of this window.
 void InstallMituCalcHooks();

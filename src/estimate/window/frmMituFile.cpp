@@ -13,7 +13,7 @@
 #include "estimate/documents/mdlMituSave.h"
 #include "estimate/documents/mdlMituText.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "estimate/window/PrnFormStandIn.h"
+#include "printform/frmPrnForm.h"
 #include "estimate/window/frmDoc.h"
 #include "masters/clsBuzai.h"
 #include "platform/DbGrid.h"
@@ -75,14 +75,14 @@ QString documentCaption(int16_t slot, int16_t kind)
 {
     if (kind != DocKind::PrnForm)
         return captionOf(slot);
-    const PrnFormStandIn *form = PrnFormWindow(slot);
+    const frmPrnForm *form = PrnFormWindow(slot);
     return form ? form->windowTitle() : GetFileName(PrnFormSlots(slot).FilePath);
 }
 
 void renameDocument(int16_t slot, int16_t kind, const QString &fileName)
 {
     if (kind == DocKind::PrnForm) {
-        if (PrnFormStandIn *form = PrnFormWindow(slot))
+        if (frmPrnForm *form = PrnFormWindow(slot))
             form->setWindowTitle(fileName);
         return;
     }
@@ -253,7 +253,7 @@ void frmMitu::SaveAll(int16_t backup)
 
 void frmMitu::mnuFileSave_Click()
 {
-    if (const PrnFormStandIn *form = activePrnForm()) {
+    if (const frmPrnForm *form = activePrnForm()) {
         unMituSetIcon();
         if (prnFormUntitled(form->slot()))
             SaveMituAs(form->slot(), DocKind::PrnForm);
@@ -280,7 +280,7 @@ void frmMitu::mnuFileSave_Click()
 
 void frmMitu::mnuFileSaveAs_Click()
 {
-    if (const PrnFormStandIn *form = activePrnForm()) {
+    if (const frmPrnForm *form = activePrnForm()) {
         unMituSetIcon();
         SaveMituAs(form->slot(), DocKind::PrnForm);
         MituSetIcon();

@@ -10,7 +10,7 @@
 #include "estimate/documents/mdlMituPreview.h"
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "estimate/window/PrnFormStandIn.h"
+#include "printform/frmPrnForm.h"
 #include "platform/MsgBox.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
@@ -23,10 +23,11 @@
 
 void frmMitu::ShowPrnForm(int16_t slot, const QString &caption)
 {
-    PrnFormStandIn *shown = PrnFormWindow(slot);
+    frmPrnForm *shown = PrnFormWindow(slot);
     QMdiSubWindow *child = shown ? qobject_cast<QMdiSubWindow *>(shown->parentWidget()) : nullptr;
-    if (!child) {
-        auto *form = new PrnFormStandIn(slot, this);
+    const bool loading = !child;
+    if (loading) {
+        auto *form = new frmPrnForm(slot);
         child = mdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
         child->setWindowIcon(windowIcon());
@@ -36,19 +37,25 @@ void frmMitu::ShowPrnForm(int16_t slot, const QString &caption)
                 form->Form_Resize();
         });
     }
-    auto *form = static_cast<PrnFormStandIn *>(child->widget());
+    auto *form = static_cast<frmPrnForm *>(child->widget());
     form->setWindowTitle(caption);
-    // Filled before showing, so that the window comes up laid out for what it shows.
-    form->SetFormSize();
+    // The designer opens filling the estimate window's client area, its canvas laid out for
+    // that size.
+    if (loading) {
+        child->resize(mdiArea->viewport()->size());
+        form->Form_Load();
+    } else {
+        form->SetFormSize();
+    }
     child->show();
     mdiArea->setActiveSubWindow(child);
     activateChild(child);
 }
 
-PrnFormStandIn *frmMitu::activePrnForm() const
+frmPrnForm *frmMitu::activePrnForm() const
 {
     QMdiSubWindow *child = currentChild();
-    return child ? qobject_cast<PrnFormStandIn *>(child->widget()) : nullptr;
+    return child ? qobject_cast<frmPrnForm *>(child->widget()) : nullptr;
 }
 
 int16_t frmMitu::openPrnForm(const QString &path, bool &alreadyOpen)
@@ -92,7 +99,7 @@ void frmMitu::runSamplePreview()
 
 void frmMitu::runSampleOutput(int16_t PreviewFlg)
 {
-    const PrnFormStandIn *form = activePrnForm();
+    const frmPrnForm *form = activePrnForm();
     if (!form)
         return;
     // The form is printed as the designer holds it now, from a copy of its own: the form's
@@ -121,7 +128,7 @@ void InstallPrnFormWindowHooks()
     };
     PrnFormHooks::ActivePrnFormSlot = []() -> int {
         frmMitu *main = frmMitu::Loaded();
-        const PrnFormStandIn *form = main ? main->activePrnForm() : nullptr;
+        const frmPrnForm *form = main ? main->activePrnForm() : nullptr;
         return form ? form->slot() : 0;
     };
     PrnFormHooks::MakeNewBuzai = [] {

@@ -3,7 +3,7 @@
 #include "MituWindowFixture.h"
 
 #include "estimate/documents/mdlRecentFile.h"
-#include "estimate/window/PrnFormStandIn.h"
+#include "printform/frmPrnForm.h"
 #include "platform/PrintDoc.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
@@ -69,11 +69,11 @@ protected:
         trigger("mnuFileOpenPrn");
         setCommonDialogHook({});
     }
-    QList<PrnFormStandIn *> forms() const
+    QList<frmPrnForm *> forms() const
     {
-        QList<PrnFormStandIn *> found;
+        QList<frmPrnForm *> found;
         for (QMdiSubWindow *child : window->mdiArea->subWindowList())
-            if (auto *form = qobject_cast<PrnFormStandIn *>(child->widget()))
+            if (auto *form = qobject_cast<frmPrnForm *>(child->widget()))
                 found << form;
         return found;
     }
@@ -83,6 +83,20 @@ protected:
         for (QMdiSubWindow *child : window->mdiArea->subWindowList())
             n += qobject_cast<frmDoc *>(child->widget()) ? 1 : 0;
         return n;
+    }
+    // The canvas of a sheet of w × h mm at zoom 75, in screen pixels.
+    static QSize canvasPixels(const frmPrnForm *form, double w, double h)
+    {
+        const auto px = [form](double mm) { return int(std::lround(mm * 0.75 * 56.7 / form->twipsPerPixel())); };
+        return QSize(px(w), px(h));
+    }
+    // The object and line boxes the canvas shows.
+    static std::pair<int, int> visibleBoxes(const frmPrnForm *form)
+    {
+        const auto shown = [](const auto &boxes) {
+            return int(std::count_if(boxes.begin(), boxes.end(), [](const auto &box) { return box.Visible; }));
+        };
+        return {shown(form->pic), shown(form->pline)};
     }
     static bool slotFree(int16_t slot)
     {
@@ -102,14 +116,17 @@ TEST_F(PrintFormsInTheEstimateWindow, NewPrintFormShowsItsWindowAndClosesWithout
     ASSERT_TRUE(automatic->isChecked());
     trigger("mnuFileNewPForm");
 
-    PrnFormStandIn *form = window->activePrnForm();
+    frmPrnForm *form = window->activePrnForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("印刷書式1.qvp"));
     EXPECT_EQ(form->Tag, QStringLiteral("1"));
     EXPECT_EQ(PrnFormSlots(1).FreeFlg, 0);
     EXPECT_EQ(PrnFormSlots(1).SaveFlg, -1);
     EXPECT_TRUE(PrnFormSlots(1).FilePath.isEmpty());
-    EXPECT_EQ(form->lblForm->text(), QStringLiteral("用紙：A4\n向き：横\nオブジェクト：0 個\n線：0 本"));
+    // An empty A4 landscape sheet at zoom 75.
+    EXPECT_EQ(PrnFormSlots(1).Zoom, 75);
+    EXPECT_EQ(form->picForm->size(), canvasPixels(form, 297, 210));
+    EXPECT_EQ(visibleBoxes(form), std::make_pair(0, 0));
     // The designer's commands: the document's save and print on, the estimate's off, the
     // format menu still off; the pane makes room under 自動.
     EXPECT_FALSE(window->mnuForm->isEnabled());
@@ -119,7 +136,7 @@ TEST_F(PrintFormsInTheEstimateWindow, NewPrintFormShowsItsWindowAndClosesWithout
     EXPECT_FALSE(window->mnuComp->isEnabled());
     EXPECT_FALSE(window->picBuzai->isVisible());
     EXPECT_FALSE(IsBusyPointer());
-    grabForReview(qobject_cast<QMdiSubWindow *>(form->parentWidget()), QStringLiteral("PrnFormStandIn-new"));
+    grabForReview(qobject_cast<QMdiSubWindow *>(form->parentWidget()), QStringLiteral("frmPrnForm-new"));
 
     trigger("mnuFileClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -135,17 +152,20 @@ TEST_F(PrintFormsInTheEstimateWindow, OpenedFormShowsWhatItHolds)
     openThroughDialog(samplePath);
 
     ASSERT_EQ(forms().size(), 1);
-    PrnFormStandIn *form = forms().first();
+    frmPrnForm *form = forms().first();
     EXPECT_EQ(window->activePrnForm(), form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("見本.qvp"));
     const int16_t slot = form->slot();
     EXPECT_EQ(PrnFormSlots(slot).FilePath, samplePath);
     EXPECT_EQ(PrnFormSlots(slot).SaveFlg, -1);
-    EXPECT_EQ(form->lblForm->text(), QStringLiteral("用紙：B5\n向き：縦\nオブジェクト：3 個\n線：1 本"));
+    // The B5 portrait sheet at zoom 75 with its three objects and its line.
+    EXPECT_EQ(PrnFormSlots(slot).Zoom, 75);
+    EXPECT_EQ(form->picForm->size(), canvasPixels(form, 182, 257));
+    EXPECT_EQ(visibleBoxes(form), std::make_pair(3, 1));
     EXPECT_EQ(RecentFile(1), samplePath);
     EXPECT_TRUE(window->panelText(QStringLiteral("Memo")).isEmpty());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).prompt.toStdString();
-    grabForReview(qobject_cast<QMdiSubWindow *>(form->parentWidget()), QStringLiteral("PrnFormStandIn-opened"));
+    grabForReview(qobject_cast<QMdiSubWindow *>(form->parentWidget()), QStringLiteral("frmPrnForm-opened"));
 
     // The same file a second time: its message, and still one window.
     openThroughDialog(samplePath);
@@ -203,7 +223,7 @@ TEST_F(PrintFormsInTheEstimateWindow, SaveAsWritesAFormTheReaderTakes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         trigger("mnuFileNewPForm");
-        PrnFormStandIn *form = window->activePrnForm();
+        frmPrnForm *form = window->activePrnForm();
         ASSERT_NE(form, nullptr);
         const int16_t slot = form->slot();
         const QString caption = form->windowTitle();
@@ -293,7 +313,7 @@ TEST_F(PrintFormsInTheEstimateWindow, BackupCopiesOfFormsLeaveTheirStateAlone)
     EXPECT_EQ(LoadPrnForm(backupOpened, read), 0);
 
     // A form opened from its backup copy is not saved under that name, and gets no copy.
-    for (PrnFormStandIn *form : forms())
+    for (frmPrnForm *form : forms())
         form->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     openThroughDialog(backupOpened);
@@ -323,7 +343,7 @@ TEST_F(PrintFormsInTheEstimateWindow, SampleOutputPrintsATemporaryCopyThatIsNoWo
         int previewFlg;
     } cases[] = {{"mnuFilePrintPreview", -1}, {"mnuFilePrint", 0}};
     openThroughDialog(formPath);
-    PrnFormStandIn *form = window->activePrnForm();
+    frmPrnForm *form = window->activePrnForm();
     ASSERT_NE(form, nullptr);
     const int16_t slot = form->slot();
     const QByteArray workingBytes = [&] {
