@@ -128,8 +128,8 @@ TEST_F(PrintFormsInTheEstimateWindow, NewPrintFormShowsItsWindowAndClosesWithout
     EXPECT_EQ(form->picForm->size(), canvasPixels(form, 297, 210));
     EXPECT_EQ(visibleBoxes(form), std::make_pair(0, 0));
     // The designer's commands: the document's save and print on, the estimate's off, the
-    // format menu still off; the pane makes room under 自動.
-    EXPECT_FALSE(window->mnuForm->isEnabled());
+    // format menu on; the pane makes room under 自動.
+    EXPECT_TRUE(window->mnuForm->isEnabled());
     EXPECT_TRUE(window->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
     EXPECT_TRUE(window->menuItem(QStringLiteral("mnuFilePrintPreview"))->isEnabled());
     EXPECT_FALSE(window->toolButton(QStringLiteral("Comp"))->isEnabled());
@@ -313,8 +313,11 @@ TEST_F(PrintFormsInTheEstimateWindow, BackupCopiesOfFormsLeaveTheirStateAlone)
     EXPECT_EQ(LoadPrnForm(backupOpened, read), 0);
 
     // A form opened from its backup copy is not saved under that name, and gets no copy.
-    for (frmPrnForm *form : forms())
+    // (The two forms are closed as unchanged ones, without the save question.)
+    for (frmPrnForm *form : forms()) {
+        PrnFormSlots(form->slot()).SaveFlg = -1;
         form->parentWidget()->close();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     openThroughDialog(backupOpened);
     const int16_t fromBackup = window->activePrnForm()->slot();
