@@ -152,6 +152,7 @@ void frmMeisai::createColumnTab(QWidget *page)
                                  : field == WidthField ? MeisaiNumberColumn::Width
                                                        : MeisaiNumberColumn::Size;
              const std::optional<double> number = MeisaiCellValue(column, text);
+             // Refused with a beep; the grid keeps the editor open.
              if (!number) {
                  Beep();
                  throw VbError(VbErr::TypeMismatch);

@@ -28,6 +28,7 @@ protected:
         PrnDesignerHooks::RedrawSelection = [this](int slot) {
             calls.push_back(QStringLiteral("RedrawSelection %1").arg(slot));
         };
+        beeps = 0;
         setBeepHook([this] { ++beeps; });
     }
 

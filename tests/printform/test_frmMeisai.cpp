@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -153,6 +154,48 @@ TEST_F(FrmMeisaiTest, CancelAndEscWriteNothing)
         EXPECT_EQ(form(), before);
     }
     EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(FrmMeisaiTest, TypedNumberCellsTakeOnlyValuesThatLayOutATable)
+{
+    const struct {
+        int gridColumn;
+        const char16_t *typed;
+        int beeps;
+        double stored;   // in the first listed column's order, width or size; -1 unchanged
+    } cases[] = {
+        {2, u"12a", 1, -1}, {3, u"-3", 1, -1}, {3, u"33", 0, 33}, {2, u"4.5", 0, 4.5},
+    };
+    int col = -1;
+    for (int position = 1; position <= PrnColCount && col < 0; ++position)
+        for (int c = 0; c < PrnColCount && col < 0; ++c)
+            if (Kankyo.ColOrder[c] == position)
+                col = c;
+    ASSERT_GE(col, 0);
+    for (const auto &c : cases) {
+        SetUp();
+        const PrnMeisai before = form().Meisai[0];
+        drive<frmMeisai>(ShowFrmMeisai, [&](frmMeisai *dialog) {
+            auto *grid = child<DbGrid>(dialog, QStringLiteral("tdbgrdMeisai"));
+            grid->setRow(0);
+            grid->setCol(c.gridColumn);
+            QWidget *view = static_cast<QWidget *>(grid->splitView(grid->currentSplit()));
+            view->setFocus();
+            for (QChar typed : QString::fromUtf16(c.typed))
+                QTest::keyClicks(grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view, QString(typed));
+            QTest::keyClick(grid->editor(), Qt::Key_Return);
+            // A refused value stays in the cell's editor; the dialog is then left without OK.
+            if (!grid->editActive())
+                click(dialog, "comOk");
+        });
+        // A refused cell beeps (again when the dialog closes over the open editor).
+        EXPECT_EQ(beeps > 0, c.beeps > 0) << QString::fromUtf16(c.typed).toStdString();
+        const PrnMeisai &block = form().Meisai[0];
+        const double now = c.gridColumn == 2 ? block.ColSortNo[col] : c.gridColumn == 3 ? block.ColHaba[col] : block.ColSize[col];
+        const double was = c.gridColumn == 2 ? before.ColSortNo[col] : c.gridColumn == 3 ? before.ColHaba[col] : before.ColSize[col];
+        EXPECT_EQ(now, c.stored < 0 ? was : c.stored) << QString::fromUtf16(c.typed).toStdString();
+        TearDown();
+    }
 }
 
 } // namespace
