@@ -6,9 +6,11 @@
 #include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
 #include "masters/frmTankaExc.h"
+#include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
+#include "printform/frmMojiHooks.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -30,6 +32,7 @@ int main(int argc, char **argv)
     InstallFrmTankaExcOpeners();
     InstallFrmMituOpeners();
     InstallJisyaRefreshHooks();
+    frmMojiHooks::BuzaiDatabase = []() -> Database & { return BuzaiDB; };
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
