@@ -94,7 +94,11 @@ protected:
     }
     static int cadRowsInMaster()
     {
-        return BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai WHERE DataCode LIKE 'F %'")).toInt();
+        int rows = 0;
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        for (; !rs.Eof(); rs.MoveNext())
+            rows += rs.field("DataCode").toString().startsWith(QStringLiteral("F ")) ? 1 : 0;
+        return rows;
     }
 
     QString chosen = QStringLiteral("-1");
