@@ -2,6 +2,7 @@
 #include "estimate/documents/JisyaRefreshHooks.h"
 #include "estimate/window/frmMitu.h"
 #include "import/window/BuzaiImportCommands.h"
+#include "import/window/RookCsvCommand.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     InstallFrmTaniOpeners();
     InstallFrmTankaExcOpeners();
     InstallFrmMituOpeners();
+    InstallRookCsvImport();
     InstallJisyaRefreshHooks();
     frmMojiHooks::BuzaiDatabase = []() -> Database & { return BuzaiDB; };
     QStringList arguments = QApplication::arguments();
