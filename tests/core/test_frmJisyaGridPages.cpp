@@ -197,10 +197,12 @@ TEST_F(JisyaGridPages, TabWalksOnlyTheShownGridPageAndTheFrame)
             QWidget *focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             ASSERT_EQ(focus->window(), dialog);
-            for (int other = 0; other < 6; ++other)
-                if (other != c.page)
+            for (int other = 0; other < 6; ++other) {
+                if (other != c.page) {
                     EXPECT_FALSE(dialog->page[std::size_t(other)]->isAncestorOf(focus))
                         << other << " " << focus->objectName().toStdString();
+                }
+            }
             seen.insert(focus);
         }
         for (QWidget *control : c.reached)
