@@ -2,13 +2,16 @@
 #include "estimate/documents/JisyaRefreshHooks.h"
 #include "estimate/window/frmMitu.h"
 #include "import/window/BuzaiImportCommands.h"
+#include "import/window/RookCsvCommand.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmBuzaiFind.h"
 #include "masters/frmTani.h"
 #include "masters/frmTankaExc.h"
+#include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
+#include "printform/frmMojiHooks.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,7 +32,9 @@ int main(int argc, char **argv)
     InstallFrmTaniOpeners();
     InstallFrmTankaExcOpeners();
     InstallFrmMituOpeners();
+    InstallRookCsvImport();
     InstallJisyaRefreshHooks();
+    frmMojiHooks::BuzaiDatabase = []() -> Database & { return BuzaiDB; };
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -3,6 +3,9 @@
 // message is up, the owner window's enabling and its return to the top level. The import
 // commands install these for the length of a run; without them (the library's own tests, the
 // benchmark) a reader files its records and shows its messages only.
+#include "printform/PrnFormDialogs.h"
+
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -24,6 +27,12 @@ inline std::function<void()> LetEventsThrough;
 // between waits whether the user stopped the wait.
 inline std::function<void(bool)> ConverterRunning;
 inline std::function<bool()> StopWaiting;
+
+// The CAD parts list: the template picker, shown modally with FormParam "Hina", which leaves the
+// chosen template's AutoNo in FormParam (or "-1"), and the progress text of the run in the
+// estimate window's status bar.
+inline std::function<void()> ShowTemplatePicker = ShowFrmMoji;
+inline std::function<void(const QString &)> StatusText;
 }
 
 // Calls a hook when it is installed.

@@ -532,6 +532,24 @@ int errorNumber(int rc, const QString &message)
     fail(errorNumber(rc, message), message);
 }
 
+// A statement of its own, not one of the connection's cached ones, with its parameters bound:
+// the visitor of ForEachRow/ForEachResult may run statements of the connection, the same one
+// included, while this one is stepped.
+std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> prepareOwnStatement(sqlite3 *db, const QByteArray &text,
+                                                                          const Params &params)
+{
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> s(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc);
+    if (int(params.size()) != sqlite3_bind_parameter_count(s.get()))
+        fail(DaoErr::TooFewParameters);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindValue(s.get(), int(i) + 1, params[i]);
+    return s;
+}
+
 // Lookup of field names without regard to case, without building folded copies.
 class FieldLookup {
 public:
@@ -1634,17 +1652,8 @@ void Database::ForEachResult(const QString &sql, const Params &params,
                              const std::function<bool(const std::vector<FieldValue> &)> &visit)
 {
     DaoConnection &c = conn();
-    const QByteArray text = translateJetSql(sql).toUtf8();
-    // A statement of its own, as in ForEachRow: `visit` may run statements of the connection.
-    sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &s, nullptr);
-    if (rc != SQLITE_OK)
-        failSqlite(c.db, rc);
-    const auto finalize = qScopeGuard([s] { sqlite3_finalize(s); });
-    if (int(params.size()) != sqlite3_bind_parameter_count(s))
-        fail(DaoErr::TooFewParameters);
-    for (size_t i = 0; i < params.size(); ++i)
-        bindValue(s, int(i) + 1, params[i]);
+    const auto statement = prepareOwnStatement(c.db, translateJetSql(sql).toUtf8(), params);
+    sqlite3_stmt *s = statement.get();
     std::vector<FieldValue> row(size_t(sqlite3_column_count(s)));
     for (;;) {
         const int step = sqlite3_step(s);
@@ -1666,17 +1675,8 @@ void Database::ForEachRow(const QString &sql, const Params &params,
     const SelectAll select = parseSelectAll(sql);
     const std::shared_ptr<const TableInfo> table = c.table(select.table);
     const QByteArray text = QStringLiteral("SELECT * FROM %1 %2").arg(table->quoted, select.tail).toUtf8();
-    // A statement of its own, not one of the connection's cached ones: `visit` may run
-    // queries, the same one included, while this one is stepped.
-    sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &s, nullptr);
-    if (rc != SQLITE_OK)
-        failSqlite(c.db, rc);
-    const auto finalize = qScopeGuard([s] { sqlite3_finalize(s); });
-    if (int(params.size()) != sqlite3_bind_parameter_count(s))
-        fail(DaoErr::TooFewParameters);
-    for (size_t i = 0; i < params.size(); ++i)
-        bindValue(s, int(i) + 1, params[i]);
+    const auto statement = prepareOwnStatement(c.db, text, params);
+    sqlite3_stmt *s = statement.get();
     const int columns = std::min<int>(sqlite3_column_count(s), int(table->fields.size()));
     std::vector<FieldValue> row(table->fields.size());
     for (;;) {

@@ -12,3 +12,9 @@ inline std::function<void(int slot)> SetInsert;
 // The selected objects and lines drawn again from their records (after a width change).
 inline std::function<void(int slot)> RedrawSelection;
 }
+
+// ---- The detail-table dialog ----
+namespace PrnDesignerHooks {
+// The place of detail table n (0 or 1) drawn again at the size its block now gives.
+inline std::function<void(int slot, int n)> RedrawMeisai;
+}

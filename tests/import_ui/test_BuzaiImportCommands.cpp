@@ -10,6 +10,7 @@
 #include "core/shared/Folders.h"
 #include "masters/clsBuzai.h"
 #include "masters/frmBuzai.h"
+#include "masters_ui/BuzaiWindowTesting.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CommonDialog.h"
 #include "platform/DbGrid.h"
@@ -114,22 +115,7 @@ protected:
         setBeepHook({});
     }
 
-    frmBuzai *openWindow()
-    {
-        ShowStartMenu();
-        frmMenu *menu = frmMenu::Loaded();
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        menu->cmdBuzai->click();
-        frmBuzai *window = frmBuzai::Loaded();
-        EXPECT_NE(window, nullptr);
-        if (window) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        }
-        return window;
-    }
+    frmBuzai *openWindow() { return OpenBuzaiWindowFromMenu(); }
     static void clickLevel(frmBuzai *window, int level)
     {
         QTest::mouseClick(window->tbKamoku->widgetForAction(window->levelButton(level)), Qt::LeftButton);

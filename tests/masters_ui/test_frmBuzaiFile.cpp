@@ -2,6 +2,7 @@
 // toolbar, the menus and their keys, with the file dialog and the message boxes answered
 // through their hooks.
 #include "masters/frmBuzai.h"
+#include "masters_ui/BuzaiWindowTesting.h"
 
 #include "core/MdlMain.h"
 #include "core/frmJisya.h"
@@ -130,22 +131,7 @@ protected:
         PrnCancel = 0;
     }
 
-    frmBuzai *openWindow()
-    {
-        ShowStartMenu();
-        frmMenu *menu = frmMenu::Loaded();
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        menu->cmdBuzai->click();
-        frmBuzai *window = frmBuzai::Loaded();
-        EXPECT_NE(window, nullptr);
-        if (window) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        }
-        return window;
-    }
+    frmBuzai *openWindow() { return OpenBuzaiWindowFromMenu(); }
     static void clickToolButton(frmBuzai *window, const char *key)
     {
         QWidget *button = window->tbBuzai->widgetForAction(window->toolButton(QString::fromLatin1(key)));

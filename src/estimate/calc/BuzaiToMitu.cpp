@@ -7,16 +7,6 @@
 
 namespace {
 
-// The blanks in front of the name of a row that takes the level (1 大科目 … 4 部材) in the
-// estimate. Levels without an indent of their own (0 全体, 9 未入力) get none.
-QString indentFor(int64_t level)
-{
-    if (!Kankyo.Indent || level < 1 || level > int64_t(Kankyo.IndentLen.size()))
-        return QString();
-    const int16_t blanks = Kankyo.IndentLen[std::size_t(level - 1)];
-    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) : QString();
-}
-
 QString textOf(const FieldValue &value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -65,14 +55,23 @@ void copyFolder(const Recordset &source, Recordset &target, const QString &inden
 
 } // namespace
 
+QString MituNameIndent(int64_t level)
+{
+    // Levels without an indent of their own (0 全体, 9 未入力) get none.
+    if (!Kankyo.Indent || level < 1 || level > int64_t(Kankyo.IndentLen.size()))
+        return QString();
+    const int16_t blanks = Kankyo.IndentLen[std::size_t(level - 1)];
+    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) : QString();
+}
+
 void BuzaiToMitu(const Recordset &source, bool material, Recordset &target)
 {
     ClearMituRow(target);
     const int64_t kubun = source.field("Kubun").isNull() ? 0 : source.field("Kubun").toInt64();
     if (material) {
         const FieldValue kanren = source.field("KanrenKbn");
-        copyMaterial(source, target, indentFor(kanren.isNull() ? 0 : kanren.toInt64()));
+        copyMaterial(source, target, MituNameIndent(kanren.isNull() ? 0 : kanren.toInt64()));
     } else {
-        copyFolder(source, target, indentFor(kubun));
+        copyFolder(source, target, MituNameIndent(kubun));
     }
 }

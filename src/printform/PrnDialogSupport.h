@@ -1,0 +1,20 @@
+#pragma once
+// What the designer's dialogs share: the print form they work on, and the frame of a fixed
+// tool dialog centred on the screen with its controls placed in twips.
+#include "printform/mdlPrnForm.h"
+
+#include <QDialog>
+
+class QFont;
+
+// The slot of the active designer window, 0 when there is none.
+int ActiveDesignerSlot();
+
+// A fixed tool window (not in the task bar) of the given size in twips, with its caption.
+void SetUpFixedDialog(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips);
+// Centres the dialog on the screen.
+void CentreOnScreen(QDialog *dialog);
+// Places a control at left, top, width, height in twips of its parent.
+void PlaceTwips(QWidget *control, int left, int top, int width, int height);
+// A printer font of the form's kind ("ＭＳ 明朝" 9 and the like).
+QFont DialogFont(const QString &name, int points);

@@ -1,0 +1,48 @@
+#pragma once
+// "明細1入力" / "明細2入力": the block of one detail table, on three tabs (columns, table,
+// other settings). OK checks the boxes before it writes anything, writes the block and the
+// form's rows per page, marks the form changed and has the designer lay out the canvas and
+// redraw the table; キャンセル and Esc write nothing.
+#include "printform/MeisaiGrid.h"
+
+#include <QDialog>
+
+#include <array>
+
+class DbGrid;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+class frmMeisai : public QDialog {
+    Q_OBJECT
+public:
+    frmMeisai(int slot, int n, QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createColumnTab(QWidget *page);
+    void createTableTab(QWidget *page);
+    void createOtherTab(QWidget *page);
+    void Form_Load();
+    MeisaiChoice Choice() const;
+    QLineEdit *BoxOf(MeisaiBox box) const;
+    void comOk_Click();
+
+    int m_slot;
+    int m_n;
+    MeisaiChoice m_shown;
+    QTabWidget *SSTab1 = nullptr;
+    DbGrid *tdbgrdMeisai = nullptr;
+    QLineEdit *txtMaxRow = nullptr, *txtRowHeight = nullptr, *txtMidasiHeight = nullptr, *txtMojiKankaku = nullptr;
+    QComboBox *cboFont = nullptr, *cboSize = nullptr, *cboKanma = nullptr, *cboTen = nullptr;
+    std::array<QComboBox *, 4> cbosen{};
+    QCheckBox *chkOrikaesi = nullptr;
+    // Button 1 of each option pair: カンマ無し, ピリオド無し, ゼロ表示しない, ▲, 赤.
+    std::array<QRadioButton *, 5> secondOption{};
+    std::array<QRadioButton *, 5> firstOption{};
+};
