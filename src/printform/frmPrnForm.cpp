@@ -9,6 +9,7 @@
 #include "platform/TextMeasurer.h"
 #include "platform/UiSupport.h"
 #include "printform/PrnCanvas.h"
+#include "printform/PrnDesignerHooks.h"
 #include "printform/PrnFormMituHooks.h"
 #include "printform/PrnText.h"
 #include "printform/mdlPMoji.h"
@@ -44,6 +45,26 @@ bool slotTaken(int16_t slot)
 
 // The designer opens every form at this zoom, whatever the file stored.
 constexpr float LoadZoom = 75;
+
+// What the dialogs and the settings refresh ask of the designer of a slot. A slot without a
+// designer window has nothing to redraw.
+void installDesignerHooks()
+{
+    const auto onWindow = [](auto operation) {
+        return [operation](auto slot, auto... args) {
+            if (frmPrnForm *w = PrnFormWindow(int16_t(slot)))
+                operation(*w, args...);
+        };
+    };
+    PrnDesignerHooks::SetFormSize = onWindow([](frmPrnForm &w) { w.SetFormSize(); });
+    PrnDesignerHooks::SetInsert = onWindow([](frmPrnForm &w) { w.SetInsert(); });
+    PrnDesignerHooks::RedrawSelection = onWindow([](frmPrnForm &w) {
+        w.SetKakomi();
+        w.SetSensyu();
+    });
+    PrnDesignerHooks::RedrawMeisai = onWindow([](frmPrnForm &w, int) { w.SetAllyouso(); });
+    PrnFormHooks::SetAllyouso = onWindow([](frmPrnForm &w) { w.SetAllyouso(); });
+}
 
 } // namespace
 
@@ -104,6 +125,8 @@ frmPrnForm::frmPrnForm(int16_t slot, QWidget *parent)
     picForm = new PrnFormCanvas(this, picBack);
     picForm->setObjectName(QStringLiteral("picForm"));
     frmPrnForms()[slot] = this;
+    static const bool hooksInstalled = (installDesignerHooks(), true);
+    (void)hooksInstalled;
 }
 
 frmPrnForm::~frmPrnForm()

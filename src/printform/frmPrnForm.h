@@ -86,6 +86,46 @@ public:
     // Screen twips of one canvas pixel (1440 / logical dpi).
     double twipsPerPixel() const;
 
+    // ---- Commands: the toolbar, the estimate window's 書式設定 menu and the dialogs ----------
+    // The toolbar's buttons (keys as the toolbar names them); every click first marks the form
+    // changed.
+    void SetToolBar();
+    void SetToolComboBox();
+    void tbPform_ButtonClick(const QString &key);
+    // A check or group button: 1 pressed, 0 released; -1 for a key the toolbar does not hold.
+    int toolButtonValue(const QString &key) const;
+    void setToolButtonValue(const QString &key, int value);
+    // Redraw after the frame and line-width dialog: the selected objects / lines.
+    void SetKakomi();
+    void SetSensyu();
+    // -1 inserts a picture (LoadNo then holds the number it took), 0-4 replaces picture LoadNo.
+    void SetBmp(int16_t &LoadNo);
+    // The bitmap chooser; "" when cancelled.
+    QString LoadBmp();
+    void SetSelWidth();
+    void SetSelHeight();
+    void SetSelLeft();
+    void SetSelSenter();
+    void SetSelRight();
+    void SetSelUp();
+    void SetSelDown();
+    void SetFontStile(const QString &Kbn, int32_t Wk);
+    void SetPrnColor(const QString &kind);
+    // The colour dialog opened at ColorNo (-1 none); -1 when cancelled.
+    int32_t SelectColor(int32_t ColorNo);
+    void SetLine();
+    // A new object whose source text is in FormParam.
+    void SetInsert();
+    void DelFoucus();
+    void SetIcomMoji();
+    void SetToolState();
+    void formEdit();
+
+    // ---- Mouse: the boxes, the handles and the canvas --------------------------------------
+    // The double-click editors of object i and line i.
+    void ObjectDblClick(int i);
+    void LineDblClick(int i);
+
     QString Tag;
     PrnDesignState st;
     bool GridPressed = false;

@@ -1,0 +1,36 @@
+// The designer's commands: the toolbar and its boxes, the 書式設定 menu's operations and what
+// the dialogs call after OK.
+#include "printform/frmPrnForm.h"
+
+void frmPrnForm::SetToolBar() {}
+void frmPrnForm::SetToolComboBox() {}
+void frmPrnForm::tbPform_ButtonClick(const QString &) {}
+int frmPrnForm::toolButtonValue(const QString &key) const
+{
+    return key == QLatin1String("Grid") ? (GridPressed ? 1 : 0) : -1;
+}
+void frmPrnForm::setToolButtonValue(const QString &key, int value)
+{
+    if (key == QLatin1String("Grid"))
+        GridPressed = value == 1;
+}
+void frmPrnForm::SetKakomi() {}
+void frmPrnForm::SetSensyu() {}
+void frmPrnForm::SetBmp(int16_t &) {}
+QString frmPrnForm::LoadBmp() { return {}; }
+void frmPrnForm::SetSelWidth() {}
+void frmPrnForm::SetSelHeight() {}
+void frmPrnForm::SetSelLeft() {}
+void frmPrnForm::SetSelSenter() {}
+void frmPrnForm::SetSelRight() {}
+void frmPrnForm::SetSelUp() {}
+void frmPrnForm::SetSelDown() {}
+void frmPrnForm::SetFontStile(const QString &, int32_t) {}
+void frmPrnForm::SetPrnColor(const QString &) {}
+int32_t frmPrnForm::SelectColor(int32_t) { return -1; }
+void frmPrnForm::SetLine() {}
+void frmPrnForm::SetInsert() {}
+void frmPrnForm::DelFoucus() {}
+void frmPrnForm::SetIcomMoji() {}
+void frmPrnForm::SetToolState() {}
+void frmPrnForm::formEdit() {}
