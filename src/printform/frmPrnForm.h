@@ -129,6 +129,11 @@ public:
     QString Tag;
     PrnDesignState st;
     bool GridPressed = false;
+    // The check and group buttons of the toolbar besides Grid (1 pressed, 0 released); the
+    // toolbar's actions show these.
+    std::map<QString, int> ToolButtons{{QStringLiteral("Bold"), 0},    {QStringLiteral("Italic"), 0},
+                                       {QStringLiteral("Under"), 0},   {QStringLiteral("LeftM"), 0},
+                                       {QStringLiteral("SenterM"), 0}, {QStringLiteral("RightM"), 0}};
     std::array<clsMovePic, PrnMojiCount> pic;
     std::array<clsMoveLine, PrnLineCount> pline;
     // The handles shown: index 0-7 / 10-13 → their box; empty when hidden.

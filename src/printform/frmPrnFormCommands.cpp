@@ -7,12 +7,17 @@ void frmPrnForm::SetToolComboBox() {}
 void frmPrnForm::tbPform_ButtonClick(const QString &) {}
 int frmPrnForm::toolButtonValue(const QString &key) const
 {
-    return key == QLatin1String("Grid") ? (GridPressed ? 1 : 0) : -1;
+    if (key == QLatin1String("Grid"))
+        return GridPressed ? 1 : 0;
+    const auto found = ToolButtons.find(key);
+    return found == ToolButtons.end() ? -1 : found->second;
 }
 void frmPrnForm::setToolButtonValue(const QString &key, int value)
 {
     if (key == QLatin1String("Grid"))
         GridPressed = value == 1;
+    else if (ToolButtons.count(key))
+        ToolButtons[key] = value;
 }
 void frmPrnForm::SetKakomi() {}
 void frmPrnForm::SetSensyu() {}
