@@ -1,8 +1,10 @@
 #include "CommonDialog.h"
 
+#include "VbColor.h"
 #include "VbError.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -146,4 +148,28 @@ QString CommonDialog::show(CommonDialogRequest::Mode mode)
     if (choice.filterIndex > 0)
         FilterIndex = int16_t(choice.filterIndex);
     return FileName;
+}
+
+namespace {
+
+ColorDialogHook &colorHook()
+{
+    static ColorDialogHook h;
+    return h;
+}
+
+} // namespace
+
+void setColorDialogHook(ColorDialogHook h)
+{
+    colorHook() = std::move(h);
+}
+
+int32_t ShowColorDialog(int32_t initial)
+{
+    if (colorHook())
+        return colorHook()(initial);
+    const QColor preset = initial == -1 ? QColor(Qt::white) : VbColor::toQColor(uint32_t(initial));
+    const QColor chosen = QColorDialog::getColor(preset, QApplication::activeWindow());
+    return chosen.isValid() ? int32_t(VbColor::fromQColor(chosen)) : -1;
 }

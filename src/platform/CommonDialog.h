@@ -83,3 +83,14 @@ QString withDefaultExtension(const QString &path, const QString &defaultExt);
 // function to remove it.
 using CommonDialogHook = std::function<CommonDialogReply(const CommonDialogRequest &)>;
 void setCommonDialogHook(CommonDialogHook hook);
+
+// ---- The colour dialog ----
+// The colour chooser of the common dialog: opened at `initial` (a colour number
+// blue × 65536 + green × 256 + red; -1 opens it without a preset colour). Returns the chosen
+// colour number, or -1 when the user cancels.
+int32_t ShowColorDialog(int32_t initial);
+
+// While a hook is installed, ShowColorDialog calls it with the preset colour (-1 none)
+// instead of showing a window; it answers the colour chosen or -1 for a cancel.
+using ColorDialogHook = std::function<int32_t(int32_t initial)>;
+void setColorDialogHook(ColorDialogHook hook);

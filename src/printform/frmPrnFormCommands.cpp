@@ -2,6 +2,8 @@
 // the dialogs call after OK.
 #include "printform/frmPrnForm.h"
 
+#include "platform/CommonDialog.h"
+
 void frmPrnForm::SetToolBar() {}
 void frmPrnForm::SetToolComboBox() {}
 void frmPrnForm::tbPform_ButtonClick(const QString &) {}
@@ -32,7 +34,10 @@ void frmPrnForm::SetSelUp() {}
 void frmPrnForm::SetSelDown() {}
 void frmPrnForm::SetFontStile(const QString &, int32_t) {}
 void frmPrnForm::SetPrnColor(const QString &) {}
-int32_t frmPrnForm::SelectColor(int32_t) { return -1; }
+int32_t frmPrnForm::SelectColor(int32_t ColorNo)
+{
+    return ShowColorDialog(ColorNo);
+}
 void frmPrnForm::SetLine() {}
 void frmPrnForm::SetInsert() {}
 void frmPrnForm::DelFoucus() {}

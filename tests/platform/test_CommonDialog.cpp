@@ -181,3 +181,21 @@ TEST(CommonDialog, TheChooserOpensWithTheRequestAndReturnsTheUsersChoice)
     });
     EXPECT_THROW(dlg.ShowOpen(), VbError);
 }
+
+TEST(CommonDialog, TheColourHookSeesThePresetAndItsAnswerIsTheResult)
+{
+    struct Case {
+        int32_t preset;
+        int32_t answer;
+    };
+    for (const Case c : {Case{0x0080FF, 0x123456}, Case{-1, -1}, Case{0, 0xFFFFFF}}) {
+        int32_t seen = -2;
+        setColorDialogHook([&](int32_t initial) {
+            seen = initial;
+            return c.answer;
+        });
+        EXPECT_EQ(ShowColorDialog(c.preset), c.answer);
+        EXPECT_EQ(seen, c.preset);
+    }
+    setColorDialogHook({});
+}
