@@ -8,6 +8,12 @@
 #include "../estimate/window/MituWindowFixture.h"
 
 #include "platform/SjisCodec.h"
+#include "printform/frmMoji.h"
+#include "printform/frmMojiHooks.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QFile>
 
@@ -187,6 +193,48 @@ TEST_F(RookCsvCommand, CancelledOrFailedImportOpensNothing)
         EXPECT_EQ(cadRowsInMaster(), 0);
         EXPECT_TRUE(window->isEnabled());
     }
+}
+
+// The road a user walks: the picker "雛形選択" itself lists the template folders of the master;
+// choosing one and OK builds the estimate, Esc opens nothing.
+TEST_F(RookCsvCommand, TheRealPickerListsTheTemplatesAndItsChoiceBuildsTheEstimate)
+{
+    makeTemplate();
+    ImportHooks::ShowTemplatePicker = ShowFrmMoji;
+    frmMojiHooks::BuzaiDatabase = []() -> Database & { return BuzaiDB; };
+    const QString path = partsList("No,品名,品番,数量\r\n1,\"VVF1.6-2C\",\"01000001\",25.5\r\n");
+    const struct {
+        const char *what;
+        bool choose;
+        int documents;
+    } cases[] = {{"Esc", false, 1}, {"OK", true, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList listed;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto *picker = qobject_cast<frmMoji *>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            caption = picker->windowTitle();
+            QListWidget *list = picker->lstPInsert;
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            if (!c.choose) {
+                QTest::keyClick(picker, Qt::Key_Escape);
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(picker->comOk, Qt::LeftButton);
+        });
+        openThroughMenu(path);
+        EXPECT_EQ(caption, QStringLiteral("雛形選択"));
+        EXPECT_EQ(listed, QStringList{QStringLiteral("CAD雛形")});
+        EXPECT_EQ(int(documents().size()), c.documents);
+        EXPECT_EQ(documentNamed(QStringLiteral("parts.csv")) != nullptr, c.choose);
+        EXPECT_EQ(cadRowsInMaster(), c.choose ? 3 : 0);
+        EXPECT_TRUE(window->isEnabled());
+    }
+    frmMojiHooks::BuzaiDatabase = {};
 }
 
 }
