@@ -1,9 +1,12 @@
 #include "MdlGenralUi.h"
 #include "core/shared/MdlGenral.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLayout>
 #include <QToolBar>
 #include <QWidget>
 
@@ -20,13 +23,22 @@ QAction *addPlaceholder(QToolBar *toolbar, const QString &widthTwips, double dpi
     return toolbar->addWidget(spacer);
 }
 
-// Width of the row in pixels: every button, separator and placeholder now on the toolbar.
+// Width of the row in pixels as the toolbar lays it out: every button, separator and
+// placeholder now on it (a placeholder has no size of its own, only its fixed width), the
+// spacing between them and the margins around them.
 int rowWidth(QToolBar *toolbar)
 {
     int sum = 0;
+    int items = 0;
     for (QAction *a : toolbar->actions())
-        if (QWidget *w = toolbar->widgetForAction(a))
-            sum += w->sizeHint().width();
+        if (QWidget *w = toolbar->widgetForAction(a)) {
+            sum += std::max(w->sizeHint().width(), w->minimumWidth());
+            ++items;
+        }
+    if (const QLayout *layout = toolbar->layout()) {
+        const QMargins margins = layout->contentsMargins();
+        sum += margins.left() + margins.right() + layout->spacing() * std::max(0, items - 1);
+    }
     return sum;
 }
 }

@@ -12,11 +12,14 @@
 #include "printform/PrnDesignerHooks.h"
 #include "printform/PrnFormMituHooks.h"
 #include "printform/PrnText.h"
+#include "printform/PrnToolBoxes.h"
 #include "printform/mdlPMoji.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolBar>
 
 #include <algorithm>
@@ -42,9 +45,6 @@ bool slotTaken(int16_t slot)
 {
     return slot >= 1 && slot <= PrnFormSlots.count() && PrnFormSlots(slot).FreeFlg == 0;
 }
-
-// The designer opens every form at this zoom, whatever the file stored.
-constexpr float LoadZoom = 75;
 
 // What the dialogs and the settings refresh ask of the designer of a slot. A slot without a
 // designer window has nothing to redraw.
@@ -124,6 +124,7 @@ frmPrnForm::frmPrnForm(int16_t slot, QWidget *parent)
     scrForm->setWidget(picBack);
     picForm = new PrnFormCanvas(this, picBack);
     picForm->setObjectName(QStringLiteral("picForm"));
+    createToolBoxes();
     frmPrnForms()[slot] = this;
     static const bool hooksInstalled = (installDesignerHooks(), true);
     (void)hooksInstalled;
@@ -169,20 +170,47 @@ bool frmPrnForm::isActiveChild() const
 
 void frmPrnForm::Form_Load()
 {
-    call(PrnFormMituHooks::EnableMain, false);
     ErrorFlow flow;
-    flow.step([&] { m_general->SetTbHammer(tbPform); })
+    flow.step([&] { SetToolBar(); })
+        && flow.step([&] { call(PrnFormMituHooks::EnableMain, false); })
         && flow.step([&] {
-               // The zoom box starts on "75": every form opens at that zoom.
-               form().Zoom = LoadZoom;
+               SetToolComboBox();
+               DoEvents();
+           })
+        // The object and line boxes are bound to their numbers from the window's start.
+        && flow.step([&] { picBack->resize(picForm->size()); })
+        && flow.step([&] {
+               m_general->SetTbHammer(tbPform);
+               tbPform->lower();
            })
         && flow.step([&] {
-               for (clsMovePic &box : pic)
-                   box.Visible = false;
-               for (clsMoveLine &box : pline)
-                   box.Visible = false;
+               SetFontList();
+               SetSizeList();
+               SetZoomList();
            })
-        && flow.step([&] { SetFormSize(); });
+        && flow.step([&] {
+               // Every form opens at the zoom box's "75", whatever the file stored.
+               {
+                   const QSignalBlocker quiet(cboZoom);
+                   cboZoom->setCurrentIndex(ZoomListStart);
+               }
+               cboZoom_Click();
+           })
+        && flow.step([&] { showToolBoxes(); })
+        && flow.step([&] {
+               for (int i = 0; i < PrnMojiCount; ++i)
+                   if (form().Moji[size_t(i)].UseFlg == 0)
+                       pic[size_t(i)].Delete(*this);
+               for (int i = 0; i < PrnLineCount; ++i)
+                   if (form().Lines[size_t(i)].UseFlg == 0)
+                       pline[size_t(i)].Delete(*this);
+           })
+        && flow.step([&] {
+               picForm->show();
+               SetFormSize();
+               SetIcomMoji();
+               DoEvents();
+           });
     call(PrnFormMituHooks::EnableMain, true);
 }
 

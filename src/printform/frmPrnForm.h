@@ -20,8 +20,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class ClsGeneral;
+class QAction;
+class QComboBox;
 class QScrollArea;
 class QToolBar;
 class TextMeasurer;
@@ -120,6 +123,34 @@ public:
     void SetIcomMoji();
     void SetToolState();
     void formEdit();
+
+    // ---- The toolbar's font, size and zoom boxes -------------------------------------------
+    // The lists, filled once at the load (no event runs while they fill).
+    void SetFontList();
+    void SetSizeList();
+    void SetZoomList();
+    // A typed or chosen text runs the box's change, which runs its click; the click applies
+    // the text to the form (zoom) or to the selected objects (font, size).
+    void cboZoom_Change();
+    void cboZoom_Click();
+    void cboFont_Change();
+    void cboFont_Click();
+    void cboSize_Change();
+    void cboSize_Click();
+    QComboBox *cboFont = nullptr;
+    QComboBox *cboSize = nullptr;
+    QComboBox *cboZoom = nullptr;
+
+private:
+    // The toolbar's boxes and click routing, made with the window.
+    void createToolBoxes();
+    void showToolBoxes();
+    void toolButtonClicked(QAction *button);
+    void showToolButtonValue(const QString &key);
+    void redrawObjects(const std::vector<int> &objects);
+    QObject *m_boxGapWatcher = nullptr;   // places the boxes whenever their gap moves
+
+public:
 
     // ---- Mouse: the boxes, the handles and the canvas --------------------------------------
     // The double-click editors of object i and line i.

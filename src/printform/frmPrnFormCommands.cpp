@@ -4,23 +4,6 @@
 
 #include "platform/CommonDialog.h"
 
-void frmPrnForm::SetToolBar() {}
-void frmPrnForm::SetToolComboBox() {}
-void frmPrnForm::tbPform_ButtonClick(const QString &) {}
-int frmPrnForm::toolButtonValue(const QString &key) const
-{
-    if (key == QLatin1String("Grid"))
-        return GridPressed ? 1 : 0;
-    const auto found = ToolButtons.find(key);
-    return found == ToolButtons.end() ? -1 : found->second;
-}
-void frmPrnForm::setToolButtonValue(const QString &key, int value)
-{
-    if (key == QLatin1String("Grid"))
-        GridPressed = value == 1;
-    else if (ToolButtons.count(key))
-        ToolButtons[key] = value;
-}
 void frmPrnForm::SetKakomi() {}
 void frmPrnForm::SetSensyu() {}
 void frmPrnForm::SetBmp(int16_t &) {}
@@ -41,6 +24,4 @@ int32_t frmPrnForm::SelectColor(int32_t ColorNo)
 void frmPrnForm::SetLine() {}
 void frmPrnForm::SetInsert() {}
 void frmPrnForm::DelFoucus() {}
-void frmPrnForm::SetIcomMoji() {}
-void frmPrnForm::SetToolState() {}
 void frmPrnForm::formEdit() {}

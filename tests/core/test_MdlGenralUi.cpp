@@ -54,6 +54,31 @@ TEST(AddToolButton, ReportsWhenTheRowOutgrowsTheLimit)
     EXPECT_TRUE(AddToolButton(images, &bar, "more", "", "", "", TbrStyle::Default, limit));
 }
 
+TEST(AddToolButton, CountsAPlaceholderAtItsWidthAndTheRowAsItIsLaidOut)
+{
+    const ImageList images;
+    {
+        // A 2000-twip gap alone is wider than a 1000-twip row.
+        QToolBar bar;
+        EXPECT_TRUE(AddToolButton(images, &bar, "Gap", "-", "2000", "", TbrStyle::Default, 1000));
+    }
+    // While the builder says the row fits, the laid-out toolbar is no wider than the limit.
+    QToolBar bar;
+    bar.setMovable(false);
+    bar.show();
+    const double limit = 6000;  // 400 pixels
+    bool full = false;
+    for (int i = 0; i < 20 && !full; ++i) {
+        full = AddToolButton(images, &bar, QString("B%1").arg(i), "", "ボタン", "", TbrStyle::Default, limit);
+        if (i == 2)
+            full = full || AddToolButton(images, &bar, "Gap", "-", "1000", "", TbrStyle::Default, limit);
+        if (!full) {
+            EXPECT_LE(bar.sizeHint().width() * 15, limit) << i;
+        }
+    }
+    EXPECT_TRUE(full);
+}
+
 TEST(SetImeOpen, SwitchesTheInputMethodOfTheWindowAndIgnoresNone)
 {
     QLineEdit field;

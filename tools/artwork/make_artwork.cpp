@@ -2,7 +2,8 @@
 // pictures (bitmaps/101-110.png), the check pictures of the rate-class cells (150, 151),
 // the option pictures of the price-set choice (152 chosen, 153 not chosen),
 // the hammer cursors (cursors/111.png, 112.png, hot spot kept in the PNG text "HotSpot"),
-// the material window's toolbar pictures (imagelists/<image list>/<key>.png), the
+// the material window's and the print-form designer's toolbar pictures
+// (imagelists/<image list>/<key>.png), the
 // calculator's copy and paste keys (imagelists/imglCalc)
 // and the click sound (sounds/101.wav). Everything is drawn from code so that the output
 // can be made again; the output is committed, this tool is not part of the build.
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 const QColor Indigo(0x1E, 0x3A, 0x5F);
@@ -915,6 +917,196 @@ void levelToolbarImages()
     });
 }
 
+// The print-form designer's toolbar: what each command does to the objects on the sheet.
+// Objects are drawn as small white boxes on the Indigo outline, the guide an alignment
+// works along as a Vermilion line.
+
+const QColor GridGrey(0xB4, 0xBE, 0xCA);
+const QColor GridOrange(0xFF, 0x80, 0x00);
+
+void objectBox(QPainter &p, const QRectF &r, QColor fill = Paper)
+{
+    p.setPen(QPen(Indigo, 1.2));
+    p.setBrush(fill);
+    p.drawRect(r);
+}
+
+// A guide line along which the boxes line up.
+void guide(QPainter &p, QPointF from, QPointF to)
+{
+    p.setPen(QPen(Vermilion, 1.6, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(from, to);
+}
+
+// A double-headed arrow between a and b.
+void measureArrow(QPainter &p, QPointF a, QPointF b)
+{
+    p.setPen(QPen(Vermilion, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(a, b);
+    const QPointF d = (b - a) / std::hypot(b.x() - a.x(), b.y() - a.y());
+    const QPointF n(-d.y(), d.x());
+    for (const auto &[tip, dir] : {std::pair{a, d}, std::pair{b, -d}})
+        p.drawPolyline(QPolygonF({tip + dir * 3 + n * 2.5, tip, tip + dir * 3 - n * 2.5}));
+}
+
+// A letter in the given style: the text commands show what they do to a text.
+void letter(QPainter &p, const QRectF &r, const QString &ch, int pixelSize, bool bold, bool italic, QColor c = Ink)
+{
+    QFont f = gothic(pixelSize, bold);
+    f.setItalic(italic);
+    text(p, r, ch, f, c);
+}
+
+// Lines of text in a frame, aligned as the paragraph alignment buttons set them.
+void alignedText(QPainter &p, Qt::Alignment align)
+{
+    p.setPen(QPen(Muted, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(2.5, 3.5, 19, 17));
+    p.setPen(QPen(Ink, 2, Qt::SolidLine, Qt::FlatCap));
+    const qreal lengths[] = {14, 9, 12, 7};
+    for (int i = 0; i < 4; ++i) {
+        const qreal w = lengths[i];
+        const qreal left = align == Qt::AlignLeft ? 4.5 : align == Qt::AlignRight ? 19.5 - w : 12 - w / 2;
+        const qreal y = 6.5 + i * 3.7;
+        p.drawLine(QPointF(left, y), QPointF(left + w, y));
+    }
+}
+
+void designerToolbarImages()
+{
+    const QString list = QStringLiteral("imglPForm");
+    const struct {
+        const char *key;
+        Drawing draw;
+    } images[] = {
+        {"Paper", [](QPainter &p) {
+             sheet(p, QRectF(4.5, 1.5, 15, 21), false);
+             measureArrow(p, QPointF(7, 15.5), QPointF(17, 15.5));
+             measureArrow(p, QPointF(9.5, 8), QPointF(9.5, 13));
+         }},
+        {"TySen", [](QPainter &p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(Paper);
+             p.drawRect(QRectF(2.5, 2.5, 19, 19));
+             for (int i = 1; i < 5; ++i) {
+                 const qreal v = 2.5 + i * 3.8;
+                 p.setPen(QPen(i == 2 ? GridOrange : GridGrey, 1));
+                 p.drawLine(QPointF(v, 2.5), QPointF(v, 21.5));
+                 p.drawLine(QPointF(2.5, v), QPointF(21.5, v));
+             }
+             p.setPen(QPen(Indigo, 1.2));
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(QRectF(2.5, 2.5, 19, 19));
+         }},
+        {"Moji", [](QPainter &p) {
+             p.setPen(QPen(Muted, 1, Qt::DashLine));
+             p.setBrush(Paper);
+             p.drawRect(QRectF(1.5, 4.5, 17, 15));
+             text(p, QRectF(1.5, 4, 17, 16), QStringLiteral("A"), gothic(14, true), Ink);
+             p.setPen(QPen(Leaf, 2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(19.5, 2), QPointF(19.5, 8));
+             p.drawLine(QPointF(16.5, 5), QPointF(22.5, 5));
+         }},
+        {"Line", [](QPainter &p) {
+             p.setPen(QPen(Ink, 2.2, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(4, 12), QPointF(20, 12));
+             p.setPen(Qt::NoPen);
+             p.setBrush(Indigo);
+             p.drawRect(QRectF(1.5, 9.5, 5, 5));
+             p.drawRect(QRectF(17.5, 9.5, 5, 5));
+         }},
+        {"Sensyu", [](QPainter &p) {
+             const qreal widths[] = {1, 2, 3.5};
+             for (int i = 0; i < 3; ++i) {
+                 p.setPen(QPen(Ink, widths[i], Qt::SolidLine, Qt::FlatCap));
+                 const qreal y = 5.5 + i * 6.5;
+                 p.drawLine(QPointF(3, y), QPointF(21, y));
+             }
+         }},
+        {"Grap", [](QPainter &p) {
+             p.setPen(QPen(FolderDark, 1.2));
+             p.setBrush(QColor(0xDC, 0xEE, 0xFA));
+             p.drawRect(QRectF(2.5, 4.5, 19, 15));
+             p.setPen(Qt::NoPen);
+             p.setBrush(Gold);
+             p.drawEllipse(QPointF(16.5, 8.5), 2.2, 2.2);
+             p.setBrush(Leaf);
+             p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(9, 10.5), QPointF(13, 15.5), QPointF(15.5, 13),
+                                      QPointF(21, 19)}));
+         }},
+        {"Bold", [](QPainter &p) { letter(p, QRectF(2, 2, 20, 20), QStringLiteral("B"), 19, true, false); }},
+        {"Italic", [](QPainter &p) { letter(p, QRectF(2, 2, 20, 20), QStringLiteral("I"), 20, true, true); }},
+        {"Under", [](QPainter &p) {
+             letter(p, QRectF(2, 0, 20, 19), QStringLiteral("U"), 18, true, false);
+             p.setPen(QPen(Ink, 1.8, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(6, 20.5), QPointF(18, 20.5));
+         }},
+        {"Kakomi", [](QPainter &p) {
+             p.setPen(QPen(Ink, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+             p.setBrush(Paper);
+             p.drawRect(QRectF(3, 4, 18, 16));
+             text(p, QRectF(3, 4, 18, 16), QStringLiteral("A"), gothic(13, true), Ink);
+         }},
+        {"ForeColor", [](QPainter &p) {
+             letter(p, QRectF(2, 0, 20, 18), QStringLiteral("A"), 16, true, false);
+             p.setPen(QPen(Ink, 1));
+             p.setBrush(Vermilion);
+             p.drawRect(QRectF(3.5, 18.5, 17, 4));
+         }},
+        {"BackColor", [](QPainter &p) {
+             p.setPen(QPen(FolderDark, 1));
+             p.setBrush(QColor(0xFF, 0xE8, 0x8A));
+             p.drawRect(QRectF(2.5, 2.5, 19, 15));
+             letter(p, QRectF(2.5, 2, 19, 16), QStringLiteral("A"), 13, true, false);
+             p.setPen(QPen(Ink, 1));
+             p.setBrush(Gold);
+             p.drawRect(QRectF(3.5, 18.5, 17, 4));
+         }},
+        {"LeftM", [](QPainter &p) { alignedText(p, Qt::AlignLeft); }},
+        {"SenterM", [](QPainter &p) { alignedText(p, Qt::AlignHCenter); }},
+        {"RightM", [](QPainter &p) { alignedText(p, Qt::AlignRight); }},
+        {"Width", [](QPainter &p) {
+             objectBox(p, QRectF(4.5, 2.5, 15, 6));
+             objectBox(p, QRectF(4.5, 10.5, 15, 6));
+             measureArrow(p, QPointF(4.5, 20.5), QPointF(19.5, 20.5));
+         }},
+        {"Height", [](QPainter &p) {
+             objectBox(p, QRectF(2.5, 4.5, 6, 15));
+             objectBox(p, QRectF(10.5, 4.5, 6, 15));
+             measureArrow(p, QPointF(20.5, 4.5), QPointF(20.5, 19.5));
+         }},
+        {"LeftH", [](QPainter &p) {
+             objectBox(p, QRectF(5.5, 4.5, 14, 6));
+             objectBox(p, QRectF(5.5, 13.5, 9, 6));
+             guide(p, QPointF(4, 1.5), QPointF(4, 22.5));
+         }},
+        {"SenterH", [](QPainter &p) {
+             objectBox(p, QRectF(4.5, 4.5, 15, 6));
+             objectBox(p, QRectF(7.5, 13.5, 9, 6));
+             guide(p, QPointF(12, 1.5), QPointF(12, 22.5));
+         }},
+        {"RightH", [](QPainter &p) {
+             objectBox(p, QRectF(4.5, 4.5, 14, 6));
+             objectBox(p, QRectF(9.5, 13.5, 9, 6));
+             guide(p, QPointF(20, 1.5), QPointF(20, 22.5));
+         }},
+        {"UpH", [](QPainter &p) {
+             objectBox(p, QRectF(4.5, 5.5, 6, 14));
+             objectBox(p, QRectF(13.5, 5.5, 6, 9));
+             guide(p, QPointF(1.5, 4), QPointF(22.5, 4));
+         }},
+        {"DownH", [](QPainter &p) {
+             objectBox(p, QRectF(4.5, 4.5, 6, 14));
+             objectBox(p, QRectF(13.5, 9.5, 6, 9));
+             guide(p, QPointF(1.5, 20), QPointF(22.5, 20));
+         }},
+    };
+    for (const auto &image : images)
+        toolImage(list, QString::fromLatin1(image.key), 24, image.draw);
+}
+
 // A 32 x 32 hammer cursor turned by angle degrees; the hot spot is the striking face.
 void hammerCursor(const QString &name, qreal angle, bool impact)
 {
@@ -999,6 +1191,7 @@ int main(int argc, char **argv)
     mainToolbarImages();
     estimateToolbarImages();
     levelToolbarImages();
+    designerToolbarImages();
     calcKeyImages();
     hammerCursor(QStringLiteral("111.png"), 35, false);
     hammerCursor(QStringLiteral("112.png"), -20, true);
