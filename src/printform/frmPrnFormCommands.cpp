@@ -21,26 +21,10 @@ void frmPrnForm::setToolButtonValue(const QString &key, int value)
     else if (ToolButtons.count(key))
         ToolButtons[key] = value;
 }
-void frmPrnForm::SetKakomi() {}
-void frmPrnForm::SetSensyu() {}
-void frmPrnForm::SetBmp(int16_t &) {}
-QString frmPrnForm::LoadBmp() { return {}; }
-void frmPrnForm::SetSelWidth() {}
-void frmPrnForm::SetSelHeight() {}
-void frmPrnForm::SetSelLeft() {}
-void frmPrnForm::SetSelSenter() {}
-void frmPrnForm::SetSelRight() {}
-void frmPrnForm::SetSelUp() {}
-void frmPrnForm::SetSelDown() {}
-void frmPrnForm::SetFontStile(const QString &, int32_t) {}
-void frmPrnForm::SetPrnColor(const QString &) {}
 int32_t frmPrnForm::SelectColor(int32_t ColorNo)
 {
     return ShowColorDialog(ColorNo);
 }
-void frmPrnForm::SetLine() {}
-void frmPrnForm::SetInsert() {}
-void frmPrnForm::DelFoucus() {}
 void frmPrnForm::SetIcomMoji() {}
 void frmPrnForm::SetToolState() {}
-void frmPrnForm::formEdit() {}
+
