@@ -197,6 +197,16 @@ private:
     std::map<QString, QImage> m_pictures;
     bool m_bmpMessageShown = false;
     bool m_unloaded = false;
+
+    // ---- The content commands ------------------------------------------------------------------
+public:
+    // The picture holders PicBmp(0-4): the size the picture last loaded into each shows at the
+    // zoom, canvas twips. A new picture object takes its size from its holder.
+    std::array<PrnBox, PrnBmpCount> PicBmp{};
+
+private:
+    // Where a new object or line goes: just inside the visible corner of the canvas.
+    RecordPoint newItemPlace() const;
 };
 
 // The designer window of a print-form slot, nullptr when it has none.

@@ -318,6 +318,22 @@ private:
     bool m_loading = false;
     // Every command but 印刷処理中止 (F4) takes no input while a print image is built.
     PrintBuildLock m_printBuildLock;
+
+    // ---- 書式設定: each item forwards to the active designer -----------------------------------
+    void connectFormMenu();
+    frmPrnForm *formMenuTarget() const;
+    void mnuFormInsert_Click();
+    void mnuFormZukeiLine_Click();
+    void mnuFormZukeiSensyu_Click();
+    void mnuFormPic_Click();
+    void mnuFormEdit_Click();
+    void mnuFormPaper_Click();
+    void mnufromGrid_Click();
+    void mnufromGridSize_Click(const char *item, float pitch);
+    void mnuFormFontStyle_Click(const char *item, const QString &key);
+    void mnuFormFontKakomi_Click();
+    void mnuFormAlign_Click(const char *item, const QString &key);
+    void mnuFormColor_Click(const QString &kind);
 };
 
 // Installs the estimate window as the program's opener of it and of the documents' hooks.

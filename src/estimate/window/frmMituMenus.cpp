@@ -296,6 +296,7 @@ void frmMitu::buildFormMenu()
     item(place, "右揃え(&R)", "mnuFormHRight");
     item(place, "上揃え(&T)", "mnuFormHUp");
     item(place, "下揃え(&B)", "mnuFormHDown");
+    connectFormMenu();
 }
 
 void frmMitu::MakeMituToolBar()
