@@ -78,14 +78,16 @@ void PrnFormCanvas::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(0, g.position), QPointF(g.length, g.position));
     }
 
-    for (const clsMovePic &box : w.pic) {
-        if (!box.Visible)
-            continue;
+    const auto paintObject = [&](const clsMovePic &box) {
         const PrnMoji &m = form.Moji[size_t(box.Index)];
         const PrnObjectClass kind = PrnObjectClassOf(m.Moji);
         painter.save();
         if (kind.kind != PrnObjectKind::Table)
             painter.setClipRect(rectOf(box.box));
+        // The items lie where the record says; a box being dragged or resized carries them
+        // from its top left corner (the picture's holder with it) until the drop redraws it.
+        const PrnBox recordBox = ObjectBox(form, box.Index, z);
+        painter.translate(box.box.Left - recordBox.Left, box.box.Top - recordBox.Top);
         const PrintPageData page = objectItems(box.Index);
         const bool missing = kind.kind == PrnObjectKind::Picture
             && (page.items.empty() || std::get<PrintPictureItem>(page.items.front()).image.isNull());
@@ -103,7 +105,7 @@ void PrnFormCanvas::paintEvent(QPaintEvent *)
         if (missing) {
             painter.setPen(pixelPen(Qt::black, 1));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rectOf(box.box).adjusted(0, 0, -tpp, -tpp));
+            painter.drawRect(rectOf(recordBox).adjusted(0, 0, -tpp, -tpp));
         }
         painter.restore();
         if (box.Bordered) {
@@ -111,11 +113,9 @@ void PrnFormCanvas::paintEvent(QPaintEvent *)
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(rectOf(box.box).adjusted(0, 0, -tpp, -tpp));
         }
-    }
+    };
 
-    for (const clsMoveLine &box : w.pline) {
-        if (!box.Visible)
-            continue;
+    const auto paintLine = [&](const clsMoveLine &box) {
         const PrnLine &l = form.Lines[size_t(box.Index)];
         if (box.Blue)
             painter.fillRect(rectOf(box.box), PrintPainter::toQColor(SelectedLineBlue));
@@ -126,6 +126,14 @@ void PrnFormCanvas::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(b.Left, b.Top + b.Height / 2), QPointF(b.Left + b.Width, b.Top + b.Height / 2));
         else
             painter.drawLine(QPointF(b.Left + b.Width / 2, b.Top), QPointF(b.Left + b.Width / 2, b.Top + b.Height));
+    };
+
+    // Back to front, as the boxes are stacked.
+    for (const frmPrnForm::PointerTarget &item : w.StackingOrder()) {
+        if (item.kind == frmPrnForm::PointerTarget::Object)
+            paintObject(w.pic[size_t(item.index)]);
+        else
+            paintLine(w.pline[size_t(item.index)]);
     }
 
     for (const auto &[index, handle] : w.PicSize)
@@ -134,20 +142,20 @@ void PrnFormCanvas::paintEvent(QPaintEvent *)
 
 void PrnFormCanvas::mousePressEvent(QMouseEvent *event)
 {
-    event->accept();
+    m_owner->RouteMouseEvent(event);
 }
 
 void PrnFormCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
+    m_owner->RouteMouseEvent(event);
 }
 
 void PrnFormCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->accept();
+    m_owner->RouteMouseEvent(event);
 }
 
 void PrnFormCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    event->accept();
+    m_owner->RouteMouseEvent(event);
 }

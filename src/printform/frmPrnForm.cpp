@@ -80,6 +80,7 @@ void clsMovePic::SetChar(const frmPrnForm &owner)
 {
     box = ObjectBox(owner.form(), Index, owner.z());
     Visible = true;
+    BringToFront();
 }
 
 void clsMovePic::Delete(frmPrnForm &owner)
@@ -93,6 +94,7 @@ void clsMoveLine::SetChar(const frmPrnForm &owner)
 {
     box = LineBox(owner.form().Lines[size_t(Index)], owner.z());
     Visible = true;
+    BringToFront();
 }
 
 void clsMoveLine::Delete(frmPrnForm &owner)
@@ -126,6 +128,7 @@ frmPrnForm::frmPrnForm(int16_t slot, QWidget *parent)
     picForm->setObjectName(QStringLiteral("picForm"));
     createToolBoxes();
     frmPrnForms()[slot] = this;
+    installMouseEditing();
     static const bool hooksInstalled = (installDesignerHooks(), true);
     (void)hooksInstalled;
 }

@@ -25,6 +25,8 @@
 class ClsGeneral;
 class QAction;
 class QComboBox;
+class QHelpEvent;
+class QMouseEvent;
 class QScrollArea;
 class QToolBar;
 class TextMeasurer;
@@ -41,10 +43,20 @@ public:
 
     // The box taken from its record at the window's zoom and shown.
     void SetChar(const frmPrnForm &owner);
-    void SelectOn() { Bordered = true; }
+    void SelectOn() { Bordered = true; BringToFront(); }
     void SelectOff() { Bordered = false; }
     // The box hidden and its record cleared.
     void Delete(frmPrnForm &owner);
+
+    // Stacking on the canvas: the box with the higher number lies in front (and takes the
+    // pointer first). A picture's holder is painted in its box, so it travels and stacks
+    // with it.
+    uint64_t ZOrder = 0;
+    void BringToFront();
+    // The box's pointer handlers: X, Y in canvas twips inside the box.
+    void MovePic_MouseDown(frmPrnForm &owner, int Button, int Shift, float X, float Y);
+    void MovePic_MouseMove(frmPrnForm &owner, int Button, int Shift, float X, float Y);
+    void MovePic_MouseUp(frmPrnForm &owner, int Button, int Shift, float X, float Y);
 };
 
 // The box of one line (pline0-pline39).
@@ -57,9 +69,15 @@ public:
     bool Blue = false;       // the selected look (SelectOn)
 
     void SetChar(const frmPrnForm &owner);
-    void SelectOn() { Blue = true; }
+    void SelectOn() { Blue = true; BringToFront(); }
     void SelectOff() { Blue = false; }
     void Delete(frmPrnForm &owner);
+
+    uint64_t ZOrder = 0;
+    void BringToFront();
+    void MoveLine_MouseDown(frmPrnForm &owner, int Button, int Shift, float X, float Y);
+    void MoveLine_MouseMove(frmPrnForm &owner, int Button, int Shift, float X, float Y);
+    void MoveLine_MouseUp(frmPrnForm &owner, int Button, int Shift, float X, float Y);
 };
 
 class frmPrnForm : public QWidget {
@@ -156,6 +174,61 @@ public:
     // The double-click editors of object i and line i.
     void ObjectDblClick(int i);
     void LineDblClick(int i);
+
+    // ---- Mouse editing: the canvas, the handles, the Delete key ----------------------------
+    // Pointer handlers as the canvas and the handles receive them: Button 1 left, 2 right,
+    // 4 middle (a move passes the buttons held); Shift the sum of 1 Shift, 2 Ctrl, 4 Alt; X, Y
+    // in canvas twips (for a handle, from the handle's place at its press).
+    void PicForm_MouseDown(int Button, int Shift, float X, float Y);
+    void PicForm_MouseMove(int Button, int Shift, float X, float Y);
+    void PicForm_MouseUp(int Button, int Shift, float X, float Y);
+    void PicSize_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void PicSize_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void PicSize_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    // A key released anywhere in the window (the window sees keys before its controls).
+    void Form_KeyUp(int KeyCode, int Shift);
+    // While an object or line is pressed, every other box lets the pointer through.
+    void AllEnabled();
+    // The 書式設定 menu at a canvas point.
+    void PopupFormMenuAt(float X, float Y);
+
+    // What lies under a canvas point: a shown handle first, then the front-most shown box.
+    struct PointerTarget {
+        enum Kind { Canvas, Handle, Object, Line } kind = Canvas;
+        int index = -1;
+    };
+    PointerTarget PointerTargetAt(float X, float Y) const;
+    // The canvas's mouse and tooltip events, routed as the boxes and handles would take them.
+    void RouteMouseEvent(QMouseEvent *event);
+    bool RouteToolTip(QHelpEvent *event);
+    // The front-to-back order the canvas paints and hit-tests its boxes in: objects and
+    // lines by stacking, front last.
+    std::vector<PointerTarget> StackingOrder() const;
+
+private:
+    friend class clsMovePic;
+    friend class clsMoveLine;
+    // Who takes the rest of a press: the canvas, the pressed box or the pressed handle (which
+    // keeps it after it is hidden, its coordinates counted from where it was pressed).
+    struct PointerGrab {
+        PointerTarget target;
+        float originX = 0, originY = 0;
+        bool active = false;
+    } m_grab;
+    void deliverPress(const PointerTarget &to, int Button, int Shift, float X, float Y);
+    void deliverMove(const PointerTarget &to, int Button, int Shift, float X, float Y);
+    void deliverRelease(const PointerTarget &to, int Button, int Shift, float X, float Y);
+    void deliverDoubleClick(const PointerTarget &to);
+    // The key preview and the tooltips over the boxes.
+    void installMouseEditing();
+    void firstDragMove(int Shift, float X, float Y);
+    void dragStep(float X, float Y);
+    void drop(float X, float Y);
+    void putBoxesBackToRecords();
+    DragInput dragInput(float X, float Y) const;
+    PrnBox &currentSizeBox();
+
+public:
 
     QString Tag;
     PrnDesignState st;
