@@ -172,6 +172,7 @@ TEST_F(DesignerCommands, InsertedTextSelectsOnlyItselfAndMarksTheFormChanged)
     EXPECT_EQ(w().pic[1].box, ObjectBox(form(), 1, 0.75f));
     EXPECT_EQ(w().PicSize.size(), 8u);
     EXPECT_EQ(w().PicSize.count(0), 1u);
+    grabForReview(&w(), QStringLiteral("frmPrnForm-inserted-text"));
 }
 
 TEST_F(DesignerCommands, InsertedTableStartsItsBlockAtItsPlace)
