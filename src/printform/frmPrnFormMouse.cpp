@@ -770,4 +770,7 @@ void frmPrnForm::installMouseEditing()
     qApp->installEventFilter(new KeyPreview(this));
     picForm->installEventFilter(new CanvasToolTips(this));
     picForm->setMouseTracking(true);
+    // A click on the canvas takes the keyboard from the toolbar's boxes, so that Delete
+    // afterwards removes the selection.
+    picForm->setFocusPolicy(Qt::ClickFocus);
 }

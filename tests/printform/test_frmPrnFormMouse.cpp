@@ -484,6 +484,7 @@ TEST_F(DesignerMouse, PictureTravelsWithItsBoxWhileDragged)
     ASSERT_TRUE(redAt(1600, 1600));
     const QPoint from = objectAt(w, 0);
     press(w, from);
+    EXPECT_EQ(panel1, path);
     moveTo(w, from);
     moveTo(w, from + QPoint(200, 100));   // 3000, 1500 twips
     EXPECT_TRUE(redAt(4600, 3100));
@@ -614,6 +615,7 @@ TEST_F(DesignerMouse, HandlesResizeByTheirEdgesOrRefuse)
         Qt::MouseButton button;
         PrnBox expected;   // record geometry after the release: Left, Top, Width, Height
         int16_t saveFlg;
+        QPoint via = {};   // a move on the way, from the press point
     } cases[] = {
         {"object, handle 3 right", false, 0, 3, {10, 0}, Qt::LeftButton, {2000, 2000, 3150, 600}, 0},
         {"object, handle 4 top-left", false, 0, 4, {-10, -4}, Qt::LeftButton, {1850, 1940, 3150, 660}, 0},
@@ -623,6 +625,9 @@ TEST_F(DesignerMouse, HandlesResizeByTheirEdgesOrRefuse)
         {"200-twip line, left end past the right", true, 0, 12, {250 / 15 + 1, 0}, Qt::LeftButton, {1500, 6000, 200, 5}, 0},
         {"vertical line, bottom end", true, 1, 11, {7, 9}, Qt::LeftButton, {9000, 3000, 5, 2135}, 0},
         {"vertical line, top end", true, 1, 10, {7, -9}, Qt::LeftButton, {9000, 2865, 5, 2135}, 0},
+        // 45 pixels up are refused whole (the box would turn over); coming back, the box
+        // grows by the 45 pixels down from there.
+        {"object, bottom edge refused and back", false, 0, 1, {0, 0}, Qt::LeftButton, {2000, 2000, 3000, 1275}, 0, {0, -45}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -632,8 +637,10 @@ TEST_F(DesignerMouse, HandlesResizeByTheirEdgesOrRefuse)
         ASSERT_TRUE(w.PicSize.count(c.handle));
         const QPoint from = handleAt(w, c.handle);
         press(w, from, c.button);
-        if (!c.by.isNull()) {
+        if (!c.by.isNull() || !c.via.isNull()) {
             moveTo(w, from);
+            if (!c.via.isNull())
+                moveTo(w, from + c.via);
             moveTo(w, from + c.by);
         }
         release(w, from + c.by, c.button);
@@ -714,6 +721,64 @@ TEST_F(DesignerMouse, RightPressOnALineEndHidesItsHandlesAndResizesNothing)
     moveTo(w, from + QPoint(20, 0));
     release(w, from + QPoint(20, 0), Qt::RightButton);
     EXPECT_EQ(PrnFormSlots(1).Lines[0].Width, 3000);
+}
+
+TEST_F(DesignerMouse, PointerOverAHandleShowsTheWayItResizes)
+{
+    frmPrnForm &w = open(formWith({textObject("a", 2000, 2000)}));
+    click(w, objectAt(w, 0));
+    const struct {
+        int handle;
+        Qt::CursorShape shape;
+    } cases[] = {{0, Qt::SizeVerCursor}, {3, Qt::SizeHorCursor}, {6, Qt::SizeFDiagCursor}, {5, Qt::SizeBDiagCursor}};
+    const auto hover = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, w.picForm->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.picForm, &move);
+    };
+    for (const auto &c : cases) {
+        hover(handleAt(w, c.handle));
+        EXPECT_EQ(w.picForm->cursor().shape(), c.shape) << c.handle;
+    }
+    hover(objectAt(w, 0));
+    EXPECT_EQ(w.picForm->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(DesignerMouse, AllEnabledLetsThePointerThroughEveryOtherBoxOnlyWhileAnItemIsPressed)
+{
+    frmPrnForm &w = open(formWith({textObject("a", 1500, 1500), textObject("b", 1500, 4000)}, {lineRecord(6000, 6000, 3000, 5)}));
+    w.AllEnabled();
+    EXPECT_TRUE(w.pic[1].Enabled && w.pline[0].Enabled);
+    const QPoint at = objectAt(w, 0);
+    press(w, at);
+    w.AllEnabled();
+    EXPECT_FALSE(w.pic[0].Enabled);   // disabled by its own press, not touched here
+    EXPECT_FALSE(w.pic[1].Enabled);
+    EXPECT_FALSE(w.pline[0].Enabled);
+    release(w, at);
+    EXPECT_TRUE(w.pic[0].Enabled);
+}
+
+TEST_F(DesignerMouse, DoubleClickOnADetailTableOpensItsDialog)
+{
+    frmPrnForm &w = open(seeded("B5明細横.qvp"));
+    PrnFormData &form = PrnFormSlots(1);
+    PrnFormHooks::ActivePrnFormSlot = [] { return 1; };
+    const int table = findObject(form, "{明細1}");
+    ASSERT_GE(table, 0);
+    QString title, param;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            param = FormParam;
+            dialog->reject();
+        }
+    });
+    doubleClick(w, pixel(w, w.pic[size_t(table)].box.Left + 200, w.pic[size_t(table)].box.Top + 200));
+    EXPECT_EQ(title, QStringLiteral("明細1入力"));
+    EXPECT_EQ(param, QStringLiteral("0"));
+    EXPECT_FALSE(IsBusyPointer());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(w.pic[size_t(table)].box, ObjectBox(form, table, 1));
 }
 
 // ---- Delete key ------------------------------------------------------------------------------
@@ -803,8 +868,9 @@ TEST_F(DesignerDeleteKey, DeleteTypedInAToolbarBoxEditsItsTextOnly)
         EXPECT_EQ(form.SaveFlg, -1);
     }
     EXPECT_EQ(sizeBox->text(), QStringLiteral("2"));
-    // With the canvas holding the keyboard, the key deletes.
-    w.picForm->setFocus();
+    // A click on the canvas takes the keyboard from the box; then the key deletes.
+    click(w, objectAt(w, 0));
+    ASSERT_EQ(QApplication::focusWidget(), w.picForm);
     typeDelete(w);
     EXPECT_EQ(form.Moji[0].UseFlg, 0);
 }
