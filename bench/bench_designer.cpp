@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -155,9 +156,20 @@ std::unique_ptr<frmPrnForm> openDesigner()
     return w;
 }
 
+bool hasInk(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](QRgb p) { return qGray(p) < 128; }))
+            return true;
+    }
+    return false;
+}
+
 void BM_DesignerOpenAndDraw(benchmark::State &state)
 {
     setup();
+    int64_t drawn = 0;
     for (auto _ : state) {
         std::unique_ptr<frmPrnForm> w = openDesigner();
         if (!w) {
@@ -166,11 +178,13 @@ void BM_DesignerOpenAndDraw(benchmark::State &state)
         }
         QImage image(w->picForm->size(), QImage::Format_RGB32);
         w->picForm->render(&image);
-        benchmark::DoNotOptimize(image.constBits());
         state.PauseTiming();
+        // Something of the form is on the image, not just the white paper.
+        drawn += hasInk(image) ? 1 : 0;
         w.reset();
         state.ResumeTiming();
     }
+    state.counters["drawn"] = benchmark::Counter(double(drawn) / double(state.iterations()));
 }
 BENCHMARK(BM_DesignerOpenAndDraw)->Unit(benchmark::kMillisecond);
 

@@ -70,6 +70,12 @@ QRectF objectRect(const PrnMoji &m)
     return QRectF(m.Left, m.Top, m.Width, m.Height);
 }
 
+// An empty text has no width but still lies somewhere.
+bool liesWithin(const PrintTextItem &t, const QRectF &box)
+{
+    return t.x >= box.left() && t.y >= box.top() && t.x + t.width <= box.right() && t.y + t.height <= box.bottom();
+}
+
 // The parts of the page left out of the pixel comparison, painted in twips at 100 %.
 class ExcludedParts {
 public:
@@ -86,7 +92,7 @@ public:
     // A straight rule and the band around it.
     void addRule(double x1, double y1, double x2, double y2, double widthTwips)
     {
-        const double band = (RuleBand + 1) * m_tpp + widthTwips / 2;
+        const double band = RuleBand * m_tpp + widthTwips / 2;
         addArea(QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)))
                     .adjusted(-band, -band, band, band));
     }
@@ -190,9 +196,13 @@ protected:
 // Objects whose text the designer shows otherwise than printing (more than one line, or wider
 // or higher than the box, where the designer cuts it) come back for the pixel comparison to
 // leave out.
-std::vector<int> expectObjectItemsPrinted(const frmPrnForm &form, const PrintPageData &page)
-{
+struct ObjectCheck {
+    int itemsFound = 0;
     std::vector<int> cut;
+};
+ObjectCheck expectObjectItemsPrinted(const frmPrnForm &form, const PrintPageData &page)
+{
+    ObjectCheck check;
     const auto &canvas = static_cast<const PrnFormCanvas &>(*form.picForm);
     for (const clsMovePic &box : form.pic) {
         if (!box.Visible)
@@ -205,19 +215,22 @@ std::vector<int> expectObjectItemsPrinted(const frmPrnForm &form, const PrintPag
         bool inside = true;
         for (const PrintItem &item : canvas.objectItems(box.Index).items) {
             if (const auto *text = std::get_if<PrintTextItem>(&item)) {
-                inside = inside && objectRect(m).contains(textRect(*text));
+                inside = inside && liesWithin(*text, objectRect(m));
                 if (oneLine) {
-                    EXPECT_TRUE(pageHolds(page, *text, sameText)) << text->text.toStdString() << " at " << text->x
-                                                                   << ", " << text->y;
+                    const bool found = pageHolds(page, *text, sameText);
+                    EXPECT_TRUE(found) << text->text.toStdString() << " at " << text->x << ", " << text->y;
+                    check.itemsFound += found ? 1 : 0;
                 }
             } else if (const auto *picture = std::get_if<PrintPictureItem>(&item)) {
-                EXPECT_TRUE(pageHolds(page, *picture, samePicture)) << picture->path.toStdString();
+                const bool found = pageHolds(page, *picture, samePicture);
+                EXPECT_TRUE(found) << picture->path.toStdString();
+                check.itemsFound += found ? 1 : 0;
             }
         }
         if (!oneLine || !inside)
-            cut.push_back(box.Index);
+            check.cut.push_back(box.Index);
     }
-    return cut;
+    return check;
 }
 
 // What is left out of the pixel comparison: bands around every printed rule, line and frame;
@@ -266,7 +279,8 @@ TEST_F(CanvasAgainstPrint, EveryStandardFormShowsOnTheCanvasWhatItsSamplePrints)
         const std::optional<PrintPageData> page = samplePage();
         ASSERT_TRUE(page.has_value());
 
-        const std::vector<int> cut = expectObjectItemsPrinted(*form, *page);
+        const ObjectCheck objects = expectObjectItemsPrinted(*form, *page);
+        EXPECT_GE(objects.itemsFound, 3);
 
         const double tpp = form->twipsPerPixel();
         const QImage canvas = form->picForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -274,7 +288,7 @@ TEST_F(CanvasAgainstPrint, EveryStandardFormShowsOnTheCanvasWhatItsSamplePrints)
         EXPECT_NEAR(canvas.width(), printed.width(), 1);
         EXPECT_NEAR(canvas.height(), printed.height(), 1);
         ExcludedParts excluded(canvas.size(), tpp);
-        excludeDeliberateLooks(excluded, *form, *page, cut);
+        excludeDeliberateLooks(excluded, *form, *page, objects.cut);
         const Comparison c = compareImages(canvas, printed, excluded);
 
         const QString folder = artefactFolder(home + QStringLiteral("grab"));
