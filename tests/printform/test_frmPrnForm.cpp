@@ -1,5 +1,5 @@
 // The designer window on a seeded standard form: what its canvas shows.
-#include "PrintFormTesting.h"
+#include "DesignerWindowTesting.h"
 
 #include "printform/PrnBoxGeometry.h"
 #include "printform/PrnFormCanvas.h"
@@ -12,33 +12,6 @@
 #include <memory>
 
 namespace {
-
-class DesignerWindow : public PrintFormTest {
-protected:
-    void TearDown() override
-    {
-        window.reset();
-        PrintFormTest::TearDown();
-    }
-    // The seeded form read into slot 1 and its designer loaded at 1200 × 800 pixels.
-    frmPrnForm &open(const char *file)
-    {
-        QFile seed(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(file));
-        EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
-        PrnFormData &form = PrnFormSlots(1);
-        ClearPrnFormHead(form);
-        EXPECT_EQ(ReadPrnForm(seed.readAll(), form, PrnPath), 0);
-        form.FreeFlg = 0;
-        form.SaveFlg = -1;
-        window = std::make_unique<frmPrnForm>(int16_t(1));
-        window->resize(1200, 800);
-        window->setWindowTitle(QString::fromUtf8(file));
-        window->show();
-        window->Form_Load();
-        return *window;
-    }
-    std::unique_ptr<frmPrnForm> window;
-};
 
 struct SeedCase {
     const char *file;

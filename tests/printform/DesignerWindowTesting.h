@@ -1,0 +1,36 @@
+#pragma once
+// A designer window on a seeded standard form, read into slot 1 and loaded as the estimate
+// window opens it (zoom 75), at 1200 × 800 pixels.
+#include "PrintFormTesting.h"
+
+#include "printform/frmPrnForm.h"
+
+#include <QFile>
+
+#include <memory>
+
+class DesignerWindow : public PrintFormTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        PrintFormTest::TearDown();
+    }
+    frmPrnForm &open(const char *file)
+    {
+        QFile seed(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(file));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+        PrnFormData &form = PrnFormSlots(1);
+        ClearPrnFormHead(form);
+        EXPECT_EQ(ReadPrnForm(seed.readAll(), form, PrnPath), 0);
+        form.FreeFlg = 0;
+        form.SaveFlg = -1;
+        window = std::make_unique<frmPrnForm>(int16_t(1));
+        window->resize(1200, 800);
+        window->setWindowTitle(QString::fromUtf8(file));
+        window->show();
+        window->Form_Load();
+        return *window;
+    }
+    std::unique_ptr<frmPrnForm> window;
+};
