@@ -411,18 +411,23 @@ TEST_F(FrmMeisaiTest, TabMovesOnlyAmongTheControlsOfTheTabShown)
             for (const QString &name : never)
                 EXPECT_FALSE(child<QWidget>(dialog, name)->focusPolicy() & Qt::TabFocus) << name.toStdString();
         }
-        // Tab walks the table tab in its order.
-        tabs->setCurrentIndex(1);
-        child<QWidget>(dialog, tab1.first())->setFocus();
-        QStringList walked{dialog->focusWidget()->objectName()};
-        for (int i = 1; i < tab1.size(); ++i) {
-            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
-            QWidget *now = dialog->focusWidget();
-            while (now && now->objectName().isEmpty() && now->parentWidget())
-                now = now->parentWidget();   // the line edit of an editable list
-            walked << (now ? now->objectName() : QString());
+        // Tab walks each tab in its order (the separator lists are off at the defaults).
+        QStringList tab2Enabled = tab2;
+        tab2Enabled.removeAll(QStringLiteral("cboTen"));
+        tab2Enabled.removeAll(QStringLiteral("cboKanma"));
+        for (const auto &[tab, order] : {std::pair{1, tab1}, std::pair{2, tab2Enabled}}) {
+            tabs->setCurrentIndex(tab);
+            child<QWidget>(dialog, order.first())->setFocus();
+            QStringList walked{dialog->focusWidget()->objectName()};
+            for (int i = 1; i < order.size(); ++i) {
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                QWidget *now = dialog->focusWidget();
+                while (now && now->objectName().isEmpty() && now->parentWidget())
+                    now = now->parentWidget();   // the line edit of an editable list
+                walked << (now ? now->objectName() : QString());
+            }
+            EXPECT_EQ(walked, order);
         }
-        EXPECT_EQ(walked, tab1);
         click(dialog, "comNo");
     });
 }
