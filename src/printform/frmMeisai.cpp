@@ -90,6 +90,23 @@ QComboBox *AddList(QWidget *page, const char *name, const QStringList &entries, 
     return list;
 }
 
+// A control with a tab stop takes the focus from Tab and a click; without one, from a click only.
+void SetTabStop(QWidget *control, bool on)
+{
+    control->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void SetTabStops(std::initializer_list<QWidget *> chain, bool on)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : chain) {
+        SetTabStop(control, on);
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 } // namespace
 
 void ShowFrmMeisai()
@@ -360,25 +377,6 @@ void frmMeisai::sstMeisai_Click(int tab)
     SetTabPage2(tab == 1);
     SetTabPage3(tab == 2);
 }
-
-namespace {
-// A control with a tab stop takes the focus from Tab and a click; without one, from a click only.
-void SetTabStop(QWidget *control, bool on)
-{
-    control->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void SetTabStops(std::initializer_list<QWidget *> chain, bool on)
-{
-    QWidget *previous = nullptr;
-    for (QWidget *control : chain) {
-        SetTabStop(control, on);
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
-}
-} // namespace
 
 void frmMeisai::SetTabPage1(bool on)
 {

@@ -388,6 +388,20 @@ TEST_F(FrmMeisaiTest, TheInputMethodOpensOnCaptionAndFontCellsOnly)
     });
 }
 
+TEST_F(FrmMeisaiTest, TheCurrentCellLooksEditedOnlyWhileTheGridHasTheFocus)
+{
+    drive<frmMeisai>(ShowFrmMeisai, [&](frmMeisai *dialog) {
+        DbGrid *g = grid(dialog);
+        dialog->activateWindow();   // focus changes are told only in the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QTest::mouseClick(viewport(g), Qt::LeftButton, {}, cellRect(g, 0, 2).center());
+        EXPECT_EQ(g->marqueeStyle(), DbGridMarquee::FloatingEditor);
+        child<QPushButton>(dialog, QStringLiteral("comOk"))->setFocus();
+        EXPECT_EQ(g->marqueeStyle(), DbGridMarquee::DottedCellBorder);
+        click(dialog, "comNo");
+    });
+}
+
 TEST_F(FrmMeisaiTest, TabMovesOnlyAmongTheControlsOfTheTabShown)
 {
     const QStringList tab0{"tdbgrdMeisai"};
