@@ -18,3 +18,7 @@ void CentreOnScreen(QDialog *dialog);
 void PlaceTwips(QWidget *control, int left, int top, int width, int height);
 // A printer font of the form's kind ("ＭＳ 明朝" 9 and the like).
 QFont DialogFont(const QString &name, int points);
+
+// The colour dialog of the designer window of a slot (of the common dialog when the slot has
+// no window), opened at `start`; the colour chosen, -1 when cancelled.
+int32_t SelectDesignerColour(int slot, int32_t start);

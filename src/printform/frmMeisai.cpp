@@ -1,8 +1,10 @@
 #include "printform/frmMeisai.h"
 
+#include "core/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/DbGrid.h"
+#include "platform/DbGridValueList.h"
 #include "platform/FontMap.h"
 #include "platform/UiSupport.h"
 #include "platform/UnboundGridModel.h"
@@ -20,10 +22,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -65,6 +69,18 @@ QLineEdit *AddNumberBox(QWidget *page, const char *name, bool decimals, int left
     return box;
 }
 
+// A sunken label whose background shows a colour; a click on it picks another.
+QLabel *AddColourLabel(QWidget *page, const char *name, int left, int top)
+{
+    auto *label = new QLabel(page);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoFillBackground(true);
+    label->setCursor(Qt::PointingHandCursor);
+    PlaceTwips(label, left, top, 900, 300);
+    return label;
+}
+
 QComboBox *AddList(QWidget *page, const char *name, const QStringList &entries, int left, int top, int width)
 {
     auto *list = new QComboBox(page);
@@ -72,6 +88,23 @@ QComboBox *AddList(QWidget *page, const char *name, const QStringList &entries, 
     list->addItems(entries);
     PlaceTwips(list, left, top, width, 330);
     return list;
+}
+
+// A control with a tab stop takes the focus from Tab and a click; without one, from a click only.
+void SetTabStop(QWidget *control, bool on)
+{
+    control->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void SetTabStops(std::initializer_list<QWidget *> chain, bool on)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : chain) {
+        SetTabStop(control, on);
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 } // namespace
@@ -110,6 +143,7 @@ frmMeisai::frmMeisai(int slot, int n, QWidget *parent) : QDialog(parent), m_slot
     connect(comOk, &QPushButton::clicked, this, &frmMeisai::comOk_Click);
     connect(comNo, &QPushButton::clicked, this, &QDialog::reject);
 
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmMeisai::sstMeisai_Click);
     Form_Load();
     // Enter moves on as Tab does on the table and other-settings tabs.
     for (int tab = 1; tab <= 2; ++tab)
@@ -120,9 +154,11 @@ frmMeisai::frmMeisai(int slot, int n, QWidget *parent) : QDialog(parent), m_slot
 
 void frmMeisai::createColumnTab(QWidget *page)
 {
-    tdbgrdMeisai = new DbGrid(page);
+    auto *frame = new QGroupBox(QStringLiteral("列の設定"), page);
+    PlaceTwips(frame, 120, 60, 7860, 4080);
+    tdbgrdMeisai = new DbGrid(frame);
     tdbgrdMeisai->setObjectName(QStringLiteral("tdbgrdMeisai"));
-    PlaceTwips(tdbgrdMeisai, 120, 120, 7860, 4020);
+    PlaceTwips(tdbgrdMeisai, 120, 300, 7620, 3660);
     auto *source = new UnboundGridModel(
         GridFields,
         {.rowCount = [this] { return int(m_shown.rows.size()); },
@@ -171,8 +207,8 @@ void frmMeisai::createColumnTab(QWidget *page)
     const struct {
         const char16_t *caption;
         int width, characters;
-    } columns[] = {{u"名　称", 1500, 0},   {u"印 刷 名 称", 1800, FontNameChars}, {u"順番", 700, 4},
-                   {u"幅(㎜)", 800, 3}, {u"フォント", 2000, FontNameChars}, {u"ｻｲｽﾞ", 700, 3}};
+    } columns[] = {{u"名　称", 1350, 0},   {u"印 刷 名 称", 1650, FontNameChars}, {u"順番", 650, 4},
+                   {u"幅(㎜)", 700, 3}, {u"フォント", 1950, 20},             {u"ｻｲｽﾞ", 750, 3}};
     for (int i = 0; i < int(std::size(columns)); ++i) {
         DbGridColumn &c = tdbgrdMeisai->addColumn();
         c.setDataField(GridFields[i].name);
@@ -184,70 +220,105 @@ void frmMeisai::createColumnTab(QWidget *page)
     }
     tdbgrdMeisai->column(NameField).setBackColor(VbColor::ButtonFace);
     tdbgrdMeisai->column(NameField).setLocked(true);
+    // Fonts and sizes are picked from lists (and may still be typed).
+    fontList = new DbGridValueList(tdbgrdMeisai, FontField, FontMap::printerFontNames(), 5);
+    sizeList = new DbGridValueList(tdbgrdMeisai, SizeField, HeadingSizes(), 5);
+    // A refused cell beeps (in the cell check) and says nothing more.
+    connect(tdbgrdMeisai, &DbGrid::error, this, [](int, int &response) { response = 0; });
+    connect(tdbgrdMeisai, &DbGrid::rowColChange, this, [this] { tdbgrdMeisai_RowColChange(); });
+    tdbgrdMeisai->setMarqueeStyle(DbGridMarquee::DottedCellBorder);
+    connect(tdbgrdMeisai, &DbGrid::gotFocus, this, [this] { tdbgrdMeisai->setMarqueeStyle(DbGridMarquee::FloatingEditor); });
+    connect(tdbgrdMeisai, &DbGrid::lostFocus, this, [this] { tdbgrdMeisai->setMarqueeStyle(DbGridMarquee::DottedCellBorder); });
 }
 
 void frmMeisai::createTableTab(QWidget *page)
 {
-    auto *heading = new QGroupBox(QStringLiteral("見出し"), page);
-    PlaceTwips(heading, 120, 120, 3840, 2040);
-    AddLabel(heading, QStringLiteral("高さ(㎜)"), 120, 300, 1200);
-    txtMidasiHeight = AddNumberBox(heading, "txtMidasiHeight", true, 1440, 270);
-    AddLabel(heading, QStringLiteral("フォント"), 120, 720, 1200);
-    cboFont = AddList(heading, "cboFont", FontMap::printerFontNames(), 1440, 690, 2280);
-    AddLabel(heading, QStringLiteral("サイズ"), 120, 1140, 1200);
-    cboSize = AddList(heading, "cboSize", HeadingSizes(), 1440, 1110, 900);
+    auto *heading = new QGroupBox(QStringLiteral("見出しの設定"), page);
+    PlaceTwips(heading, 120, 60, 3840, 2280);
+    AddLabel(heading, QStringLiteral("見出し高さ"), 120, 300, 1380);
+    txtMidasiHeight = AddNumberBox(heading, "txtMidasiHeight", true, 1560, 270);
+    AddLabel(heading, QStringLiteral("㎜"), 2520, 300, 300);
+    AddLabel(heading, QStringLiteral("見出しフォント"), 120, 690, 1380);
+    cboFont = AddList(heading, "cboFont", FontMap::printerFontNames(), 1560, 660, 2160);
+    cboFont->setEditable(true);
+    AddLabel(heading, QStringLiteral("見出しサイズ"), 120, 1080, 1380);
+    cboSize = AddList(heading, "cboSize", HeadingSizes(), 1560, 1050, 900);
     cboSize->setEditable(true);
+    AddLabel(heading, QStringLiteral("見出し文字色"), 120, 1470, 1380);
+    lblForeColor = AddColourLabel(heading, "lblForeColor", 1560, 1440);
+    AddLabel(heading, QStringLiteral("見出し背景色"), 120, 1860, 1380);
+    lblBackColor = AddColourLabel(heading, "lblBackColor", 1560, 1830);
+    for (QLabel *label : {lblForeColor, lblBackColor})
+        label->installEventFilter(this);
 
-    auto *rows = new QGroupBox(QStringLiteral("行"), page);
-    PlaceTwips(rows, 120, 2280, 3840, 1800);
-    AddLabel(rows, QStringLiteral("１ページの行数"), 120, 300, 1500);
-    txtMaxRow = AddNumberBox(rows, "txtMaxRow", false, 1800, 270);
-    AddLabel(rows, QStringLiteral("行の高さ(㎜)"), 120, 720, 1500);
-    txtRowHeight = AddNumberBox(rows, "txtRowHeight", true, 1800, 690);
+    auto *rows = new QGroupBox(QStringLiteral("明細設定"), page);
+    PlaceTwips(rows, 4080, 60, 3840, 1740);
+    AddLabel(rows, QStringLiteral("行数"), 120, 300, 1380);
+    txtMaxRow = AddNumberBox(rows, "txtMaxRow", false, 1560, 270);
+    AddLabel(rows, QStringLiteral("行"), 2520, 300, 300);
+    AddLabel(rows, QStringLiteral("行の高さ"), 120, 690, 1380);
+    txtRowHeight = AddNumberBox(rows, "txtRowHeight", true, 1560, 660);
+    AddLabel(rows, QStringLiteral("㎜"), 2520, 690, 300);
     chkOrikaesi = new QCheckBox(QStringLiteral("折り返して全体を表示する"), rows);
     chkOrikaesi->setObjectName(QStringLiteral("chkOrikaesi"));
-    PlaceTwips(chkOrikaesi, 120, 1110, 3000, 300);
-    AddLabel(rows, QStringLiteral("（2行まで可能）"), 420, 1410, 2400);
+    PlaceTwips(chkOrikaesi, 120, 1050, 3600, 300);
+    AddLabel(rows, QStringLiteral("（2行まで可能）"), 420, 1350, 2400);
 
-    auto *rules = new QGroupBox(QStringLiteral("線"), page);
-    PlaceTwips(rules, 4080, 120, 3840, 2040);
+    auto *rules = new QGroupBox(QStringLiteral("線の設定"), page);
+    PlaceTwips(rules, 4080, 1860, 3840, 1980);
     const char16_t *ruleCaptions[] = {u"周りの線", u"縦の線", u"見出しの線", u"横線"};
     for (int k = 0; k < 4; ++k) {
-        AddLabel(rules, QString::fromUtf16(ruleCaptions[k]), 120, 300 + k * 420, 1300);
-        cbosen[k] = AddList(rules, "cbosen", RuleEntries(), 1500, 270 + k * 420, 2100);
+        AddLabel(rules, QString::fromUtf16(ruleCaptions[k]), 120, 300 + k * 390, 1380);
+        cbosen[k] = AddList(rules, "cbosen", RuleEntries(), 1560, 270 + k * 390, 2160);
         cbosen[k]->setObjectName(QStringLiteral("cbosen%1").arg(k));
     }
 }
 
 void frmMeisai::createOtherTab(QWidget *page)
 {
+    // Option pairs by field: カンマ, ピリオド, ゼロ表示, マイナス表示, 値引き行の色.
     const struct {
         const char16_t *first, *second;
-    } pairs[] = {{u"カンマ", u"カンマ無し(線を印刷)"},
-                 {u"ピリオド", u"ピリオド無し（線を印刷)"},
-                 {u"小数点以下ゼロ表示する", u"小数点以下ゼロ表示しない"},
-                 {u" - で印刷", u"▲ で印刷"},
-                 {u"黒で印刷", u"赤で印刷"}};
-    const char *names[] = {"optKanma", "optTen", "optTenVisible", "optMinusMoji", "optMinusIro"};
+        const char *name;
+    } pairs[] = {{u"カンマ", u"カンマ無し(線を印刷)", "optKanma"},
+                 {u"ピリオド", u"ピリオド無し（線を印刷)", "optTen"},
+                 {u"小数点以下ゼロ表示する", u"小数点以下ゼロ表示しない", "optTenVisible"},
+                 {u" - で印刷", u"▲ で印刷", "optMinusMoji"},
+                 {u"黒で印刷", u"赤で印刷", "optMinusIro"}};
+    auto *tenFrame = new QGroupBox(QStringLiteral("小数点印刷"), page);
+    PlaceTwips(tenFrame, 120, 60, 3840, 1380);
+    auto *kanmaFrame = new QGroupBox(QStringLiteral("カンマ印刷"), page);
+    PlaceTwips(kanmaFrame, 120, 1500, 3840, 1380);
+    auto *zeroFrame = new QGroupBox(QStringLiteral("小数点以下のゼロ表示"), page);
+    PlaceTwips(zeroFrame, 4080, 60, 3840, 1020);
+    auto *discountFrame = new QGroupBox(QStringLiteral("値引き行の設定"), page);
+    PlaceTwips(discountFrame, 4080, 1140, 3840, 1380);
+    auto *signFrame = new QGroupBox(QStringLiteral("表示"), discountFrame);
+    PlaceTwips(signFrame, 120, 270, 1740, 990);
+    auto *colourFrame = new QGroupBox(QStringLiteral("色"), discountFrame);
+    PlaceTwips(colourFrame, 1980, 270, 1740, 990);
+    QGroupBox *frames[] = {kanmaFrame, tenFrame, zeroFrame, signFrame, colourFrame};
     for (int i = 0; i < 5; ++i) {
-        auto *group = new QGroupBox(page);
-        const int left = i < 2 ? 120 : (i < 4 ? 4080 : 4080);
-        const int top = i < 2 ? 120 + i * 1500 : 120 + (i - 2) * 960;
-        PlaceTwips(group, left, top, 3840, i < 2 ? 1380 : 840);
-        firstOption[i] = new QRadioButton(QString::fromUtf16(pairs[i].first), group);
-        firstOption[i]->setObjectName(QStringLiteral("%1_0").arg(QLatin1String(names[i])));
-        PlaceTwips(firstOption[i], 120, 120, 3600, 300);
-        secondOption[i] = new QRadioButton(QString::fromUtf16(pairs[i].second), group);
-        secondOption[i]->setObjectName(QStringLiteral("%1_1").arg(QLatin1String(names[i])));
-        PlaceTwips(secondOption[i], 120, 450, 3600, 300);
-        if (i < 2) {
-            QComboBox *&list = i == 0 ? cboKanma : cboTen;
-            list = AddList(group, i == 0 ? "cboKanma" : "cboTen", SeparatorEntries(), 420, 840, 2400);
-            connect(secondOption[i], &QRadioButton::toggled, list, &QWidget::setEnabled);
-        }
+        const int width = i < 3 ? 3600 : 1560;
+        firstOption[i] = new QRadioButton(QString::fromUtf16(pairs[i].first), frames[i]);
+        firstOption[i]->setObjectName(QStringLiteral("%1_0").arg(QLatin1String(pairs[i].name)));
+        PlaceTwips(firstOption[i], 120, 270, width, 300);
+        secondOption[i] = new QRadioButton(QString::fromUtf16(pairs[i].second), frames[i]);
+        secondOption[i]->setObjectName(QStringLiteral("%1_1").arg(QLatin1String(pairs[i].name)));
+        PlaceTwips(secondOption[i], 120, 600, width, 300);
     }
-    AddLabel(page, QStringLiteral("線と文字の間隔(%)"), 120, 3240, 2100);
-    txtMojiKankaku = AddNumberBox(page, "txtMojiKankaku", true, 2280, 3210);
+    for (QRadioButton *sign : {firstOption[3], secondOption[3]})
+        sign->setFont(DialogFont(QStringLiteral("ＭＳ ゴシック"), sign->font().pointSize()));
+    cboKanma = AddList(kanmaFrame, "cboKanma", SeparatorEntries(), 420, 930, 2400);
+    cboTen = AddList(tenFrame, "cboTen", SeparatorEntries(), 420, 930, 2400);
+    connect(secondOption[0], &QRadioButton::toggled, cboKanma, &QWidget::setEnabled);
+    connect(secondOption[1], &QRadioButton::toggled, cboTen, &QWidget::setEnabled);
+
+    auto *gapFrame = new QGroupBox(QStringLiteral("縦線と文字の間隔"), page);
+    PlaceTwips(gapFrame, 4080, 2580, 3840, 780);
+    AddLabel(gapFrame, QStringLiteral("文字を"), 120, 330, 720);
+    txtMojiKankaku = AddNumberBox(gapFrame, "txtMojiKankaku", true, 900, 300);
+    AddLabel(gapFrame, QStringLiteral("%　離す"), 1860, 330, 1200);
 }
 
 void frmMeisai::Form_Load()
@@ -271,6 +342,64 @@ void frmMeisai::Form_Load()
     cboKanma->setEnabled(m_shown.noKanma);
     cboTen->setEnabled(m_shown.noTen);
     chkOrikaesi->setChecked(m_shown.orikaesi);
+    ShowColour(lblForeColor, m_shown.foreColor);
+    ShowColour(lblBackColor, m_shown.backColor);
+    tdbgrdMeisai_RowColChange();
+    sstMeisai_Click(0);
+}
+
+void frmMeisai::ShowColour(QLabel *label, int32_t colour)
+{
+    (label == lblForeColor ? m_shown.foreColor : m_shown.backColor) = colour;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, VbColor::toQColor(uint32_t(colour)));
+    label->setPalette(palette);
+}
+
+void frmMeisai::lblColor_Click(QLabel *label)
+{
+    const int32_t start = label == lblForeColor ? m_shown.foreColor : m_shown.backColor;
+    const int32_t chosen = SelectDesignerColour(m_slot, start);
+    if (chosen >= 0)
+        ShowColour(label, chosen);
+}
+
+void frmMeisai::tdbgrdMeisai_RowColChange()
+{
+    // Captions and font names are typed in Japanese; numbers are not.
+    const int column = tdbgrdMeisai->col();
+    SetImeOpen(tdbgrdMeisai, column == CaptionField || column == FontField);
+}
+
+void frmMeisai::sstMeisai_Click(int tab)
+{
+    SetTabPage1(tab == 0);
+    SetTabPage2(tab == 1);
+    SetTabPage3(tab == 2);
+}
+
+void frmMeisai::SetTabPage1(bool on)
+{
+    SetTabStop(tdbgrdMeisai, on);
+    for (int split = 0; split < tdbgrdMeisai->splitCount(); ++split)
+        SetTabStop(tdbgrdMeisai->splitView(split), on);
+}
+
+void frmMeisai::SetTabPage2(bool on)
+{
+    SetTabStops({txtMidasiHeight, cboFont, cboSize, txtMaxRow, txtRowHeight, chkOrikaesi, cbosen[0], cbosen[1],
+                 cbosen[2], cbosen[3]},
+                on);
+}
+
+void frmMeisai::SetTabPage3(bool on)
+{
+    SetTabStops({firstOption[1], firstOption[0], firstOption[2], firstOption[3], firstOption[4], cboTen, cboKanma,
+                 txtMojiKankaku},
+                on);
+    // The second button of a pair is reached with the arrow keys from the first.
+    for (QRadioButton *second : secondOption)
+        SetTabStop(second, false);
 }
 
 MeisaiChoice frmMeisai::Choice() const
@@ -308,6 +437,11 @@ QLineEdit *frmMeisai::BoxOf(MeisaiBox box) const
 
 bool frmMeisai::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && (watched == lblForeColor || watched == lblBackColor)) {
+        lblColor_Click(static_cast<QLabel *>(watched));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SSTab1->currentIndex() > 0) {

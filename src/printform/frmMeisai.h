@@ -10,8 +10,10 @@
 #include <array>
 
 class DbGrid;
+class DbGridValueList;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -20,6 +22,12 @@ class frmMeisai : public QDialog {
     Q_OBJECT
 public:
     frmMeisai(int slot, int n, QWidget *parent = nullptr);
+
+    // The tab stops of the column tab, the table tab and the other-settings tab: given (true)
+    // or taken away, so that Tab moves only among the controls of the tab shown.
+    void SetTabPage1(bool on);
+    void SetTabPage2(bool on);
+    void SetTabPage3(bool on);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -32,6 +40,10 @@ private:
     MeisaiChoice Choice() const;
     QLineEdit *BoxOf(MeisaiBox box) const;
     void comOk_Click();
+    void sstMeisai_Click(int tab);
+    void tdbgrdMeisai_RowColChange();
+    void ShowColour(QLabel *label, int32_t colour);
+    void lblColor_Click(QLabel *label);
 
     int m_slot;
     int m_n;
@@ -45,4 +57,6 @@ private:
     // Button 1 of each option pair: カンマ無し, ピリオド無し, ゼロ表示しない, ▲, 赤.
     std::array<QRadioButton *, 5> secondOption{};
     std::array<QRadioButton *, 5> firstOption{};
+    QLabel *lblForeColor = nullptr, *lblBackColor = nullptr;
+    DbGridValueList *fontList = nullptr, *sizeList = nullptr;
 };

@@ -73,16 +73,19 @@ frmMoji::frmMoji(QWidget *parent)
 void frmMoji::createControls()
 {
     lstPInsert = new QListWidget(this);
+    lstPInsert->setObjectName(QStringLiteral("lstPInsert"));
     lstPInsert->setFont(QFont(QStringLiteral("ＭＳ 明朝"), 9));
     place(lstPInsert, ListPlace);
     lstPInsert->installEventFilter(this);
     connect(lstPInsert, &QListWidget::itemDoubleClicked, this, [this] { comOk_Click(); });
 
     comOk = new QPushButton(QStringLiteral("OK"), this);
+    comOk->setObjectName(QStringLiteral("comOk"));
     place(comOk, OkPlace);
     comOk->setDefault(true);
     connect(comOk, &QPushButton::clicked, this, &frmMoji::comOk_Click);
     cmdNo = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdNo->setObjectName(QStringLiteral("cmdNo"));
     place(cmdNo, NoPlace);
     cmdNo->setAutoDefault(false);
     connect(cmdNo, &QPushButton::clicked, this, &frmMoji::cmdNo_Click);

@@ -16,6 +16,9 @@ namespace {
 // The sheet preview inside the orientation frame, in twips: left, top, width, height.
 constexpr int LandscapeSheet[] = {400, 300, 600, 450};
 constexpr int PortraitSheet[] = {470, 220, 450, 600};
+// The places above count from a frame whose border runs through its caption; here the border
+// runs below the caption, so the sheet and its letter sit this much lower to stay inside it.
+constexpr int BelowCaption = 120;
 } // namespace
 
 void ShowFrmPaper()
@@ -60,7 +63,7 @@ void frmPaper::createControls()
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setFont(DialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 18));
     Label1->setAlignment(Qt::AlignCenter);
-    PlaceTwips(Label1, 520, 350, 500, 480);
+    PlaceTwips(Label1, 520, 350 + BelowCaption, 500, 480);
     optTate = new QRadioButton(QStringLiteral("縦"), Frame2);
     optTate->setObjectName(QStringLiteral("optTate"));
     PlaceTwips(optTate, 1680, 360, 1200, 300);
@@ -103,7 +106,7 @@ void frmPaper::GetYousi()
 void frmPaper::SetYousiShape()
 {
     const int *sheet = optYoko->isChecked() ? LandscapeSheet : PortraitSheet;
-    PlaceTwips(shpYousi, sheet[0], sheet[1], sheet[2], sheet[3]);
+    PlaceTwips(shpYousi, sheet[0], sheet[1] + BelowCaption, sheet[2], sheet[3]);
     Label1->raise();
 }
 

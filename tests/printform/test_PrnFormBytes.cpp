@@ -1,6 +1,7 @@
 // The bytes of a saved form, built here from the file layout (field by field, with the
 // codec only for the column captions), and the hand-made files of every version.
 #include "PrintFormTesting.h"
+#include "PrnFormBytesTesting.h"
 
 #include "platform/BinaryIO.h"
 #include "platform/SjisCodec.h"
@@ -8,33 +9,8 @@
 
 #include <QFile>
 
-#include <cstring>
-
 namespace {
 using PrnFormBytes = PrintFormTest;
-
-QByteArray hex(const char *digits)
-{
-    return QByteArray::fromHex(QByteArray(digits).replace(' ', ""));
-}
-
-QByteArray blanks(int count)
-{
-    return QByteArray(count, ' ');
-}
-
-QByteArray f32(float value)
-{
-    char bytes[4];
-    std::memcpy(bytes, &value, 4);   // the build machines are little-endian like the file
-    return QByteArray(bytes, 4);
-}
-
-// "ＭＳ 明朝" in 30 characters: five characters (nine bytes) and 25 blanks.
-QByteArray defaultFont()
-{
-    return hex("826c8272 20 96be92a9") + blanks(25);
-}
 
 QByteArray headerBytes()
 {
@@ -51,30 +27,6 @@ QByteArray defaultObjectRecord()
 QByteArray defaultLineRecord()
 {
     return hex("4c 00803b45 0000a040 00000000 00000000 ffff 0000 00000000 0100 0500");
-}
-
-// Width (mm) and print position of every column of a new table.
-struct ColumnDefault {
-    float width;
-    float sortNo;
-};
-
-std::array<ColumnDefault, PrnColCount> newTableColumns()
-{
-    std::array<ColumnDefault, PrnColCount> cols;
-    cols.fill({30, 0});
-    cols[1] = {10, 1};
-    cols[2] = {45, 2};
-    cols[3] = {45, 3};
-    cols[4] = {20, 4};
-    cols[5] = {15, 5};
-    cols[7] = {30, 6};
-    cols[10] = {40, 7};
-    cols[14] = {30, 8};
-    cols[16] = cols[17] = {10, 0};
-    for (int c = 21; c <= 30; ++c)
-        cols[static_cast<size_t>(c)] = {15, 0};
-    return cols;
 }
 
 QByteArray tableHeadBytes()
