@@ -201,8 +201,8 @@ public:
     // The canvas's mouse and tooltip events, routed as the boxes and handles would take them.
     void RouteMouseEvent(QMouseEvent *event);
     bool RouteToolTip(QHelpEvent *event);
-    // The front-to-back order the canvas paints and hit-tests its boxes in: objects and
-    // lines by stacking, front last.
+    // The shown object and line boxes as they are stacked, back to front: the canvas paints
+    // them in this order and hit-tests them the other way round.
     std::vector<PointerTarget> StackingOrder() const;
 
 private:
@@ -229,7 +229,6 @@ private:
     PrnBox &currentSizeBox();
 
 public:
-
     QString Tag;
     PrnDesignState st;
     bool GridPressed = false;

@@ -781,6 +781,32 @@ TEST_F(DesignerMouse, DoubleClickOnADetailTableOpensItsDialog)
     EXPECT_EQ(w.pic[size_t(table)].box, ObjectBox(form, table, 1));
 }
 
+TEST_F(DesignerMouse, DamagedPictureAndTableNumbersIndexNoHolderOrBlock)
+{
+    PrnFormData records = formWith({textObject("{Bmp7}", 1500, 1500), textObject("{明細3}", 1500, 4000)});
+    records.MeisaiRows = 17;
+    records.Meisai[0].UseFlg = -1;
+    records.Meisai[1].UseFlg = -1;
+    frmPrnForm &w = open(records);
+    PrnFormData &form = PrnFormSlots(1);
+    // A picture without a number of 0-4 has nothing to replace; the table naming no block is
+    // a text and is edited as one.
+    doubleClick(w, objectAt(w, 0));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(form.Moji[0].Moji, QStringLiteral("{Bmp7}"));
+    inputAnswer = QStringLiteral("{明細3}");
+    doubleClick(w, objectAt(w, 1));
+    EXPECT_EQ(asked.size(), 1u);
+    form.Moji[0].SelFlg = -1;
+    form.Moji[1].SelFlg = -1;
+    QTest::keyRelease(&w, Qt::Key_Delete);
+    EXPECT_EQ(form.Moji[0].UseFlg, 0);
+    EXPECT_EQ(form.Moji[1].UseFlg, 0);
+    EXPECT_EQ(form.MeisaiRows, 17);
+    EXPECT_EQ(form.Meisai[0].UseFlg, -1);
+    EXPECT_EQ(form.Meisai[1].UseFlg, -1);
+}
+
 // ---- Delete key ------------------------------------------------------------------------------
 
 class DesignerDeleteKey : public DesignerMouse {
