@@ -44,7 +44,8 @@ protected:
         const QPoint onCanvas(int(std::lround(canvasX / tpp)), int(std::lround(canvasY / tpp)));
         return form->picForm->mapTo(window, onCanvas);
     }
-    // A left-button drag from `from` through each offset (pixels) and released at the last.
+    // A left-button drag from `from` through each offset (pixels) and released at the last. The
+    // first move only starts the drag: the travel counted is the one after it.
     void drag(const QPoint &from, std::initializer_list<QPoint> steps) const
     {
         QWindow *top = window->windowHandle();
@@ -111,7 +112,7 @@ TEST_F(DesignerRoad, EditSaveAsAndOpenAgain)
     EXPECT_TRUE(multipleOf(dragged.Top, 283.5)) << dragged.Top;
     EXPECT_NE(std::make_pair(dragged.Left, dragged.Top), std::make_pair(original.Moji[size_t(text)].Left, original.Moji[size_t(text)].Top));
 
-    // Grid off; handle 6 of the framed amount dragged by (+20, +10) pixels.
+    // Grid off; handle 6 of the framed amount dragged by (+20, +10) pixels after the first move.
     QTest::mouseClick(grid, Qt::LeftButton);
     ASSERT_FALSE(form->GridPressed);
     const int framed = objectNamed(f, QStringLiteral("￥{税抜き金額}－"));
@@ -122,7 +123,7 @@ TEST_F(DesignerRoad, EditSaveAsAndOpenAgain)
     ASSERT_EQ(form->PicSize.count(6), 1u);
     const PrnBox handle = form->PicSize.at(6);
     drag(onWindow(form, handle.Left + handle.Width / 2, handle.Top + handle.Height / 2),
-         {QPoint(7, 3), QPoint(14, 7), QPoint(20, 10)});
+         {QPoint(1, 1), QPoint(8, 4), QPoint(15, 8), QPoint(21, 11)});
     EXPECT_FLOAT_EQ(f.Moji[size_t(framed)].Width, original.Moji[size_t(framed)].Width + float(20 * tpp));
     EXPECT_FLOAT_EQ(f.Moji[size_t(framed)].Height, original.Moji[size_t(framed)].Height + float(10 * tpp));
 
@@ -134,7 +135,7 @@ TEST_F(DesignerRoad, EditSaveAsAndOpenAgain)
     QTest::mouseClick(line, Qt::LeftButton);
     const PrnLine drawn = f.Lines[size_t(lineNo)];
     ASSERT_EQ(drawn.UseFlg, -1);
-    drag(onWindow(form, drawn.Left + drawn.Width / 2, drawn.Top), {QPoint(15, 20), QPoint(30, 40)});
+    drag(onWindow(form, drawn.Left + drawn.Width / 2, drawn.Top), {QPoint(1, 1), QPoint(16, 21), QPoint(31, 41)});
     const PrnLine dropped = f.Lines[size_t(lineNo)];
     EXPECT_FLOAT_EQ(dropped.Left, drawn.Left + float(30 * tpp));
     EXPECT_FLOAT_EQ(dropped.Top, drawn.Top + float(40 * tpp));
