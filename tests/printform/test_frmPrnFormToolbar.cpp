@@ -55,8 +55,9 @@ protected:
         PrintFormTest::TearDown();
     }
 
-    // The cover form read into slot 1 and its designer loaded at 1200 × 800 pixels.
-    frmPrnForm &open()
+    // The cover form read into slot 1 and its designer loaded at 1200 × 800 pixels; a
+    // storedZoom other than 0 stands for the zoom the file held.
+    frmPrnForm &open(float storedZoom = 0)
     {
         QFile seed(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(CoverForm));
         EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
@@ -65,6 +66,8 @@ protected:
         EXPECT_EQ(ReadPrnForm(seed.readAll(), f, PrnPath), 0);
         f.FreeFlg = 0;
         f.SaveFlg = -1;
+        if (storedZoom != 0)
+            f.Zoom = storedZoom;
         window = std::make_unique<frmPrnForm>(int16_t(1));
         window->resize(1200, 800);
         window->setWindowTitle(QString::fromUtf8(CoverForm));
@@ -242,6 +245,15 @@ TEST_F(DesignerToolbar, ShowsItsThirtyOneEntriesWithPicturesAndTheBoxesOnTwoRows
     EXPECT_EQ(w.cboZoom->count(), 5);
     EXPECT_EQ(w.cboZoom->currentText(), QStringLiteral("75"));
     EXPECT_EQ(form().Zoom, 75);
+}
+
+TEST_F(DesignerToolbar, AFormStoredAtZoom150OpensAt75ChosenInTheZoomBox)
+{
+    frmPrnForm &w = open(150);
+    EXPECT_EQ(form().Zoom, 75);
+    EXPECT_EQ(w.cboZoom->currentIndex(), 3);
+    EXPECT_NEAR(w.picForm->width(), 257 * 0.75 * TwipsPerMm / w.twipsPerPixel(), 1);
+    EXPECT_EQ(form().SaveFlg, -1);
 }
 
 TEST_F(DesignerToolbar, LooksRightAtTheSizeItOpensWithInTheEstimateWindow)
