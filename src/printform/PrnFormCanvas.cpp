@@ -7,6 +7,7 @@
 #include "printform/frmPrnForm.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -59,7 +60,7 @@ PrintPageData PrnFormCanvas::objectItems(int i) const
     return page;
 }
 
-void PrnFormCanvas::paintEvent(QPaintEvent *)
+void PrnFormCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
@@ -128,12 +129,24 @@ void PrnFormCanvas::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(b.Left + b.Width / 2, b.Top), QPointF(b.Left + b.Width / 2, b.Top + b.Height));
     };
 
+    // Only what meets the area to repaint is laid out again (a drag step repaints two boxes,
+    // not the page). Table captions may reach beyond their box: tables are always painted.
+    const QRect exposed = event->rect();
+    const QRectF exposedTwips(exposed.x() * tpp, exposed.y() * tpp, exposed.width() * tpp, exposed.height() * tpp);
+    const auto meetsExposed = [&](const PrnBox &box) {
+        const double pen = 2 * tpp;
+        return rectOf(box).adjusted(-pen, -pen, pen, pen).intersects(exposedTwips);
+    };
+
     // Back to front, as the boxes are stacked.
     for (const frmPrnForm::PointerTarget &item : w.StackingOrder()) {
-        if (item.kind == frmPrnForm::PointerTarget::Object)
-            paintObject(w.pic[size_t(item.index)]);
-        else
+        if (item.kind == frmPrnForm::PointerTarget::Object) {
+            const clsMovePic &box = w.pic[size_t(item.index)];
+            if (IsPrnTable(form.Moji[size_t(box.Index)]) || meetsExposed(box.box))
+                paintObject(box);
+        } else if (meetsExposed(w.pline[size_t(item.index)].box)) {
             paintLine(w.pline[size_t(item.index)]);
+        }
     }
 
     for (const auto &[index, handle] : w.PicSize)

@@ -215,6 +215,10 @@ void frmPrnForm::Form_Load()
                DoEvents();
            });
     call(PrnFormMituHooks::EnableMain, true);
+    // The keyboard starts on the canvas, not in the font box: Delete removes what the user
+    // selects right after opening.
+    setFocusProxy(picForm);
+    picForm->setFocus();
 }
 
 void frmPrnForm::SetFormSize()

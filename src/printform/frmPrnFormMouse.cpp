@@ -19,6 +19,7 @@
 #include "printform/mdlPMoji.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -558,9 +559,11 @@ void frmPrnForm::Form_KeyUp(int KeyCode, int)
 {
     if (KeyCode != DeleteKeyCode)
         return;
-    // In the toolbar's font, size and zoom boxes Delete edits their text.
+    // In the toolbar's font, size and zoom boxes (which lie over the toolbar) Delete edits
+    // their text.
     QWidget *focus = QApplication::focusWidget();
-    if (focus && tbPform && tbPform->isAncestorOf(focus))
+    const auto typingIn = [focus](const QWidget *box) { return box && (box == focus || box->isAncestorOf(focus)); };
+    if (focus && (typingIn(tbPform) || typingIn(cboFont) || typingIn(cboSize) || typingIn(cboZoom)))
         return;
     const DeletedItems deleted = DeleteSelected(form());
     for (int i : deleted.objects) {

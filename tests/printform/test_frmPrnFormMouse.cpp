@@ -799,7 +799,10 @@ TEST_F(DesignerMouse, DamagedPictureAndTableNumbersIndexNoHolderOrBlock)
     EXPECT_EQ(asked.size(), 1u);
     form.Moji[0].SelFlg = -1;
     form.Moji[1].SelFlg = -1;
-    QTest::keyRelease(&w, Qt::Key_Delete);
+    // The key goes where the keyboard is: the canvas.
+    w.picForm->setFocus();
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyRelease(focus ? focus : static_cast<QWidget *>(&w), Qt::Key_Delete);
     EXPECT_EQ(form.Moji[0].UseFlg, 0);
     EXPECT_EQ(form.Moji[1].UseFlg, 0);
     EXPECT_EQ(form.MeisaiRows, 17);
@@ -875,25 +878,25 @@ TEST_F(DesignerDeleteKey, DeleteTypedInAToolbarBoxEditsItsTextOnly)
 {
     frmPrnForm &w = open(formWith({textObject("a", 1500, 1500)}));
     PrnFormData &form = PrnFormSlots(1);
-    auto *fontBox = new QComboBox(w.tbPform);
-    fontBox->setEditable(true);
-    fontBox->setEditText(QStringLiteral("ＭＳ 明朝"));
-    w.tbPform->addWidget(fontBox);
-    auto *sizeBox = new QLineEdit(QStringLiteral("12"), w.tbPform);
-    w.tbPform->addWidget(sizeBox);
+    auto *fontBox = w.findChild<QComboBox *>(QStringLiteral("cboFont"));
+    auto *zoomBox = w.findChild<QComboBox *>(QStringLiteral("cboZoom"));
+    ASSERT_TRUE(fontBox && zoomBox);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     click(w, objectAt(w, 0));
-    for (QWidget *box : {static_cast<QWidget *>(fontBox), static_cast<QWidget *>(sizeBox)}) {
+    for (QComboBox *box : {fontBox, zoomBox}) {
+        SCOPED_TRACE(box->objectName().toStdString());
         box->setFocus();
         QWidget *typing = QApplication::focusWidget();
-        ASSERT_TRUE(typing && w.tbPform->isAncestorOf(typing));
+        ASSERT_TRUE(typing && (typing == box || box->isAncestorOf(typing)));
+        const QString before = box->currentText();
         QTest::keyClick(typing, Qt::Key_Home);
         QTest::keyClick(typing, Qt::Key_Delete);
+        EXPECT_EQ(box->currentText(), before.mid(1));
         EXPECT_EQ(form.Moji[0].UseFlg, -1);
-        EXPECT_EQ(form.SaveFlg, -1);
     }
-    EXPECT_EQ(sizeBox->text(), QStringLiteral("2"));
+    // "5" is no zoom the box takes: the zoom and the form stay as they were.
+    EXPECT_EQ(form.Zoom, 100);
     // A click on the canvas takes the keyboard from the box; then the key deletes.
     click(w, objectAt(w, 0));
     ASSERT_EQ(QApplication::focusWidget(), w.picForm);

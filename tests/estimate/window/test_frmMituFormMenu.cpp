@@ -169,6 +169,13 @@ TEST_F(FormMenu, DialogItemsOpenTheirDialogInTheirMode)
     frmPrnForm *cover = open(CoverForm);
     ASSERT_NE(cover, nullptr);
     selectOnly(cover, {plainText(cover)});
+    // A line selected with the text: 線種変更 is on only while a line is selected.
+    for (PrnLine &l : cover->form().Lines)
+        if (l.UseFlg != 0) {
+            l.SelFlg = -1;
+            break;
+        }
+    cover->SetIcomMoji();
     const auto closes = [](QDialog &dialog) { dialog.reject(); };
 
     withModalDialog<frmMoji>(window, "文字挿入", [&] { choose("mnuFormInsert"); }, closes);
