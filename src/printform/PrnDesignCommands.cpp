@@ -231,6 +231,16 @@ std::optional<ToolState> SelectionToolState(const PrnFormData &form)
     return state;
 }
 
+void ClearSelection(PrnFormData &form, int keptObject, int keptLine)
+{
+    for (int i = 0; i < PrnMojiCount; ++i)
+        if (i != keptObject)
+            form.Moji[size_t(i)].SelFlg = 0;
+    for (int i = 0; i < PrnLineCount; ++i)
+        if (i != keptLine)
+            form.Lines[size_t(i)].SelFlg = 0;
+}
+
 DeletedItems DeleteSelected(PrnFormData &form)
 {
     form.SaveFlg = 0;

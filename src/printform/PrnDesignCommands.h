@@ -66,6 +66,11 @@ struct ToolState {
 // then keep their state).
 std::optional<ToolState> SelectionToolState(const PrnFormData &form);
 
+// ---- Selection -----------------------------------------------------------------------------
+// Clears the selection of every object and line but object `keptObject` and line `keptLine`
+// (-1: none kept).
+void ClearSelection(PrnFormData &form, int keptObject = -1, int keptLine = -1);
+
 // ---- Delete key ----------------------------------------------------------------------------
 // Removes the selected objects and lines in use: a table frees its block (and the form's
 // MeisaiRows becomes 0 when the other block is free too), every record is cleared. Marks the

@@ -253,20 +253,6 @@ void frmPrnForm::SetPrnColor(const QString &kind)
 
 // ---- Inserting ----------------------------------------------------------------------------------
 
-namespace {
-
-// Nothing but the new item stays selected: objects that look unselected must not be changed
-// by the style and alignment commands or removed by the Delete key.
-void clearSelection(PrnFormData &f)
-{
-    for (PrnMoji &m : f.Moji)
-        m.SelFlg = 0;
-    for (PrnLine &l : f.Lines)
-        l.SelFlg = 0;
-}
-
-} // namespace
-
 RecordPoint frmPrnForm::newItemPlace() const
 {
     const double tpp = twipsPerPixel();
@@ -291,7 +277,9 @@ void frmPrnForm::SetLine()
         f.SaveFlg = 0;
     }) && flow.step([&] { DelFoucus(); })
         && flow.step([&] {
-               clearSelection(f);
+               // Nothing but the new item stays selected: objects that look unselected must
+               // not be changed by the style and alignment commands or removed by Delete.
+               ClearSelection(f);
                l.SelFlg = -1;
                const RecordPoint place = newItemPlace();
                l.Left = place.Left;
@@ -322,7 +310,7 @@ void frmPrnForm::SetInsert()
     const float zoom = z();
     flow.step([&] { DelFoucus(); })
         && flow.step([&] {
-               clearSelection(f);
+               ClearSelection(f);
                ClearPrnMoji(f, n);
                m.Moji = FormParam.left(MojiChars);
            })

@@ -174,13 +174,8 @@ void clsMovePic::MovePic_MouseDown(frmPrnForm &owner, int Button, int Shift, flo
     SelectOn();
     owner.st.DragOn = -1;
     owner.PicVisible(Index, true);
-    if (!KeepsSelection(Shift)) {
-        for (int i = 0; i < PrnMojiCount; ++i)
-            if (i != Index)
-                f.Moji[size_t(i)].SelFlg = 0;
-        for (PrnLine &l : f.Lines)
-            l.SelFlg = 0;
-    }
+    if (!KeepsSelection(Shift))
+        ClearSelection(f, Index);
     owner.st.NowKind = 1;
     BringToFront();
 }
@@ -215,13 +210,8 @@ void clsMoveLine::MoveLine_MouseDown(frmPrnForm &owner, int Button, int Shift, f
     Enabled = false;
     owner.st.DragOn = -1;
     owner.LineVisible(Index, true);
-    if (!KeepsSelection(Shift)) {
-        for (PrnMoji &m : f.Moji)
-            m.SelFlg = 0;
-        for (int i = 0; i < PrnLineCount; ++i)
-            if (i != Index)
-                f.Lines[size_t(i)].SelFlg = 0;
-    }
+    if (!KeepsSelection(Shift))
+        ClearSelection(f, -1, Index);
     owner.st.NowLine = int16_t(Index);
     owner.st.NowKind = 2;
     BringToFront();
@@ -300,15 +290,11 @@ void frmPrnForm::PicForm_MouseDown(int Button, int Shift, float, float)
     hideHandles();
     st.MoveFlg = 0;
     DelFoucus();
-    PrnFormData &f = form();
-    for (int i = 0; i < PrnMojiCount; ++i) {
-        f.Moji[size_t(i)].SelFlg = 0;
-        pic[size_t(i)].Enabled = true;
-    }
-    for (int i = 0; i < PrnLineCount; ++i) {
-        pline[size_t(i)].Enabled = true;
-        f.Lines[size_t(i)].SelFlg = 0;
-    }
+    ClearSelection(form());
+    for (clsMovePic &box : pic)
+        box.Enabled = true;
+    for (clsMoveLine &box : pline)
+        box.Enabled = true;
     picForm->update();
 }
 

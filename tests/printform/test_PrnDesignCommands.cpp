@@ -268,6 +268,26 @@ TEST_F(PrnDesignCommandsTest, ToolStateOfTheSelection)
     }
 }
 
+TEST_F(PrnDesignCommandsTest, ClearingTheSelectionKeepsOnlyTheItemsNamed)
+{
+    struct Case {
+        const char *what;
+        int keptObject, keptLine;
+    } const cases[] = {{"none kept", -1, -1}, {"object 3 kept", 3, -1}, {"line 39 kept", -1, 39}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < PrnMojiCount; ++i)
+            object(i, QStringLiteral("t"));
+        for (int i = 0; i < PrnLineCount; ++i)
+            line(i);
+        ClearSelection(form, c.keptObject, c.keptLine);
+        for (int i = 0; i < PrnMojiCount; ++i)
+            EXPECT_EQ(form.Moji[std::size_t(i)].SelFlg, i == c.keptObject ? -1 : 0) << i;
+        for (int i = 0; i < PrnLineCount; ++i)
+            EXPECT_EQ(form.Lines[std::size_t(i)].SelFlg, i == c.keptLine ? -1 : 0) << i;
+    }
+}
+
 TEST_F(PrnDesignCommandsTest, DeleteKeyFreesBlocksAndPictureNumbers)
 {
     form.MeisaiRows = 12;
