@@ -60,6 +60,33 @@ PrintPageData PrnFormCanvas::objectItems(int i) const
     return page;
 }
 
+namespace {
+
+// Room around a box for pens and the selection border, and around a table for captions wider
+// than their heading cell (an inch of the page).
+constexpr int PenRoomPixels = 3;
+constexpr double CaptionRoomTwips = 1440;
+
+QRect pixelsOf(const PrnBox &box, double tpp, int room)
+{
+    return QRectF(box.Left / tpp, box.Top / tpp, box.Width / tpp, box.Height / tpp).toAlignedRect().adjusted(-room, -room, room, room);
+}
+
+} // namespace
+
+QRect PrnFormCanvas::objectPixels(int i) const
+{
+    const double tpp = m_owner->twipsPerPixel();
+    const bool table = IsPrnTable(m_owner->form().Moji[size_t(i)]);
+    const int room = PenRoomPixels + (table ? int(std::ceil(CaptionRoomTwips * m_owner->z() / tpp)) : 0);
+    return pixelsOf(m_owner->pic[size_t(i)].box, tpp, room);
+}
+
+QRect PrnFormCanvas::linePixels(int i) const
+{
+    return pixelsOf(m_owner->pline[size_t(i)].box, m_owner->twipsPerPixel(), PenRoomPixels);
+}
+
 void PrnFormCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -129,22 +156,15 @@ void PrnFormCanvas::paintEvent(QPaintEvent *event)
             painter.drawLine(QPointF(b.Left + b.Width / 2, b.Top), QPointF(b.Left + b.Width / 2, b.Top + b.Height));
     };
 
-    // Only what meets the area to repaint is laid out again (a drag step repaints two boxes,
-    // not the page). Table captions may reach beyond their box: tables are always painted.
+    // Only what meets the area to repaint is laid out again: a drag step repaints the boxes
+    // it moves, not the page.
     const QRect exposed = event->rect();
-    const QRectF exposedTwips(exposed.x() * tpp, exposed.y() * tpp, exposed.width() * tpp, exposed.height() * tpp);
-    const auto meetsExposed = [&](const PrnBox &box) {
-        const double pen = 2 * tpp;
-        return rectOf(box).adjusted(-pen, -pen, pen, pen).intersects(exposedTwips);
-    };
-
     // Back to front, as the boxes are stacked.
     for (const frmPrnForm::PointerTarget &item : w.StackingOrder()) {
         if (item.kind == frmPrnForm::PointerTarget::Object) {
-            const clsMovePic &box = w.pic[size_t(item.index)];
-            if (IsPrnTable(form.Moji[size_t(box.Index)]) || meetsExposed(box.box))
-                paintObject(box);
-        } else if (meetsExposed(w.pline[size_t(item.index)].box)) {
+            if (objectPixels(item.index).intersects(exposed))
+                paintObject(w.pic[size_t(item.index)]);
+        } else if (linePixels(item.index).intersects(exposed)) {
             paintLine(w.pline[size_t(item.index)]);
         }
     }

@@ -16,6 +16,10 @@ public:
 
     // The items the canvas draws for object i / line i, in the form's twips at 100 %.
     PrintPageData objectItems(int i) const;
+    // The pixels object i / line i paints where its box now is, with room for the pens and
+    // the selection border; a table's captions may reach beyond its box.
+    QRect objectPixels(int i) const;
+    QRect linePixels(int i) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 // which disables itself during its own press hands the rest of that press to the canvas (that
 // is how the canvas takes over a drag).
 #include "printform/frmPrnForm.h"
+#include "printform/PrnFormCanvas.h"
 
 #include "core/MdlMain.h"
 #include "platform/InputBox.h"
@@ -23,6 +24,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -404,15 +406,24 @@ void frmPrnForm::dragStep(float X, float Y)
     PrnFormData &f = form();
     f.SaveFlg = 0;
     const DragMove move = DragStepMove(dragInput(X, Y));
+    // Only where the moved boxes were and now are is painted again.
+    auto *canvas = static_cast<PrnFormCanvas *>(picForm);
+    QRegion dirty;
     for (int i = 0; i < PrnMojiCount; ++i)
-        if (f.Moji[size_t(i)].SelFlg == -1)
+        if (f.Moji[size_t(i)].SelFlg == -1) {
+            dirty += canvas->objectPixels(i);
             SetAddXY(pic[size_t(i)].box, move.dx, move.dy);
+            dirty += canvas->objectPixels(i);
+        }
     for (int i = 0; i < PrnLineCount; ++i)
-        if (f.Lines[size_t(i)].SelFlg == -1)
+        if (f.Lines[size_t(i)].SelFlg == -1) {
+            dirty += canvas->linePixels(i);
             SetAddXY(pline[size_t(i)].box, move.dx, move.dy);
+            dirty += canvas->linePixels(i);
+        }
     st.BaseX = X;
     st.BaseY = Y;
-    picForm->update();
+    picForm->update(dirty);
 }
 
 void frmPrnForm::drop(float X, float Y)

@@ -8,8 +8,11 @@
 #include "platform/ResStrings.h"
 #include "platform/VbRuntime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 inline constexpr int16_t PrintMode = -1;
@@ -34,7 +37,17 @@ struct PMojiData {
     int16_t printFlg = DesignMode;
     int16_t page = 0;
     PMojiMitu mitu;
-    QDate today;
+    // Today's date, asked of the clock only when a placeholder wants it: the clock reads the
+    // time zone file on every call, and the designer expands every text at each redraw.
+    QDate today() const
+    {
+        if (!m_today)
+            m_today = PMojiHooks::Today ? PMojiHooks::Today() : QDate::currentDate();
+        return *m_today;
+    }
+
+private:
+    mutable std::optional<QDate> m_today;
 };
 
 QString amount(const Currency &value)
@@ -82,9 +95,9 @@ QString valueOf(int n, const PMojiData &d, const QString &arg)
     case 46: return dateOf(m.Hi, 2, arg);
     case 47: return RTrimBlanks(m.MituNumber);
     case 48: return RTrimBlanks(m.MituMemo);
-    case 49: return todayPart(d.today, 0, arg);
-    case 50: return todayPart(d.today, 1, arg);
-    case 51: return todayPart(d.today, 2, arg);
+    case 49: return todayPart(d.today(), 0, arg);
+    case 50: return todayPart(d.today(), 1, arg);
+    case 51: return todayPart(d.today(), 2, arg);
     case 52: return amount(m.SumGoukei[0]);
     case 53: return amount(m.SumGoukei[0] - m.SumGoukei[2]);
     case 54: return QString::number(2 * int(d.page) - 1);
@@ -142,7 +155,6 @@ PMojiData gatherData(int16_t printFlg, int16_t page)
     d.page = page;
     if (printFlg == PrintMode && PMojiHooks::ActiveMitu)
         d.mitu = PMojiHooks::ActiveMitu();
-    d.today = PMojiHooks::Today ? PMojiHooks::Today() : QDate::currentDate();
     return d;
 }
 
@@ -173,14 +185,53 @@ QString PMojiCode(int n)
     return LoadResString(PMojiCodeFirst + n);
 }
 
+namespace {
+
+// The placeholders of the string table as ChangePMoji looks for them; read once, since the
+// designer expands every text of a form at each redraw.
+struct PMojiKey {
+    QString tableText;
+    bool takesArg = false;
+    QString key;
+};
+
+const std::vector<PMojiKey> &pMojiKeys()
+{
+    static const std::vector<PMojiKey> keys = [] {
+        std::vector<PMojiKey> table;
+        for (int n = 0; n < PMojiCodeCount; ++n) {
+            PMojiKey k;
+            k.tableText = PMojiCode(n);
+            k.takesArg = k.tableText.startsWith(QLatin1Char('&'));
+            k.key = keyOf(k.tableText, k.takesArg);
+            table.push_back(k);
+        }
+        return table;
+    }();
+    return keys;
+}
+
+// Whether every placeholder holds a "{": then a text without one has nothing to expand.
+bool everyKeyBraced()
+{
+    static const bool braced = std::all_of(pMojiKeys().begin(), pMojiKeys().end(),
+                                           [](const PMojiKey &k) { return k.key.isEmpty() || k.key.contains(QLatin1Char('{')); });
+    return braced;
+}
+
+} // namespace
+
 QString ChangePMoji(const QString &text, int16_t PrintFlg, int16_t Page)
 {
-    const PMojiData data = gatherData(PrintFlg, Page);
+    if (everyKeyBraced() && !text.contains(QLatin1Char('{')))
+        return text;
+    std::optional<PMojiData> gathered;
     QString work = text;
     for (int n = 0; n < PMojiCodeCount; ++n) {
-        const QString tableText = PMojiCode(n);
-        const bool takesArg = tableText.startsWith(QLatin1Char('&'));
-        const QString key = keyOf(tableText, takesArg);
+        const PMojiKey &entry = pMojiKeys()[size_t(n)];
+        const QString &tableText = entry.tableText;
+        const bool takesArg = entry.takesArg;
+        const QString &key = entry.key;
         if (key.isEmpty())
             continue;
         const qsizetype start = work.indexOf(key, 0, Qt::CaseInsensitive);
@@ -192,8 +243,10 @@ QString ChangePMoji(const QString &text, int16_t PrintFlg, int16_t Page)
             continue;
         const qsizetype argStart = start + key.size();
         const QString arg = takesArg ? work.mid(argStart, close - argStart) : QString();
+        if (!gathered)
+            gathered = gatherData(PrintFlg, Page);
         ErrorFlow flow;
-        flow.step([&] { work = replaceOne(work, tableText, int(start), n, data, arg); });
+        flow.step([&] { work = replaceOne(work, tableText, int(start), n, *gathered, arg); });
         if (!flow.running())
             return {};
     }
