@@ -147,12 +147,13 @@ std::unique_ptr<frmPrnForm> openDesigner()
     form.FreeFlg = 0;
     form.SaveFlg = -1;
     form.FilePath = setup().path;
+    // As the estimate window does: the designer is loaded, then shown.
     auto w = std::make_unique<frmPrnForm>(Slot);
     w->resize(1400, 900);
-    w->show();
     w->Form_Load();
     form.Zoom = 100;
     w->SetFormSize();
+    w->show();
     return w;
 }
 

@@ -145,7 +145,8 @@ void frmPrnForm::SetToolBar()
 {
     ErrorFlow flow;
     tbPform->clear();
-    const ImageList images = LoadImageList(QString::fromLatin1(PrnToolImageList));
+    // The pictures are read once for every designer window (icons share their pixels).
+    static const ImageList images = LoadImageList(QString::fromLatin1(PrnToolImageList));
     const double limit = toolBarWidthLimit();
     for (const PrnToolEntry &entry : PrnToolBarEntries()) {
         QString image = utf8(entry.image);

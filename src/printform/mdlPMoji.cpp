@@ -211,12 +211,25 @@ const std::vector<PMojiKey> &pMojiKeys()
     return keys;
 }
 
-// Whether every placeholder holds a "{": then a text without one has nothing to expand.
+// Whether every placeholder starts with "{": then a text without one has nothing to expand,
+// and a placeholder can only start where the text holds one.
 bool everyKeyBraced()
 {
     static const bool braced = std::all_of(pMojiKeys().begin(), pMojiKeys().end(),
-                                           [](const PMojiKey &k) { return k.key.isEmpty() || k.key.contains(QLatin1Char('{')); });
+                                           [](const PMojiKey &k) { return k.key.isEmpty() || k.key.startsWith(QLatin1Char('{')); });
     return braced;
+}
+
+// The first place of key in text, in any case (as indexOf with Qt::CaseInsensitive), looked
+// for only at the text's braces when every key starts with one.
+qsizetype findKey(const QString &text, const QString &key)
+{
+    if (!everyKeyBraced())
+        return text.indexOf(key, 0, Qt::CaseInsensitive);
+    for (qsizetype at = text.indexOf(QLatin1Char('{')); at >= 0; at = text.indexOf(QLatin1Char('{'), at + 1))
+        if (QStringView(text).mid(at).startsWith(key, Qt::CaseInsensitive))
+            return at;
+    return -1;
 }
 
 } // namespace
@@ -234,7 +247,7 @@ QString ChangePMoji(const QString &text, int16_t PrintFlg, int16_t Page)
         const QString &key = entry.key;
         if (key.isEmpty())
             continue;
-        const qsizetype start = work.indexOf(key, 0, Qt::CaseInsensitive);
+        const qsizetype start = findKey(work, key);
         if (start < 0)
             continue;
         const qsizetype close = work.indexOf(QLatin1Char('}'), start);
