@@ -8,6 +8,7 @@
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"
 #include "platform/CloseReason.h"
+#include "printform/frmPrnForm.h"
 #include "platform/DbGrid.h"
 
 #include <QFile>
@@ -164,6 +165,23 @@ TEST_F(EstimateClosing, TheFileNamedOnTheCommandLineOpensInTheWindow)
         routeBoxesAndDialogs();
         closeEverything();
     }
+}
+
+// `tamaro <folder>/B5明細横.qvp`: the detail form opens in its designer as from 印刷形式を開く.
+TEST_F(EstimateClosing, APrintFormOnTheCommandLineOpensInTheDesigner)
+{
+    const QString path = PrnPath + QStringLiteral("B5明細横.qvp");
+    CommandFile = path;
+    LoadFrmMitu();
+    frmMitu *window = frmMitu::Loaded();
+    ASSERT_NE(window, nullptr);
+    frmPrnForm *designer = window->activePrnForm();
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("B5明細横.qvp"));
+    EXPECT_EQ(designer->form().FilePath, path);
+    EXPECT_EQ(designer->form().Zoom, 75);
+    EXPECT_TRUE(window->mnuForm->isEnabled());
+    closeEverything();
 }
 
 TEST_F(EstimateClosing, TheWorkingDatabaseStaysUntilTheStartMenuEnds)
