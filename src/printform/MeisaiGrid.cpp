@@ -61,14 +61,14 @@ MeisaiChoice ReadMeisaiChoice(const PrnFormData &form, int n)
     return choice;
 }
 
-std::optional<MeisaiBox> RefusedMeisaiBox(const MeisaiChoice &choice)
+std::optional<MeisaiField> RefusedMeisaiBox(const MeisaiChoice &choice)
 {
     if (BoxNumber(choice.rowHeight) <= 0)
-        return MeisaiBox::RowHeight;
+        return MeisaiField::RowHeight;
     bool isNumber = false;
     const double size = choice.headingSize.trimmed().toDouble(&isNumber);
     if (!isNumber || size < 1 || size > 32767)
-        return MeisaiBox::HeadingSize;
+        return MeisaiField::HeadingSize;
     return std::nullopt;
 }
 

@@ -21,7 +21,7 @@ struct MeisaiGridRow {
 };
 
 // The boxes of the dialog, as typed.
-enum class MeisaiBox { MaxRows, RowHeight, HeadingSize, MidasiHeight, MojiKankaku };
+enum class MeisaiField { MaxRows, RowHeight, HeadingSize, MidasiHeight, MojiKankaku };
 
 struct MeisaiChoice {
     std::vector<MeisaiGridRow> rows;
@@ -43,7 +43,7 @@ std::vector<MeisaiGridRow> MeisaiGridRows(const PrnMeisai &block, const std::arr
 MeisaiChoice ReadMeisaiChoice(const PrnFormData &form, int n);
 // The first box whose value cannot lay out a table (a row height of 0, a heading size that is
 // no number or under 1); none when OK may write.
-std::optional<MeisaiBox> RefusedMeisaiBox(const MeisaiChoice &choice);
+std::optional<MeisaiField> RefusedMeisaiBox(const MeisaiChoice &choice);
 // OK: writes the choice into table n's block and the form's row count, and marks the form
 // changed. Call only when RefusedMeisaiBox found nothing.
 void StoreMeisaiChoice(PrnFormData &form, int n, const MeisaiChoice &choice);

@@ -424,13 +424,13 @@ MeisaiChoice frmMeisai::Choice() const
     return choice;
 }
 
-QLineEdit *frmMeisai::BoxOf(MeisaiBox box) const
+QLineEdit *frmMeisai::BoxOf(MeisaiField box) const
 {
     switch (box) {
-    case MeisaiBox::MaxRows: return txtMaxRow;
-    case MeisaiBox::RowHeight: return txtRowHeight;
-    case MeisaiBox::HeadingSize: return cboSize->lineEdit();
-    case MeisaiBox::MidasiHeight: return txtMidasiHeight;
+    case MeisaiField::MaxRows: return txtMaxRow;
+    case MeisaiField::RowHeight: return txtRowHeight;
+    case MeisaiField::HeadingSize: return cboSize->lineEdit();
+    case MeisaiField::MidasiHeight: return txtMidasiHeight;
     default: return txtMojiKankaku;
     }
 }
@@ -457,7 +457,7 @@ void frmMeisai::comOk_Click()
     if (tdbgrdMeisai->editActive())
         tdbgrdMeisai->setEditActive(false);
     const MeisaiChoice choice = Choice();
-    if (const std::optional<MeisaiBox> refused = RefusedMeisaiBox(choice)) {
+    if (const std::optional<MeisaiField> refused = RefusedMeisaiBox(choice)) {
         // Nothing is written until every box can lay out a table.
         Beep();
         QLineEdit *box = BoxOf(*refused);

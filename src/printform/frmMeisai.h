@@ -38,7 +38,7 @@ private:
     void createOtherTab(QWidget *page);
     void Form_Load();
     MeisaiChoice Choice() const;
-    QLineEdit *BoxOf(MeisaiBox box) const;
+    QLineEdit *BoxOf(MeisaiField box) const;
     void comOk_Click();
     void sstMeisai_Click(int tab);
     void tdbgrdMeisai_RowColChange();

@@ -48,10 +48,10 @@ TEST_F(MeisaiGridTest, BoxesThatCannotLayOutATableRefuseOk)
 {
     const struct {
         const char *rowHeight, *headingSize;
-        std::optional<MeisaiBox> refused;
+        std::optional<MeisaiField> refused;
     } cases[] = {
-        {"8", "12", {}},        {"0", "12", MeisaiBox::RowHeight}, {"", "12", MeisaiBox::RowHeight},
-        {"8", "大", MeisaiBox::HeadingSize}, {"8", "0", MeisaiBox::HeadingSize}, {"8", "", MeisaiBox::HeadingSize},
+        {"8", "12", {}},        {"0", "12", MeisaiField::RowHeight}, {"", "12", MeisaiField::RowHeight},
+        {"8", "大", MeisaiField::HeadingSize}, {"8", "0", MeisaiField::HeadingSize}, {"8", "", MeisaiField::HeadingSize},
         {"8", "10.5", {}},      {"7.5", "1", {}},
     };
     for (const auto &c : cases) {

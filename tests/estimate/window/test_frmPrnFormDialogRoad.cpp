@@ -1,51 +1,30 @@
 // The designer's dialogs on the user's road: the cover form's paper changed to A4 portrait in
 // 用紙, 会社名 inserted from 文字, a column of the detail form's table reordered and widened in
 // 明細入力 after a double-click on the table; both saved under new names and read back.
-#include "MituWindowFixture.h"
+#include "DesignerRoadTesting.h"
 
 #include "platform/DbGrid.h"
+#include "platform/PrintDoc.h"
 #include "printform/frmMeisai.h"
 #include "printform/frmMoji.h"
 #include "printform/frmPaper.h"
-#include "printform/frmPrnForm.h"
-#include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
+#include "printing/frmPrintView.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
-class DesignerDialogRoad : public MituOpenWindowFixture {
+class DesignerDialogRoad : public DesignerRoadFixture {
 protected:
-    frmPrnForm *open(const QString &path)
-    {
-        answerDialog = [path](const CommonDialogRequest &) { return CommonDialogReply::choose(path); };
-        window->menuItem(QStringLiteral("mnuFileOpenPrn"))->trigger();
-        answerDialog = {};
-        return window->activePrnForm();
-    }
-    void saveAs(const QString &path)
-    {
-        answerDialog = [path](const CommonDialogRequest &) { return CommonDialogReply::choose(path); };
-        window->menuItem(QStringLiteral("mnuFileSaveAs"))->trigger();
-        answerDialog = {};
-    }
-    static QToolButton *toolButton(frmPrnForm *form, const char *key)
-    {
-        for (QAction *action : form->tbPform->actions())
-            if (action->objectName() == QLatin1String(key))
-                return qobject_cast<QToolButton *>(form->tbPform->widgetForAction(action));
-        return nullptr;
-    }
     // Runs `act` on the dialog of type D as soon as it shows modally, while `open` opens it.
     template <typename D>
     static bool withDialog(const std::function<void()> &open, const std::function<void(D *)> &act)
@@ -82,13 +61,6 @@ protected:
         for (QChar typed : text)
             QTest::keyClicks(grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view->viewport(), QString(typed));
         QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
-    static int objectNamed(const PrnFormData &form, const QString &text)
-    {
-        for (int i = 0; i < PrnMojiCount; ++i)
-            if (form.Moji[size_t(i)].UseFlg != 0 && form.Moji[size_t(i)].Moji.trimmed() == text)
-                return i;
-        return -1;
     }
     // The estimate column whose print order in table 1 is `order`.
     static int columnOfOrder(const PrnFormData &form, float order)
@@ -216,6 +188,26 @@ TEST_F(DesignerDialogRoad, PaperTextAndTableThroughTheirDialogs)
         EXPECT_EQ(t.ColSortNo[size_t(c)], detailBefore.Meisai[0].ColSortNo[size_t(c)]) << c;
         EXPECT_EQ(t.ColHaba[size_t(c)], detailBefore.Meisai[0].ColHaba[size_t(c)]) << c;
     }
+    // 印刷ｲﾒｰｼﾞ with the reopened detail form active prints the two columns in their new order.
+    PrintView().vsprnMain().Device = PrintDoc::pdfDeviceName();
+    std::optional<PrintPageData> page;
+    PrntHooks::ShowPreview = [&](frmPrintView &view) {
+        if (view.vsprnMain().PageCount() >= 1)
+            page = view.vsprnMain().page(1);
+    };
+    window->menuItem(QStringLiteral("mnuFilePrintPreview"))->trigger();
+    PrntHooks::ShowPreview = {};
+    ASSERT_TRUE(page.has_value());
+    const auto captionX = [&](int c) {
+        const QString caption = t.ColPrnName[size_t(c)].trimmed();
+        for (const PrintItem &item : page->items)
+            if (const auto *text = std::get_if<PrintTextItem>(&item); text && text->text.trimmed() == caption)
+                return text->x;
+        return -1.0;
+    };
+    ASSERT_GE(captionX(first), 0);
+    ASSERT_GE(captionX(second), 0);
+    EXPECT_LT(captionX(second), captionX(first));
     EXPECT_EQ(detailRead.PaperSize, detailBefore.PaperSize);
     EXPECT_EQ(detailRead.MeisaiRows, detailBefore.MeisaiRows);
     for (int i = 0; i < PrnLineCount; ++i)

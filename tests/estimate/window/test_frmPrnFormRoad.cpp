@@ -2,41 +2,20 @@
 // hit-testing routes every press: open the seeded cover form from the estimate window, zoom
 // to 100, drag a text on the grid, resize a framed object by a handle, draw a line, save under
 // a new name, close and open the new file.
-#include "MituWindowFixture.h"
+#include "DesignerRoadTesting.h"
 
 #include "printform/PrnBoxGeometry.h"
-#include "printform/frmPrnForm.h"
-#include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <cmath>
 
 namespace {
 
-class DesignerRoad : public MituOpenWindowFixture {
+class DesignerRoad : public DesignerRoadFixture {
 protected:
-    frmPrnForm *open(const QString &path)
-    {
-        answerDialog = [path](const CommonDialogRequest &) { return CommonDialogReply::choose(path); };
-        window->menuItem(QStringLiteral("mnuFileOpenPrn"))->trigger();
-        answerDialog = {};
-        return window->activePrnForm();
-    }
-    // The first object in use whose text is `text` (blanks at the end ignored).
-    static int objectNamed(const PrnFormData &form, const QString &text)
-    {
-        for (int i = 0; i < PrnMojiCount; ++i) {
-            const PrnMoji &m = form.Moji[size_t(i)];
-            if (m.UseFlg != 0 && m.Moji.trimmed() == text)
-                return i;
-        }
-        return -1;
-    }
     // A point of the canvas given in canvas twips, as a pixel of the top-level window.
     QPoint onWindow(const frmPrnForm *form, double canvasX, double canvasY) const
     {
@@ -64,13 +43,6 @@ protected:
         QTest::mouseMove(top, at);
         QTest::mousePress(top, Qt::LeftButton, {}, at);
         QTest::mouseRelease(top, Qt::LeftButton, {}, at);
-    }
-    static QToolButton *toolButton(frmPrnForm *form, const char *key)
-    {
-        for (QAction *action : form->tbPform->actions())
-            if (action->objectName() == QLatin1String(key))
-                return qobject_cast<QToolButton *>(form->tbPform->widgetForAction(action));
-        return nullptr;
     }
     static bool multipleOf(float value, double step)
     {
@@ -145,9 +117,7 @@ TEST_F(DesignerRoad, EditSaveAsAndOpenAgain)
 
     // 名前をつけて保存 under a new name, close, open it.
     const QString newPath = PrnPath + QStringLiteral("表紙の道.qvp");
-    answerDialog = [newPath](const CommonDialogRequest &) { return CommonDialogReply::choose(newPath); };
-    window->menuItem(QStringLiteral("mnuFileSaveAs"))->trigger();
-    answerDialog = {};
+    saveAs(newPath);
     window->menuItem(QStringLiteral("mnuFileClose"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window->activePrnForm(), nullptr);
