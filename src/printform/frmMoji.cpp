@@ -8,6 +8,7 @@
 #include "platform/FontMap.h"
 #include "platform/MsgBox.h"
 #include "printform/PrnDesignerHooks.h"
+#include "printform/PrnDialogSupport.h"
 #include "printform/PrnFormDialogs.h"
 #include "printform/frmMojiHooks.h"
 #include "printform/frmMojiRules.h"
@@ -35,8 +36,7 @@ constexpr Place NoPlace{3675, 3735, 1200, 360};
 
 void place(QWidget *control, const Place &p)
 {
-    control->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
-                         TwipsToPixels(p.height));
+    PlaceTwips(control, p.left, p.top, p.width, p.height);
 }
 
 const QString PickerMode = QStringLiteral("Hina");
