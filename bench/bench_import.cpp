@@ -98,7 +98,16 @@ void BM_ParseOnly(benchmark::State &state)
 {
     const QByteArray bytes = readWholeFile(writeOnce("keizai.dat", &keizaiFile));
     for (auto _ : state) {
-        const double s = timed([&] { benchmark::DoNotOptimize(ParseKeizaiTanka(bytes).size()); });
+        // Each record is built and handed on, as the import receives it, and kept by nobody.
+        size_t count = 0;
+        const double s = timed([&] {
+            ParseKeizaiTanka(bytes, [&](ImportItemRecord &r) {
+                benchmark::DoNotOptimize(r);
+                ++count;
+                return true;
+            });
+        });
+        benchmark::DoNotOptimize(count);
         parseSeconds = s;
         state.SetIterationTime(s);
     }
@@ -123,7 +132,11 @@ void BM_RawPreparedInserts(benchmark::State &state)
 {
     settings();
     const QByteArray bytes = readWholeFile(writeOnce("keizai.dat", &keizaiFile));
-    const std::vector<ImportItemRecord> records = ParseKeizaiTanka(bytes);
+    std::vector<ImportItemRecord> records;
+    ParseKeizaiTanka(bytes, [&](ImportItemRecord &r) {
+        records.push_back(r);
+        return true;
+    });
     const QList<FieldDef> fields = BuzaiFields();
     for (auto _ : state) {
         freshMaster("raw.barx");

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+// A sink that takes every record and asks for the next.
+inline constexpr auto EveryRecord = [](auto &) { return true; };
+
 template <class Parse>
 int fuzzImportParser(const uint8_t *data, size_t size, Parse &&parse)
 {

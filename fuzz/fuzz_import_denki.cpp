@@ -5,5 +5,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzImportParser(data, size, [](QByteArrayView bytes) { (void)ParseDenki(bytes); });
+    return fuzzImportParser(data, size, [](QByteArrayView bytes) { ParseDenki(bytes, EveryRecord); });
 }

@@ -5,5 +5,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzLevelParser(data, size, [](QByteArrayView bytes, int16_t level) { (void)ParseDosKamoku(bytes, level); });
+    return fuzzLevelParser(data, size, [](QByteArrayView bytes, int16_t level) { ParseDosKamoku(bytes, level, EveryRecord); });
 }

@@ -5,5 +5,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzImportParser(data, size, [](QByteArrayView bytes) { (void)ParseKeizaiSekou(bytes); });
+    return fuzzImportParser(data, size, [](QByteArrayView bytes) { ParseKeizaiSekou(bytes, EveryRecord); });
 }

@@ -62,10 +62,11 @@ QStringList DosLineValues(const QString &line, int wanted)
     }
 }
 
-std::vector<ImportItemRecord> ParseDosBuzai(QByteArrayView bytes)
+void ParseDosBuzai(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink)
 {
-    std::vector<ImportItemRecord> records;
-    for (const ImportLine &line : ImportLines(bytes, true)) {
+    ImportLineReader reader(bytes, true);
+    ImportLine line;
+    while (reader.next(line)) {
         const QStringList v = DosLineValues(line.text, 18);
         ImportItemRecord r;
         r.keys = {Prefix + v[0], Prefix + v[1], Prefix + v[2], Prefix + v[3]};
@@ -76,24 +77,25 @@ std::vector<ImportItemRecord> ParseDosBuzai(QByteArrayView bytes)
         r.price = dosAmount(v[17]);
         r.memo = v[3];
         r.position = line.position;
-        records.push_back(std::move(r));
+        if (!sink(r))
+            return;
     }
-    return records;
 }
 
-std::vector<ImportFolderName> ParseDosKamoku(QByteArrayView bytes, int16_t level)
+void ParseDosKamoku(QByteArrayView bytes, int16_t level, const RecordSink<ImportFolderName> &sink)
 {
-    std::vector<ImportFolderName> records;
-    for (const ImportLine &line : ImportLines(bytes, false)) {
+    ImportLineReader reader(bytes, false);
+    ImportLine line;
+    while (reader.next(line)) {
         const QStringList v = DosLineValues(line.text, level + 1);
         ImportFolderName r;
         for (int i = 0; i < level; ++i)
             r.keys[size_t(i)] = Prefix + v[i];
         r.name = v[level];
         r.position = line.position;
-        records.push_back(std::move(r));
+        if (!sink(r))
+            return;
     }
-    return records;
 }
 
 QString DosItemFile() { return WinTempPath + QStringLiteral("d4.txt"); }

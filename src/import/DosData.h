@@ -11,8 +11,8 @@
 // next comma ignored). At most `wanted` values; error 62 when the line holds fewer.
 QStringList DosLineValues(const QString &line, int wanted);
 
-std::vector<ImportItemRecord> ParseDosBuzai(QByteArrayView bytes);
-std::vector<ImportFolderName> ParseDosKamoku(QByteArrayView bytes, int16_t level);
+void ParseDosBuzai(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink);
+void ParseDosKamoku(QByteArrayView bytes, int16_t level, const RecordSink<ImportFolderName> &sink);
 
 // The readers of step 2 over the files in WinTempPath; 0, or -1 after the format message.
 int16_t AddDosBuzai();

@@ -37,16 +37,8 @@ public:
         std::optional<BuzaiImportRun> filing;
         bool done = step([&] { bytes = readWholeFile(path); })
             && step([&] { callImportHook(ImportHooks::ProgressMax, qint64(bytes.size()) + 1); })
-            && step([&] { m_format.parse(bytes); })
-            && step([&] { filing.emplace(); });
-        for (size_t i = 0; done && i < m_format.recordCount(); ++i) {
-            done = step([&] {
-                callImportHook(ImportHooks::LetEventsThrough);
-                callImportHook(ImportHooks::ProgressValue, m_format.position(i));
-                if (m_format.file(i) == -1)
-                    throw VbError(62);
-            });
-        }
+            && step([&] { filing.emplace(); })
+            && step([&] { m_format.parse(bytes, [&](qint64 position) { return fileRecordAtHand(position); }); });
         done = done && step([&] {
             callImportHook(ImportHooks::ProgressValue, qint64(bytes.size()) + 1);
             if (filing)
@@ -62,6 +54,17 @@ public:
     }
 
 private:
+    // Files the record the parser has just read; false when the run is left.
+    bool fileRecordAtHand(qint64 position)
+    {
+        return step([&] {
+            callImportHook(ImportHooks::LetEventsThrough);
+            callImportHook(ImportHooks::ProgressValue, position);
+            if (m_format.file() == -1)
+                throw VbError(62);
+        });
+    }
+
     // Runs one statement under the error contract; true when the run goes on.
     template <class Statement>
     bool step(Statement &&statement)

@@ -1,8 +1,9 @@
 #pragma once
 // The one reading protocol of every price-data reader: the whole file read (a missing file is
-// error 53), parsed into records before anything is filed (so a damaged line anywhere is found
-// first), then every record filed in one BuzaiImportRun, which is committed only when the last
-// record is in. The progress bar runs from 0 to the file length + 1.
+// error 53), then each record filed as soon as its line is parsed, all in one BuzaiImportRun that
+// is committed only when the last record is in (a damaged line anywhere undoes what was filed
+// before it). Only the record at hand is kept, so a large file costs no more memory than its
+// bytes. The progress bar runs from 0 to the file length + 1.
 //
 // Errors 6, 13, 53, 62 and 326 are format errors: the reader's own message (critical icon),
 // nothing kept, the end step as after success and the result -1. Any other error goes to the
@@ -12,17 +13,20 @@
 
 #include <cstdint>
 
-// A format: parses a file's bytes into its records and files them one by one.
+#include <functional>
+
+// A format: parses a file's bytes record by record and files the record at hand.
 class ImportFormat {
 public:
+    // Called with the read position after each record's line (1-based, as the progress bar
+    // shows it) while that record is at hand; false stops the parsing.
+    using RecordReached = std::function<bool(qint64 position)>;
+
     virtual ~ImportFormat() = default;
-    // Throws the format errors; keeps the records for file().
-    virtual void parse(QByteArrayView bytes) = 0;
-    virtual size_t recordCount() const = 0;
-    // The read position after record i (1-based, as the progress bar shows it).
-    virtual qint64 position(size_t i) const = 0;
-    // Files record i through the core: 0, or -1 when the core failed.
-    virtual int16_t file(size_t i) = 0;
+    // Throws the format errors.
+    virtual void parse(QByteArrayView bytes, const RecordReached &reached) = 0;
+    // Files the record at hand through the core: 0, or -1 when the core failed.
+    virtual int16_t file() = 0;
 };
 
 struct ImportReaderRules {

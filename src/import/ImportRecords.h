@@ -4,7 +4,7 @@
 #include "import/BuzaiImport.h"
 #include "import/ImportReader.h"
 
-#include <vector>
+#include <functional>
 
 // An item filed through AddBuzaiData.
 struct ImportItemRecord {
@@ -28,35 +28,47 @@ struct DenkiLine {
     qint64 position = 0;
 };
 
+// Receives each record as its parser reaches it; false stops the parsing.
+template <class Record>
+using RecordSink = std::function<bool(Record &)>;
+
 // The formats over a parser: the items of one kind (kind 6 under a parent), folder names of
-// one level, the 電気 lines.
+// one level.
 class ItemImportFormat : public ImportFormat {
 public:
-    using Parser = std::vector<ImportItemRecord> (*)(QByteArrayView);
+    using Parser = void (*)(QByteArrayView, const RecordSink<ImportItemRecord> &);
     ItemImportFormat(Parser parser, ImportKind kind, double parent = 0) : m_parser(parser), m_kind(kind), m_parent(parent) {}
-    void parse(QByteArrayView bytes) override { m_records = m_parser(bytes); }
-    size_t recordCount() const override { return m_records.size(); }
-    qint64 position(size_t i) const override { return m_records[i].position; }
-    int16_t file(size_t i) override;
+    void parse(QByteArrayView bytes, const RecordReached &reached) override
+    {
+        m_parser(bytes, [&](ImportItemRecord &r) {
+            m_atHand = &r;
+            return reached(r.position);
+        });
+    }
+    int16_t file() override;
 
 private:
     Parser m_parser;
     ImportKind m_kind;
     double m_parent;
-    std::vector<ImportItemRecord> m_records;
+    const ImportItemRecord *m_atHand = nullptr;
 };
 
 class FolderNameImportFormat : public ImportFormat {
 public:
-    using Parser = std::vector<ImportFolderName> (*)(QByteArrayView, int16_t);
+    using Parser = void (*)(QByteArrayView, int16_t, const RecordSink<ImportFolderName> &);
     FolderNameImportFormat(Parser parser, int16_t level) : m_parser(parser), m_level(level) {}
-    void parse(QByteArrayView bytes) override { m_records = m_parser(bytes, m_level); }
-    size_t recordCount() const override { return m_records.size(); }
-    qint64 position(size_t i) const override { return m_records[i].position; }
-    int16_t file(size_t i) override { return SetKamokuName(m_records[i].keys, m_records[i].name, m_level); }
+    void parse(QByteArrayView bytes, const RecordReached &reached) override
+    {
+        m_parser(bytes, m_level, [&](ImportFolderName &r) {
+            m_atHand = &r;
+            return reached(r.position);
+        });
+    }
+    int16_t file() override { return SetKamokuName(m_atHand->keys, m_atHand->name, m_level); }
 
 private:
     Parser m_parser;
     int16_t m_level;
-    std::vector<ImportFolderName> m_records;
+    const ImportFolderName *m_atHand = nullptr;
 };

@@ -17,34 +17,56 @@ bool isBlankLine(const QString &line)
 }
 }
 
-std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader)
+ImportLineReader::ImportLineReader(QByteArrayView bytes, bool withHeader) : m_bytes(bytes), m_header(withHeader)
 {
-    // Only the text before an end-of-file mark is read; a last single byte is never a record.
+    // Only the text before an end-of-file mark is read.
     const qsizetype eot = bytes.indexOf(EndOfText);
-    const qsizetype textEnd = eot < 0 ? bytes.size() : eot;
-    const qsizetype lastRead = bytes.size() - 1;
-    std::vector<ImportLine> lines;
-    lines.reserve(size_t(bytes.first(textEnd).count('\n')) + 1);
-    qsizetype at = 0;
-    bool header = withHeader;
-    if (header && textEnd == 0)
+    m_textEnd = eot < 0 ? bytes.size() : eot;
+    if (m_header && m_textEnd == 0)
         throw VbError(62);
-    while (at < textEnd && (header || at < lastRead)) {
-        qsizetype end = at;
-        while (end < textEnd && bytes[end] != '\r' && bytes[end] != '\n')
+}
+
+bool ImportLineReader::next(ImportLine &line)
+{
+    // A last single byte is never a record.
+    const qsizetype lastRead = m_bytes.size() - 1;
+    while (m_at < m_textEnd && (m_header || m_at < lastRead)) {
+        qsizetype end = m_at;
+        while (end < m_textEnd && m_bytes[end] != '\r' && m_bytes[end] != '\n')
             ++end;
         qsizetype next = end;
-        if (next < bytes.size() && bytes[next] == '\r')
+        if (next < m_bytes.size() && m_bytes[next] == '\r')
             ++next;
-        if (next < bytes.size() && bytes[next] == '\n' && (next == end || bytes[next - 1] == '\r'))
+        if (next < m_bytes.size() && m_bytes[next] == '\n' && (next == end || m_bytes[next - 1] == '\r'))
             ++next;
-        const QString text = SjisCodec::decode(bytes.sliced(at, end - at));
-        if (header)
-            header = false;
-        else if (!isBlankLine(text))
-            lines.push_back({text, qint64(next) + 1});
-        at = next;
+        const QByteArrayView raw = m_bytes.sliced(m_at, end - m_at);
+        m_at = next;
+        if (m_header) {
+            m_header = false;
+            continue;
+        }
+        line.text = SjisCodec::decode(raw);
+        if (isBlankLine(line.text))
+            continue;
+        line.position = qint64(next) + 1;
+        return true;
     }
+    return false;
+}
+
+qsizetype ImportLineReader::linesLeftAtMost() const
+{
+    return m_bytes.sliced(m_at, m_textEnd - m_at).count('\n') + 1;
+}
+
+std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader)
+{
+    ImportLineReader reader(bytes, withHeader);
+    std::vector<ImportLine> lines;
+    lines.reserve(size_t(reader.linesLeftAtMost()));
+    ImportLine line;
+    while (reader.next(line))
+        lines.push_back(line);
     return lines;
 }
 

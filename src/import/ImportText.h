@@ -17,8 +17,26 @@ struct ImportLine {
     qint64 position = 0;   // 1-based position of the next read after this line
 };
 
-// The record lines of a file. withHeader: the first line is read and dropped; an empty file
-// is then error 62. Blank lines (empty or only blanks) are not records.
+// The record lines of a file one after the other, each decoded when it is reached, so that a
+// reader keeps no more than the line it works on. withHeader: the first line is read and dropped;
+// an empty file is then error 62 (thrown by the constructor). Blank lines (empty or only blanks)
+// are not records.
+class ImportLineReader {
+public:
+    ImportLineReader(QByteArrayView bytes, bool withHeader);
+    // The next record line into `line`; false when there is none.
+    bool next(ImportLine &line);
+    // At least the number of record lines still to come.
+    qsizetype linesLeftAtMost() const;
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_textEnd = 0;
+    qsizetype m_at = 0;
+    bool m_header = false;
+};
+
+// All record lines of a file at once (ImportLineReader's lines).
 std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader);
 
 // A number field as the publishers write it: blanks ignored, read up to the first character

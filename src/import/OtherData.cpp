@@ -20,13 +20,17 @@ const QString PictureCode = QStringLiteral("この品番は画像管理コード
 
 class DenkiFormat : public ImportFormat {
 public:
-    void parse(QByteArrayView bytes) override { m_lines = ParseDenki(bytes); }
-    size_t recordCount() const override { return m_lines.size(); }
-    qint64 position(size_t i) const override { return m_lines[i].position; }
-    int16_t file(size_t i) override { return AddDenkiData(m_lines[i].record); }
+    void parse(QByteArrayView bytes, const RecordReached &reached) override
+    {
+        ParseDenki(bytes, [&](DenkiLine &line) {
+            m_atHand = &line;
+            return reached(line.position);
+        });
+    }
+    int16_t file() override { return AddDenkiData(m_atHand->record); }
 
 private:
-    std::vector<DenkiLine> m_lines;
+    const DenkiLine *m_atHand = nullptr;
 };
 
 // A 松下電工 price: the field less its last character (the yen sign), digit grouping allowed;
@@ -42,11 +46,12 @@ Currency matusitaPrice(const QString &field)
 }
 }
 
-std::vector<DenkiLine> ParseDenki(QByteArrayView bytes)
+void ParseDenki(QByteArrayView bytes, const RecordSink<DenkiLine> &sink)
 {
     const QString prefix = QStringLiteral("E ");
-    std::vector<DenkiLine> lines;
-    for (const ImportLine &line : ImportLines(bytes, true)) {
+    ImportLineReader reader(bytes, true);
+    ImportLine line;
+    while (reader.next(line)) {
         const ImportFields f(line.text, u',');
         DenkiLine d;
         DenkiRecord &r = d.record;
@@ -62,15 +67,16 @@ std::vector<DenkiLine> ParseDenki(QByteArrayView bytes)
             r.prices[size_t(i)] = ImportNumber(f[34 + i]);
         r.labour = {ImportNumber(f[33]), ImportNumber(f[34])};
         d.position = line.position;
-        lines.push_back(std::move(d));
+        if (!sink(d))
+            return;
     }
-    return lines;
 }
 
-std::vector<ImportItemRecord> ParseMatusita(QByteArrayView bytes)
+void ParseMatusita(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink)
 {
-    std::vector<ImportItemRecord> records;
-    for (const ImportLine &line : ImportLines(bytes, true)) {
+    ImportLineReader reader(bytes, true);
+    ImportLine line;
+    while (reader.next(line)) {
         const ImportFields f(line.text, u'\t');
         ImportItemRecord r;
         r.position = line.position;
@@ -83,9 +89,9 @@ std::vector<ImportItemRecord> ParseMatusita(QByteArrayView bytes)
             r.price = matusitaPrice(f[4]);
             r.unit = CutQuote(f[5]);
         }
-        records.push_back(std::move(r));
+        if (!sink(r))
+            return;
     }
-    return records;
 }
 
 int16_t AddDenki(const QString &path)

@@ -3,8 +3,8 @@
 // tab-separated product data of 松下電工 (kind 6, filed under the folder the window shows).
 #include "import/ImportRecords.h"
 
-std::vector<DenkiLine> ParseDenki(QByteArrayView bytes);
-std::vector<ImportItemRecord> ParseMatusita(QByteArrayView bytes);
+void ParseDenki(QByteArrayView bytes, const RecordSink<DenkiLine> &sink);
+void ParseMatusita(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink);
 
 // 0 when the whole file was filed, -1 after the reader's message.
 int16_t AddDenki(const QString &path);

@@ -28,31 +28,51 @@ QString bukkaUnit(QStringView field)
     return LoadResString(200 + int(n));
 }
 
-// The items of a 経済調査会 file; classAt is 0 for the 名称付き file, which has no class name.
-std::vector<ImportItemRecord> parseKeizai(QByteArrayView bytes, const QString &prefix, int classAt)
+// prefix + the field, reusing `last` (so sharing its text) when it already says that: the
+// folder keys repeat from line to line, and a hundred thousand copies of them cost more than
+// the rest of the parsing.
+QString folderKey(const QString &prefix, QStringView field, const QString &last)
 {
-    const std::vector<ImportLine> lines = ImportLines(bytes, true);
+    const QStringView trimmed = RTrimmedView(field);
+    if (last.size() == prefix.size() + trimmed.size() && last.startsWith(prefix) && QStringView(last).sliced(prefix.size()) == trimmed)
+        return last;
+    QString key;
+    key.reserve(prefix.size() + trimmed.size());
+    return key.append(prefix).append(trimmed);
+}
+
+// The items of a 経済調査会 file; classAt is 0 for the 名称付き file, which has no class name.
+void parseKeizai(QByteArrayView bytes, const QString &prefix, int classAt, const RecordSink<ImportItemRecord> &sink)
+{
+    ImportLineReader reader(bytes, true);
     // One text for the whole file: every record shares it.
     const QString topKey = prefix + newBatch();
     const int shift = classAt ? 24 : 0;
-    std::vector<ImportItemRecord> records;
-    records.reserve(lines.size());
-    for (const ImportLine &line : lines) {
+    ImportKeys lastKeys;
+    QString lastUnit;
+    ImportLine line;
+    while (reader.next(line)) {
         ImportItemRecord r;
         const QString code = FixedField(line.text, 1, 12).toString();
-        r.keys = {topKey, prefix + RTrim(FixedField(code, 1, 5)), prefix + RTrim(FixedField(code, 6, 4)),
-                  prefix + code};
+        r.keys = {topKey, folderKey(prefix, FixedField(code, 1, 5), lastKeys[1]),
+                  folderKey(prefix, FixedField(code, 6, 4), lastKeys[2]), prefix + code};
         if (classAt)
             r.folderName = RTrim(FixedField(line.text, classAt, 24));
         r.name = RTrim(FixedField(line.text, 13 + shift, 24));
         r.kikaku = RTrim(FixedField(line.text, 37 + shift, 24));
         r.price = CCur(Val(FixedField(line.text, 61 + shift, 10)) / 10);
         r.unit = RTrim(FixedField(line.text, 73 + shift, 4));
+        // Most lines repeat the unit of the line before: share its text.
+        if (r.unit == lastUnit)
+            r.unit = lastUnit;
+        else
+            lastUnit = r.unit;
         r.memo = code;
         r.position = line.position;
-        records.push_back(std::move(r));
+        lastKeys = r.keys;
+        if (!sink(r))
+            return;
     }
-    return records;
 }
 
 const ImportReaderRules KeizaiTankaRules{
@@ -71,50 +91,54 @@ const ImportReaderRules BukkaTankaRules{
 
 QString ImportLevelName(int16_t level) { return LoadResString(449 + level); }
 
-std::vector<ImportItemRecord> ParseKeizaiTanka(QByteArrayView bytes)
+void ParseKeizaiTanka(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink)
 {
-    return parseKeizai(bytes, QStringLiteral("A "), 0);
+    parseKeizai(bytes, QStringLiteral("A "), 0, sink);
 }
 
-std::vector<ImportItemRecord> ParseKeizaiSekou(QByteArrayView bytes)
+void ParseKeizaiSekou(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink)
 {
-    return parseKeizai(bytes, QStringLiteral("B "), 13);
+    parseKeizai(bytes, QStringLiteral("B "), 13, sink);
 }
 
-std::vector<ImportItemRecord> ParseBukkaTanka(QByteArrayView bytes)
+void ParseBukkaTanka(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink)
 {
     const QString prefix = QStringLiteral("C ");
-    std::vector<ImportItemRecord> records;
-    for (const ImportLine &line : ImportLines(bytes, true)) {
+    ImportLineReader reader(bytes, true);
+    ImportKeys lastKeys;
+    ImportLine line;
+    while (reader.next(line)) {
         ImportItemRecord r;
         const QString code = FixedField(line.text, 1, 10).toString();
-        r.keys = {prefix + RTrim(FixedField(code, 1, 2)), prefix + RTrim(FixedField(code, 3, 2)),
-                  prefix + RTrim(FixedField(code, 5, 2)), prefix + code};
+        r.keys = {folderKey(prefix, FixedField(code, 1, 2), lastKeys[0]), folderKey(prefix, FixedField(code, 3, 2), lastKeys[1]),
+                  folderKey(prefix, FixedField(code, 5, 2), lastKeys[2]), prefix + code};
+        lastKeys = r.keys;
         r.name = RTrim(FixedField(line.text, 11, 15));
         r.kikaku = RTrim(FixedField(line.text, 26, 15));
         r.unit = bukkaUnit(FixedField(line.text, 44, 2));
         r.price = CCur(Val(FixedField(line.text, 52, 11)) / 100);
         r.memo = code;
         r.position = line.position;
-        records.push_back(std::move(r));
+        if (!sink(r))
+            return;
     }
-    return records;
 }
 
-std::vector<ImportFolderName> ParseBukkaBunrui(QByteArrayView bytes, int16_t level)
+void ParseBukkaBunrui(QByteArrayView bytes, int16_t level, const RecordSink<ImportFolderName> &sink)
 {
     static constexpr int nameAt[] = {3, 5, 7};
     static constexpr int nameLength[] = {15, 15, 25};
-    std::vector<ImportFolderName> records;
-    for (const ImportLine &line : ImportLines(bytes, false)) {
+    ImportLineReader reader(bytes, false);
+    ImportLine line;
+    while (reader.next(line)) {
         ImportFolderName r;
         for (int i = 0; i < level; ++i)
             r.keys[size_t(i)] = QStringLiteral("C ") + FixedField(line.text, 1 + 2 * i, 2).toString();
         r.name = RTrim(FixedField(line.text, nameAt[level - 1], nameLength[level - 1]));
         r.position = line.position;
-        records.push_back(std::move(r));
+        if (!sink(r))
+            return;
     }
-    return records;
 }
 
 int16_t AddKeizaiTanka(const QString &path)

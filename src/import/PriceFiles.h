@@ -4,13 +4,14 @@
 // folders of kind 2 one level at a time. Positions count characters of the decoded line.
 #include "import/ImportRecords.h"
 
-// Parsers: the records of a file's bytes (format errors thrown as run-time errors). The two
+// Parsers: each record of a file's bytes handed to the sink as soon as its line is read (format
+// errors thrown as run-time errors; a sink answering false stops the parsing). The two
 // 経済調査会 parsers take a new batch number for the file, so each import makes its own
 // level-1 folder.
-std::vector<ImportItemRecord> ParseKeizaiTanka(QByteArrayView bytes);
-std::vector<ImportItemRecord> ParseKeizaiSekou(QByteArrayView bytes);
-std::vector<ImportItemRecord> ParseBukkaTanka(QByteArrayView bytes);
-std::vector<ImportFolderName> ParseBukkaBunrui(QByteArrayView bytes, int16_t level);
+void ParseKeizaiTanka(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink);
+void ParseKeizaiSekou(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink);
+void ParseBukkaTanka(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sink);
+void ParseBukkaBunrui(QByteArrayView bytes, int16_t level, const RecordSink<ImportFolderName> &sink);
 
 // The readers: 0 when the whole file was filed, -1 after the reader's message.
 int16_t AddKeizaiTanka(const QString &path);

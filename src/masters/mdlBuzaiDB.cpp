@@ -426,16 +426,14 @@ const std::vector<NewField> &newRowFields()
 // and looking every name up for each row cost more than storing the row.
 const std::vector<int> &newRowPlaces(const Recordset &rs)
 {
-    static thread_local QStringList names;
+    // The field list last seen, held so that its storage cannot be reused by another list: the
+    // same storage then means the same fields, and the names need no comparing row by row.
+    static thread_local QList<FieldDef> fields;
     static thread_local std::vector<int> places;
-    const int count = rs.fieldCount();
-    bool same = names.size() == count;
-    for (int i = 0; same && i < count; ++i)
-        same = rs.fieldDef(i).name == names[i];
+    const QList<FieldDef> &now = rs.fieldDefs();
+    const bool same = now.constData() == fields.constData() && now.size() == fields.size();
     if (!same) {
-        names.clear();
-        for (int i = 0; i < count; ++i)
-            names << rs.fieldDef(i).name;
+        fields = now;
         places.clear();
         for (const NewField &f : newRowFields())
             places.push_back(rs.fieldIndex(f.name));

@@ -1933,6 +1933,11 @@ FieldDef Recordset::fieldDef(int index) const
     return fields[index];
 }
 
+const QList<FieldDef> &Recordset::fieldDefs() const
+{
+    return cur().table->fields;
+}
+
 int Recordset::fieldIndex(QAnyStringView name) const
 {
     return cur().table->lookup.find(name);

@@ -253,6 +253,9 @@ public:
 
     int fieldCount() const;
     FieldDef fieldDef(int index) const;
+    // Every field of the set in order. The list is shared, not copied: a copy kept by the caller
+    // stays the same object for as long as the table's fields do not change.
+    const QList<FieldDef> &fieldDefs() const;
     // Index of a field by name, case-insensitive; -1 when there is none.
     int fieldIndex(QAnyStringView name) const;
     bool hasField(QAnyStringView name) const { return fieldIndex(name) >= 0; }

@@ -771,13 +771,15 @@ QString LTrim(QStringView text)
     return text.sliced(from).toString();
 }
 
-QString RTrim(QStringView text)
+QStringView RTrimmedView(QStringView text)
 {
     qsizetype to = text.size();
     while (to > 0 && text[to - 1] == u' ')
         --to;
-    return text.left(to).toString();
+    return text.left(to);
 }
+
+QString RTrim(QStringView text) { return RTrimmedView(text).toString(); }
 
 QString Trim(QStringView text) { return LTrim(RTrim(text)); }
 QString UCase(QStringView text) { return mapCase(text, true); }

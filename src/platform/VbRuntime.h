@@ -77,6 +77,8 @@ qsizetype LenB(QStringView text);   // bytes of the text in Shift-JIS (CP932)
 QString Trim(QStringView text);
 QString LTrim(QStringView text);
 QString RTrim(QStringView text);
+// RTrim as a view into the text (no copy).
+QStringView RTrimmedView(QStringView text);
 QString UCase(QStringView text);
 QString LCase(QStringView text);
 QString Space(qsizetype count);

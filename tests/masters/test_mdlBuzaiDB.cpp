@@ -378,6 +378,32 @@ TEST_F(BuzaiDBTest, ANewRowOnAnOldLayoutSetsTheFieldsItHas)
     EXPECT_EQ(rs.field("Name"), FieldValue(""));
 }
 
+TEST_F(BuzaiDBTest, NewRowsOfSetsWithOtherFieldOrdersTakeTheirOwnPlaces)
+{
+    // Rows are added through two sets by turns: the places found for one set's fields must
+    // never be used for the other's.
+    MakeBuzaiDB(testTempDir("buzai-setnew-two") + "/Buzai.barx");
+    Database other = Database::Create(testTempDir("buzai-setnew-other") + "/other.db",
+                                      {TableDef{"Buzai", {{"Name", FieldType::Text, 50}, {"Kubun", FieldType::Integer, 0},
+                                                          {"OyaNo", FieldType::Double, 0}, {"Code", FieldType::Long, 0}}}});
+    Recordset full = BuzaiDB.OpenRecordset("SELECT * FROM Buzai");
+    Recordset few = other.OpenRecordset("SELECT * FROM Buzai");
+    for (int16_t code = 1; code <= 3; ++code) {
+        for (Recordset *rs : {&full, &few}) {
+            rs->AddNew();
+            SetNewBuzai(*rs, code, 100.0 + code, code);
+            rs->Update();
+            rs->setBookmark(rs->LastModified());
+            EXPECT_EQ(rs->field("Code"), FieldValue(int(code)));
+            EXPECT_EQ(rs->field("Kubun"), FieldValue(int(code)));
+            EXPECT_EQ(rs->field("OyaNo"), FieldValue(100.0 + code));
+            EXPECT_EQ(rs->field("Name"), FieldValue(""));
+        }
+    }
+    few.Close();
+    other.Close();
+}
+
 TEST_F(BuzaiDBTest, OpeningRefusesFilesThatAreNoMaterialMaster)
 {
     const QString dir = testTempDir("buzai-refuse");

@@ -217,9 +217,19 @@ constexpr int32_t LastCounter = 99999;
 // the monotonic clock of the sleep); after that the keys stay unique by the last-key rule.
 constexpr int MaxPauses = 200;
 
+// The local time, read from the system once per UTC second. Every local-time read asks the C
+// library to look at the time zone file again, which costs more than the rest of a key; within one
+// UTC second the local second cannot change (zone offsets are whole seconds and change only at a
+// second's start), so the moment read at the start of the second serves until the next one.
 QDateTime systemClock()
 {
-    return QDateTime::currentDateTime();
+    thread_local qint64 readSecond = std::numeric_limits<qint64>::min();
+    thread_local QDateTime readMoment;
+    if (QDateTime::currentSecsSinceEpoch() != readSecond) {
+        readMoment = QDateTime::currentDateTime();
+        readSecond = readMoment.toSecsSinceEpoch();
+    }
+    return readMoment;
 }
 
 void sleepBriefly()

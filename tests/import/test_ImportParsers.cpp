@@ -1,0 +1,106 @@
+// The parsers on their own: every record handed on as its line is read, the parsing stopped by
+// the sink, and the keys of each line exactly its own although repeated texts are shared.
+#include "import/DosData.h"
+#include "import/OtherData.h"
+#include "import/PriceFiles.h"
+
+#include "ImportTesting.h"
+
+#include <functional>
+
+namespace {
+
+const QString Header = QStringLiteral("HEADER");
+
+// Runs one parser over bytes with the given sink.
+using Parse = std::function<void(QByteArrayView, const std::function<bool(qint64 position)> &)>;
+
+template <class Record>
+RecordSink<Record> toPositions(const std::function<bool(qint64)> &reached)
+{
+    return [reached](Record &r) { return reached(r.position); };
+}
+
+QString keizaiLine(const char *code, const char *unit)
+{
+    return fixed(code, 12) + fixed("品", 24) + fixed("", 24) + rightAligned("10", 10) + QStringLiteral("  ") + fixed(unit, 4);
+}
+
+struct ParserCase {
+    const char *what;
+    QStringList lines;   // three records after the header, where the format has one
+    Parse parse;
+};
+
+std::vector<ParserCase> parserCases()
+{
+    const QString dosItem = QStringLiteral(R"("01","02","03","0001","ケーブル","VVF2.0","","","・",1000,0,0,0,0,0,0,0,1200,0)");
+    const QString denki = QStringLiteral("1,a,01,大,02,中,03,小,名,規,備,x,m,100,,,,,,,,,,,,,,,,,,,0,0");
+    const QString matusita = QStringLiteral("a\tWN1001\t品\t1,200円\t個");
+    const QString bukka = fixed("0102030001", 10) + fixed("合板", 15) + fixed("", 15) + fixed("", 3) + QStringLiteral("11") +
+                          fixed("", 6) + rightAligned("1", 11);
+    return {
+        {"名称付き単価", {Header, keizaiLine("000010001001", "m"), keizaiLine("000010001002", "m"), keizaiLine("000010001003", "m")},
+         [](QByteArrayView b, const auto &r) { ParseKeizaiTanka(b, toPositions<ImportItemRecord>(r)); }},
+        {"施工単価", {Header, keizaiLine("000010001001", "m"), keizaiLine("000010001002", "m"), keizaiLine("000010001003", "m")},
+         [](QByteArrayView b, const auto &r) { ParseKeizaiSekou(b, toPositions<ImportItemRecord>(r)); }},
+        {"漢字名称付き", {Header, bukka, bukka, bukka},
+         [](QByteArrayView b, const auto &r) { ParseBukkaTanka(b, toPositions<ImportItemRecord>(r)); }},
+        {"分類名称マスタ", {QStringLiteral("01大"), QStringLiteral("02大"), QStringLiteral("03大")},
+         [](QByteArrayView b, const auto &r) { ParseBukkaBunrui(b, 1, toPositions<ImportFolderName>(r)); }},
+        {"DOS items", {Header, dosItem, dosItem, dosItem},
+         [](QByteArrayView b, const auto &r) { ParseDosBuzai(b, toPositions<ImportItemRecord>(r)); }},
+        {"DOS folders", {QStringLiteral(R"("01","a")"), QStringLiteral(R"("02","b")"), QStringLiteral(R"("03","c")")},
+         [](QByteArrayView b, const auto &r) { ParseDosKamoku(b, 1, toPositions<ImportFolderName>(r)); }},
+        {"電気", {Header, denki, denki, denki},
+         [](QByteArrayView b, const auto &r) { ParseDenki(b, toPositions<DenkiLine>(r)); }},
+        {"松下電工", {Header, matusita, matusita, matusita},
+         [](QByteArrayView b, const auto &r) { ParseMatusita(b, toPositions<ImportItemRecord>(r)); }},
+    };
+}
+
+TEST(ImportParsers, EachRecordIsHandedOnUntilTheSinkSaysStop)
+{
+    for (const ParserCase &c : parserCases()) {
+        const QByteArray bytes = cp932Lines(c.lines);
+        std::vector<qint64> all;
+        c.parse(bytes, [&](qint64 position) {
+            all.push_back(position);
+            return true;
+        });
+        ASSERT_EQ(all.size(), 3u) << c.what;
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << c.what;
+        EXPECT_EQ(all.back(), bytes.size() + 1) << c.what;
+
+        int reached = 0;
+        c.parse(bytes, [&](qint64) { return ++reached < 2; });
+        EXPECT_EQ(reached, 2) << c.what << ": no record after the sink said stop";
+    }
+}
+
+TEST(ImportParsers, KeizaiKeysAndUnitsAreEachLinesOwn)
+{
+    // Folders and units change back and forth: a key or unit taken over from the line before
+    // must never outlive the line that had it.
+    const QByteArray bytes = cp932Lines({Header, keizaiLine("000010001001", "m"), keizaiLine("000010002001", "m"),
+                                         keizaiLine("000020002001", "ｔ"), keizaiLine("000010002002", "m"),
+                                         keizaiLine("00001    003", "")});
+    std::vector<ImportItemRecord> records;
+    ParseKeizaiTanka(bytes, [&](ImportItemRecord &r) {
+        records.push_back(r);
+        return true;
+    });
+    const struct {
+        const char *folder2, *folder3, *unit;
+    } expected[] = {{"A 00001", "A 0001", "m"}, {"A 00001", "A 0002", "m"}, {"A 00002", "A 0002", "ｔ"},
+                    {"A 00001", "A 0002", "m"}, {"A 00001", "A ", ""}};
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].keys[1], QString::fromUtf8(expected[i].folder2)) << i;
+        EXPECT_EQ(records[i].keys[2], QString::fromUtf8(expected[i].folder3)) << i;
+        EXPECT_EQ(records[i].unit, QString::fromUtf8(expected[i].unit)) << i;
+        EXPECT_EQ(records[i].keys[0], records[0].keys[0]) << i;
+    }
+}
+
+}
