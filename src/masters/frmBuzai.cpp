@@ -13,6 +13,7 @@
 #include "masters/CtrTani.h"
 #include "masters/TaniPickerPlace.h"
 #include "masters/clsBuzai.h"
+#include "masters/clsBuzaiLevelBar.h"
 #include "masters/frmBuzaiJisyaHooks.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
@@ -244,33 +245,8 @@ void frmBuzai::buildLevelToolBar()
 {
     tbKamoku = new QToolBar(client);
     tbKamoku->setObjectName(QStringLiteral("tbKamoku"));
-    tbKamoku->setOrientation(Qt::Vertical);
-    tbKamoku->setMovable(false);
-    tbKamoku->setIconSize(QSize(32, 32));
-    tbKamoku->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_levelGroup = BuildLevelButtons(tbKamoku, this, [this](int16_t level) { tbKamoku_ButtonClick(level); });
     tbKamoku->setGeometry(0, px(GridTop), px(KamokuWidth), px(KamokuHeight));
-    m_levelGroup = new QActionGroup(this);
-    m_levelGroup->setExclusive(true);
-    const QHash<QString, QIcon> images = LoadImageList(QStringLiteral("imglKamoku"));
-    const struct {
-        const char *key;
-        const char *image;
-        const char *tip;
-    } buttons[] = {
-        {"Dai", "Dai1", "大科目を表示します"},
-        {"Tyuu", "Tyuu1", "中科目を表示します"},
-        {"Syou", "Syou1", "小科目を表示します"},
-        {"Buzai", "Buzai", "部材を表示します"},
-    };
-    for (int i = 0; i < 4; ++i) {
-        QAction *button = tbKamoku->addAction(images.value(QString::fromLatin1(buttons[i].image)), QString());
-        button->setObjectName(QString::fromLatin1(buttons[i].key));
-        button->setToolTip(QString::fromUtf8(buttons[i].tip));
-        button->setCheckable(true);
-        m_levelGroup->addAction(button);
-        // Only the user's click switches the level; pressing a button in code only shows it.
-        connect(button, &QAction::triggered, this, [this, level = i + 1] { tbKamoku_ButtonClick(level); });
-    }
 }
 
 QAction *frmBuzai::addItem(QMenu *menu, const QString &text, const QString &name, BuzaiCommand command,

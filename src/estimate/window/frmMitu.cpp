@@ -19,6 +19,7 @@
 #include "masters/BuzaiPaneHooks.h"
 #include "masters/CtrTani.h"
 #include "masters/clsBuzai.h"
+#include "masters/clsBuzaiLevelBar.h"
 #include "masters/frmBuzaiFind.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
@@ -180,34 +181,9 @@ void frmMitu::buildPane()
 
     tbBuzai = new QToolBar(picBuzai);
     tbBuzai->setObjectName(QStringLiteral("tbBuzai"));
-    tbBuzai->setOrientation(Qt::Vertical);
-    tbBuzai->setMovable(false);
-    tbBuzai->setIconSize(QSize(32, 32));
-    tbBuzai->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tbBuzai->setContentsMargins(0, 0, 0, 0);
     tbBuzai->layout()->setSpacing(0);
-    m_levelGroup = new QActionGroup(this);
-    m_levelGroup->setExclusive(true);
-    const QHash<QString, QIcon> images = LoadImageList(QStringLiteral("imglKamoku"));
-    const struct {
-        const char *key;
-        const char *image;
-        const char *tip;
-    } buttons[] = {
-        {"Dai", "Dai1", "大科目を表示します"},
-        {"Tyuu", "Tyuu1", "中科目を表示します"},
-        {"Syou", "Syou1", "小科目を表示します"},
-        {"Buzai", "Buzai", "部材を表示します"},
-    };
-    for (int i = 0; i < 4; ++i) {
-        QAction *button = tbBuzai->addAction(images.value(QString::fromLatin1(buttons[i].image)), QString());
-        button->setObjectName(QString::fromLatin1(buttons[i].key));
-        button->setToolTip(QString::fromUtf8(buttons[i].tip));
-        button->setCheckable(true);
-        m_levelGroup->addAction(button);
-        // Only the user's click switches the level; pressing a button in code only shows it.
-        connect(button, &QAction::triggered, this, [this, level = i + 1] { tbBuzai_ButtonClick(level); });
-    }
+    m_levelGroup = BuildLevelButtons(tbBuzai, this, [this](int16_t level) { tbBuzai_ButtonClick(level); });
 
     tdbgrdBuzai = new DbGrid(picBuzai);
     tdbgrdBuzai->setObjectName(QStringLiteral("tdbgrdBuzai"));
