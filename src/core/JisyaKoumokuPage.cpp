@@ -19,26 +19,18 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
-constexpr Place HyousiPlace{60, 60, 3165, 4680};
-constexpr Place GridPlace{120, 300, 2925, 4260};   // inside 表紙設定
-constexpr Place ListFramePlace{3285, 60, 3120, 4680};
-constexpr Place ListPlace{120, 300, 2880, 2940};   // inside 項目マスタ
-constexpr Place TextPlace{120, 3360, 2880, 330};
-constexpr Place InsertPlace{120, 3840, 900, 375};
-constexpr Place UpdatePlace{1110, 3840, 900, 375};
-constexpr Place DelPlace{2100, 3840, 900, 375};
+constexpr TwipsRect HyousiPlace{60, 60, 3165, 4680};
+constexpr TwipsRect GridPlace{120, 300, 2925, 4260};   // inside 表紙設定
+constexpr TwipsRect ListFramePlace{3285, 60, 3120, 4680};
+constexpr TwipsRect ListPlace{120, 300, 2880, 2940};   // inside 項目マスタ
+constexpr TwipsRect TextPlace{120, 3360, 2880, 330};
+constexpr TwipsRect InsertPlace{120, 3840, 900, 375};
+constexpr TwipsRect UpdatePlace{1110, 3840, 900, 375};
+constexpr TwipsRect DelPlace{2100, 3840, 900, 375};
 constexpr int RowHeight = 270;
 constexpr int NoWidth = 450;
 constexpr int NameWidth = 2400;
 constexpr int NameMaxLength = 30;
-
-void place(QWidget *control, const Place &p)
-{
-    control->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
-}
 
 QFont minchoFont() { return QFont(QStringLiteral("ＭＳ 明朝"), 9); }
 
@@ -115,10 +107,10 @@ JisyaKoumokuPage::JisyaKoumokuPage(QWidget *parent) : QWidget(parent)
 void JisyaKoumokuPage::createGrid()
 {
     fraHyousi = new QGroupBox(QStringLiteral("表紙設定"), this);
-    place(fraHyousi, HyousiPlace);
+    PlaceTwips(fraHyousi, HyousiPlace);
     auto *view = new JisyaGridView(fraHyousi);
     view->setObjectName(QStringLiteral("tdbgrdKoumoku"));
-    place(view, GridPlace);
+    PlaceTwips(view, GridPlace);
     m_model = new KoumokuModel(this);
     view->setModel(m_model);
     view->verticalHeader()->setDefaultSectionSize(TwipsToPixels(RowHeight));
@@ -135,22 +127,22 @@ void JisyaKoumokuPage::createGrid()
 void JisyaKoumokuPage::createListFrame()
 {
     Frame4 = new QGroupBox(QStringLiteral("項目マスタ"), this);
-    place(Frame4, ListFramePlace);
+    PlaceTwips(Frame4, ListFramePlace);
 
     lstkoumoku = new QListWidget(Frame4);
-    place(lstkoumoku, ListPlace);
+    PlaceTwips(lstkoumoku, ListPlace);
     lstkoumoku->installEventFilter(this);
     connect(lstkoumoku, &QListWidget::currentRowChanged, this, &JisyaKoumokuPage::lstkoumoku_Click);
 
     txtKoumoku = new QLineEdit(Frame4);
     txtKoumoku->setFont(minchoFont());
     txtKoumoku->setMaxLength(NameMaxLength);
-    place(txtKoumoku, TextPlace);
+    PlaceTwips(txtKoumoku, TextPlace);
 
-    auto button = [this](const QString &caption, const Place &p, void (JisyaKoumokuPage::*click)()) {
+    auto button = [this](const QString &caption, const TwipsRect &p, void (JisyaKoumokuPage::*click)()) {
         auto *b = new QPushButton(caption, Frame4);
         b->setAutoDefault(false);
-        place(b, p);
+        PlaceTwips(b, p);
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };

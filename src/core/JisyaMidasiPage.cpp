@@ -16,11 +16,8 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
-constexpr Place FramePlace{60, 60, 6345, 4680};
-constexpr Place GridPlace{120, 300, 6105, 4260};   // inside the frame
+constexpr TwipsRect FramePlace{60, 60, 6345, 4680};
+constexpr TwipsRect GridPlace{120, 300, 6105, 4260};   // inside the frame
 constexpr int RowHeight = 270;
 constexpr int ColumnWidths[MidasiCol::Count] = {450, 1350, 600, 600, 2250, 600};
 constexpr int CaptionMaxLength = 30;
@@ -29,11 +26,6 @@ constexpr int KetaMaxLength = 1;
 constexpr int ShownPicture = 151;
 constexpr int HiddenPicture = 150;
 constexpr int SpaceKey = 32;
-
-void place(QWidget *control, const Place &p)
-{
-    control->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
-}
 
 const QString &headerText(int column)
 {
@@ -165,11 +157,11 @@ JisyaMidasiPage::JisyaMidasiPage(QWidget *parent) : QWidget(parent)
 {
     resize(TwipsToPixels(JisyaPageWidth), TwipsToPixels(JisyaPageHeight));
     fraMidasi = new QGroupBox(QStringLiteral("列名の設定"), this);
-    place(fraMidasi, FramePlace);
+    PlaceTwips(fraMidasi, FramePlace);
 
     auto *view = new JisyaGridView(fraMidasi);
     view->setObjectName(QStringLiteral("tdbgrdMidasi"));
-    place(view, GridPlace);
+    PlaceTwips(view, GridPlace);
     m_model = new MidasiModel(this);
     view->setModel(m_model);
     view->verticalHeader()->setDefaultSectionSize(TwipsToPixels(RowHeight));

@@ -8,6 +8,7 @@
 #include "core/shared/MdlGenral.h"
 #include "platform/FontMap.h"
 #include "platform/ResPicture.h"
+#include "platform/UiSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -178,7 +179,7 @@ void frmCalc::createReadout()
 {
     Readout = new QLabel(this);
     Readout->setObjectName(QStringLiteral("Readout"));
-    Readout->setGeometry(px(Margin), px(Margin), px(ReadoutWidth), px(ReadoutHeight));
+    PlaceTwips(Readout, {Margin, Margin, ReadoutWidth, ReadoutHeight});
     Readout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Readout->setFont(readoutFont(Readout->contentsRect().width()));
     Readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

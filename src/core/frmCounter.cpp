@@ -1,6 +1,7 @@
 #include "core/frmCounter.h"
 
 #include "core/shared/MdlGenral.h"
+#include "platform/UiSupport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,11 +15,6 @@
 
 namespace {
 QPointer<frmCounter> loadedCounter;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 }
 
 frmCounter *frmCounter::Load()
@@ -44,13 +40,13 @@ frmCounter::frmCounter()
     setWindowTitle(QStringLiteral("科目集計"));
 
     lblMsg = new QLabel(QStringLiteral("Label1"), this);
-    lblMsg->setGeometry(twipsRect(180, 180, 4875, 255));
+    PlaceTwips(lblMsg, {180, 180, 4875, 255});
     comOk = new QPushButton(QStringLiteral("OK"), this);
-    comOk->setGeometry(twipsRect(5160, 180, 1215, 315));
+    PlaceTwips(comOk, {5160, 180, 1215, 315});
     comOk->setDefault(true);
     comOk->setEnabled(false);
     PrsbCount = new QProgressBar(this);
-    PrsbCount->setGeometry(twipsRect(120, 600, 6285, 435));
+    PlaceTwips(PrsbCount, {120, 600, 6285, 435});
     PrsbCount->setTextVisible(false);
     connect(comOk, &QPushButton::clicked, this, &frmCounter::Unload);
 

@@ -95,7 +95,7 @@ void frmJisya::createFrame()
     sstJisya->tabBar()->setExpanding(true);
     // Six tabs in one row: the style's wide padding would push the last one out of sight.
     sstJisya->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
-    place(sstJisya, 120, 60, 6525, 5295);
+    PlaceTwips(sstJisya, {120, 60, 6525, 5295});
     for (std::size_t p = 0; p < page.size(); ++p) {
         page[p] = new QWidget;
         page[p]->setObjectName(QStringLiteral("page%1").arg(p));
@@ -107,7 +107,7 @@ void frmJisya::createFrame()
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        place(b, left, 5400, 1215, 360);
+        PlaceTwips(b, {left, 5400, 1215, 360});
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };

@@ -2,6 +2,7 @@
 // Places of the settings dialog's controls, written in twips as the dialog's layout is, and
 // the small makers its pages share. Private to the dialog's files.
 #include "core/shared/MdlGenral.h"
+#include "platform/UiSupport.h"
 
 #include <QFont>
 #include <QGroupBox>
@@ -12,11 +13,6 @@
 
 namespace JisyaLayout {
 
-inline void place(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 // The text boxes of the company page: "ＭＳ 明朝" 9 pt.
 inline QFont minchoFont() { return QFont(QStringLiteral("ＭＳ 明朝"), 9); }
 
@@ -25,14 +21,14 @@ inline QGroupBox *frame(QWidget *parent, const QString &name, const QString &cap
 {
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
-    place(box, left, top, width, height);
+    PlaceTwips(box, {left, top, width, height});
     return box;
 }
 
 inline QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width, int height = 300)
 {
     auto *text = new QLabel(caption, parent);
-    place(text, left, top, width, height);
+    PlaceTwips(text, {left, top, width, height});
     return text;
 }
 
@@ -43,7 +39,7 @@ inline QLineEdit *textBox(QWidget *parent, const QString &name, int maxLength, i
     box->setObjectName(name);
     if (maxLength > 0)
         box->setMaxLength(maxLength);
-    place(box, left, top, width, height);
+    PlaceTwips(box, {left, top, width, height});
     return box;
 }
 
@@ -52,7 +48,7 @@ inline QRadioButton *option(QWidget *parent, const QString &name, const QString 
 {
     auto *button = new QRadioButton(caption, parent);
     button->setObjectName(name);
-    place(button, left, top, width, height);
+    PlaceTwips(button, {left, top, width, height});
     return button;
 }
 

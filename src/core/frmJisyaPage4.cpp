@@ -51,7 +51,7 @@ QScrollBar *spin(QWidget *parent, const QString &name, int maximum, int left, in
     bar->setRange(-maximum, 0);
     bar->setSingleStep(1);
     bar->setPageStep(1);
-    place(bar, left, top - 30, 255, 345);
+    PlaceTwips(bar, {left, top - 30, 255, 345});
     return bar;
 }
 
@@ -115,7 +115,7 @@ void frmJisya::createPage4()
     sldSimi->setPageStep(1);
     sldSimi->setTickPosition(QSlider::TicksBelow);
     sldSimi->setTickInterval(1);
-    place(sldSimi, 1095, 300, 930, 480);
+    PlaceTwips(sldSimi, {1095, 300, 930, 480});
 
     fraComp = frame(p, QStringLiteral("Frame3"), QStringLiteral("計算方法 "), 90, 2220, 3120, 1500);
     const std::array<const char *, 3> comp{"常に計算", "入力がない場合計算", "「再計算」をした場合に計算"};
@@ -130,7 +130,7 @@ void frmJisya::createPage4()
     fraMove = frame(p, QStringLiteral("Frame6"), QStringLiteral("転写後の移動位置"), 90, 3840, 3120, 780);
     cboMove = new QComboBox(fraMove);
     cboMove->setObjectName(QStringLiteral("cboMove"));
-    place(cboMove, 240, 300, 2700, 330);
+    PlaceTwips(cboMove, {240, 300, 2700, 330});
 
     fraIndent = frame(p, QStringLiteral("fraIndent"), QStringLiteral("インデントの設定"), 3300, 60, 3120, 2400);
     optIndent[0] = option(fraIndent, QStringLiteral("optIndent0"), QStringLiteral("インデントしない"), 240, 270, 2700);

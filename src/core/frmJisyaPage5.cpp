@@ -43,7 +43,7 @@ void frmJisya::createPage5()
             cmdPrn[i] = new QPushButton(QStringLiteral("参照"), fraPrn);
             cmdPrn[i]->setObjectName(QStringLiteral("cmdPrn%1").arg(i));
             cmdPrn[i]->setAutoDefault(false);
-            place(cmdPrn[i], 5430, rowTop, 720, 300);
+            PlaceTwips(cmdPrn[i], {5430, rowTop, 720, 300});
             connect(cmdPrn[i], &QPushButton::clicked, this, [this, i] { cmdPrn_Click(int(i)); });
         }
     }
@@ -52,11 +52,11 @@ void frmJisya::createPage5()
     label(fraCol, QStringLiteral("固定列"), 150, 330, 720);
     cboKotei = new QComboBox(fraCol);
     cboKotei->setObjectName(QStringLiteral("cboKotei"));
-    place(cboKotei, 870, 300, 2400, 330);
+    PlaceTwips(cboKotei, {870, 300, 2400, 330});
     chkHabaFlg = new QCheckBox(QStringLiteral("列幅を見積の印刷形式にあわせる(列幅の変更不可)"), fraCol);
     chkHabaFlg->setObjectName(QStringLiteral("chkHabaFlg"));
     chkHabaFlg->setToolTip(QStringLiteral("印刷形式の明細にﾌﾟﾛﾎﾟｰｼｮﾅﾙ系統のﾌｫﾝﾄを指定するとうまく合わないことが有ります"));
-    place(chkHabaFlg, 150, 690, 6000, 300);
+    PlaceTwips(chkHabaFlg, {150, 690, 6000, 300});
 
     // Every selection counts, the one made while the dialog fills the box too.
     auto kotei = [this](int index) {

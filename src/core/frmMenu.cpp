@@ -30,11 +30,6 @@ QPointer<frmMenu> loadedMenu;
 constexpr int MenuWidth = 640;
 constexpr int MenuHeight = 432;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 // Waits until the given time has passed since the clock started (a monotonic clock, so a
 // change of the time of day or midnight does not matter).
 void waitSince(const QElapsedTimer &clock, qint64 milliseconds)
@@ -90,11 +85,11 @@ frmMenu::frmMenu()
 
     imgTamaro = new QLabel(this);
     imgTamaro->setObjectName(QStringLiteral("imgTamaro"));
-    imgTamaro->setGeometry(twipsRect(825, 45, 1740, 3090));
+    PlaceTwips(imgTamaro, {825, 45, 1740, 3090});
 
     PicTest = new QLabel(this);
     PicTest->setObjectName(QStringLiteral("PicTest"));
-    PicTest->move(twipsRect(4860, 240, 0, 0).topLeft());
+    PicTest->move(TwipsToPixels(4860), TwipsToPixels(240));
     PicTest->setEnabled(false);
     PicTest->hide();
 
@@ -116,7 +111,7 @@ frmMenu::~frmMenu()
 QPushButton *frmMenu::pictureButton(int picture, const QString &tip, int left, int top, int width, int height)
 {
     auto *button = new QPushButton(this);
-    button->setGeometry(twipsRect(left, top, width, height));
+    PlaceTwips(button, {left, top, width, height});
     button->setToolTip(tip);
     button->setStyleSheet(QLatin1String(PictureButtonStyle));
     button->setProperty("picture", picture);

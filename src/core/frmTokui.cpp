@@ -16,24 +16,15 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
 constexpr int FormWidth = 5805;
 constexpr int FormHeight = 3150;
-constexpr Place ListPlace{60, 60, 5685, 1260};
-constexpr Place InsertPlace{60, 1380, 1200, 360};
-constexpr Place UpdatePlace{1320, 1380, 1200, 360};
-constexpr Place DelPlace{2580, 1380, 1200, 360};
-constexpr Place TextPlace{60, 1830, 5685, 330};
-constexpr Place OkPlace{3285, 2580, 1200, 360};
-constexpr Place NoPlace{4545, 2580, 1200, 360};
-
-void place(QWidget *control, const Place &p)
-{
-    control->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
-                         TwipsToPixels(p.height));
-}
+constexpr TwipsRect ListPlace{60, 60, 5685, 1260};
+constexpr TwipsRect InsertPlace{60, 1380, 1200, 360};
+constexpr TwipsRect UpdatePlace{1320, 1380, 1200, 360};
+constexpr TwipsRect DelPlace{2580, 1380, 1200, 360};
+constexpr TwipsRect TextPlace{60, 1830, 5685, 330};
+constexpr TwipsRect OkPlace{3285, 2580, 1200, 360};
+constexpr TwipsRect NoPlace{4545, 2580, 1200, 360};
 
 QFont minchoFont() { return QFont(QStringLiteral("ＭＳ 明朝"), 9); }
 
@@ -58,13 +49,13 @@ void frmTokui::createControls()
     lstTokui = new QListWidget(this);
     lstTokui->setFont(minchoFont());
     lstTokui->installEventFilter(this);
-    place(lstTokui, ListPlace);
+    PlaceTwips(lstTokui, ListPlace);
     connect(lstTokui, &QListWidget::currentRowChanged, this, &frmTokui::lstTokui_Click);
 
-    auto button = [this](const QString &caption, const Place &p, void (frmTokui::*click)()) {
+    auto button = [this](const QString &caption, const TwipsRect &p, void (frmTokui::*click)()) {
         auto *b = new QPushButton(caption, this);
         b->setAutoDefault(false);
-        place(b, p);
+        PlaceTwips(b, p);
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
@@ -76,7 +67,7 @@ void frmTokui::createControls()
     txtTokui = new QLineEdit(this);
     txtTokui->setFont(minchoFont());
     txtTokui->setMaxLength(30);
-    place(txtTokui, TextPlace);
+    PlaceTwips(txtTokui, TextPlace);
 
     cmdOk = button(QStringLiteral("OK"), OkPlace, &frmTokui::cmdOk_Click);
     cmdNo = button(QStringLiteral("キャンセル"), NoPlace, &QDialog::reject);

@@ -9,6 +9,7 @@
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
 #include "platform/FontMap.h"
+#include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
 #include <QPushButton>
@@ -27,11 +28,6 @@ constexpr int ScrollLeft = 4260, ScrollTop = 60, ScrollWidth = 240;
 constexpr int PadWidth = 4545;
 constexpr int16_t MostRows = 5;
 constexpr int CaptionLength = 4;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 int scrollHeight(int rows)
 {
@@ -54,8 +50,8 @@ CtrTani::CtrTani(QWidget *parent) : QFrame(parent), m_data(std::make_unique<CtrT
         button->setObjectName(QStringLiteral("cmdTani%1").arg(k));
         button->setFont(buttonFont);
         button->setAutoDefault(false);
-        button->setGeometry(twipsRect(ButtonLeft + (k % Columns) * ColumnPitch, ButtonTop + (k / Columns) * RowPitch,
-                                      ButtonWidth, ButtonHeight));
+        PlaceTwips(button, {ButtonLeft + (k % Columns) * ColumnPitch, ButtonTop + (k / Columns) * RowPitch,
+                            ButtonWidth, ButtonHeight});
         connect(button, &QPushButton::clicked, this, [this, k] { onButtonClicked(k); });
         m_buttons[size_t(k)] = button;
     }
@@ -65,7 +61,7 @@ CtrTani::CtrTani(QWidget *parent) : QFrame(parent), m_data(std::make_unique<CtrT
     m_scroll->setRange(1, 1);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(1);
-    m_scroll->setGeometry(twipsRect(ScrollLeft, ScrollTop, ScrollWidth, scrollHeight(MostRows)));
+    PlaceTwips(m_scroll, {ScrollLeft, ScrollTop, ScrollWidth, scrollHeight(MostRows)});
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { onScrolled(); });
 }
 

@@ -6,6 +6,7 @@
 #include "masters/BuzaiFindQuery.h"
 #include "core/shared/MdlGenral.h"
 #include "masters/frmBuzai.h"
+#include "platform/UiSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,39 +25,30 @@ frmBuzaiFind *loadedDialog = nullptr;
 
 // Places in twips: the form, the two condition frames one above the other, the join options
 // and the buttons below them.
-struct Place {
-    int left, top, width, height;
-};
 constexpr int FormWidth = 6600;
 constexpr int FormHeight = 5820;
-constexpr Place FramePlace = {120, 120, 6360, 2040};
+constexpr TwipsRect FramePlace = {120, 120, 6360, 2040};
 constexpr int FrameStep = 2160;
 // Inside a frame.
-constexpr Place TaisyoLabelPlace = {180, 360, 1560, 255};
-constexpr Place TaisyoPlace = {1800, 300, 4380, 330};
-constexpr Place FindLabelPlace = {180, 780, 1560, 255};
-constexpr Place FindPlace = {1800, 720, 4380, 330};
-constexpr Place JoukenLabelPlace = {180, 1200, 1560, 255};
-constexpr Place JoukenPlaces[4] = {
+constexpr TwipsRect TaisyoLabelPlace = {180, 360, 1560, 255};
+constexpr TwipsRect TaisyoPlace = {1800, 300, 4380, 330};
+constexpr TwipsRect FindLabelPlace = {180, 780, 1560, 255};
+constexpr TwipsRect FindPlace = {1800, 720, 4380, 330};
+constexpr TwipsRect JoukenLabelPlace = {180, 1200, 1560, 255};
+constexpr TwipsRect JoukenPlaces[4] = {
     {1800, 1170, 2190, 300}, {4020, 1170, 2190, 300}, {1800, 1560, 2190, 300}, {4020, 1560, 2190, 300}};
-constexpr Place OrPlace = {240, 4440, 6000, 300};
-constexpr Place AndPlace = {240, 4800, 6000, 300};
-constexpr Place OkPlace = {3360, 5280, 1440, 420};
-constexpr Place NoPlace = {5040, 5280, 1440, 420};
+constexpr TwipsRect OrPlace = {240, 4440, 6000, 300};
+constexpr TwipsRect AndPlace = {240, 4800, 6000, 300};
+constexpr TwipsRect OkPlace = {3360, 5280, 1440, 420};
+constexpr TwipsRect NoPlace = {5040, 5280, 1440, 420};
 
 const QString JoukenCaptions[4] = {QStringLiteral("検索文字列を含む"), QStringLiteral("検索文字列と同等"),
                                    QStringLiteral("検索文字より大きい"), QStringLiteral("検索文字より小さい")};
 
-void place(QWidget *widget, const Place &p, int topOffset = 0)
-{
-    widget->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top + topOffset), TwipsToPixels(p.width),
-                        TwipsToPixels(p.height));
-}
-
-QLabel *label(const QString &text, QWidget *parent, const Place &p)
+QLabel *label(const QString &text, QWidget *parent, const TwipsRect &p)
 {
     auto *l = new QLabel(text, parent);
-    place(l, p);
+    PlaceTwips(l, p);
     return l;
 }
 
@@ -92,10 +84,10 @@ void frmBuzaiFind::createControls()
         createCondition(i);
     optOr = new QRadioButton(QStringLiteral("検索条件１、２のいずれかを満たす部材の検索"), this);
     optOr->setObjectName(QStringLiteral("optOr"));
-    place(optOr, OrPlace);
+    PlaceTwips(optOr, OrPlace);
     optAnd = new QRadioButton(QStringLiteral("検索条件１、２を同時に満たす部材の検索"), this);
     optAnd->setObjectName(QStringLiteral("optAnd"));
-    place(optAnd, AndPlace);
+    PlaceTwips(optAnd, AndPlace);
     // Groups of their own: the options of the frames are children of the form too.
     auto *join = new QButtonGroup(this);
     join->addButton(optOr);
@@ -104,12 +96,12 @@ void frmBuzaiFind::createControls()
     comOk = new QPushButton(QStringLiteral("OK"), this);
     comOk->setObjectName(QStringLiteral("comOk"));
     comOk->setDefault(true);
-    place(comOk, OkPlace);
+    PlaceTwips(comOk, OkPlace);
     connect(comOk, &QPushButton::clicked, this, &frmBuzaiFind::comOk_Click);
     comNo = new QPushButton(QStringLiteral("キャンセル"), this);
     comNo->setObjectName(QStringLiteral("comNo"));
     comNo->setAutoDefault(false);
-    place(comNo, NoPlace);
+    PlaceTwips(comNo, NoPlace);
     connect(comNo, &QPushButton::clicked, this, &frmBuzaiFind::comNo_Click);
 }
 
@@ -117,19 +109,19 @@ void frmBuzaiFind::createCondition(int i)
 {
     QGroupBox *frame = new QGroupBox(i == 0 ? QStringLiteral("検索条件1") : QStringLiteral("検索条件2"), this);
     frame->setObjectName(QStringLiteral("fraTaisyou%1").arg(i));
-    place(frame, FramePlace, i * FrameStep);
+    PlaceTwips(frame, FramePlace.movedDown(i * FrameStep));
     fraTaisyou[std::size_t(i)] = frame;
 
     lblTaisyo[std::size_t(i)] = label(QStringLiteral("検索対象"), frame, TaisyoLabelPlace);
     auto *list = new QComboBox(frame);
     list->setObjectName(QStringLiteral("cboTaisyo%1").arg(i));
-    place(list, TaisyoPlace);
+    PlaceTwips(list, TaisyoPlace);
     cboTaisyo[std::size_t(i)] = list;
 
     lblFind[std::size_t(i)] = label(QStringLiteral("検索する文字列"), frame, FindLabelPlace);
     auto *text = new QLineEdit(frame);
     text->setObjectName(QStringLiteral("txtfind%1").arg(i));
-    place(text, FindPlace);
+    PlaceTwips(text, FindPlace);
     txtfind[std::size_t(i)] = text;
 
     lblJouken[std::size_t(i)] = label(QStringLiteral("検索する条件"), frame, JoukenLabelPlace);
@@ -137,7 +129,7 @@ void frmBuzaiFind::createCondition(int i)
     for (int k = 0; k < 4; ++k) {
         auto *option = new QRadioButton(JoukenCaptions[k], frame);
         option->setObjectName(QStringLiteral("optJouken%1").arg(4 * i + k));
-        place(option, JoukenPlaces[k]);
+        PlaceTwips(option, JoukenPlaces[k]);
         jouken->addButton(option, k);
         optJouken[std::size_t(4 * i + k)] = option;
     }

@@ -44,11 +44,6 @@ constexpr int OkTop = FormHeight - Margin - ButtonHeight;
 constexpr int FrameHeight = OkTop - RowGap - FrameTop;
 constexpr int TaniMaxLength = 10;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 const QString DuplicateMessage = QStringLiteral("同名の単位名がすでに登録されています");
 }
 
@@ -78,37 +73,37 @@ frmTani *frmTani::Loaded()
 void frmTani::buildControls()
 {
     tdbgrdTani = new DbGrid(this);
-    tdbgrdTani->setGeometry(twips(Margin, Margin, GridWidth, FormHeight - 2 * Margin));
+    PlaceTwips(tdbgrdTani, {Margin, Margin, GridWidth, FormHeight - 2 * Margin});
     datTani = new RecordsetModel(this);
 
     txtTani = new QLineEdit(this);
-    txtTani->setGeometry(twips(SideLeft, TextTop, SideWidth, TextHeight));
+    PlaceTwips(txtTani, {SideLeft, TextTop, SideWidth, TextHeight});
     txtTani->setMaxLength(TaniMaxLength);
     QFont textFont(QStringLiteral("ＭＳ 明朝"));
     textFont.setPointSize(12);
     txtTani->setFont(textFont);
 
     cmdInsert = new QPushButton(QStringLiteral("追加登録"), this);
-    cmdInsert->setGeometry(twips(SideLeft, InsertTop, SideWidth, ButtonHeight));
+    PlaceTwips(cmdInsert, {SideLeft, InsertTop, SideWidth, ButtonHeight});
     cmdUpdate = new QPushButton(QStringLiteral("変更登録"), this);
-    cmdUpdate->setGeometry(twips(SideLeft, UpdateTop, SideWidth, ButtonHeight));
+    PlaceTwips(cmdUpdate, {SideLeft, UpdateTop, SideWidth, ButtonHeight});
     cmdUpdate->setDefault(true);
     cmdDel = new QPushButton(QStringLiteral("削除"), this);
-    cmdDel->setGeometry(twips(SideLeft, DelTop, SideWidth, ButtonHeight));
+    PlaceTwips(cmdDel, {SideLeft, DelTop, SideWidth, ButtonHeight});
 
     Frame1 = new QGroupBox(QStringLiteral("表示順番"), this);
-    Frame1->setGeometry(twips(SideLeft, FrameTop, SideWidth, FrameHeight));
+    PlaceTwips(Frame1, {SideLeft, FrameTop, SideWidth, FrameHeight});
     const QString captions[] = {QStringLiteral("利用頻度が多い順"), QStringLiteral("入力順"), QStringLiteral("五十音順")};
     constexpr int OptionTop = 270;
     constexpr int OptionStep = 270;
     for (int i = 0; i < 3; ++i) {
         optSort[size_t(i)] = new QRadioButton(captions[i], Frame1);
-        optSort[size_t(i)]->setGeometry(twips(60, OptionTop + i * OptionStep, SideWidth - 120, 255));
+        PlaceTwips(optSort[size_t(i)], {60, OptionTop + i * OptionStep, SideWidth - 120, 255});
         connect(optSort[size_t(i)], &QRadioButton::clicked, this, [this, i] { optSort_Click(i); });
     }
 
     cmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);
-    cmdOk->setGeometry(twips(SideLeft, OkTop, SideWidth, ButtonHeight));
+    PlaceTwips(cmdOk, {SideLeft, OkTop, SideWidth, ButtonHeight});
 
     // The picker lies outside the window and is never shown: only its unit set is used.
     ctrTani = new CtrTani(this);

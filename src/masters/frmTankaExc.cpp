@@ -6,6 +6,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "platform/DbGrid.h"
+#include "platform/UiSupport.h"
 #include "platform/UnboundGridModel.h"
 #include "platform/VbColor.h"
 
@@ -16,14 +17,11 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
 constexpr int FormWidth = 4860;
 constexpr int FormHeight = 3390;
-constexpr Place GridPlace{120, 120, 4605, 2745};
-constexpr Place OkPlace{2235, 2955, 1200, 360};
-constexpr Place NoPlace{3525, 2955, 1200, 360};
+constexpr TwipsRect GridPlace{120, 120, 4605, 2745};
+constexpr TwipsRect OkPlace{2235, 2955, 1200, 360};
+constexpr TwipsRect NoPlace{3525, 2955, 1200, 360};
 
 // Column widths; the name takes the rest of the grid.
 constexpr int NumberWidth = 360;
@@ -32,12 +30,6 @@ constexpr int MarkWidth = 600;
 constexpr int NameWidth = GridPlace.width - NumberWidth - LabelWidth - MarkWidth - 30;
 // Ten rows and the heading fill the grid without a scroll bar.
 constexpr int RowHeight = 240;
-
-void place(QWidget *control, const Place &p)
-{
-    control->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
-                         TwipsToPixels(p.height));
-}
 
 const QList<FieldDef> TankaFields{{QStringLiteral("Number"), FieldType::Integer, 0},
                                   {QStringLiteral("Label"), FieldType::Text, 0},
@@ -60,7 +52,7 @@ frmTankaExc::frmTankaExc(QWidget *parent)
 void frmTankaExc::createControls()
 {
     tdbgrdTanka = new DbGrid(this);
-    place(tdbgrdTanka, GridPlace);
+    PlaceTwips(tdbgrdTanka, GridPlace);
     m_source = new UnboundGridModel(
         TankaFields,
         {.rowCount = [] { return TankaSetCount; },
@@ -81,11 +73,11 @@ void frmTankaExc::createControls()
     });
 
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    place(cmdOk, OkPlace);
+    PlaceTwips(cmdOk, OkPlace);
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &frmTankaExc::cmdOk_Click);
     cmdNo = new QPushButton(QStringLiteral("キャンセル"), this);
-    place(cmdNo, NoPlace);
+    PlaceTwips(cmdNo, NoPlace);
     cmdNo->setAutoDefault(false);
     connect(cmdNo, &QPushButton::clicked, this, &frmTankaExc::cmdNo_Click);
 }

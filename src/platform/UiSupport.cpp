@@ -1,10 +1,14 @@
 #include "UiSupport.h"
 
+#include "ScreenTwips.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRect>
 #include <QToolBar>
+#include <QWidget>
 
 #include <utility>
 
@@ -70,4 +74,15 @@ QAction *ToolButtonAt(const QToolBar *toolBar, int place)
 {
     const QList<QAction *> buttons = toolBar->actions();
     return place >= 1 && place <= buttons.size() ? buttons.at(place - 1) : nullptr;
+}
+
+QRect TwipsToPixels(const TwipsRect &place)
+{
+    return QRect(TwipsToPixels(place.left), TwipsToPixels(place.top), TwipsToPixels(place.width),
+                 TwipsToPixels(place.height));
+}
+
+void PlaceTwips(QWidget *control, const TwipsRect &place)
+{
+    control->setGeometry(TwipsToPixels(place));
 }

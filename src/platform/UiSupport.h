@@ -1,11 +1,15 @@
 #pragma once
 // Small services of the window system the procedures call directly.
+#include "platform/ScreenTwips.h"
+
 #include <functional>
 
 class QAction;
 class QMenuBar;
+class QRect;
 class QString;
 class QToolBar;
+class QWidget;
 
 // The system beep (or the hook's call while one is installed).
 void Beep();
@@ -25,3 +29,18 @@ bool IsBusyPointer();
 QAction *MenuItemNamed(const QMenuBar *menuBar, const QString &name);
 QAction *ToolButtonNamed(const QToolBar *toolBar, const QString &key);
 QAction *ToolButtonAt(const QToolBar *toolBar, int place);
+
+// A control's place on its form as the form was drawn: left, top, width and height in twips.
+struct TwipsRect {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    constexpr TwipsRect movedDown(int twips) const { return {left, top + twips, width, height}; }
+};
+// The place in screen pixels at the 96 dpi the forms were drawn for; each measure is rounded
+// on its own, so controls drawn the same size come out the same size wherever they stand.
+QRect TwipsToPixels(const TwipsRect &place);
+// Puts the control at its drawn place.
+void PlaceTwips(QWidget *control, const TwipsRect &place);

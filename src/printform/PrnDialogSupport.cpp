@@ -26,11 +26,6 @@ void CentreOnScreen(QDialog *dialog)
         dialog->move(screen->availableGeometry().center() - dialog->rect().center());
 }
 
-void PlaceTwips(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 QFont DialogFont(const QString &name, int points)
 {
     QFont font(name);

@@ -1,6 +1,6 @@
 #pragma once
 // What the designer's dialogs share: the print form they work on, and the frame of a fixed
-// tool dialog centred on the screen with its controls placed in twips.
+// tool dialog centred on the screen.
 #include "printform/mdlPrnForm.h"
 
 #include <QDialog>
@@ -14,8 +14,6 @@ int ActiveDesignerSlot();
 void SetUpFixedDialog(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips);
 // Centres the dialog on the screen.
 void CentreOnScreen(QDialog *dialog);
-// Places a control at left, top, width, height in twips of its parent.
-void PlaceTwips(QWidget *control, int left, int top, int width, int height);
 // A printer font of the form's kind ("ＭＳ 明朝" 9 and the like).
 QFont DialogFont(const QString &name, int points);
 

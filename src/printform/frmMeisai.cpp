@@ -53,7 +53,7 @@ QStringList HeadingSizes()
 QLabel *AddLabel(QWidget *page, const QString &text, int left, int top, int width)
 {
     auto *label = new QLabel(text, page);
-    PlaceTwips(label, left, top, width, 300);
+    PlaceTwips(label, {left, top, width, 300});
     return label;
 }
 
@@ -65,7 +65,7 @@ QLineEdit *AddNumberBox(QWidget *page, const char *name, bool decimals, int left
     box->setAlignment(Qt::AlignRight);
     const QString pattern = decimals ? QStringLiteral("\\d{0,4}(\\.\\d{0,2})?") : QStringLiteral("\\d{0,4}");
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
-    PlaceTwips(box, left, top, 900, 330);
+    PlaceTwips(box, {left, top, 900, 330});
     return box;
 }
 
@@ -77,7 +77,7 @@ QLabel *AddColourLabel(QWidget *page, const char *name, int left, int top)
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAutoFillBackground(true);
     label->setCursor(Qt::PointingHandCursor);
-    PlaceTwips(label, left, top, 900, 300);
+    PlaceTwips(label, {left, top, 900, 300});
     return label;
 }
 
@@ -86,7 +86,7 @@ QComboBox *AddList(QWidget *page, const char *name, const QStringList &entries, 
     auto *list = new QComboBox(page);
     list->setObjectName(QString::fromLatin1(name));
     list->addItems(entries);
-    PlaceTwips(list, left, top, width, 330);
+    PlaceTwips(list, {left, top, width, 330});
     return list;
 }
 
@@ -124,7 +124,7 @@ frmMeisai::frmMeisai(int slot, int n, QWidget *parent) : QDialog(parent), m_slot
     setObjectName(QStringLiteral("frmMeisai"));
     SetUpFixedDialog(this, QStringLiteral("明細%1入力").arg(n + 1), 8400, 5400);
     SSTab1 = new QTabWidget(this);
-    PlaceTwips(SSTab1, 120, 120, 8160, 4620);
+    PlaceTwips(SSTab1, {120, 120, 8160, 4620});
     for (const QString &caption : {QStringLiteral("列の設定"), QStringLiteral("表の設定"), QStringLiteral("その他の設定")})
         SSTab1->addTab(new QWidget(SSTab1), caption);
     createColumnTab(SSTab1->widget(0));
@@ -134,12 +134,12 @@ frmMeisai::frmMeisai(int slot, int n, QWidget *parent) : QDialog(parent), m_slot
     auto *comOk = new QPushButton(QStringLiteral("OK"), this);
     comOk->setObjectName(QStringLiteral("comOk"));
     comOk->setAutoDefault(false);
-    PlaceTwips(comOk, 5760, 4860, 1200, 360);
+    PlaceTwips(comOk, {5760, 4860, 1200, 360});
     auto *comNo = new QPushButton(QStringLiteral("キャンセル"), this);
     comNo->setObjectName(QStringLiteral("comNo"));
     comNo->setAutoDefault(false);
     comNo->setShortcut(Qt::Key_Escape);
-    PlaceTwips(comNo, 7080, 4860, 1200, 360);
+    PlaceTwips(comNo, {7080, 4860, 1200, 360});
     connect(comOk, &QPushButton::clicked, this, &frmMeisai::comOk_Click);
     connect(comNo, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -155,10 +155,10 @@ frmMeisai::frmMeisai(int slot, int n, QWidget *parent) : QDialog(parent), m_slot
 void frmMeisai::createColumnTab(QWidget *page)
 {
     auto *frame = new QGroupBox(QStringLiteral("列の設定"), page);
-    PlaceTwips(frame, 120, 60, 7860, 4080);
+    PlaceTwips(frame, {120, 60, 7860, 4080});
     tdbgrdMeisai = new DbGrid(frame);
     tdbgrdMeisai->setObjectName(QStringLiteral("tdbgrdMeisai"));
-    PlaceTwips(tdbgrdMeisai, 120, 300, 7620, 3660);
+    PlaceTwips(tdbgrdMeisai, {120, 300, 7620, 3660});
     auto *source = new UnboundGridModel(
         GridFields,
         {.rowCount = [this] { return int(m_shown.rows.size()); },
@@ -234,7 +234,7 @@ void frmMeisai::createColumnTab(QWidget *page)
 void frmMeisai::createTableTab(QWidget *page)
 {
     auto *heading = new QGroupBox(QStringLiteral("見出しの設定"), page);
-    PlaceTwips(heading, 120, 60, 3840, 2280);
+    PlaceTwips(heading, {120, 60, 3840, 2280});
     AddLabel(heading, QStringLiteral("見出し高さ"), 120, 300, 1380);
     txtMidasiHeight = AddNumberBox(heading, "txtMidasiHeight", true, 1560, 270);
     AddLabel(heading, QStringLiteral("㎜"), 2520, 300, 300);
@@ -252,7 +252,7 @@ void frmMeisai::createTableTab(QWidget *page)
         label->installEventFilter(this);
 
     auto *rows = new QGroupBox(QStringLiteral("明細設定"), page);
-    PlaceTwips(rows, 4080, 60, 3840, 1740);
+    PlaceTwips(rows, {4080, 60, 3840, 1740});
     AddLabel(rows, QStringLiteral("行数"), 120, 300, 1380);
     txtMaxRow = AddNumberBox(rows, "txtMaxRow", false, 1560, 270);
     AddLabel(rows, QStringLiteral("行"), 2520, 300, 300);
@@ -261,11 +261,11 @@ void frmMeisai::createTableTab(QWidget *page)
     AddLabel(rows, QStringLiteral("㎜"), 2520, 690, 300);
     chkOrikaesi = new QCheckBox(QStringLiteral("折り返して全体を表示する"), rows);
     chkOrikaesi->setObjectName(QStringLiteral("chkOrikaesi"));
-    PlaceTwips(chkOrikaesi, 120, 1050, 3600, 300);
+    PlaceTwips(chkOrikaesi, {120, 1050, 3600, 300});
     AddLabel(rows, QStringLiteral("（2行まで可能）"), 420, 1350, 2400);
 
     auto *rules = new QGroupBox(QStringLiteral("線の設定"), page);
-    PlaceTwips(rules, 4080, 1860, 3840, 1980);
+    PlaceTwips(rules, {4080, 1860, 3840, 1980});
     const char16_t *ruleCaptions[] = {u"周りの線", u"縦の線", u"見出しの線", u"横線"};
     for (int k = 0; k < 4; ++k) {
         AddLabel(rules, QString::fromUtf16(ruleCaptions[k]), 120, 300 + k * 390, 1380);
@@ -286,26 +286,26 @@ void frmMeisai::createOtherTab(QWidget *page)
                  {u" - で印刷", u"▲ で印刷", "optMinusMoji"},
                  {u"黒で印刷", u"赤で印刷", "optMinusIro"}};
     auto *tenFrame = new QGroupBox(QStringLiteral("小数点印刷"), page);
-    PlaceTwips(tenFrame, 120, 60, 3840, 1380);
+    PlaceTwips(tenFrame, {120, 60, 3840, 1380});
     auto *kanmaFrame = new QGroupBox(QStringLiteral("カンマ印刷"), page);
-    PlaceTwips(kanmaFrame, 120, 1500, 3840, 1380);
+    PlaceTwips(kanmaFrame, {120, 1500, 3840, 1380});
     auto *zeroFrame = new QGroupBox(QStringLiteral("小数点以下のゼロ表示"), page);
-    PlaceTwips(zeroFrame, 4080, 60, 3840, 1020);
+    PlaceTwips(zeroFrame, {4080, 60, 3840, 1020});
     auto *discountFrame = new QGroupBox(QStringLiteral("値引き行の設定"), page);
-    PlaceTwips(discountFrame, 4080, 1140, 3840, 1380);
+    PlaceTwips(discountFrame, {4080, 1140, 3840, 1380});
     auto *signFrame = new QGroupBox(QStringLiteral("表示"), discountFrame);
-    PlaceTwips(signFrame, 120, 270, 1740, 990);
+    PlaceTwips(signFrame, {120, 270, 1740, 990});
     auto *colourFrame = new QGroupBox(QStringLiteral("色"), discountFrame);
-    PlaceTwips(colourFrame, 1980, 270, 1740, 990);
+    PlaceTwips(colourFrame, {1980, 270, 1740, 990});
     QGroupBox *frames[] = {kanmaFrame, tenFrame, zeroFrame, signFrame, colourFrame};
     for (int i = 0; i < 5; ++i) {
         const int width = i < 3 ? 3600 : 1560;
         firstOption[i] = new QRadioButton(QString::fromUtf16(pairs[i].first), frames[i]);
         firstOption[i]->setObjectName(QStringLiteral("%1_0").arg(QLatin1String(pairs[i].name)));
-        PlaceTwips(firstOption[i], 120, 270, width, 300);
+        PlaceTwips(firstOption[i], {120, 270, width, 300});
         secondOption[i] = new QRadioButton(QString::fromUtf16(pairs[i].second), frames[i]);
         secondOption[i]->setObjectName(QStringLiteral("%1_1").arg(QLatin1String(pairs[i].name)));
-        PlaceTwips(secondOption[i], 120, 600, width, 300);
+        PlaceTwips(secondOption[i], {120, 600, width, 300});
     }
     for (QRadioButton *sign : {firstOption[3], secondOption[3]})
         sign->setFont(DialogFont(QStringLiteral("ＭＳ ゴシック"), sign->font().pointSize()));
@@ -315,7 +315,7 @@ void frmMeisai::createOtherTab(QWidget *page)
     connect(secondOption[1], &QRadioButton::toggled, cboTen, &QWidget::setEnabled);
 
     auto *gapFrame = new QGroupBox(QStringLiteral("縦線と文字の間隔"), page);
-    PlaceTwips(gapFrame, 4080, 2580, 3840, 780);
+    PlaceTwips(gapFrame, {4080, 2580, 3840, 780});
     AddLabel(gapFrame, QStringLiteral("文字を"), 120, 330, 720);
     txtMojiKankaku = AddNumberBox(gapFrame, "txtMojiKankaku", true, 900, 300);
     AddLabel(gapFrame, QStringLiteral("%　離す"), 1860, 330, 1200);

@@ -7,6 +7,7 @@
 #include "platform/Dao.h"
 #include "platform/FontMap.h"
 #include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
 #include "printform/PrnDesignerHooks.h"
 #include "printform/PrnDialogSupport.h"
 #include "printform/PrnFormDialogs.h"
@@ -25,19 +26,11 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
 constexpr int FormWidth = 4935;
 constexpr int FormHeight = 4215;
-constexpr Place ListPlace{60, 60, 4815, 3540};
-constexpr Place OkPlace{2385, 3735, 1200, 360};
-constexpr Place NoPlace{3675, 3735, 1200, 360};
-
-void place(QWidget *control, const Place &p)
-{
-    PlaceTwips(control, p.left, p.top, p.width, p.height);
-}
+constexpr TwipsRect ListPlace{60, 60, 4815, 3540};
+constexpr TwipsRect OkPlace{2385, 3735, 1200, 360};
+constexpr TwipsRect NoPlace{3675, 3735, 1200, 360};
 
 const QString PickerMode = QStringLiteral("Hina");
 const QString InsertCaption = QStringLiteral("文字挿入");
@@ -75,18 +68,18 @@ void frmMoji::createControls()
     lstPInsert = new QListWidget(this);
     lstPInsert->setObjectName(QStringLiteral("lstPInsert"));
     lstPInsert->setFont(QFont(QStringLiteral("ＭＳ 明朝"), 9));
-    place(lstPInsert, ListPlace);
+    PlaceTwips(lstPInsert, ListPlace);
     lstPInsert->installEventFilter(this);
     connect(lstPInsert, &QListWidget::itemDoubleClicked, this, [this] { comOk_Click(); });
 
     comOk = new QPushButton(QStringLiteral("OK"), this);
     comOk->setObjectName(QStringLiteral("comOk"));
-    place(comOk, OkPlace);
+    PlaceTwips(comOk, OkPlace);
     comOk->setDefault(true);
     connect(comOk, &QPushButton::clicked, this, &frmMoji::comOk_Click);
     cmdNo = new QPushButton(QStringLiteral("キャンセル"), this);
     cmdNo->setObjectName(QStringLiteral("cmdNo"));
-    place(cmdNo, NoPlace);
+    PlaceTwips(cmdNo, NoPlace);
     cmdNo->setAutoDefault(false);
     connect(cmdNo, &QPushButton::clicked, this, &frmMoji::cmdNo_Click);
 }

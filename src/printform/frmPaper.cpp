@@ -1,6 +1,7 @@
 #include "printform/frmPaper.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "platform/UiSupport.h"
 #include "printform/PrnDesignerHooks.h"
 #include "printform/PrnDialogRules.h"
 #include "printform/PrnDialogSupport.h"
@@ -42,17 +43,17 @@ frmPaper::frmPaper(int slot, QWidget *parent) : QDialog(parent), m_slot(slot)
 void frmPaper::createControls()
 {
     auto *Frame1 = new QGroupBox(QStringLiteral("用紙"), this);
-    PlaceTwips(Frame1, 120, 60, 3300, 660);
+    PlaceTwips(Frame1, {120, 60, 3300, 660});
     auto *lblSize = new QLabel(QStringLiteral("サイズ"), Frame1);
-    PlaceTwips(lblSize, 240, 300, 720, 300);
+    PlaceTwips(lblSize, {240, 300, 720, 300});
     cboSize = new QComboBox(Frame1);
     cboSize->setObjectName(QStringLiteral("cboSize"));
     cboSize->setFont(DialogFont(QStringLiteral("ＭＳ 明朝"), 9));
-    PlaceTwips(cboSize, 1080, 270, 1320, 330);
+    PlaceTwips(cboSize, {1080, 270, 1320, 330});
 
     auto *Frame2 = new QGroupBox(QStringLiteral("印刷の向き"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    PlaceTwips(Frame2, 120, 840, 3300, 1260);
+    PlaceTwips(Frame2, {120, 840, 3300, 1260});
     shpYousi = new QFrame(Frame2);
     shpYousi->setObjectName(QStringLiteral("shpYousi"));
     shpYousi->setFrameShape(QFrame::Box);
@@ -63,23 +64,23 @@ void frmPaper::createControls()
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setFont(DialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 18));
     Label1->setAlignment(Qt::AlignCenter);
-    PlaceTwips(Label1, 520, 350 + BelowCaption, 500, 480);
+    PlaceTwips(Label1, {520, 350 + BelowCaption, 500, 480});
     optTate = new QRadioButton(QStringLiteral("縦"), Frame2);
     optTate->setObjectName(QStringLiteral("optTate"));
-    PlaceTwips(optTate, 1680, 360, 1200, 300);
+    PlaceTwips(optTate, {1680, 360, 1200, 300});
     optYoko = new QRadioButton(QStringLiteral("横"), Frame2);
     optYoko->setObjectName(QStringLiteral("optYoko"));
-    PlaceTwips(optYoko, 1680, 720, 1200, 300);
+    PlaceTwips(optYoko, {1680, 720, 1200, 300});
     connect(optTate, &QRadioButton::clicked, this, &frmPaper::SetYousiShape);
     connect(optYoko, &QRadioButton::clicked, this, &frmPaper::SetYousiShape);
 
     auto *comOk = new QPushButton(QStringLiteral("OK"), this);
     comOk->setObjectName(QStringLiteral("comOk"));
-    PlaceTwips(comOk, 1020, 2220, 1140, 360);
+    PlaceTwips(comOk, {1020, 2220, 1140, 360});
     auto *cmdNo = new QPushButton(QStringLiteral("キャンセル"), this);
     cmdNo->setObjectName(QStringLiteral("cmdNo"));
     cmdNo->setShortcut(Qt::Key_Escape);
-    PlaceTwips(cmdNo, 2280, 2220, 1140, 360);
+    PlaceTwips(cmdNo, {2280, 2220, 1140, 360});
     connect(comOk, &QPushButton::clicked, this, &frmPaper::comOk_Click);
     connect(cmdNo, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -106,7 +107,7 @@ void frmPaper::GetYousi()
 void frmPaper::SetYousiShape()
 {
     const int *sheet = optYoko->isChecked() ? LandscapeSheet : PortraitSheet;
-    PlaceTwips(shpYousi, sheet[0], sheet[1] + BelowCaption, sheet[2], sheet[3]);
+    PlaceTwips(shpYousi, {sheet[0], sheet[1] + BelowCaption, sheet[2], sheet[3]});
     Label1->raise();
 }
 

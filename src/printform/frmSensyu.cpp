@@ -3,6 +3,7 @@
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/SpinButton.h"
+#include "platform/UiSupport.h"
 #include "printform/PrnDesignerHooks.h"
 #include "printform/PrnDialogRules.h"
 #include "printform/PrnDialogSupport.h"
@@ -46,19 +47,19 @@ frmSensyu::frmSensyu(int slot, QWidget *parent) : QDialog(parent), m_slot(slot)
 void frmSensyu::createControls()
 {
     auto *Frame2 = new QGroupBox(QStringLiteral("太さ"), this);
-    PlaceTwips(Frame2, 120, 60, 3960, 3360);
+    PlaceTwips(Frame2, {120, 60, 3960, 3360});
     optFutosa = new QButtonGroup(this);
     for (int i = 0; i < OptionCount; ++i) {
         auto *option = new QRadioButton(QString::fromUtf16(OptionTexts[i]), Frame2);
         option->setObjectName(QStringLiteral("optFutosa%1").arg(i));
-        PlaceTwips(option, 180, 300 + i * RowPitch, i == FutosaNoFrameChoice ? 2400 : 1500, 300);
+        PlaceTwips(option, {180, 300 + i * RowPitch, i == FutosaNoFrameChoice ? 2400 : 1500, 300});
         optFutosa->addButton(option, i);
         if (i < int(FixedFutosa.size())) {
             // Line2(i): a sample of the width, i + 1 pixels thick.
             auto *sample = new QFrame(Frame2);
             sample->setObjectName(QStringLiteral("Line2_%1").arg(i));
             sample->setStyleSheet(QStringLiteral("background: black;"));
-            PlaceTwips(sample, 1800, 450 + i * RowPitch, 1920, 15);
+            PlaceTwips(sample, {1800, 450 + i * RowPitch, 1920, 15});
             sample->setFixedHeight(i + 1);
         }
     }
@@ -71,23 +72,23 @@ void frmSensyu::createControls()
     txtFutosa->setMaxLength(2);
     // Whole numbers 0-99 only: a sign or a letter would store a width the printer cannot use.
     txtFutosa->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), txtFutosa));
-    PlaceTwips(txtFutosa, 1800, customTop, 480, 330);
+    PlaceTwips(txtFutosa, {1800, customTop, 480, 330});
     vscrFutosa = new SpinButton(Frame2);
     vscrFutosa->setObjectName(QStringLiteral("vscrFutosa"));
     vscrFutosa->setRange(0, FutosaMax);
     vscrFutosa->setValue(1);
-    PlaceTwips(vscrFutosa, 2280, customTop, 255, 330);
+    PlaceTwips(vscrFutosa, {2280, customTop, 255, 330});
     connect(vscrFutosa, &SpinButton::valueChanged, this, &frmSensyu::vscrFutosa_Change);
     connect(txtFutosa, &QLineEdit::textEdited, this, &frmSensyu::txtFutosa_Change);
 
     auto *comOk = new QPushButton(QStringLiteral("OK"), this);
     comOk->setObjectName(QStringLiteral("comOk"));
     comOk->setDefault(true);
-    PlaceTwips(comOk, 1620, 3540, 1170, 360);
+    PlaceTwips(comOk, {1620, 3540, 1170, 360});
     auto *cmdNo = new QPushButton(QStringLiteral("キャンセル"), this);
     cmdNo->setObjectName(QStringLiteral("cmdNo"));
     cmdNo->setShortcut(Qt::Key_Escape);
-    PlaceTwips(cmdNo, 2910, 3540, 1170, 360);
+    PlaceTwips(cmdNo, {2910, 3540, 1170, 360});
     connect(comOk, &QPushButton::clicked, this, &frmSensyu::comOk_Click);
     connect(cmdNo, &QPushButton::clicked, this, &QDialog::reject);
 }

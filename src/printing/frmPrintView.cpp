@@ -5,6 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
 #include "platform/PrintDocView.h"
+#include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
 #include <QComboBox>
@@ -15,12 +16,8 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
-}
+// The window counts in whole pixels of 15 twips, as its form was drawn.
+constexpr int ScreenTwipsPerPixel = 15;
 
 // The zoom as the box shows it: plain digits ("080" becomes "80").
 QString plainNumber(double value)
@@ -55,7 +52,7 @@ frmPrintView::frmPrintView(QWidget *parent)
     setSizeGripEnabled(true);
     m_doc = new PrintDoc(this);
     buildControls();
-    resize(10155 / TwipsPerPixel, 6000 / TwipsPerPixel);
+    resize(10155 / ScreenTwipsPerPixel, 6000 / ScreenTwipsPerPixel);
     connect(m_doc, &PrintDoc::errorReported, this, &frmPrintView::vsprnMain_Error);
     m_doc->pdfPathRequest = [this] { return askPdfFile(m_doc->DocName); };
 }
@@ -65,13 +62,13 @@ frmPrintView::~frmPrintView() = default;
 void frmPrintView::buildControls()
 {
     m_cmdPrint = new QPushButton(QStringLiteral("印刷"), this);
-    m_cmdPrint->setGeometry(twipsRect(120, 60, 1095, 315));
+    PlaceTwips(m_cmdPrint, {120, 60, 1095, 315});
     m_cmdPrint->setDefault(true);
     m_cmdPrint->setAutoDefault(true);
     connect(m_cmdPrint, &QPushButton::clicked, this, &frmPrintView::cmdPrint_Click);
 
     m_lblPage = new QLabel(QStringLiteral("1 枚目 "), this);
-    m_lblPage->setGeometry(twipsRect(1320, 60, 1155, 300));
+    PlaceTwips(m_lblPage, {1320, 60, 1155, 300});
     m_lblPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblPage->setFrameShape(QFrame::Box);
     m_lblPage->setAutoFillBackground(true);
@@ -86,30 +83,30 @@ void frmPrintView::buildControls()
     } const buttons[] = {{2, 2580, "≪ 先頭頁"}, {0, 3780, "＜ 前頁"}, {1, 4980, "次頁 ＞"}, {3, 6180, "最終頁 ≫"}};
     for (const PageButton &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setGeometry(twipsRect(b.left, 60, 1095, 315));
+        PlaceTwips(button, {b.left, 60, 1095, 315});
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, index = b.index] { cmdPage_Click(index); });
         m_cmdPage.at(std::size_t(b.index)) = button;
     }
 
     auto *label1 = new QLabel(QStringLiteral("拡大率"), this);
-    label1->setGeometry(twipsRect(7380, 120, 555, 195));
+    PlaceTwips(label1, {7380, 120, 555, 195});
 
     m_cboZoom = new QComboBox(this);
     m_cboZoom->setEditable(true);
     m_cboZoom->setInsertPolicy(QComboBox::NoInsert);
-    m_cboZoom->setGeometry(twipsRect(8040, 60, 795, 300));
+    PlaceTwips(m_cboZoom, {8040, 60, 795, 300});
     m_cboZoom->setEditText(QStringLiteral("75"));
     connect(m_cboZoom, &QComboBox::editTextChanged, this, [this] { cboZoom_Change(); });
     connect(m_cboZoom, &QComboBox::activated, this, [this] { cboZoom_Click(); });
 
     m_cmdEnd = new QPushButton(QStringLiteral("閉じる"), this);
-    m_cmdEnd->setGeometry(twipsRect(8940, 60, 1095, 315));
+    PlaceTwips(m_cmdEnd, {8940, 60, 1095, 315});
     m_cmdEnd->setAutoDefault(false);
     connect(m_cmdEnd, &QPushButton::clicked, this, &frmPrintView::cmdEnd_Click);
 
     m_view = new PrintDocView(m_doc, this);
-    m_view->setGeometry(twipsRect(120, 420, 9915, 5595));
+    PlaceTwips(m_view, {120, 420, 9915, 5595});
     connect(m_view, &PrintDocView::doubleClicked, this, &frmPrintView::vsprnMain_DblClick);
 }
 
@@ -212,9 +209,9 @@ void frmPrintView::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     // The control fills the window below the buttons; a window made very small keeps the
     // control's last size. The window's own size includes its frame.
-    const QSize outer = frameGeometry().size() * TwipsPerPixel;
-    if (height() * TwipsPerPixel > 880)
-        m_view->resize(m_view->width(), (outer.height() - 900) / TwipsPerPixel);
-    if (width() * TwipsPerPixel > 220)
-        m_view->resize((outer.width() - 400) / TwipsPerPixel, m_view->height());
+    const QSize outer = frameGeometry().size() * ScreenTwipsPerPixel;
+    if (height() * ScreenTwipsPerPixel > 880)
+        m_view->resize(m_view->width(), (outer.height() - 900) / ScreenTwipsPerPixel);
+    if (width() * ScreenTwipsPerPixel > 220)
+        m_view->resize((outer.width() - 400) / ScreenTwipsPerPixel, m_view->height());
 }

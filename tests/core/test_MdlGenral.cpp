@@ -248,26 +248,6 @@ TEST(MdlGenral, TempDirRefusesAFolderOpenToOthersAndSaysSo)
     EXPECT_EQ(boxes[0].prompt, u("ディスクが書込み禁止またはロックされています。"));
 }
 
-// --- screen measures -----------------------------------------------------------------------
-
-TEST(MdlGenral, TwipsPerPixelFollowsTheLogicalDpi)
-{
-    struct Case {
-        double dpi, twipsPerPixel, twipsOf640;
-    } const cases[] = {
-        {96, 15, 9600}, {120, 12, 7680}, {144, 10, 6400}, {102.4, 14.0625, 9000},
-        {72, 20, 12800}, {0, 15, 9600}, {-96, 15, 9600},  {qQNaN(), 15, 9600},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.dpi);
-        EXPECT_DOUBLE_EQ(TwipsPerPixel(c.dpi), c.twipsPerPixel);
-        EXPECT_DOUBLE_EQ(PixelsToTwips(640, c.dpi), c.twipsOf640);
-    }
-    EXPECT_EQ(TwipsToPixels(9600), 640);
-    EXPECT_EQ(TwipsToPixels(6465), 431);
-    EXPECT_EQ(TwipsToPixels(7680, 120), 640);
-}
-
 // --- row keys ------------------------------------------------------------------------------
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second)

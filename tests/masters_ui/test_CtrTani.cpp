@@ -6,6 +6,7 @@
 #include "platform/Dao.h"
 #include "platform/FontMap.h"
 #include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
 
 #include "TestSupport.h"
 
@@ -21,11 +22,6 @@
 #include <memory>
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 QStringList numberedUnits(int count)
 {
@@ -249,10 +245,10 @@ TEST_F(Pad, LayoutFollowsTheRowsShown)
         EXPECT_EQ(CtrTani::TaniHeight(c.rows), c.height);
         pad->setMaxRow(c.rows);
         pad->CharPut("");
-        EXPECT_EQ(pad->vscrTani()->geometry(), twipsRect(4260, 60, 240, c.rows * 300 + 15)) << c.rows;
+        EXPECT_EQ(pad->vscrTani()->geometry(), TwipsToPixels(TwipsRect{4260, 60, 240, c.rows * 300 + 15})) << c.rows;
         for (int k = 0; k < CtrTani::ButtonCount; ++k) {
             const int left[] = {60, 900, 1740, 2580, 3420};
-            EXPECT_EQ(pad->cmdTani(k)->geometry(), twipsRect(left[k % 5], 60 + (k / 5) * 300, 855, 315)) << k;
+            EXPECT_EQ(pad->cmdTani(k)->geometry(), TwipsToPixels(TwipsRect{left[k % 5], 60 + (k / 5) * 300, 855, 315})) << k;
             EXPECT_EQ(pad->cmdTani(k)->isVisible(), k / 5 < c.rows) << c.rows << " " << k;
         }
     }

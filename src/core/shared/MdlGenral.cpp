@@ -188,26 +188,6 @@ QString MakeFullPath(const QString &path, const QString &baseFolder)
     return base + trimmed.mid(1);
 }
 
-// --- screen measures -----------------------------------------------------------------------
-
-double TwipsPerPixel(double logicalDpi)
-{
-    constexpr double TwipsPerInch = 1440.0;
-    if (!(logicalDpi > 0.0) || !std::isfinite(logicalDpi))
-        logicalDpi = 96.0;
-    return TwipsPerInch / logicalDpi;
-}
-
-double PixelsToTwips(double pixels, double logicalDpi)
-{
-    return pixels * TwipsPerPixel(logicalDpi);
-}
-
-int TwipsToPixels(double twips, double logicalDpi)
-{
-    return int(std::lround(twips / TwipsPerPixel(logicalDpi)));
-}
-
 // --- row keys ------------------------------------------------------------------------------
 
 namespace {

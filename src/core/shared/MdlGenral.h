@@ -5,6 +5,7 @@
 // Paths follow Linux rules: the separator is "/", a folder text ends in "/", and texts read
 // from files written on Windows pass through FromWindowsPath first.
 #include "platform/Currency.h"
+#include "platform/ScreenTwips.h" // the screen measures in twips and pixels come with these routines
 
 #include <QString>
 #include <cstdint>
@@ -71,15 +72,6 @@ QString MakeRelPath(const QString &path, const QString &baseFolder);
 // The path less trailing blanks; when it then begins with "#", the base folder followed by
 // the rest.
 QString MakeFullPath(const QString &path, const QString &baseFolder);
-
-// --- screen measures -----------------------------------------------------------------------
-
-// Twips per screen pixel at the given logical DPI: 15 at 96 dpi. A DPI that is not a
-// positive number counts as 96.
-double TwipsPerPixel(double logicalDpi);
-double PixelsToTwips(double pixels, double logicalDpi);
-// Pixels for a size written in twips (rounded to the nearest pixel).
-int TwipsToPixels(double twips, double logicalDpi = 96.0);
 
 // --- numbers and flags ---------------------------------------------------------------------
 

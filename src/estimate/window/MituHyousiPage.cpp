@@ -12,6 +12,7 @@
 #include "estimate/documents/MituHyousiRules.h"
 #include "estimate/documents/MituSlot.h"
 #include "platform/FontMap.h"
+#include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
 #include <QComboBox>
@@ -29,12 +30,9 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
 constexpr int ScrollWidth = 11400;
-constexpr Place HyousiPlace{0, 60, 11235, 4935};
-constexpr Place KihonPlace{120, 60, 4575, 2175};
+constexpr TwipsRect HyousiPlace{0, 60, 11235, 4935};
+constexpr TwipsRect KihonPlace{120, 60, 4575, 2175};
 constexpr int KoumokuLeft = 4860;
 constexpr int KoumokuTop = 60;
 constexpr int KoumokuWidth = 6315;
@@ -43,32 +41,27 @@ constexpr int KoumokuWidth = 6315;
 constexpr int KihonLabelLeft = 120;
 constexpr int KihonLabelWidth = 960;
 constexpr int KihonLabelHeight = 180;
-constexpr Place AtenaPlace{1140, 240, 3255, 300};
-constexpr Place KeisyouPlace{1140, 600, 1035, 300};
-constexpr Place TokuiPlace{3300, 600, 1095, 255};
-constexpr Place NenPlace{1560, 1020, 615, 270};
-constexpr Place TukiPlace{2640, 1020, 435, 270};
-constexpr Place HiPlace{3540, 1020, 435, 270};
-constexpr Place NumberPlace{1140, 1380, 1515, 270};
-constexpr Place MemoPlace{1140, 1740, 3315, 255};
+constexpr TwipsRect AtenaPlace{1140, 240, 3255, 300};
+constexpr TwipsRect KeisyouPlace{1140, 600, 1035, 300};
+constexpr TwipsRect TokuiPlace{3300, 600, 1095, 255};
+constexpr TwipsRect NenPlace{1560, 1020, 615, 270};
+constexpr TwipsRect TukiPlace{2640, 1020, 435, 270};
+constexpr TwipsRect HiPlace{3540, 1020, 435, 270};
+constexpr TwipsRect NumberPlace{1140, 1380, 1515, 270};
+constexpr TwipsRect MemoPlace{1140, 1740, 3315, 255};
 constexpr int DateLabelTop = 1080;
 constexpr int DateLabelWidth = 420;
 
 // Item row i: its label and its combo, 360 twips below the row before.
 constexpr int KoumokuRowStep = 360;
-constexpr Place KoumokuLabelPlace{180, 300, 2055, 165};
-constexpr Place KoumokuComboPlace{2340, 240, 3795, 300};
+constexpr TwipsRect KoumokuLabelPlace{180, 300, 2055, 165};
+constexpr TwipsRect KoumokuComboPlace{2340, 240, 3795, 300};
 
 using WindowTwips::px;
 
-void place(QWidget *control, const Place &p)
-{
-    control->setGeometry(px(p.left), px(p.top), px(p.width), px(p.height));
-}
-
 // A label as tall as its text needs at least, its middle where the designed label's middle is,
 // so that no caption is cut in a font taller than the designed one.
-void placeLabel(QLabel *label, const Place &p)
+void placeLabel(QLabel *label, const TwipsRect &p)
 {
     const int height = std::max(px(p.height), label->sizeHint().height());
     const int middle = px(p.top) + px(p.height) / 2;
@@ -156,7 +149,7 @@ MituHyousiPage::MituHyousiPage(int slot, QWidget *parent)
     area->resize(px(ScrollWidth), px(HyousiScrollHeight(HyousiKoumokuHeight(KoumokuRows - 1))));
     fraHyousi = new QFrame(area);
     fraHyousi->setFrameShape(QFrame::NoFrame);
-    place(fraHyousi, HyousiPlace);
+    PlaceTwips(fraHyousi, HyousiPlace);
     vsViewHyousi->setWidget(area);
 
     createKihon();
@@ -180,7 +173,7 @@ MituHyousiPage::~MituHyousiPage()
 void MituHyousiPage::createKihon()
 {
     fraKihon = newFrame(QStringLiteral("表紙データ"), fraHyousi);
-    place(fraKihon, KihonPlace);
+    PlaceTwips(fraKihon, KihonPlace);
 
     const auto kihonLabel = [this](const QString &caption, int top) {
         auto *label = new QLabel(caption, fraKihon);
@@ -195,20 +188,20 @@ void MituHyousiPage::createKihon()
     lblMemo = kihonLabel(QStringLiteral("メ    モ"), 1800);
 
     cboAtena = newCombo(fraKihon);
-    place(cboAtena, AtenaPlace);
+    PlaceTwips(cboAtena, AtenaPlace);
     cboKeisyou = newCombo(fraKihon);
-    place(cboKeisyou, KeisyouPlace);
+    PlaceTwips(cboKeisyou, KeisyouPlace);
     cmdTokui = new QPushButton(QStringLiteral("宛名登録"), fraKihon);
-    place(cmdTokui, TokuiPlace);
+    PlaceTwips(cmdTokui, TokuiPlace);
 
     const auto dateLabel = [this](const QString &caption, int left) {
         auto *label = new QLabel(caption, fraKihon);
         placeLabel(label, {left, DateLabelTop, DateLabelWidth, KihonLabelHeight});
         return label;
     };
-    const auto dateBox = [this](const Place &p, int maxLength) {
+    const auto dateBox = [this](const TwipsRect &p, int maxLength) {
         auto *box = new QLineEdit(fraKihon);
-        place(box, p);
+        PlaceTwips(box, p);
         box->setMaxLength(maxLength);
         box->setProperty("Tag", QStringLiteral("0"));   // whole numbers
         return box;
@@ -223,10 +216,10 @@ void MituHyousiPage::createKihon()
     lblHi = dateLabel(QStringLiteral("日"), 4020);
 
     txtNumber = new QLineEdit(fraKihon);
-    place(txtNumber, NumberPlace);
+    PlaceTwips(txtNumber, NumberPlace);
     txtNumber->setMaxLength(HyousiNumberMaxLength);
     txtMemo = new QLineEdit(fraKihon);
-    place(txtMemo, MemoPlace);
+    PlaceTwips(txtMemo, MemoPlace);
     txtMemo->setMaxLength(HyousiMemoMaxLength);
 
     for (QWidget *field : {static_cast<QWidget *>(cboAtena), static_cast<QWidget *>(cboKeisyou),
@@ -239,17 +232,14 @@ void MituHyousiPage::createKihon()
 void MituHyousiPage::createKoumoku()
 {
     fraKoumoku = newFrame(QStringLiteral("項目データ"), fraHyousi);
-    fraKoumoku->setGeometry(px(KoumokuLeft), px(KoumokuTop), px(KoumokuWidth),
-                            px(HyousiKoumokuHeight(KoumokuRows - 1)));
+    PlaceTwips(fraKoumoku, {KoumokuLeft, KoumokuTop, KoumokuWidth, HyousiKoumokuHeight(KoumokuRows - 1)});
     for (int i = 0; i < KoumokuRows; ++i) {
         const int step = i * KoumokuRowStep;
         auto *label = new QLabel(fraKoumoku);
         label->setAlignment(Qt::AlignCenter);
-        placeLabel(label, {KoumokuLabelPlace.left, KoumokuLabelPlace.top + step, KoumokuLabelPlace.width,
-                           KoumokuLabelPlace.height});
+        placeLabel(label, KoumokuLabelPlace.movedDown(step));
         QComboBox *combo = newCombo(fraKoumoku);
-        place(combo, {KoumokuComboPlace.left, KoumokuComboPlace.top + step, KoumokuComboPlace.width,
-                      KoumokuComboPlace.height});
+        PlaceTwips(combo, KoumokuComboPlace.movedDown(step));
         lblKoumoku[std::size_t(i)] = label;
         cboKoumoku[std::size_t(i)] = combo;
     }

@@ -80,7 +80,7 @@ frmDoc::frmDoc(int16_t slot, frmMitu *main) : m_main(main)
 
     CtrTani1 = new CtrTani(this);
     CtrTani1->setObjectName(QStringLiteral("CtrTani1"));
-    CtrTani1->setGeometry(px(120), px(4740), px(4575), px(1635));
+    PlaceTwips(CtrTani1, {120, 4740, 4575, 1635});
     CtrTani1->hide();
     timMitu = new QTimer(this);
     timMitu->setObjectName(QStringLiteral("timMitu"));

@@ -9,6 +9,7 @@
 #include "estimate/window/frmDoc.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/UiSupport.h"
 #include "platform/VbColor.h"
 
 #include <QCheckBox>
@@ -37,16 +38,6 @@ constexpr int RegisteringWidth = 9900;
 // The sizes are those of the whole window; the client area lacks the border and caption.
 constexpr int BorderTwips = 60;
 constexpr int CaptionTwips = 300;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsRect(left, top, width, height));
-}
 
 void moveTop(QWidget *widget, int top)
 {
@@ -102,66 +93,66 @@ frmKeisan::frmKeisan(QWidget *parent, int16_t level)
 void frmKeisan::createControls()
 {
     fraTaisyou = new QGroupBox(QStringLiteral("対象科目"), this);
-    place(fraTaisyou, 120, 60, 4095, 1575);
+    PlaceTwips(fraTaisyou, {120, 60, 4095, 1575});
     for (int i = 0; i < 4; ++i) {
         optTaisyou[std::size_t(i)] = new QRadioButton(fraTaisyou);
         optTaisyou[std::size_t(i)]->setFont(minchoFont());
-        place(optTaisyou[std::size_t(i)], 180, 300 + 300 * i, 3315, 255);
+        PlaceTwips(optTaisyou[std::size_t(i)], {180, 300 + 300 * i, 3315, 255});
     }
     optTaisyou[0]->setText(QStringLiteral("全体"));
 
     fraGoukeiOption = new QGroupBox(QStringLiteral("オプション"), this);
-    place(fraGoukeiOption, 120, 1740, 3495, 1575);
+    PlaceTwips(fraGoukeiOption, {120, 1740, 3495, 1575});
     chkKaisi = new QCheckBox(QStringLiteral("直前の合計からの計算"), fraGoukeiOption);
     chkUpdate = new QCheckBox(QStringLiteral("入力済の行には文字を転写しない"), fraGoukeiOption);
     chkKamoku = new QCheckBox(QStringLiteral("科目名称を先頭に挿入する"), fraGoukeiOption);
     chkKikaku = new QCheckBox(fraGoukeiOption);
     int top = 300;
     for (QCheckBox *box : {chkKaisi, chkUpdate, chkKamoku, chkKikaku}) {
-        place(box, 180, top, 3255, 255);
+        PlaceTwips(box, {180, top, 3255, 255});
         top += 300;
     }
 
     fraLine = new QGroupBox(QStringLiteral("対象行"), this);
-    place(fraLine, 120, 3420, 3495, 1095);
+    PlaceTwips(fraLine, {120, 3420, 3495, 1095});
     cboLine = new QComboBox(fraLine);
-    place(cboLine, 180, 300, 2175, 300);
+    PlaceTwips(cboLine, {180, 300, 2175, 300});
     cboRitu = new QComboBox(fraLine);
     cboRitu->setEditable(true);
-    place(cboRitu, 180, 660, 2175, 300);
+    PlaceTwips(cboRitu, {180, 660, 2175, 300});
     cboKakari = new QComboBox(fraLine);
-    place(cboKakari, 180, 780, 2175, 300);
+    PlaceTwips(cboKakari, {180, 780, 2175, 300});
     Label1 = new QLabel(QStringLiteral("を対象として"), fraLine);
-    place(Label1, 2400, 360, 1035, 255);
+    PlaceTwips(Label1, {2400, 360, 1035, 255});
     Label2 = new QLabel(QStringLiteral("％ で計算"), fraLine);
-    place(Label2, 2400, 720, 1035, 255);
+    PlaceTwips(Label2, {2400, 720, 1035, 255});
 
     lstKeisan = new QListWidget(this);
     lstKeisan->setFont(minchoFont());
-    place(lstKeisan, 4380, 120, 2115, 3120);
+    PlaceTwips(lstKeisan, {4380, 120, 2115, 3120});
     lstKeisan->installEventFilter(this);
     cmdTouroku = new VerticalButton(QStringLiteral("文字登録"), this);
-    place(cmdTouroku, 3780, 1800, 435, 1455);
+    PlaceTwips(cmdTouroku, {3780, 1800, 435, 1455});
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    place(cmdOk, 3900, 4200, 1215, 315);
+    PlaceTwips(cmdOk, {3900, 4200, 1215, 315});
     cmdNo = new QPushButton(QStringLiteral("キャンセル"), this);
-    place(cmdNo, 5280, 4200, 1215, 315);
+    PlaceTwips(cmdNo, {5280, 4200, 1215, 315});
 
     fraTouroku = new QGroupBox(this);
-    place(fraTouroku, 6660, 60, 3075, 3195);
+    PlaceTwips(fraTouroku, {6660, 60, 3075, 3195});
     txtKeisan = new QLineEdit(fraTouroku);
     txtKeisan->setFont(minchoFont());
-    place(txtKeisan, 240, 360, 2595, 315);
+    PlaceTwips(txtKeisan, {240, 360, 2595, 315});
     cmdInsert = new QPushButton(QStringLiteral("追　加"), fraTouroku);
-    place(cmdInsert, 1620, 900, 1215, 315);
+    PlaceTwips(cmdInsert, {1620, 900, 1215, 315});
     cmdUpdate = new QPushButton(QStringLiteral("変　更"), fraTouroku);
-    place(cmdUpdate, 1620, 1440, 1215, 315);
+    PlaceTwips(cmdUpdate, {1620, 1440, 1215, 315});
     cmdDel = new QPushButton(QStringLiteral("削　除"), fraTouroku);
-    place(cmdDel, 1620, 1920, 1215, 315);
+    PlaceTwips(cmdDel, {1620, 1920, 1215, 315});
     cmdTourokuOk = new QPushButton(QStringLiteral("ＯＫ"), fraTouroku);
-    place(cmdTourokuOk, 240, 2640, 1215, 315);
+    PlaceTwips(cmdTourokuOk, {240, 2640, 1215, 315});
     cmdTourokuNo = new QPushButton(QStringLiteral("キャンセル"), fraTouroku);
-    place(cmdTourokuNo, 1620, 2640, 1215, 315);
+    PlaceTwips(cmdTourokuNo, {1620, 2640, 1215, 315});
     // Only one button of the dialog is the default at a time; the others never take it.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);

@@ -22,18 +22,15 @@
 namespace {
 
 // Places and sizes in twips.
-struct Place {
-    int left, top, width, height;
-};
 constexpr int FormWidth = 6195;
 constexpr int FormHeight = 5475;
-constexpr Place KamokuPlace{120, 120, 2055, 1875};
-constexpr Place KeisanPlace{120, 2100, 2055, 2175};
-constexpr Place CompAddPlace{120, 4380, 2055, 975};
-constexpr Place PrintPlace{2340, 120, 3735, 4815};
-constexpr Place GridPlace{180, 360, 3375, 4245};
-constexpr Place OkPlace{3480, 5040, 1215, 315};
-constexpr Place NoPlace{4860, 5040, 1215, 315};
+constexpr TwipsRect KamokuPlace{120, 120, 2055, 1875};
+constexpr TwipsRect KeisanPlace{120, 2100, 2055, 2175};
+constexpr TwipsRect CompAddPlace{120, 4380, 2055, 975};
+constexpr TwipsRect PrintPlace{2340, 120, 3735, 4815};
+constexpr TwipsRect GridPlace{180, 360, 3375, 4245};
+constexpr TwipsRect OkPlace{3480, 5040, 1215, 315};
+constexpr TwipsRect NoPlace{4860, 5040, 1215, 315};
 // The option buttons of a frame: left edge, first top and the step between two.
 constexpr int OptionLeft = 180;
 constexpr int OptionStep = 240;
@@ -49,21 +46,15 @@ constexpr uint32_t MixedTextColour = 0xC0C0C0;
 // Keys that flip a print grid cell: a click (no key), Space, the double-byte space.
 constexpr int ToggleKeys[] = {0, 32, 0x3000, 0x8140};
 
-void place(QWidget *control, const Place &p)
-{
-    control->setGeometry(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
-                         TwipsToPixels(p.height));
-}
-
 template <std::size_t N>
-QGroupBox *optionFrame(QWidget *parent, const QString &caption, const Place &frame, int firstTop,
+QGroupBox *optionFrame(QWidget *parent, const QString &caption, const TwipsRect &frame, int firstTop,
                        std::array<QRadioButton *, N> &options, const std::array<const char *, N> &texts)
 {
     auto *box = new QGroupBox(caption, parent);
-    place(box, frame);
+    PlaceTwips(box, frame);
     for (std::size_t i = 0; i < N; ++i) {
         options[i] = new QRadioButton(QString::fromUtf8(texts[i]), box);
-        place(options[i], {OptionLeft, firstTop + int(i) * OptionStep, OptionWidth, OptionHeight});
+        PlaceTwips(options[i], {OptionLeft, firstTop + int(i) * OptionStep, OptionWidth, OptionHeight});
     }
     return box;
 }
@@ -99,9 +90,9 @@ void frmProperti::createControls()
     Frame3 = optionFrame<2>(this, QStringLiteral("特殊計算"), CompAddPlace, 300, optCompAdd,
                             {"合計に加算する", "合計に加算しない"});
     Frame2 = new QGroupBox(QStringLiteral("印字の設定"), this);
-    place(Frame2, PrintPlace);
+    PlaceTwips(Frame2, PrintPlace);
     tdbgrdProp = new DbGrid(Frame2);
-    place(tdbgrdProp, GridPlace);
+    PlaceTwips(tdbgrdProp, GridPlace);
     m_source = new UnboundGridModel(
         PropFields,
         {.rowCount = [this] { return int(m_entries.size()); },
@@ -130,11 +121,11 @@ void frmProperti::createControls()
             [this](int, int64_t row, int column, DbGridRowStyle &style) { style = cellStyle(row, column); });
 
     comOk = new QPushButton(QStringLiteral("OK"), this);
-    place(comOk, OkPlace);
+    PlaceTwips(comOk, OkPlace);
     comOk->setDefault(true);
     connect(comOk, &QPushButton::clicked, this, &frmProperti::comOk_Click);
     comNo = new QPushButton(QStringLiteral("キャンセル"), this);
-    place(comNo, NoPlace);
+    PlaceTwips(comNo, NoPlace);
     comNo->setAutoDefault(false);
     connect(comNo, &QPushButton::clicked, this, &frmProperti::comNo_Click);
 }
