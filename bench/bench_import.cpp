@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -86,6 +87,20 @@ double timed(F &&f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU seconds of this thread while f runs: the wall time less this is time spent waiting, for
+// the disk or for the row-key clock (which issues at most 100,000 keys a second and otherwise
+// waits for the next second).
+template <class F>
+double threadCpuSeconds(F &&f)
+{
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+double importCpuSeconds = 0;
 double parseSeconds = 0, importSeconds = 0, rawSeconds = 0, shownSeconds = 0, reimportSeconds = 0;
 
 void settings()
@@ -120,7 +135,8 @@ void BM_ImportIntoEmptyMaster(benchmark::State &state)
     const QString path = writeOnce("keizai.dat", &keizaiFile);
     for (auto _ : state) {
         freshMaster("import.barx");
-        const double s = timed([&] { benchmark::DoNotOptimize(AddKeizaiTanka(path)); });
+        double s = 0;
+        importCpuSeconds = threadCpuSeconds([&] { s = timed([&] { benchmark::DoNotOptimize(AddKeizaiTanka(path)); }); });
         importSeconds = s;
         state.SetIterationTime(s);
     }
@@ -268,6 +284,11 @@ int main(int argc, char **argv)
     BuzaiDB.Close();
     if (importSeconds > 0 && rawSeconds > 0)
         std::printf("import / raw insert rate: %.2f (aim >= 0.4)\n", rawSeconds / importSeconds);
+    if (importSeconds > 0)
+        std::printf("import: %.0f ms, of which %.0f ms computing and %.0f ms waiting (disk, row-key clock); "
+                    "%.0f k rows a second of computing\n",
+                    importSeconds * 1000, importCpuSeconds * 1000, (importSeconds - importCpuSeconds) * 1000,
+                    Lines / importCpuSeconds / 1000);
     if (importSeconds > 0 && parseSeconds > 0)
         std::printf("parsing / import time: %.3f (aim < 0.1)\n", parseSeconds / importSeconds);
     if (importSeconds > 0 && shownSeconds > 0)
