@@ -18,7 +18,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -86,11 +88,21 @@ QComboBox *newToolBox(QWidget *window, const char *name)
 {
     auto *box = new QComboBox(window);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
+    // Editable through a line edit of our own, as setEditable would make it: setEditable
+    // also builds the drop-down list at once, which the box builds anyway when it is first
+    // needed, and a completer over the box's list, which we remove below. Opening the
+    // designer makes three boxes, so that work counts.
+    auto *edit = new QLineEdit(box);
+    edit->setPalette(box->palette());
+    // A line edit that has a completer keeps the box from making one over its list.
+    edit->setCompleter(new QCompleter(edit));
+    box->setLineEdit(edit);
     // What is typed is the text, as typed: no completion fills in a list entry while the
     // user types ("1" of "150" is no "150"), and Enter adds nothing to the list.
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
+    if (!box->testAttribute(Qt::WA_Resized))
+        box->adjustSize();
     box->hide();
     return box;
 }
@@ -103,6 +115,24 @@ void fillList(QComboBox *box, const QStringList &entries)
     // The box starts without a chosen entry.
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+}
+
+// The width of the font list holding the names: its longest name and room for the scroll
+// bar. Measuring every installed font's name costs as much as the rest of opening a designer
+// window, and the names, the list's font and the style stay the same from one window to the
+// next, so the width is measured again only when one of them changes.
+int fontListWidth(QAbstractItemView *view, const QStringList &names)
+{
+    struct Measured {
+        QStringList names;
+        QFont font;
+        const QStyle *style = nullptr;
+        int width = 0;
+    };
+    static std::optional<Measured> last;
+    if (!last || last->names != names || last->font != view->font() || last->style != view->style())
+        last = Measured{names, view->font(), view->style(), view->sizeHintForColumn(0) + 24};
+    return last->width;
 }
 
 using AlignCommand = void (frmPrnForm::*)();
@@ -371,9 +401,10 @@ void frmPrnForm::SetFontList()
 {
     ErrorFlow flow;
     flow.step([&] {
-        fillList(cboFont, FontMap::printerFontNames());
+        const QStringList names = FontMap::printerFontNames();
+        fillList(cboFont, names);
         // The list opens wide enough for its longest name.
-        cboFont->view()->setMinimumWidth(cboFont->view()->sizeHintForColumn(0) + 24);
+        cboFont->view()->setMinimumWidth(fontListWidth(cboFont->view(), names));
     });
 }
 

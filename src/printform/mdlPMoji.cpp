@@ -309,3 +309,33 @@ QString GetDateMoji(int16_t value, int kind, const QString &arg)
     }
     return era + s;
 }
+
+PMojiDesignInputs CurrentPMojiDesignInputs()
+{
+    PMojiDesignInputs inputs;
+    const PMojiData design = gatherData(DesignMode, 0);
+    for (int n = 0; n < PMojiCodeCount; ++n)
+        if (!printOnly(n))
+            inputs.values[size_t(n)] = valueOf(n, design, QString());
+    inputs.buzai = FormParam == BuzaiFormParam;
+    return inputs;
+}
+
+void PMojiDesignTexts::startPass()
+{
+    PMojiDesignInputs now = CurrentPMojiDesignInputs();
+    if (m_inputs != now) {
+        m_shown.clear();
+        m_inputs = std::move(now);
+    }
+}
+
+QString PMojiDesignTexts::textOf(int i, const QString &text)
+{
+    if (size_t(i) >= m_shown.size())
+        m_shown.resize(size_t(i) + 1);
+    std::optional<Shown> &shown = m_shown[size_t(i)];
+    if (!shown || shown->source != text)
+        shown = Shown{text, ChangePMoji(text, DesignMode, 0).left(m_maxChars)};
+    return shown->text;
+}

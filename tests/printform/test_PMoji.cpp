@@ -1,5 +1,7 @@
 #include "PrintFormTesting.h"
 
+#include <functional>
+
 namespace {
 class Placeholders : public PrintFormTest {
 protected:
@@ -143,6 +145,51 @@ TEST_F(Placeholders, MaterialListEmptiesTextsOfTheEstimate)
                {"{会社名} {宛名}", ""}},
               -1, 2);
     expectAll({{"{YEAR}年", ""}, {"{会社名}", "山田建設"}}, 0);
+}
+
+// The designer's kept texts: each object's text as design mode expands it, expanded again
+// as soon as its text or anything the expansion reads has changed, never shown stale.
+TEST_F(Placeholders, DesignTextsFollowTheirTextAndTheInputs)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        std::function<void()> change;
+        const char *before;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"company name", "{会社名}様", [] { Jisya.JisyaName = QStringLiteral("佐藤工務店"); }, "山田建設様",
+         "佐藤工務店様"},
+        {"telephone", "{TEL2}", [] { Jisya.Tel[1] = QString(); }, "1234", "{TEL2}"},
+        {"account kind", "{口座区分1}", [] { Jisya.Touza[0] = false; }, "当座", "普通"},
+        {"item name", "{項目名3}", [] { Kankyo.KoumokuName[2] = QStringLiteral(" 工期 "); }, "受渡期限", "工期"},
+        {"material list", "{YEAR}年", [] { FormParam = QStringLiteral("部材"); }, "&{YEAR}年", ""},
+        {"nothing", "{会社名}", [] {}, "山田建設", "山田建設"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PMojiDesignTexts texts(MojiChars);
+        texts.startPass();
+        EXPECT_EQ(texts.textOf(3, QString::fromUtf8(c.text)), QString::fromUtf8(c.before));
+        c.change();
+        texts.startPass();
+        EXPECT_EQ(texts.textOf(3, QString::fromUtf8(c.text)), QString::fromUtf8(c.after));
+        EXPECT_EQ(texts.textOf(3, QString::fromUtf8(c.text)), ChangePMoji(QString::fromUtf8(c.text), 0, 0));
+    }
+}
+
+TEST_F(Placeholders, DesignTextsFollowAChangedTextAndKeepTheirLength)
+{
+    PMojiDesignTexts texts(6);
+    texts.startPass();
+    EXPECT_EQ(texts.textOf(0, QStringLiteral("{会社名}")), "山田建設");
+    EXPECT_EQ(texts.textOf(1, QStringLiteral("{会社名}御中")), "山田建設御中");
+    EXPECT_EQ(texts.textOf(0, QStringLiteral("{会社名} 御中様")), "山田建設 御") << "cut to the length";
+    texts.startPass();
+    EXPECT_EQ(texts.textOf(0, QStringLiteral("{TEL1}")), "03");
+    EXPECT_EQ(texts.textOf(1, QStringLiteral("{会社名}御中")), "山田建設御中") << "each object keeps its own";
 }
 
 TEST_F(Placeholders, ReplaceOneOccurrence)
