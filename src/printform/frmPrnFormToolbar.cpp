@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QEvent>
 #include <QLineEdit>
@@ -84,18 +85,38 @@ constexpr std::pair<const char *, const char *> StyleMenuItems[] = {
     {"LeftM", "mnuFormMLeft"},   {"SenterM", "mnuFormMSenter"},   {"RightM", "mnuFormMRight"},
 };
 
-QComboBox *newToolBox(QWidget *window, const char *name)
+// The font box's list opens wide enough for its longest name. The width is measured when the
+// list opens: measuring every installed font's name costs as much as the rest of opening a
+// designer window, and the list is seldom opened.
+class FontListBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+        QComboBox::showPopup();
+    }
+};
+
+// A line edit that has a completer keeps its combo box from making one over the box's list
+// (which the boxes remove at once). One such completer serves every box in turn: each box
+// lets it go again when it removes its completer.
+QCompleter *placeholderCompleter()
 {
-    auto *box = new QComboBox(window);
+    static QCompleter *const completer = new QCompleter(QCoreApplication::instance());
+    return completer;
+}
+
+QComboBox *newToolBox(QComboBox *box, const char *name)
+{
     box->setObjectName(QString::fromLatin1(name));
     // Editable through a line edit of our own, as setEditable would make it: setEditable
     // also builds the drop-down list at once, which the box builds anyway when it is first
-    // needed, and a completer over the box's list, which we remove below. Opening the
-    // designer makes three boxes, so that work counts.
+    // needed, and a completer over the box's list. Opening the designer makes three boxes,
+    // so that work counts.
     auto *edit = new QLineEdit(box);
     edit->setPalette(box->palette());
-    // A line edit that has a completer keeps the box from making one over its list.
-    edit->setCompleter(new QCompleter(edit));
+    edit->setCompleter(placeholderCompleter());
     box->setLineEdit(edit);
     // What is typed is the text, as typed: no completion fills in a list entry while the
     // user types ("1" of "150" is no "150"), and Enter adds nothing to the list.
@@ -115,24 +136,6 @@ void fillList(QComboBox *box, const QStringList &entries)
     // The box starts without a chosen entry.
     box->setCurrentIndex(-1);
     box->setEditText(QString());
-}
-
-// The width of the font list holding the names: its longest name and room for the scroll
-// bar. Measuring every installed font's name costs as much as the rest of opening a designer
-// window, and the names, the list's font and the style stay the same from one window to the
-// next, so the width is measured again only when one of them changes.
-int fontListWidth(QAbstractItemView *view, const QStringList &names)
-{
-    struct Measured {
-        QStringList names;
-        QFont font;
-        const QStyle *style = nullptr;
-        int width = 0;
-    };
-    static std::optional<Measured> last;
-    if (!last || last->names != names || last->font != view->font() || last->style != view->style())
-        last = Measured{names, view->font(), view->style(), view->sizeHintForColumn(0) + 24};
-    return last->width;
 }
 
 using AlignCommand = void (frmPrnForm::*)();
@@ -162,9 +165,9 @@ void frmPrnForm::createToolBoxes()
     tbPform->setIconSize(QSize(24, 24));
     tbPform->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     connect(tbPform, &QToolBar::actionTriggered, this, [this](QAction *button) { toolButtonClicked(button); });
-    cboFont = newToolBox(this, "cboFont");
-    cboSize = newToolBox(this, "cboSize");
-    cboZoom = newToolBox(this, "cboZoom");
+    cboFont = newToolBox(new FontListBox(this), "cboFont");
+    cboSize = newToolBox(new QComboBox(this), "cboSize");
+    cboZoom = newToolBox(new QComboBox(this), "cboZoom");
     connect(cboFont, &QComboBox::editTextChanged, this, [this] { cboFont_Change(); });
     connect(cboSize, &QComboBox::editTextChanged, this, [this] { cboSize_Change(); });
     connect(cboZoom, &QComboBox::editTextChanged, this, [this] { cboZoom_Change(); });
@@ -401,10 +404,7 @@ void frmPrnForm::SetFontList()
 {
     ErrorFlow flow;
     flow.step([&] {
-        const QStringList names = FontMap::printerFontNames();
-        fillList(cboFont, names);
-        // The list opens wide enough for its longest name.
-        cboFont->view()->setMinimumWidth(fontListWidth(cboFont->view(), names));
+        fillList(cboFont, FontMap::printerFontNames());
     });
 }
 

@@ -11,6 +11,7 @@
 #include "printform/PrnFormMituHooks.h"
 #include "printform/frmPrnForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -450,6 +451,19 @@ TEST_F(DesignerToolbar, FontBoxGivesTheSelectedObjectsItsFontAndMarksTheFormChan
         EXPECT_EQ(form().Moji[size_t(i)].FontName, gothic);
     EXPECT_EQ(form().SaveFlg, 0);
     EXPECT_EQ(w.cboFont->currentText(), gothic);
+}
+
+TEST_F(DesignerToolbar, FontListOpensWideEnoughForItsLongestName)
+{
+    frmPrnForm &w = open();
+    // The box takes the keyboard once an object is selected.
+    select(texts(1));
+    w.cboFont->setFocus();
+    QTest::keyClick(w.cboFont, Qt::Key_F4);
+    const QAbstractItemView *list = w.cboFont->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0) + 24);
+    w.cboFont->hidePopup();
 }
 
 TEST_F(DesignerToolbar, DeleteTypedInAFontBoxEditsItsTextOnly)
