@@ -44,7 +44,7 @@ int rowWidth(QToolBar *toolbar)
 }
 
 bool AddToolButton(const ImageList &images, QToolBar *toolbar, const QString &key, const QString &imageKey,
-                   const QString &caption, const QString &toolTip, int style, double widthLimit)
+                   const QString &caption, const QString &toolTip, int style, double widthLimit, bool enabled)
 {
     if (!toolbar)
         return false;
@@ -67,6 +67,7 @@ bool AddToolButton(const ImageList &images, QToolBar *toolbar, const QString &ke
         action->setCheckable(style == TbrStyle::Check);
         action->setToolTip(toolTip);
         action->setStatusTip(toolTip);
+        action->setEnabled(enabled);
         toolbar->addAction(action);
     }
     // The standard button width: the icon plus the frame a tool button draws around it.

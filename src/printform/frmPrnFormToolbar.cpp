@@ -138,6 +138,19 @@ void fillList(QComboBox *box, const QStringList &entries)
     box->setEditText(QString());
 }
 
+// Whether SetIcomMoji enables the button at a place (from 1) of the toolbar for the selection.
+// The buttons join the toolbar in that state, so that opening a form changes none of them.
+bool enabledForSelection(const IcomState &state, int place, const char *key)
+{
+    if (qstrcmp(key, "Sensyu") == 0)
+        return state.sensyu;
+    if (place >= PrnToolStyleFirst && place <= PrnToolStyleLast)
+        return state.style;
+    if (place >= PrnToolMultiFirst && place <= PrnToolMultiLast)
+        return state.multi;
+    return true;
+}
+
 using AlignCommand = void (frmPrnForm::*)();
 
 AlignCommand alignCommand(PrnAlign align)
@@ -181,7 +194,10 @@ void frmPrnForm::SetToolBar()
     // The pictures are read once for every designer window (icons share their pixels).
     static const ImageList images = LoadImageList(QString::fromLatin1(PrnToolImageList));
     const double limit = toolBarWidthLimit();
+    const IcomState selection = SetIcomMojiState(CountSelection(form()));
+    int place = 0;
     for (const PrnToolEntry &entry : PrnToolBarEntries()) {
+        ++place;
         QString image = utf8(entry.image);
         QString caption = utf8(entry.caption);
         if (entry.style == PrnToolStyle::Placeholder) {
@@ -192,7 +208,8 @@ void frmPrnForm::SetToolBar()
                                                                                                   : TbrStyle::Default;
         bool full = false;
         if (!flow.step([&] {
-                full = AddToolButton(images, tbPform, utf8(entry.key), image, caption, utf8(entry.toolTip), style, limit);
+                full = AddToolButton(images, tbPform, utf8(entry.key), image, caption, utf8(entry.toolTip), style, limit,
+                                     enabledForSelection(selection, place, entry.key));
             }))
             return;
         if (full)
