@@ -249,7 +249,7 @@ void frmPrnForm::SetAllyouso()
     if (!slotTaken(slot()))
         return;
     PrnFormData &f = form();
-    m_designTexts.startPass();
+    f.DesignTexts.startPass();
     for (int i = 0; i < PrnMojiCount; ++i) {
         PrnMoji &m = f.Moji[size_t(i)];
         clsMovePic &box = pic[size_t(i)];
@@ -264,7 +264,7 @@ void frmPrnForm::SetAllyouso()
                 ShowPrnBmpNotFound();
             }
         } else {
-            m.DispMoji = m_designTexts.textOf(i, m.Moji);
+            m.DispMoji = f.DesignTexts.textOf(m.Moji).left(MojiChars);
         }
         box.SetChar(*this);
         box.Bordered = m.SelFlg == -1;

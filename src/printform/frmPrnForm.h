@@ -9,7 +9,6 @@
 // Everything the designer needs of the estimate window goes through PrnFormMituHooks.
 #include "printform/PrnBoxGeometry.h"
 #include "printform/PrnDesignState.h"
-#include "printform/mdlPMoji.h"
 #include "printform/mdlPrnForm.h"
 
 #include <QImage>
@@ -268,8 +267,6 @@ private:
     std::unique_ptr<TextMeasurer> m_measurer;
     std::unique_ptr<ClsGeneral> m_general;
     std::map<QString, QImage> m_pictures;
-    // The objects' texts as SetAllyouso last showed them.
-    PMojiDesignTexts m_designTexts{MojiChars};
     bool m_bmpMessageShown = false;
     bool m_unloaded = false;
 

@@ -325,17 +325,21 @@ void PMojiDesignTexts::startPass()
 {
     PMojiDesignInputs now = CurrentPMojiDesignInputs();
     if (m_inputs != now) {
-        m_shown.clear();
+        m_thisPass.clear();
+        m_lastPass.clear();
         m_inputs = std::move(now);
+        return;
     }
+    m_lastPass = std::move(m_thisPass);
+    m_thisPass.clear();
 }
 
-QString PMojiDesignTexts::textOf(int i, const QString &text)
+QString PMojiDesignTexts::textOf(const QString &text)
 {
-    if (size_t(i) >= m_shown.size())
-        m_shown.resize(size_t(i) + 1);
-    std::optional<Shown> &shown = m_shown[size_t(i)];
-    if (!shown || shown->source != text)
-        shown = Shown{text, ChangePMoji(text, DesignMode, 0).left(m_maxChars)};
-    return shown->text;
+    if (const auto found = m_thisPass.constFind(text); found != m_thisPass.cend())
+        return *found;
+    const auto kept = m_lastPass.constFind(text);
+    const QString expanded = kept != m_lastPass.cend() ? *kept : ChangePMoji(text, DesignMode, 0);
+    m_thisPass.insert(text, expanded);
+    return expanded;
 }

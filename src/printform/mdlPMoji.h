@@ -3,6 +3,7 @@
 // the string table from PMojiCodeFirst on, filled from the company settings and, when
 // printing, from the cover data and totals of the estimate being printed.
 #include "platform/Currency.h"
+#include "printform/PMojiDesignTexts.h"
 
 #include <QDate>
 #include <QString>
@@ -10,11 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <vector>
 
 inline constexpr int PMojiCodeFirst = 101;   // string-table number of entry 0
-inline constexpr int PMojiCodeCount = 64;
 
 // The placeholder text of entry n (0-63) as the string table writes it.
 QString PMojiCode(int n);
@@ -54,37 +52,3 @@ QString ChangePMojiOne(const QString &text, const QString &tableText, int start,
 // The date text of a year (kind 0), month (1) or day (2) with the option bits of `arg`:
 // 1 no alignment, 4 no era name, 8 era year, 16 Western year, 32 last two digits.
 QString GetDateMoji(int16_t value, int kind, const QString &arg);
-
-// What the design-mode expansion of a text reads besides the text: the values design mode
-// fills in (the company settings and the environment's item names) and whether the material
-// list is being printed. Under equal inputs a text expands alike.
-struct PMojiDesignInputs {
-    std::array<QString, PMojiCodeCount> values;
-    bool buzai = false;
-
-    bool operator==(const PMojiDesignInputs &) const = default;
-};
-PMojiDesignInputs CurrentPMojiDesignInputs();
-
-// The design-mode texts of a form's objects (ChangePMoji(text, 0, 0) cut to a length), kept
-// per object with the text and the inputs they came from. The designer shows every object
-// afresh at each zoom and layout, several times while a form opens, and expanding the
-// placeholders is most of that work; a text is expanded again only when it or the inputs
-// changed.
-class PMojiDesignTexts {
-public:
-    explicit PMojiDesignTexts(int maxChars) : m_maxChars(maxChars) {}
-    // Starts a pass over the objects: the inputs are read once for the pass.
-    void startPass();
-    // The design-mode text of object i (0 up) whose source text is `text`.
-    QString textOf(int i, const QString &text);
-
-private:
-    struct Shown {
-        QString source;
-        QString text;
-    };
-    int m_maxChars;
-    std::optional<PMojiDesignInputs> m_inputs;
-    std::vector<std::optional<Shown>> m_shown;
-};

@@ -147,9 +147,9 @@ TEST_F(Placeholders, MaterialListEmptiesTextsOfTheEstimate)
     expectAll({{"{YEAR}年", ""}, {"{会社名}", "山田建設"}}, 0);
 }
 
-// The designer's kept texts: each object's text as design mode expands it, expanded again
-// as soon as its text or anything the expansion reads has changed, never shown stale.
-TEST_F(Placeholders, DesignTextsFollowTheirTextAndTheInputs)
+// A form's kept expansions: each text as design mode expands it, expanded again as soon as
+// anything the expansion reads has changed, never shown stale.
+TEST_F(Placeholders, DesignTextsFollowTheInputs)
 {
     struct Case {
         const char *name;
@@ -170,26 +170,42 @@ TEST_F(Placeholders, DesignTextsFollowTheirTextAndTheInputs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        PMojiDesignTexts texts(MojiChars);
+        const QString text = QString::fromUtf8(c.text);
+        PMojiDesignTexts texts;
         texts.startPass();
-        EXPECT_EQ(texts.textOf(3, QString::fromUtf8(c.text)), QString::fromUtf8(c.before));
+        EXPECT_EQ(texts.textOf(text), QString::fromUtf8(c.before));
         c.change();
         texts.startPass();
-        EXPECT_EQ(texts.textOf(3, QString::fromUtf8(c.text)), QString::fromUtf8(c.after));
-        EXPECT_EQ(texts.textOf(3, QString::fromUtf8(c.text)), ChangePMoji(QString::fromUtf8(c.text), 0, 0));
+        EXPECT_EQ(texts.textOf(text), QString::fromUtf8(c.after));
+        EXPECT_EQ(texts.textOf(text), ChangePMoji(text, 0, 0));
     }
 }
 
-TEST_F(Placeholders, DesignTextsFollowAChangedTextAndKeepTheirLength)
+TEST_F(Placeholders, DesignTextsKeepWhatTheLastPassAskedFor)
 {
-    PMojiDesignTexts texts(6);
+    PMojiDesignTexts texts;
     texts.startPass();
-    EXPECT_EQ(texts.textOf(0, QStringLiteral("{会社名}")), "山田建設");
-    EXPECT_EQ(texts.textOf(1, QStringLiteral("{会社名}御中")), "山田建設御中");
-    EXPECT_EQ(texts.textOf(0, QStringLiteral("{会社名} 御中様")), "山田建設 御") << "cut to the length";
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}")), "山田建設");
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}御中")), "山田建設御中");
+    for (int pass = 0; pass < 3; ++pass) {
+        texts.startPass();
+        EXPECT_EQ(texts.textOf(QStringLiteral("{TEL1}-{TEL2}")), "03-1234");
+        EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}御中")), "山田建設御中");
+    }
+    // Changed between passes: the company name was asked for in no recent pass, and is
+    // expanded afresh all the same.
+    Jisya.JisyaName = QStringLiteral("佐藤工務店");
     texts.startPass();
-    EXPECT_EQ(texts.textOf(0, QStringLiteral("{TEL1}")), "03");
-    EXPECT_EQ(texts.textOf(1, QStringLiteral("{会社名}御中")), "山田建設御中") << "each object keeps its own";
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}")), "佐藤工務店");
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}御中")), "佐藤工務店御中");
+}
+
+TEST_F(Placeholders, DesignTextsAreNoPartOfAFormsValue)
+{
+    PrnFormData read = newForm(), made = newForm();
+    read.DesignTexts.startPass();
+    read.DesignTexts.textOf(QStringLiteral("{会社名}"));
+    EXPECT_EQ(read, made);
 }
 
 TEST_F(Placeholders, ReplaceOneOccurrence)
