@@ -22,6 +22,7 @@
 #include <QCompleter>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -103,7 +104,9 @@ public:
 // lets it go again when it removes its completer.
 QCompleter *placeholderCompleter()
 {
-    static QCompleter *const completer = new QCompleter(QCoreApplication::instance());
+    static QPointer<QCompleter> completer;
+    if (!completer)
+        completer = new QCompleter(QCoreApplication::instance());
     return completer;
 }
 
