@@ -44,7 +44,7 @@ int rowWidth(QToolBar *toolbar)
 }
 
 bool AddToolButton(const ImageList &images, QToolBar *toolbar, const QString &key, const QString &imageKey,
-                   const QString &caption, const QString &toolTip, int style, double widthLimit)
+                   const QString &caption, const QString &toolTip, int style, double widthLimit, bool enabled)
 {
     if (!toolbar)
         return false;
@@ -55,16 +55,20 @@ bool AddToolButton(const ImageList &images, QToolBar *toolbar, const QString &ke
     } else if (imageKey == QLatin1String("-")) {
         action = addPlaceholder(toolbar, caption, dpi);
         action->setObjectName(key);
+        action->setToolTip(toolTip);
+        action->setStatusTip(toolTip);
     } else {
-        action = toolbar->addAction(caption);
+        // The button is made whole before it joins the toolbar: each change of a button on
+        // the toolbar makes it update and measure its button again.
+        action = new QAction(caption, toolbar);
         action->setObjectName(key);
         if (!imageKey.isEmpty())
             action->setIcon(images.value(imageKey));
         action->setCheckable(style == TbrStyle::Check);
-    }
-    if (!caption.isEmpty()) {
         action->setToolTip(toolTip);
         action->setStatusTip(toolTip);
+        action->setEnabled(enabled);
+        toolbar->addAction(action);
     }
     // The standard button width: the icon plus the frame a tool button draws around it.
     const int standardButton = toolbar->iconSize().width() + 8;

@@ -22,8 +22,11 @@ inline constexpr int Check = 1;
 // whose width in twips is the number in the caption; an empty image key a text button;
 // any other an icon button from the image list. The button's key becomes the action's
 // object name; the tooltip is also its description (status tip).
+// enabled is the button's state as it joins the toolbar: a button changed on the toolbar
+// measures itself again.
 bool AddToolButton(const ImageList &images, QToolBar *toolbar, const QString &key, const QString &imageKey,
-                   const QString &caption, const QString &toolTip, int style, double widthLimit);
+                   const QString &caption, const QString &toolTip, int style, double widthLimit,
+                   bool enabled = true);
 
 // Opens (open true) or closes the input method of Japanese text for that window; does
 // nothing without a window. The requested state is kept in the property "imeOpen".

@@ -249,6 +249,7 @@ void frmPrnForm::SetAllyouso()
     if (!slotTaken(slot()))
         return;
     PrnFormData &f = form();
+    f.DesignTexts.startPass();
     for (int i = 0; i < PrnMojiCount; ++i) {
         PrnMoji &m = f.Moji[size_t(i)];
         clsMovePic &box = pic[size_t(i)];
@@ -263,7 +264,7 @@ void frmPrnForm::SetAllyouso()
                 ShowPrnBmpNotFound();
             }
         } else {
-            m.DispMoji = ChangePMoji(m.Moji, 0, 0).left(MojiChars);
+            m.DispMoji = f.DesignTexts.textOf(m.Moji).left(MojiChars);
         }
         box.SetChar(*this);
         box.Bordered = m.SelFlg == -1;

@@ -18,7 +18,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCompleter>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -82,15 +86,47 @@ constexpr std::pair<const char *, const char *> StyleMenuItems[] = {
     {"LeftM", "mnuFormMLeft"},   {"SenterM", "mnuFormMSenter"},   {"RightM", "mnuFormMRight"},
 };
 
-QComboBox *newToolBox(QWidget *window, const char *name)
+// The font box's list opens wide enough for its longest name. The width is measured when the
+// list opens: measuring every installed font's name costs as much as the rest of opening a
+// designer window, and the list is seldom opened.
+class FontListBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+        QComboBox::showPopup();
+    }
+};
+
+// A line edit that has a completer keeps its combo box from making one over the box's list
+// (which the boxes remove at once). One such completer serves every box in turn: each box
+// lets it go again when it removes its completer.
+QCompleter *placeholderCompleter()
 {
-    auto *box = new QComboBox(window);
+    static QPointer<QCompleter> completer;
+    if (!completer)
+        completer = new QCompleter(QCoreApplication::instance());
+    return completer;
+}
+
+QComboBox *newToolBox(QComboBox *box, const char *name)
+{
     box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
+    // Editable through a line edit of our own, as setEditable would make it: setEditable
+    // also builds the drop-down list at once, which the box builds anyway when it is first
+    // needed, and a completer over the box's list. Opening the designer makes three boxes,
+    // so that work counts.
+    auto *edit = new QLineEdit(box);
+    edit->setPalette(box->palette());
+    edit->setCompleter(placeholderCompleter());
+    box->setLineEdit(edit);
     // What is typed is the text, as typed: no completion fills in a list entry while the
     // user types ("1" of "150" is no "150"), and Enter adds nothing to the list.
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
+    if (!box->testAttribute(Qt::WA_Resized))
+        box->adjustSize();
     box->hide();
     return box;
 }
@@ -103,6 +139,19 @@ void fillList(QComboBox *box, const QStringList &entries)
     // The box starts without a chosen entry.
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+}
+
+// Whether SetIcomMoji enables the button at a place (from 1) of the toolbar for the selection.
+// The buttons join the toolbar in that state, so that opening a form changes none of them.
+bool enabledForSelection(const IcomState &state, int place, const char *key)
+{
+    if (qstrcmp(key, "Sensyu") == 0)
+        return state.sensyu;
+    if (place >= PrnToolStyleFirst && place <= PrnToolStyleLast)
+        return state.style;
+    if (place >= PrnToolMultiFirst && place <= PrnToolMultiLast)
+        return state.multi;
+    return true;
 }
 
 using AlignCommand = void (frmPrnForm::*)();
@@ -132,9 +181,9 @@ void frmPrnForm::createToolBoxes()
     tbPform->setIconSize(QSize(24, 24));
     tbPform->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     connect(tbPform, &QToolBar::actionTriggered, this, [this](QAction *button) { toolButtonClicked(button); });
-    cboFont = newToolBox(this, "cboFont");
-    cboSize = newToolBox(this, "cboSize");
-    cboZoom = newToolBox(this, "cboZoom");
+    cboFont = newToolBox(new FontListBox(this), "cboFont");
+    cboSize = newToolBox(new QComboBox(this), "cboSize");
+    cboZoom = newToolBox(new QComboBox(this), "cboZoom");
     connect(cboFont, &QComboBox::editTextChanged, this, [this] { cboFont_Change(); });
     connect(cboSize, &QComboBox::editTextChanged, this, [this] { cboSize_Change(); });
     connect(cboZoom, &QComboBox::editTextChanged, this, [this] { cboZoom_Change(); });
@@ -148,7 +197,10 @@ void frmPrnForm::SetToolBar()
     // The pictures are read once for every designer window (icons share their pixels).
     static const ImageList images = LoadImageList(QString::fromLatin1(PrnToolImageList));
     const double limit = toolBarWidthLimit();
+    const IcomState selection = SetIcomMojiState(CountSelection(form()));
+    int place = 0;
     for (const PrnToolEntry &entry : PrnToolBarEntries()) {
+        ++place;
         QString image = utf8(entry.image);
         QString caption = utf8(entry.caption);
         if (entry.style == PrnToolStyle::Placeholder) {
@@ -159,7 +211,8 @@ void frmPrnForm::SetToolBar()
                                                                                                   : TbrStyle::Default;
         bool full = false;
         if (!flow.step([&] {
-                full = AddToolButton(images, tbPform, utf8(entry.key), image, caption, utf8(entry.toolTip), style, limit);
+                full = AddToolButton(images, tbPform, utf8(entry.key), image, caption, utf8(entry.toolTip), style, limit,
+                                     enabledForSelection(selection, place, entry.key));
             }))
             return;
         if (full)
@@ -372,8 +425,6 @@ void frmPrnForm::SetFontList()
     ErrorFlow flow;
     flow.step([&] {
         fillList(cboFont, FontMap::printerFontNames());
-        // The list opens wide enough for its longest name.
-        cboFont->view()->setMinimumWidth(cboFont->view()->sizeHintForColumn(0) + 24);
     });
 }
 

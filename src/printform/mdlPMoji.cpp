@@ -309,3 +309,37 @@ QString GetDateMoji(int16_t value, int kind, const QString &arg)
     }
     return era + s;
 }
+
+PMojiDesignInputs CurrentPMojiDesignInputs()
+{
+    PMojiDesignInputs inputs;
+    const PMojiData design = gatherData(DesignMode, 0);
+    for (int n = 0; n < PMojiCodeCount; ++n)
+        if (!printOnly(n))
+            inputs.values[size_t(n)] = valueOf(n, design, QString());
+    inputs.buzai = FormParam == BuzaiFormParam;
+    return inputs;
+}
+
+void PMojiDesignTexts::startPass()
+{
+    PMojiDesignInputs now = CurrentPMojiDesignInputs();
+    if (m_inputs != now) {
+        m_thisPass.clear();
+        m_lastPass.clear();
+        m_inputs = std::move(now);
+        return;
+    }
+    m_lastPass = std::move(m_thisPass);
+    m_thisPass.clear();
+}
+
+QString PMojiDesignTexts::textOf(const QString &text)
+{
+    if (const auto found = m_thisPass.constFind(text); found != m_thisPass.cend())
+        return *found;
+    const auto kept = m_lastPass.constFind(text);
+    const QString expanded = kept != m_lastPass.cend() ? *kept : ChangePMoji(text, DesignMode, 0);
+    m_thisPass.insert(text, expanded);
+    return expanded;
+}

@@ -3,6 +3,7 @@
 // the string table from PMojiCodeFirst on, filled from the company settings and, when
 // printing, from the cover data and totals of the estimate being printed.
 #include "platform/Currency.h"
+#include "printform/PMojiDesignTexts.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <functional>
 
 inline constexpr int PMojiCodeFirst = 101;   // string-table number of entry 0
-inline constexpr int PMojiCodeCount = 64;
 
 // The placeholder text of entry n (0-63) as the string table writes it.
 QString PMojiCode(int n);

@@ -6,6 +6,8 @@
 // Positions and sizes of objects and lines are twips at 100 % (1 mm = 56.7 twips); sizes
 // inside a detail table are millimetres. Flags are -1 true / 0 false. Colours have red in the
 // low byte. Fixed-width texts are kept right-trimmed in memory.
+#include "printform/PMojiDesignTexts.h"
+
 #include <QString>
 
 #include <array>
@@ -117,6 +119,7 @@ struct PrnFormData {
     std::array<PrnMeisai, PrnMeisaiCount> Meisai;
     int16_t RedrawFlg = 0;
     float GridPitch = 0;
+    PMojiDesignTexts DesignTexts;       // what the texts' DispMoji are expanded from
 
     bool operator==(const PrnFormData &) const = default;
 };

@@ -132,6 +132,7 @@ int16_t PrnFormReader::read()
             return PrnFormResult::TooNew;
         m_layout = layoutOf(version);
         ClearPrnForm(m_form);
+        m_form.DesignTexts.startPass();
         readHeader();
         while (m_in.remaining() >= 2) {
             switch (m_in.readByte()) {
@@ -190,7 +191,7 @@ void PrnFormReader::readMoji()
     if (IsPrnBmp(m))
         m.DispMoji = MakeFullPath(FromWindowsPath(m.DispMoji), m_prnPath);
     else
-        m.DispMoji = ChangePMoji(m.Moji, 0, 0);
+        m.DispMoji = m_form.DesignTexts.textOf(m.Moji);
 }
 
 void PrnFormReader::readLine()

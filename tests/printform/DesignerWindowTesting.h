@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 class DesignerWindow : public PrintFormTest {
@@ -16,7 +17,8 @@ protected:
         window.reset();
         PrintFormTest::TearDown();
     }
-    frmPrnForm &open(const char *file)
+    // afterRead runs between the file's read and the window's load.
+    frmPrnForm &open(const char *file, const std::function<void()> &afterRead = {})
     {
         QFile seed(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(file));
         EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
@@ -25,6 +27,8 @@ protected:
         EXPECT_EQ(ReadPrnForm(seed.readAll(), form, PrnPath), 0);
         form.FreeFlg = 0;
         form.SaveFlg = -1;
+        if (afterRead)
+            afterRead();
         window = std::make_unique<frmPrnForm>(int16_t(1));
         window->resize(1200, 800);
         window->setWindowTitle(QString::fromUtf8(file));

@@ -1,5 +1,7 @@
 #include "PrintFormTesting.h"
 
+#include <functional>
+
 namespace {
 class Placeholders : public PrintFormTest {
 protected:
@@ -143,6 +145,67 @@ TEST_F(Placeholders, MaterialListEmptiesTextsOfTheEstimate)
                {"{会社名} {宛名}", ""}},
               -1, 2);
     expectAll({{"{YEAR}年", ""}, {"{会社名}", "山田建設"}}, 0);
+}
+
+// A form's kept expansions: each text as design mode expands it, expanded again as soon as
+// anything the expansion reads has changed, never shown stale.
+TEST_F(Placeholders, DesignTextsFollowTheInputs)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        std::function<void()> change;
+        const char *before;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"company name", "{会社名}様", [] { Jisya.JisyaName = QStringLiteral("佐藤工務店"); }, "山田建設様",
+         "佐藤工務店様"},
+        {"telephone", "{TEL2}", [] { Jisya.Tel[1] = QString(); }, "1234", "{TEL2}"},
+        {"account kind", "{口座区分1}", [] { Jisya.Touza[0] = false; }, "当座", "普通"},
+        {"item name", "{項目名3}", [] { Kankyo.KoumokuName[2] = QStringLiteral(" 工期 "); }, "受渡期限", "工期"},
+        {"material list", "{YEAR}年", [] { FormParam = QStringLiteral("部材"); }, "&{YEAR}年", ""},
+        {"nothing", "{会社名}", [] {}, "山田建設", "山田建設"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString text = QString::fromUtf8(c.text);
+        PMojiDesignTexts texts;
+        texts.startPass();
+        EXPECT_EQ(texts.textOf(text), QString::fromUtf8(c.before));
+        c.change();
+        texts.startPass();
+        EXPECT_EQ(texts.textOf(text), QString::fromUtf8(c.after));
+        EXPECT_EQ(texts.textOf(text), ChangePMoji(text, 0, 0));
+    }
+}
+
+TEST_F(Placeholders, DesignTextsKeepWhatTheLastPassAskedFor)
+{
+    PMojiDesignTexts texts;
+    texts.startPass();
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}")), "山田建設");
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}御中")), "山田建設御中");
+    for (int pass = 0; pass < 3; ++pass) {
+        texts.startPass();
+        EXPECT_EQ(texts.textOf(QStringLiteral("{TEL1}-{TEL2}")), "03-1234");
+        EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}御中")), "山田建設御中");
+    }
+    // Changed between passes: the company name was asked for in no recent pass, and is
+    // expanded afresh all the same.
+    Jisya.JisyaName = QStringLiteral("佐藤工務店");
+    texts.startPass();
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}")), "佐藤工務店");
+    EXPECT_EQ(texts.textOf(QStringLiteral("{会社名}御中")), "佐藤工務店御中");
+}
+
+TEST_F(Placeholders, DesignTextsAreNoPartOfAFormsValue)
+{
+    PrnFormData read = newForm(), made = newForm();
+    read.DesignTexts.startPass();
+    read.DesignTexts.textOf(QStringLiteral("{会社名}"));
+    EXPECT_EQ(read, made);
 }
 
 TEST_F(Placeholders, ReplaceOneOccurrence)

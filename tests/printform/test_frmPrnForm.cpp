@@ -5,10 +5,12 @@
 #include "printform/PrnFormCanvas.h"
 #include "printform/PrnFormMituHooks.h"
 #include "printform/frmPrnForm.h"
+#include "printform/mdlPrnFormRefresh.h"
 
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +57,43 @@ TEST_F(DesignerWindow, LoadDisablesTheEstimateWindowAndEnablesItAgain)
     open("B5見積表紙横税抜.qvp");
     PrnFormMituHooks::EnableMain = {};
     EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+}
+
+// The object of the form in slot 1 whose text holds the company name.
+size_t companyObject()
+{
+    const PrnFormData &form = PrnFormSlots(1);
+    const auto company = std::find_if(form.Moji.begin(), form.Moji.end(), [](const PrnMoji &m) {
+        return m.UseFlg != 0 && m.Moji.contains(QStringLiteral("{会社名}"));
+    });
+    EXPECT_NE(company, form.Moji.end()) << "the form shows the company name";
+    return size_t(company - form.Moji.begin());
+}
+
+// The designer keeps its objects' expanded texts between redraws; new company settings show
+// on the next redraw all the same, as they do after the settings dialog.
+TEST_F(DesignerWindow, NewCompanySettingsShowOnTheNextRedraw)
+{
+    frmPrnForm &w = open("B5見積表紙横税抜.qvp");
+    const PrnFormData &form = PrnFormSlots(1);
+    const size_t i = companyObject();
+    ASSERT_LT(i, form.Moji.size());
+    Jisya.JisyaName = QStringLiteral("佐藤工務店");
+    w.SetAllyouso();
+    EXPECT_TRUE(form.Moji[i].DispMoji.contains(QStringLiteral("佐藤工務店"))) << form.Moji[i].DispMoji.toStdString();
+    PrnFormHooks::ActivePrnFormSlot = [] { return 1; };
+    Jisya.JisyaName = QStringLiteral("鈴木建設");
+    ReSetPrnForm();
+    EXPECT_TRUE(form.Moji[i].DispMoji.contains(QStringLiteral("鈴木建設"))) << form.Moji[i].DispMoji.toStdString();
+    EXPECT_EQ(form.Moji[i].DispMoji, ChangePMoji(form.Moji[i].Moji, 0, 0).left(MojiChars));
+}
+
+// Reading the file expands the texts; settings changed before the designer opens show in it.
+TEST_F(DesignerWindow, CompanySettingsChangedAfterTheFileWasReadShowWhenItsDesignerOpens)
+{
+    open("B5見積表紙横税抜.qvp", [] { Jisya.JisyaName = QStringLiteral("佐藤工務店"); });
+    const PrnMoji &company = PrnFormSlots(1).Moji[companyObject()];
+    EXPECT_TRUE(company.DispMoji.contains(QStringLiteral("佐藤工務店"))) << company.DispMoji.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "printform/PrnFormMituHooks.h"
 #include "printform/frmPrnForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,8 +58,9 @@ protected:
     }
 
     // The cover form read into slot 1 and its designer loaded at 1200 × 800 pixels; a
-    // storedZoom other than 0 stands for the zoom the file held.
-    frmPrnForm &open(float storedZoom = 0)
+    // storedZoom other than 0 stands for the zoom the file held, stored for anything else
+    // the file held.
+    frmPrnForm &open(float storedZoom = 0, const std::function<void(PrnFormData &)> &stored = {})
     {
         QFile seed(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(CoverForm));
         EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
@@ -68,6 +71,8 @@ protected:
         f.SaveFlg = -1;
         if (storedZoom != 0)
             f.Zoom = storedZoom;
+        if (stored)
+            stored(f);
         window = std::make_unique<frmPrnForm>(int16_t(1));
         window->resize(1200, 800);
         window->setWindowTitle(QString::fromUtf8(CoverForm));
@@ -452,6 +457,19 @@ TEST_F(DesignerToolbar, FontBoxGivesTheSelectedObjectsItsFontAndMarksTheFormChan
     EXPECT_EQ(w.cboFont->currentText(), gothic);
 }
 
+TEST_F(DesignerToolbar, FontListOpensWideEnoughForItsLongestName)
+{
+    frmPrnForm &w = open();
+    // The box takes the keyboard once an object is selected.
+    select(texts(1));
+    w.cboFont->setFocus();
+    QTest::keyClick(w.cboFont, Qt::Key_F4);
+    const QAbstractItemView *list = w.cboFont->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0) + 24);
+    w.cboFont->hidePopup();
+}
+
 TEST_F(DesignerToolbar, DeleteTypedInAFontBoxEditsItsTextOnly)
 {
     frmPrnForm &w = open();
@@ -464,6 +482,30 @@ TEST_F(DesignerToolbar, DeleteTypedInAFontBoxEditsItsTextOnly)
     EXPECT_EQ(w.cboFont->currentText(), QStringLiteral("BC"));
     EXPECT_NE(form().Moji[size_t(objects[0])].UseFlg, 0);
     EXPECT_EQ(form().Moji[size_t(objects[0])].FontName, QStringLiteral("BC"));
+}
+
+// The file keeps which objects were selected; the form opens with the buttons that selection
+// enables.
+TEST_F(DesignerToolbar, OpensWithTheButtonsTheStoredSelectionEnables)
+{
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "two texts stored selected" : "nothing stored selected");
+        open(0, [selected](PrnFormData &f) {
+            int marked = 0;
+            for (PrnMoji &m : f.Moji) {
+                const bool text = m.UseFlg != 0 && PrnObjectClassOf(m.Moji).kind == PrnObjectKind::Text;
+                m.SelFlg = selected && text && marked < 2 ? -1 : 0;
+                marked += m.SelFlg == -1 ? 1 : 0;
+            }
+        });
+        for (const char *key : {"Bold", "Italic", "Under", "Kakomi", "FontColor", "BackColor", "LeftM", "SenterM", "RightM",
+                                "Width", "Height", "LeftH", "SenterH", "RightH", "UpH", "DownH"})
+            EXPECT_EQ(button(QString::fromLatin1(key))->isEnabled(), selected) << key;
+        EXPECT_FALSE(button(QStringLiteral("Sensyu"))->isEnabled()) << "no line is selected";
+        for (const char *key : {"Paper", "Grid", "Insert", "Line", "Box"})
+            EXPECT_TRUE(button(QString::fromLatin1(key))->isEnabled()) << key;
+        window.reset();
+    }
 }
 
 TEST_F(DesignerToolbar, SelectionEnablesTheMenuItemsButtonsAndBoxes)
