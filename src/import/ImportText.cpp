@@ -54,16 +54,10 @@ bool ImportLineReader::next(ImportLine &line)
     return false;
 }
 
-qsizetype ImportLineReader::linesLeftAtMost() const
-{
-    return m_bytes.sliced(m_at, m_textEnd - m_at).count('\n') + 1;
-}
-
 std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader)
 {
     ImportLineReader reader(bytes, withHeader);
     std::vector<ImportLine> lines;
-    lines.reserve(size_t(reader.linesLeftAtMost()));
     ImportLine line;
     while (reader.next(line))
         lines.push_back(line);

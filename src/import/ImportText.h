@@ -26,8 +26,6 @@ public:
     ImportLineReader(QByteArrayView bytes, bool withHeader);
     // The next record line into `line`; false when there is none.
     bool next(ImportLine &line);
-    // At least the number of record lines still to come.
-    qsizetype linesLeftAtMost() const;
 
 private:
     QByteArrayView m_bytes;

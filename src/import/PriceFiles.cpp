@@ -28,9 +28,8 @@ QString bukkaUnit(QStringView field)
     return LoadResString(200 + int(n));
 }
 
-// prefix + the field, reusing `last` (so sharing its text) when it already says that: the
-// folder keys repeat from line to line, and a hundred thousand copies of them cost more than
-// the rest of the parsing.
+// prefix + the field, reusing `last` when it already says that: the folder keys repeat from
+// line to line, and building each again is most of what a line costs to parse.
 QString folderKey(const QString &prefix, QStringView field, const QString &last)
 {
     const QStringView trimmed = RTrimmedView(field);
@@ -49,7 +48,6 @@ void parseKeizai(QByteArrayView bytes, const QString &prefix, int classAt, const
     const QString topKey = prefix + newBatch();
     const int shift = classAt ? 24 : 0;
     ImportKeys lastKeys;
-    QString lastUnit;
     ImportLine line;
     while (reader.next(line)) {
         ImportItemRecord r;
@@ -62,11 +60,6 @@ void parseKeizai(QByteArrayView bytes, const QString &prefix, int classAt, const
         r.kikaku = RTrim(FixedField(line.text, 37 + shift, 24));
         r.price = CCur(Val(FixedField(line.text, 61 + shift, 10)) / 10);
         r.unit = RTrim(FixedField(line.text, 73 + shift, 4));
-        // Most lines repeat the unit of the line before: share its text.
-        if (r.unit == lastUnit)
-            r.unit = lastUnit;
-        else
-            lastUnit = r.unit;
         r.memo = code;
         r.position = line.position;
         lastKeys = r.keys;

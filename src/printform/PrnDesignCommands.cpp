@@ -2,6 +2,7 @@
 
 #include "printform/PrnDesignState.h"
 #include "printform/PrnText.h"
+#include "printform/PrnToolBar.h"
 #include "printform/mdlPrnForm.h"
 
 #include <algorithm>
@@ -111,6 +112,17 @@ IcomState SetIcomMojiState(const SelectionCounts &c)
     state.multi = c.texts + c.lines + c.others >= 2;
     state.edit = c.texts >= 1 || c.others >= 1;
     return state;
+}
+
+bool IcomButtonEnabled(const IcomState &state, int place, QStringView key)
+{
+    if (key == u"Sensyu")
+        return state.sensyu;
+    if (place >= PrnToolStyleFirst && place <= PrnToolStyleLast)
+        return state.style;
+    if (place >= PrnToolMultiFirst && place <= PrnToolMultiLast)
+        return state.multi;
+    return true;
 }
 
 std::optional<PrnAlign> PrnAlignOfKey(const QString &key)

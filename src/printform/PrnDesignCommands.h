@@ -33,6 +33,10 @@ struct IcomState {
     bool edit = false;         // 内容編集: an object is selected
 };
 IcomState SetIcomMojiState(const SelectionCounts &counts);
+// Whether the toolbar button with that key at that place (from 1) is enabled in a state: the
+// 線種 button by the selected lines wherever it stands, the text styles (10-21) and the
+// alignments of two items or more (22-30) by the selection, every other button always.
+bool IcomButtonEnabled(const IcomState &state, int place, QStringView key);
 
 // ---- Alignment -----------------------------------------------------------------------------
 enum class PrnAlign { Width, Height, Left, Senter, Right, Up, Down };

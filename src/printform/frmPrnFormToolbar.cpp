@@ -141,19 +141,6 @@ void fillList(QComboBox *box, const QStringList &entries)
     box->setEditText(QString());
 }
 
-// Whether SetIcomMoji enables the button at a place (from 1) of the toolbar for the selection.
-// The buttons join the toolbar in that state, so that opening a form changes none of them.
-bool enabledForSelection(const IcomState &state, int place, const char *key)
-{
-    if (qstrcmp(key, "Sensyu") == 0)
-        return state.sensyu;
-    if (place >= PrnToolStyleFirst && place <= PrnToolStyleLast)
-        return state.style;
-    if (place >= PrnToolMultiFirst && place <= PrnToolMultiLast)
-        return state.multi;
-    return true;
-}
-
 using AlignCommand = void (frmPrnForm::*)();
 
 AlignCommand alignCommand(PrnAlign align)
@@ -197,6 +184,8 @@ void frmPrnForm::SetToolBar()
     // The pictures are read once for every designer window (icons share their pixels).
     static const ImageList images = LoadImageList(QString::fromLatin1(PrnToolImageList));
     const double limit = toolBarWidthLimit();
+    // The buttons join the toolbar as SetIcomMoji leaves them for the stored selection, so that
+    // opening a form changes none of them.
     const IcomState selection = SetIcomMojiState(CountSelection(form()));
     int place = 0;
     for (const PrnToolEntry &entry : PrnToolBarEntries()) {
@@ -212,7 +201,7 @@ void frmPrnForm::SetToolBar()
         bool full = false;
         if (!flow.step([&] {
                 full = AddToolButton(images, tbPform, utf8(entry.key), image, caption, utf8(entry.toolTip), style, limit,
-                                     enabledForSelection(selection, place, entry.key));
+                                     IcomButtonEnabled(selection, place, utf8(entry.key)));
             }))
             return;
         if (full)
@@ -343,12 +332,12 @@ void frmPrnForm::SetIcomMoji()
     const IcomState state = SetIcomMojiState(CountSelection(form()));
     // The places of a run of the toolbar, as far as the toolbar holds them; released: every
     // check and group button among them let go.
-    const auto enablePlaces = [this](int first, int last, bool enabled, bool released) {
+    const auto enablePlaces = [this, &state](int first, int last, bool released) {
         for (int place = first; place <= last; ++place) {
             QAction *button = ToolButtonAt(tbPform, place);
             if (!button)
                 continue;
-            button->setEnabled(enabled);
+            button->setEnabled(IcomButtonEnabled(state, place, button->objectName()));
             if (released && toolButtonValue(button->objectName()) != -1)
                 setToolButtonValue(button->objectName(), 0);
         }
@@ -372,8 +361,8 @@ void frmPrnForm::SetIcomMoji()
                cboSize->setEnabled(state.style);
                cboFont->setEnabled(state.style);
            },
-           [&] { enablePlaces(PrnToolStyleFirst, PrnToolStyleLast, state.style, state.styleButtonsUp); },
-           [&] { enablePlaces(PrnToolMultiFirst, PrnToolMultiLast, state.multi, !state.multi); });
+           [&] { enablePlaces(PrnToolStyleFirst, PrnToolStyleLast, state.styleButtonsUp); },
+           [&] { enablePlaces(PrnToolMultiFirst, PrnToolMultiLast, !state.multi); });
 }
 
 void frmPrnForm::SetToolState()

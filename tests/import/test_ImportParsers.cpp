@@ -80,8 +80,8 @@ TEST(ImportParsers, EachRecordIsHandedOnUntilTheSinkSaysStop)
 
 TEST(ImportParsers, KeizaiKeysAndUnitsAreEachLinesOwn)
 {
-    // Folders and units change back and forth: a key or unit taken over from the line before
-    // must never outlive the line that had it.
+    // Folders and units change back and forth: a folder key is taken over from the line before
+    // only while it says the same, so each line's keys and unit are its own.
     const QByteArray bytes = cp932Lines({Header, keizaiLine("000010001001", "m"), keizaiLine("000010002001", "m"),
                                          keizaiLine("000020002001", "ｔ"), keizaiLine("000010002002", "m"),
                                          keizaiLine("00001    003", "")});

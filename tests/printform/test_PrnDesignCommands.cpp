@@ -103,6 +103,31 @@ TEST_F(PrnDesignCommandsTest, EnablingFollowsWhatIsSelected)
     }
 }
 
+TEST(IcomButtonEnabled, EachPlaceFollowsItsPartOfTheState)
+{
+    IcomState lineOnly;
+    lineOnly.sensyu = true;
+    lineOnly.style = true;
+    IcomState twoTexts;
+    twoTexts.style = true;
+    twoTexts.multi = true;
+    const struct {
+        int place;
+        const char16_t *key;
+        bool nothing, line, two;
+    } cases[] = {
+        {1, u"Paper", true, true, true},     {6, u"Sensyu", false, true, false},
+        {9, u"Box", true, true, true},       {10, u"Bold", false, true, true},
+        {21, u"RightM", false, true, true},  {22, u"Width", false, false, true},
+        {30, u"DownH", false, false, true},  {31, u"After", true, true, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IcomButtonEnabled(IcomState{}, c.place, c.key), c.nothing) << c.place;
+        EXPECT_EQ(IcomButtonEnabled(lineOnly, c.place, c.key), c.line) << c.place;
+        EXPECT_EQ(IcomButtonEnabled(twoTexts, c.place, c.key), c.two) << c.place;
+    }
+}
+
 TEST_F(PrnDesignCommandsTest, CountsStopAtThreeAndIgnoreItemsNotInUse)
 {
     for (int i = 0; i < 5; ++i)
