@@ -9,7 +9,7 @@ build="${TAMARO_BUILD_DIR:-$here/build}"
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libsqlite3-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont poppler-utils
 )

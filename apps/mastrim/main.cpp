@@ -1,5 +1,6 @@
 #include "platform/CloseReason.h"
 #include "platform/FontMap.h"
+#include "platform/JapaneseUi.h"
 #include "platform/MsgBox.h"
 #include "repairtool/mdlTrim.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
     FontMap::installSubstitutions();
+    InstallJapaneseUi();
     // The session end and SIGTERM reach the progress window as closes with their reasons.
     CloseReasons::install();
     return RepairMain();

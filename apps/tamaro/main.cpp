@@ -9,6 +9,7 @@
 #include "masters/frmTankaExc.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
+#include "platform/JapaneseUi.h"
 #include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
 #include "printform/frmMojiHooks.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(TAMARO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tamaro"));
     QApplication::setWindowIcon(QIcon(LoadResPicture(108)));
+    InstallJapaneseUi();
     // The session end and SIGTERM close the windows as their close rules say.
     CloseReasons::install();
     // The start menu and the command line open the real windows above the core library.

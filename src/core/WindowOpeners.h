@@ -24,8 +24,7 @@ void UnloadFrmJisya();
 void UnloadFrmTani();
 
 // The window libraries sit above core: a window built there installs its opener and unloader
-// here at start-up. Until it is installed, the opener shows a stand-in; the estimate window has
-// none, and its opener does nothing until the estimate window is installed.
+// here at start-up. An opener that is not installed does nothing.
 namespace WindowOpenerHooks {
 inline std::function<void()> ShowFrmBuzai;
 inline std::function<void()> LoadFrmMitu;

@@ -54,6 +54,8 @@ Choice runFileDialog(const CommonDialogRequest &r)
 {
     const bool save = r.mode == CommonDialogRequest::Mode::Save;
     QFileDialog dialog(QApplication::activeWindow(), r.title, r.initDir);
+    // Qt's own chooser speaks the program's language; a desktop's native one speaks the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && (r.flags & CdlFlags::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!(r.flags & CdlFlags::OverwritePrompt))

@@ -1,6 +1,9 @@
 #include "ShellTestSupport.h"
 
 #include "core/MdlMain.h"
+#include "core/WindowOpeners.h"
+#include "core/mdlKankyo.h"
+#include "platform/UiSupport.h"
 
 #include <QCoreApplication>
 
@@ -14,4 +17,23 @@ void closeAllWindows()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ProgramEnding = wasEnding;
+}
+
+WindowOpenRecorder::WindowOpenRecorder()
+{
+    // As every window that opens, the recorded one gives the pointer back.
+    WindowOpenerHooks::ShowFrmBuzai = [this] {
+        materialOpens << Kankyo.BuzaiPath;
+        SetBusyPointer(false);
+    };
+    WindowOpenerHooks::ShowFrmTani = [this] {
+        ++unitOpens;
+        SetBusyPointer(false);
+    };
+}
+
+WindowOpenRecorder::~WindowOpenRecorder()
+{
+    WindowOpenerHooks::ShowFrmBuzai = {};
+    WindowOpenerHooks::ShowFrmTani = {};
 }

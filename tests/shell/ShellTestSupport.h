@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -42,6 +43,16 @@ public:
         return n;
     }
     std::vector<int> events;
+};
+
+// The material and unit windows sit above this library: while alive, their openers record each
+// opening (with the material master named at the time) instead of showing a window.
+class WindowOpenRecorder {
+public:
+    WindowOpenRecorder();
+    ~WindowOpenRecorder();
+    QStringList materialOpens;   // Kankyo.BuzaiPath at each opening of the material window
+    int unitOpens = 0;
 };
 
 // Closes and deletes every top-level window so that each test starts with none.

@@ -2,7 +2,6 @@
 #include "TestSupport.h"
 
 #include "core/MdlMain.h"
-#include "core/PlaceholderWindows.h"
 #include "core/frmJisya.h"
 #include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
@@ -222,22 +221,23 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
     const struct {
         QStringList arguments;
         bool menu;
-        std::optional<PlaceholderWindow::Kind> kind;
-        QString detailHas;
+        QStringList materialOpens;   // the master named at each opening of the material window
+        int unitOpens;
         std::optional<QString> estimateFile;
         bool settingsDialog = false;
     } cases[] = {
-        {{}, true, {}, {}, {}},
-        {{"foo"}, true, {}, {}, {}},
-        {{"/x/a.barx"}, false, PlaceholderWindow::Kind::MaterialWindow, "/x/a.barx", {}},
-        {{"\"/a.b/x.qvk\""}, false, {}, {}, "/a.b/x.qvk"},
-        {{"/x/form.qvp"}, false, {}, {}, "/x/form.qvp"},
-        {{"/x/Tani.tarx"}, false, PlaceholderWindow::Kind::UnitWindow, {}, {}},
-        {{"/x/KankyoM.karx"}, false, {}, {}, {}, true},
+        {{}, true, {}, 0, {}},
+        {{"foo"}, true, {}, 0, {}},
+        {{"/x/a.barx"}, false, {"/x/a.barx"}, 0, {}},
+        {{"\"/a.b/x.qvk\""}, false, {}, 0, "/a.b/x.qvk"},
+        {{"/x/form.qvp"}, false, {}, 0, "/x/form.qvp"},
+        {{"/x/Tani.tarx"}, false, {}, 1, {}},
+        {{"/x/KankyoM.karx"}, false, {}, 0, {}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         estimateOpens.clear();
+        WindowOpenRecorder opened;
         MsgBoxRecorder boxes;
         StartUpOptions options;
         options.instanceName = testInstanceName();
@@ -253,22 +253,13 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
         if (c.menu) {
             EXPECT_TRUE(frmMenu::Loaded()->isVisible());
         }
-        if (c.kind) {
-            PlaceholderWindow *window = PlaceholderWindow::Find(*c.kind);
-            ASSERT_NE(window, nullptr);
-            EXPECT_TRUE(window->isVisible());
-            if (!c.detailHas.isEmpty()) {
-                EXPECT_TRUE(window->detail().contains(c.detailHas)) << window->detail().toStdString();
-            }
-        }
+        EXPECT_EQ(opened.materialOpens, c.materialOpens);
+        EXPECT_EQ(opened.unitOpens, c.unitOpens);
         // The settings dialog opens as from the start menu.
         EXPECT_EQ(frmJisya::Loaded() != nullptr, c.settingsDialog);
         if (c.settingsDialog) {
             EXPECT_TRUE(frmJisya::Loaded()->isVisible());
             EXPECT_EQ(frmJisya::Loaded()->opener(), QStringLiteral("Menu"));
-        }
-        if (c.kind == PlaceholderWindow::Kind::MaterialWindow) {
-            EXPECT_EQ(Kankyo.BuzaiPath, "/x/a.barx");
         }
         // The estimate window is opened once with the file, and takes it.
         EXPECT_EQ(estimateOpens, c.estimateFile ? QStringList{*c.estimateFile} : QStringList{});

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/JapaneseUi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,8 @@ int main(int argc, char **argv)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     QApplication app(argc, argv);
+    // The windows under test show the standard buttons as the users see them.
+    InstallJapaneseUi();
     ::testing::UnitTest::GetInstance()->listeners().Append(new TakePendingQuit);
     int rc = RUN_ALL_TESTS();
     runRoot->remove();

@@ -128,7 +128,7 @@ QString MituTempFolder();
 namespace MituHooks {
 // Shows and prepares the window of a new or opened estimate.
 inline std::function<void(int16_t slot)> ShowDocument;
-// Builds the estimate of the slot from a CAD parts list (csv, prn); a reader's code. Empty
-// while the CAD import is not part of the program.
+// Builds the estimate of the slot from a CAD parts list (csv, prn); a reader's code. The CAD
+// import installs it at start-up.
 inline std::function<int16_t(const QString &path, int16_t slot)> LoadRookCsv;
 }

@@ -17,7 +17,7 @@ enum class MituCommand {
     CompGoukei, CompNebiki, CompSyokeihi, CompSyouhizei, CompKakari, CompSyukei, EditMarume, EditMore,
     ViewToolBar, ViewStatusBar, ViewBuzaiAuto, ViewBuzaiOn, ViewBuzaiOff, ViewBuzaiSyou, ViewBuzaiDai,
     SetKankyou, SetTani, SetTankaExc, CompCalc,
-    FormItem,   // any item of the format menu (the designer's; disabled until it is wired)
+    FormItem,   // any item of the format menu (the active designer's)
     WinCascade, WinTileHorizontal, WinTileVertical, WinArrangeIcons,
     HelpAbout,
     ToggleSysCol,   // Shift+Ctrl+Alt on the toolbar's Open: the internal columns at the next build

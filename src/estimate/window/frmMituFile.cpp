@@ -363,14 +363,8 @@ int16_t frmMitu::readEstimate(const QString &path, int16_t slot, OpenKind kind)
         case OpenKind::Mitu: result = LoadMituFile(path, slot); break;
         case OpenKind::Text: result = LoadMituText(path, slot); break;
         case OpenKind::Cad:
-            if (MituHooks::LoadRookCsv) {
-                result = MituHooks::LoadRookCsv(path, slot);
-            } else {
-                SetBusyPointer(false);
-                MsgBox(path + QStringLiteral("\rロックデザインＣＡＤデータを読み込む機能はまだありません。"),
-                       Vb::OKOnly | Vb::Exclamation);
-                result = OpenResult::Reported;
-            }
+            // The CAD import installs its reader at start-up; a program without it opens nothing.
+            result = MituHooks::LoadRookCsv ? MituHooks::LoadRookCsv(path, slot) : OpenResult::NotOurFile;
             break;
         default: break;
         }

@@ -558,12 +558,16 @@ TEST_F(EstimateOpenSave, EndingsAreComparedInLowerCase)
     EXPECT_TRUE(window->panelText(QStringLiteral("Memo")).isEmpty());
 }
 
-// Until CAD parts lists can be read, opening one says so and opens nothing; the folder of the
-// chosen list is still remembered and the material pane is shown afresh (an import would have
-// added parts to the master).
-TEST_F(EstimateOpenSave, CadPartsListIsRefusedButItsFolderIsRemembered)
+// A CAD parts list whose reading fails (the reader has told the user) opens nothing; the
+// folder of the chosen list is still remembered and the material pane is shown afresh (the
+// import may have added parts to the master before it failed).
+TEST_F(EstimateOpenSave, CadPartsListThatFailsIsNotOpenedButItsFolderIsRemembered)
 {
-    MituHooks::LoadRookCsv = nullptr;
+    QStringList readerCalls;
+    MituHooks::LoadRookCsv = [&](const QString &path, int16_t) -> int16_t {
+        readerCalls << path;
+        return OpenResult::Reported;
+    };
     frmMitu *window = openFromMenu();
     ASSERT_NE(window, nullptr);
     closeDocument(documents(window).first());
@@ -613,9 +617,8 @@ TEST_F(EstimateOpenSave, CadPartsListIsRefusedButItsFolderIsRemembered)
         window->menuItem(QString::fromLatin1(c.command))->trigger();
 
         ASSERT_EQ(requests.size(), 1);
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].prompt.startsWith(MituPath + QString::fromLatin1(c.chosen) + CR)) << boxes[0].prompt.toStdString();
-        EXPECT_TRUE(boxes[0].prompt.contains(QStringLiteral("ロックデザインＣＡＤデータ"))) << boxes[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(readerCalls.value(readerCalls.size() - 1), MituPath + QString::fromLatin1(c.chosen));
         EXPECT_TRUE(documents(window).isEmpty());
         EXPECT_EQ(GetMituCount(), 0);
         EXPECT_EQ(workingDatabases(), databases);
@@ -631,6 +634,7 @@ TEST_F(EstimateOpenSave, CadPartsListIsRefusedButItsFolderIsRemembered)
     EXPECT_EQ(requests[0].filter, CadOpenFilter);
     EXPECT_EQ(window->OpenMituFile(MituPath + QStringLiteral("cad1/parts.csv")), OpenResult::Reported);
     EXPECT_EQ(GetMituCount(), 0);
+    MituHooks::LoadRookCsv = nullptr;
 }
 
 // With a reader of CAD parts lists: a cancelled import (its own code) says nothing and leaves
