@@ -36,6 +36,8 @@ constexpr float PickerWidth = 4575;
 constexpr int FloatingEditor = 6;
 // Rows kept after the cursor's position by the spare blank rows.
 constexpr int32_t SpareRows = 99;
+// One step of the recalculation lag (its setting counts tenths of a second).
+constexpr int ZeroLagRetryMs = 100;
 
 bool slotTaken(int16_t slot)
 {
@@ -377,24 +379,33 @@ void frmDoc::SetKeisanTimer()
     timMitu->setInterval(0);
     if (Kankyo.KeisanTiming != LagTiming)
         return;
-    if (const int interval = KeisanTimerInterval(); interval > 0) {
-        timMitu->setInterval(interval);
-        timMitu->start();
-    }
+    // Interval 0 (a lag of 0) ticks once the events waiting have been handled.
+    timMitu->setInterval(KeisanTimerInterval());
+    timMitu->start();
 }
 
 void frmDoc::timMitu_Timer()
 {
-    // Never under the user's typing: the timer ticks again after the same lag.
-    if (tdbgrdMitu->editActive())
+    // Never under the user's typing: the timer ticks again after the same lag, and after one
+    // step of the lag where the lag is 0, which would otherwise tick without pause.
+    if (tdbgrdMitu->editActive()) {
+        if (timMitu->interval() == 0)
+            timMitu->setInterval(ZeroLagRetryMs);
         return;
-    const int16_t n = slot();
+    }
     const bool wasBusy = IsBusyPointer();
     SetBusyPointer(true);
-    ErrorFlow flow;
     // An estimate whose lag ends while another one is active is recalculated all the same, so
     // that no stale totals reach its file; the status bar shows the active one's only.
+    SettlePendingRecalculation();
+    SetBusyPointer(wasBusy);
+}
+
+void frmDoc::SettlePendingRecalculation()
+{
+    const int16_t n = slot();
     if (slotTaken(n) && MituSlots(n).KeisanFlg != 0) {
+        ErrorFlow flow;
         flow.step([&] {
             if (Kankyo.KeisanTiming != OnRequestTiming)
                 CompMitu(n, false);
@@ -404,5 +415,4 @@ void frmDoc::timMitu_Timer()
     }
     timMitu->stop();
     timMitu->setInterval(0);
-    SetBusyPointer(wasBusy);
 }
