@@ -7,6 +7,7 @@
 #include "core/mdlEnum.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "estimate/calc/KeisanRow.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/MituCellRules.h"
 #include "estimate/calc/MituColumns.h"
@@ -69,6 +70,13 @@ MituCellRow currentCellRow(const DbGrid &grid)
     row.kingaku = moneyOf(grid.columnValue(u"Kingaku"));
     row.yosan = moneyOf(grid.columnValue(u"Yosan"));
     return row;
+}
+
+// The whole current row as its fields hold it.
+MituCalcRow currentCalcRow(const DbGrid &grid)
+{
+    const QStringList &names = MituFieldNames();
+    return ReadCalcRow([&](int field) { return grid.columnValue(names.at(field)); });
 }
 
 int px(float twipsValue)
@@ -164,6 +172,15 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
     if (!flow.step([&] {
             verdict = MituStoreGuard(currentCellRow(*tdbgrdMitu), id, text, MituSlots(n).KeisanFlg != 0, Kankyo.CodeInput);
         })) {
+        cancel = true;
+        return;
+    }
+    // A value whose row would leave the money range is refused before anything is stored.
+    bool tooLarge = false;
+    if (verdict.store && verdict.number
+        && flow.step([&] { tooLarge = MituEditOverflows(currentCalcRow(*tdbgrdMitu), id, *verdict.number); })
+        && tooLarge) {
+        MsgBox(AmountTooLargeBox());
         cancel = true;
         return;
     }

@@ -225,6 +225,39 @@ TEST_F(DocCells, NoToTheSimulationQuestionKeepsTheHeadingsTotal)
     EXPECT_EQ(beeps, 0);
 }
 
+// A price of 999,999,999,999 on a quantity of 1; 99,999 would take 見積金額 past the money range.
+// The box comes once, the cell and the row keep their values and the status bar still sums what
+// the grid shows.
+TEST_F(DocCells, AQuantityThatTakesTheAmountPastTheMoneyRangeIsRefusedWithOneMessage)
+{
+    Kankyo.KeisanTiming = 0;
+    const Currency bigPrice = Currency::fromUnits(999'999'999'999);
+    setRow(1, QStringLiteral("Kubun = 4, Kazu = ?, Tanka = ?"), {Currency(1), bigPrice});
+    setRow(2, QStringLiteral("Kubun = 4, Kazu = ?, Tanka = ?"), {Currency(2), Currency(300)});
+    CompMitu(1, true);
+    grid->refresh();
+    ASSERT_EQ(money(1, "Kingaku"), bigPrice);
+    answerBox = [](const MsgBoxCall &) { return int(Vb::OK); };
+
+    typeCell(1, MituCol::Kazu, QStringLiteral("99999"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, QStringLiteral("金額が大きすぎます。"));
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(money(1, "Kazu"), Currency(1));
+    EXPECT_EQ(money(1, "Kingaku"), bigPrice);
+    // What the grid shows: the old quantity and both amounts, summed on the status bar.
+    QTableView *view = grid->splitView(grid->currentSplit());
+    const auto shown = [&](int row, int16_t column) {
+        return view->model()->index(row, ColNoToGridCol(column)).data().toString();
+    };
+    EXPECT_EQ(shown(0, MituCol::Kazu), QStringLiteral("1.00"));
+    EXPECT_EQ(shown(0, MituCol::Kingaku), QStringLiteral("999,999,999,999"));
+    EXPECT_EQ(shown(1, MituCol::Kingaku), QStringLiteral("600"));
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(bigPrice + Currency(600), Currency()).mitu);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], bigPrice + Currency(600));
+    grabForReview(window, QStringLiteral("frmMituAmountTooLarge"));
+}
+
 // ---- Numbers --------------------------------------------------------------------------------------
 
 TEST_F(DocCells, ATypedPriceIsReadAsTheNumberItShows)

@@ -195,6 +195,7 @@ TEST_F(EstimateClosing, AStartFileThatFailsLeavesTheDocumentCommandsOff)
         ASSERT_NE(window, nullptr);
         EXPECT_GE(messages, 1);
         ASSERT_TRUE(documents(window).isEmpty());
+        grabForReview(window, QStringLiteral("frmMituFailedStart-") + QString::fromLatin1(c.name));
         for (const char *name : {"mnuFileSave", "mnuFileSaveAs", "mnuFileAll", "mnuFileClose", "mnuFilePrintPreview",
                                  "mnuFilePrint", "mnuComp"})
             EXPECT_FALSE(window->menuItem(QString::fromLatin1(name))->isEnabled()) << name;
