@@ -268,9 +268,18 @@ bool MituEditOverflows(const MituCalcRow &before, int16_t column, Currency value
     switch (column) {
     case MituCol::Kingaku: TankaFromKingaku(row, trial); break;
     case MituCol::Yosan: GenkaFromYosan(row, trial); break;
-    case MituCol::Arari: KingakuFromArari(row, trial) && TankaFromKingaku(row, trial); break;
-    case MituCol::ArariRitu: KingakuFromArariRitu(row, trial) && TankaFromKingaku(row, trial); break;
-    case MituCol::Henkou: KingakuFromHenkou(row, trial) && TankaFromKingaku(row, trial); break;
+    case MituCol::Arari:
+        if (KingakuFromArari(row, trial))
+            TankaFromKingaku(row, trial);
+        break;
+    case MituCol::ArariRitu:
+        if (KingakuFromArariRitu(row, trial))
+            TankaFromKingaku(row, trial);
+        break;
+    case MituCol::Henkou:
+        if (KingakuFromHenkou(row, trial))
+            TankaFromKingaku(row, trial);
+        break;
     default: break;
     }
     if (trial.running())
