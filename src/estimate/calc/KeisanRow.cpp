@@ -58,14 +58,45 @@ bool formula(ErrorFlow &flow, const MituCalcRow &row, std::initializer_list<int>
     return formula(flow, std::forward<Formula>(f));
 }
 
-// A money field of the current row; an empty one reads as 0 and is marked in the row.
-Currency readMoney(const Recordset &rs, int field, MituCalcRow &row)
+// A money field of the row; an empty one reads as 0 and is marked in the row.
+Currency readMoney(const FieldValue &v, int field, MituCalcRow &row)
 {
-    const FieldValue v = rs.field(field);
     if (!v.isNull())
         return v.toCurrency();
     row.EmptyFields |= uint64_t(1) << field;
     return Currency();
+}
+
+// The row from `valueOf`(field number).
+template <class ValueOf>
+MituCalcRow readCalcRow(const ValueOf &valueOf)
+{
+    MituCalcRow row;
+    row.Cnt0 = RowLong(valueOf(MituFld::Cnt0));
+    row.Kubun = RowInt(valueOf(MituFld::Kubun));
+    row.KeisanKbn = RowInt(valueOf(MituFld::KeisanKbn));
+    row.CompRituNo = RowInt(valueOf(MituFld::CompRituNo));
+    row.CompKakariNo = RowInt(valueOf(MituFld::CompKakariNo));
+    row.CompAdd = RowInt(valueOf(MituFld::CompAdd));
+    row.Kijun = RowInt(valueOf(MituFld::Kijun));
+    row.Name = RowText(valueOf(MituFld::Name));
+    row.Kikaku = RowText(valueOf(MituFld::Kikaku));
+    row.Tani = RowText(valueOf(MituFld::Tani));
+    const auto money = [&](int field) { return readMoney(valueOf(field), field, row); };
+    row.Kazu = money(MituFld::Kazu);
+    row.Genka = money(MituFld::Genka);
+    row.Tanka = money(MituFld::Tanka);
+    row.Ritu = money(MituFld::Ritu);
+    row.Yosan = money(MituFld::Yosan);
+    row.Kingaku = money(MituFld::Kingaku);
+    row.Arari = money(MituFld::Arari);
+    row.ArariRitu = money(MituFld::ArariRitu);
+    row.Henkou = money(MituFld::Henkou);
+    for (int i = 0; i < 5; ++i)
+        row.RituKubun[std::size_t(i)] = RowInt(valueOf(MituFld::RituKubun0 + i)) != 0;
+    for (int j = 0; j < 10; ++j)
+        row.Kakari[std::size_t(j)] = money(MituFld::Kakari0 + j);
+    return row;
 }
 
 } // namespace
@@ -83,31 +114,12 @@ void NoteEmptyInputs(const MituCalcRow &row, std::initializer_list<int> inputs, 
 
 MituCalcRow ReadCalcRow(const Recordset &rs)
 {
-    MituCalcRow row;
-    row.Cnt0 = RowLong(rs, MituFld::Cnt0);
-    row.Kubun = RowInt(rs, MituFld::Kubun);
-    row.KeisanKbn = RowInt(rs, MituFld::KeisanKbn);
-    row.CompRituNo = RowInt(rs, MituFld::CompRituNo);
-    row.CompKakariNo = RowInt(rs, MituFld::CompKakariNo);
-    row.CompAdd = RowInt(rs, MituFld::CompAdd);
-    row.Kijun = RowInt(rs, MituFld::Kijun);
-    row.Name = RowText(rs, MituFld::Name);
-    row.Kikaku = RowText(rs, MituFld::Kikaku);
-    row.Tani = RowText(rs, MituFld::Tani);
-    row.Kazu = readMoney(rs, MituFld::Kazu, row);
-    row.Genka = readMoney(rs, MituFld::Genka, row);
-    row.Tanka = readMoney(rs, MituFld::Tanka, row);
-    row.Ritu = readMoney(rs, MituFld::Ritu, row);
-    row.Yosan = readMoney(rs, MituFld::Yosan, row);
-    row.Kingaku = readMoney(rs, MituFld::Kingaku, row);
-    row.Arari = readMoney(rs, MituFld::Arari, row);
-    row.ArariRitu = readMoney(rs, MituFld::ArariRitu, row);
-    row.Henkou = readMoney(rs, MituFld::Henkou, row);
-    for (int i = 0; i < 5; ++i)
-        row.RituKubun[std::size_t(i)] = RowInt(rs, MituFld::RituKubun0 + i) != 0;
-    for (int j = 0; j < 10; ++j)
-        row.Kakari[std::size_t(j)] = readMoney(rs, MituFld::Kakari0 + j, row);
-    return row;
+    return readCalcRow([&rs](int field) { return rs.field(field); });
+}
+
+MituCalcRow ReadCalcRow(const std::function<FieldValue(int field)> &valueOf)
+{
+    return readCalcRow(valueOf);
 }
 
 void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_list<int> fields)

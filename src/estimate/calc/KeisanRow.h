@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 class ErrorFlow;
@@ -57,6 +58,9 @@ struct MituCalcRow {
 
 // The current row of a recordset over table Mitu (Null reads as 0, "" or false).
 MituCalcRow ReadCalcRow(const Recordset &rs);
+// The same from a reader of the row's values by field (MituFld numbers), such as a grid's
+// current row.
+MituCalcRow ReadCalcRow(const std::function<FieldValue(int field)> &valueOf);
 // Opens the current row for editing, writes the listed fields (MituFld numbers) from the
 // values and stores the row.
 void WriteCalcFields(Recordset &rs, const MituCalcRow &values, std::initializer_list<int> fields);

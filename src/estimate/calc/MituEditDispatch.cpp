@@ -11,6 +11,7 @@
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
 #include "platform/Dao.h"
+#include "platform/MsgBox.h"
 #include "platform/VbRuntime.h"
 
 namespace {
@@ -29,6 +30,13 @@ constexpr int16_t Labour = 5;
 constexpr int16_t Other = 6;
 constexpr int16_t PageCarry = 10;
 } // namespace Kind
+
+// A blank row becomes a material row when typed into (a page-carry row takes no typing).
+bool takesRowFormulas(int16_t kubun, int16_t kind)
+{
+    return kind == Kind::Labour
+        || ((kind == Kind::Ordinary || kind == Kind::Other) && (kubun == DetailLevel || kubun == BlankLevel));
+}
 
 bool startsRowFormulas(int16_t column)
 {
@@ -155,6 +163,35 @@ MituEditEffect calculationRowEdited(int16_t slot, Recordset &rs, int16_t kind, i
     return MituEditEffect::CalcRowFixed;
 }
 
+// The field of the row (and its MituFld number) that a typed value of the logical column goes
+// into; none for a column that no formula reads.
+struct TypedField {
+    Currency *value = nullptr;
+    int field = 0;
+};
+TypedField typedField(MituCalcRow &row, int16_t column)
+{
+    switch (column) {
+    case MituCol::Kazu: return {&row.Kazu, MituFld::Kazu};
+    case MituCol::Genka: return {&row.Genka, MituFld::Genka};
+    case MituCol::Tanka: return {&row.Tanka, MituFld::Tanka};
+    case MituCol::Ritu: return {&row.Ritu, MituFld::Ritu};
+    case MituCol::Yosan: return {&row.Yosan, MituFld::Yosan};
+    case MituCol::Kingaku: return {&row.Kingaku, MituFld::Kingaku};
+    case MituCol::Arari: return {&row.Arari, MituFld::Arari};
+    case MituCol::ArariRitu: return {&row.ArariRitu, MituFld::ArariRitu};
+    case MituCol::Henkou: return {&row.Henkou, MituFld::Henkou};
+    default: return {};
+    }
+}
+
+// The reporter of a trial run of the formulas: an overflow ends it; any other fault passes in
+// silence, for the real run reports it.
+int16_t overflowEndsTrial(const VbError &error)
+{
+    return error.number() == VbErr::Overflow ? ErrAnswer::End : ErrAnswer::Next;
+}
+
 } // namespace
 
 QString OverheadRateText(const QString &typed)
@@ -200,7 +237,7 @@ MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, 
         return MituEditEffect::Nothing;
 
     MituEditEffect effect = MituEditEffect::Nothing;
-    if (kind == Kind::Labour || ((kind == Kind::Ordinary || kind == Kind::Other) && kubun == DetailLevel))
+    if (takesRowFormulas(kubun, kind))
         effect = materialRowEdited(slot, rs, column, flow);
     else if (kind == Kind::Ordinary || kind == Kind::Other)
         effect = headingEdited(slot, rs, column, oldKingaku, oldYosan, flow);
@@ -213,4 +250,44 @@ MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, 
         effect = MituEditEffect::CalcRowFixed;
     }
     return effect;
+}
+
+bool MituEditOverflows(const MituCalcRow &before, int16_t column, Currency value)
+{
+    if (!takesRowFormulas(before.Kubun, before.KeisanKbn))
+        return false;
+    MituCalcRow row = before;
+    const TypedField typed = typedField(row, column);
+    if (!typed.value)
+        return false;
+    *typed.value = value;
+    row.markFilled({typed.field});
+    row.Kijun = column == MituCol::Ritu ? 1 : 0;
+    ErrorFlow trial(overflowEndsTrial);
+    // The derivations of the typed column in the order the dispatch runs them.
+    switch (column) {
+    case MituCol::Kingaku: TankaFromKingaku(row, trial); break;
+    case MituCol::Yosan: GenkaFromYosan(row, trial); break;
+    case MituCol::Arari:
+        if (KingakuFromArari(row, trial))
+            TankaFromKingaku(row, trial);
+        break;
+    case MituCol::ArariRitu:
+        if (KingakuFromArariRitu(row, trial))
+            TankaFromKingaku(row, trial);
+        break;
+    case MituCol::Henkou:
+        if (KingakuFromHenkou(row, trial))
+            TankaFromKingaku(row, trial);
+        break;
+    default: break;
+    }
+    if (trial.running())
+        CompRowValues(row, trial);
+    return !trial.running();
+}
+
+MsgBoxCall AmountTooLargeBox()
+{
+    return {QStringLiteral("金額が大きすぎます。"), Vb::OKOnly | Vb::Exclamation, AppTitle};
 }

@@ -14,6 +14,9 @@
 #include <QString>
 #include <cstdint>
 
+struct MituCalcRow;
+struct MsgBoxCall;
+
 // What the dispatch did, so that the window knows what to redo on its grid.
 enum class MituEditEffect {
     Nothing,        // a text column, a 小・合計 row, or a column that starts nothing
@@ -36,3 +39,14 @@ bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column);
 // oldKingaku and oldYosan are the row's totals before the edit (the simulation's old totals).
 MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan);
 MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan);
+
+// Whether storing `value` in logical column `column` (MituCol) of the row, as its fields hold it
+// before the edit, would carry an amount or price of the row out of the money range through the
+// formulas the dispatch then runs (the derivation of the column, then the row formulas). The
+// formulas would leave such a result 0 without a word and the row would drop out of every total,
+// so the window refuses the edit before anything is stored (AmountTooLargeBox). Rows whose typed
+// values start no row formulas (headings, calculation rows other than 歩掛り, page-carry rows)
+// are never refused here.
+bool MituEditOverflows(const MituCalcRow &row, int16_t column, Currency value);
+// The message of that refusal.
+MsgBoxCall AmountTooLargeBox();

@@ -61,8 +61,9 @@ void CompKingakuFromHenkou(int16_t slot);
 
 // Recalculates the estimate over its detail sheet: heading totals, calculation rows and
 // SumGoukei(0)-(2); with allRows the row formulas are first applied to every detail row.
-void CompMitu(bool allRows);
-void CompMitu(int16_t slot, bool allRows);
+// True when the pass ran to its end (the totals are up to date).
+bool CompMitu(bool allRows);
+bool CompMitu(int16_t slot, bool allRows);
 // Writes the totals of the heading at detail-sheet position `position`.
 void SetKamokuGoukei(int32_t position, Currency total, Currency budget);
 void SetKamokuGoukei(int16_t slot, int32_t position, Currency total, Currency budget);

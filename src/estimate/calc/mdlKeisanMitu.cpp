@@ -358,27 +358,27 @@ bool validSlot(int16_t slot)
 
 } // namespace
 
-void CompMitu(bool allRows)
+bool CompMitu(bool allRows)
 {
-    if (const int16_t slot = ActiveKeisanSlot())
-        CompMitu(slot, allRows);
+    const int16_t slot = ActiveKeisanSlot();
+    return slot && CompMitu(slot, allRows);
 }
 
-void CompMitu(int16_t slot, bool allRows)
+bool CompMitu(int16_t slot, bool allRows)
 {
     if (!validSlot(slot))
-        return;
+        return false;
     MituSlot &m = MituSlots(slot);
     Recordset rows;
     ErrorFlow flow;
     if (!flow.step([&] { rows = openDetailSheet(m); }) || !rows.isOpen())
-        return;
+        return false;
     CompMituPass pass(rows, rows.Clone(), allRows);
     bool finished = false;
     // One transaction for the whole pass: what it wrote before a "leave" answer stays written.
     flow.step([&] { InTransaction(m.MituDb, [&] { finished = pass.run(); }); });
     if (!finished)
-        return;
+        return false;
     if (Kankyo.KeisanLag != 0 && Kankyo.KeisanTiming != 0) {
         if (KeisanHooks::SetKeisanTimer)
             KeisanHooks::SetKeisanTimer(slot);
@@ -390,6 +390,7 @@ void CompMitu(int16_t slot, bool allRows)
     m.SumGoukei[2] = pass.tax();
     if (slot == ActiveKeisanSlot())   // the status bar shows the active estimate only
         SetMituGoukeiPanel(slot);
+    return true;
 }
 
 void SetKamokuGoukei(int32_t position, Currency total, Currency budget)

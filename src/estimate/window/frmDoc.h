@@ -81,8 +81,11 @@ public:
 
     // ---- Cell editing and the delayed recalculation (frmDocCells.cpp) ---------------------------
     // Restarts timMitu with the idle lag when the estimate is recalculated once typing pauses
-    // (KeisanTiming 1), else stops it.
+    // (KeisanTiming 1), else stops it. A lag of 0 ticks as soon as the program is idle.
     void SetKeisanTimer();
+    // Runs a pending delayed recalculation now (unless the estimate is recalculated only on
+    // request), clears it and stops timMitu; nothing when none is pending.
+    void SettlePendingRecalculation();
     // How the grid's cursor was last moved (MituMoveCause: 0 otherwise, 1 a click, 2 a key) and
     // the code of the last key pressed in the grid.
     int16_t MoveFlg = 0;

@@ -7,6 +7,7 @@
 #include "core/mdlEnum.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "estimate/calc/KeisanRow.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/MituCellRules.h"
 #include "estimate/calc/MituColumns.h"
@@ -36,6 +37,8 @@ constexpr float PickerWidth = 4575;
 constexpr int FloatingEditor = 6;
 // Rows kept after the cursor's position by the spare blank rows.
 constexpr int32_t SpareRows = 99;
+// One step of the recalculation lag (its setting counts tenths of a second).
+constexpr int ZeroLagRetryMs = 100;
 
 bool slotTaken(int16_t slot)
 {
@@ -67,6 +70,13 @@ MituCellRow currentCellRow(const DbGrid &grid)
     row.kingaku = moneyOf(grid.columnValue(u"Kingaku"));
     row.yosan = moneyOf(grid.columnValue(u"Yosan"));
     return row;
+}
+
+// The whole current row as its fields hold it.
+MituCalcRow currentCalcRow(const DbGrid &grid)
+{
+    const QStringList &names = MituFieldNames();
+    return ReadCalcRow([&](int field) { return grid.columnValue(names.at(field)); });
 }
 
 int px(float twipsValue)
@@ -162,6 +172,15 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
     if (!flow.step([&] {
             verdict = MituStoreGuard(currentCellRow(*tdbgrdMitu), id, text, MituSlots(n).KeisanFlg != 0, Kankyo.CodeInput);
         })) {
+        cancel = true;
+        return;
+    }
+    // A value whose row would leave the money range is refused before anything is stored.
+    bool tooLarge = false;
+    if (verdict.store && verdict.number
+        && flow.step([&] { tooLarge = MituEditOverflows(currentCalcRow(*tdbgrdMitu), id, *verdict.number); })
+        && tooLarge) {
+        MsgBox(AmountTooLargeBox());
         cancel = true;
         return;
     }
@@ -377,24 +396,33 @@ void frmDoc::SetKeisanTimer()
     timMitu->setInterval(0);
     if (Kankyo.KeisanTiming != LagTiming)
         return;
-    if (const int interval = KeisanTimerInterval(); interval > 0) {
-        timMitu->setInterval(interval);
-        timMitu->start();
-    }
+    // Interval 0 (a lag of 0) ticks once the events waiting have been handled.
+    timMitu->setInterval(KeisanTimerInterval());
+    timMitu->start();
 }
 
 void frmDoc::timMitu_Timer()
 {
-    // Never under the user's typing: the timer ticks again after the same lag.
-    if (tdbgrdMitu->editActive())
+    // Never under the user's typing: the timer ticks again after the same lag, and after one
+    // step of the lag where the lag is 0, which would otherwise tick without pause.
+    if (tdbgrdMitu->editActive()) {
+        if (timMitu->interval() == 0)
+            timMitu->setInterval(ZeroLagRetryMs);
         return;
-    const int16_t n = slot();
+    }
     const bool wasBusy = IsBusyPointer();
     SetBusyPointer(true);
-    ErrorFlow flow;
     // An estimate whose lag ends while another one is active is recalculated all the same, so
     // that no stale totals reach its file; the status bar shows the active one's only.
+    SettlePendingRecalculation();
+    SetBusyPointer(wasBusy);
+}
+
+void frmDoc::SettlePendingRecalculation()
+{
+    const int16_t n = slot();
     if (slotTaken(n) && MituSlots(n).KeisanFlg != 0) {
+        ErrorFlow flow;
         flow.step([&] {
             if (Kankyo.KeisanTiming != OnRequestTiming)
                 CompMitu(n, false);
@@ -404,5 +432,4 @@ void frmDoc::timMitu_Timer()
     }
     timMitu->stop();
     timMitu->setInterval(0);
-    SetBusyPointer(wasBusy);
 }

@@ -322,7 +322,9 @@ void frmMitu::startDocument()
         if (printForm)
             picBuzai->hide();
         if (OpenMituFile(CommandFile) != 0) {
-            // The file's message has been shown; the window stays open and empty.
+            // The file's message has been shown; the window stays open and empty, with the
+            // commands of a window without documents.
+            SetCommandloc();
             CommandFile.clear();
             setEnabled(true);
             SetBusyPointer(false);

@@ -4,6 +4,7 @@
 
 #include "core/shared/ErrorMsg.h"
 #include "estimate/calc/mdlKeisan.h"
+#include "estimate/documents/MituSlot.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"
 
@@ -15,9 +16,15 @@ void frmMitu::mnuEditMore_Click()
     frmDoc *doc = activeDoc();
     SetBusyPointer(true);
     ErrorFlow flow;
-    flow.step([&] { CompMitu(true); }) && flow.step([&] {
-        if (doc)
-            doc->tdbgrdMitu->refresh();
+    bool recalculated = false;
+    flow.step([&] { recalculated = CompMitu(true); }) && flow.step([&] {
+        if (!doc)
+            return;
+        doc->tdbgrdMitu->refresh();
+        // The totals are up to date: a delayed recalculation still pending has nothing left to
+        // do, and the commands that wait for it are free again.
+        if (recalculated)
+            MituSlots(doc->slot()).KeisanFlg = 0;
     });
     SetBusyPointer(false);
 }

@@ -116,6 +116,15 @@ void showCover(frmDoc *doc)
     doc->sstMitu->setCurrentIndex(0);
 }
 
+// An estimate is written with the totals that its pending delayed recalculation would give it.
+void settleRecalculation(int16_t slot, int16_t kind)
+{
+    if (kind != DocKind::Mitu)
+        return;
+    if (frmDoc *doc = docWindow(slot))
+        doc->SettlePendingRecalculation();
+}
+
 // Shows the save dialog; false when the user cancelled it.
 bool chooseSavePath(CommonDialog &dialog, QString &path)
 {
@@ -143,6 +152,7 @@ int16_t frmMitu::SaveMitu(int16_t slot, int16_t kind, int16_t backup)
     if (!IsBackupPath(documentState(slot, kind).FilePath))
         setPanelText(PanelOne, SavingPanelText(caption));
     SetBusyPointer(true);
+    settleRecalculation(slot, kind);
     int16_t result = -1;
     ErrorFlow flow;
     if (backup != 0)
@@ -215,6 +225,7 @@ int16_t frmMitu::chooseAndSaveAs(int16_t slot, int16_t kind)
         MsgBox(WriterRefusalBox(writer, SaveAsBoxTitle));
         return -1;
     }
+    settleRecalculation(slot, kind);
     if (!WriteMituDocument(writer, path, slot))
         return -1;
     renameDocument(slot, kind, fileName);

@@ -241,3 +241,64 @@ TEST(MituEditDispatch, EachRowKindTakesItsColumns)
             EXPECT_EQ(RowTakesColumn(c.kubun, c.keisanKbn, column), expected) << c.label << " column " << column;
         }
 }
+
+// Whether a typed value takes a result of the row past the money range (±922,337,203,685,477.5807)
+// through the derivation of its column and the row formulas.
+TEST_F(CalcTest, AnEditIsTooLargeWhenARowFormulaWouldLeaveTheMoneyRange)
+{
+    const auto units = [](int64_t n) { return Currency::fromUnits(n); };
+    const auto row = [&](int16_t kubun, int16_t kind, int64_t kazu, int64_t tanka, int64_t genka = 0) {
+        MituCalcRow r;
+        r.Kubun = kubun;
+        r.KeisanKbn = kind;
+        r.Kazu = units(kazu);
+        r.Tanka = units(tanka);
+        r.Genka = units(genka);
+        return r;
+    };
+    const int64_t half = 461'168'601'842'738;   // twice this is the largest even amount inside
+    const struct {
+        const char *label;
+        MituCalcRow row;
+        int16_t column;
+        Currency typed;
+        bool tooLarge;
+    } cases[] = {
+        {"amount just inside", row(4, 0, 1, half), MituCol::Kazu, units(2), false},
+        {"amount just outside", row(4, 0, 1, half + 1), MituCol::Kazu, units(2), true},
+        {"negative amount just inside", row(4, 0, 1, -half), MituCol::Kazu, units(2), false},
+        {"negative amount just outside", row(4, 0, 1, -half - 1), MituCol::Kazu, units(2), true},
+        {"a negative quantity just outside", row(4, 0, 1, half + 1), MituCol::Kazu, units(-2), true},
+        {"typed price", row(4, 0, 2, 0), MituCol::Tanka, units(half + 1), true},
+        {"price 999,999,999,999 × 922", row(4, 0, 1, 999'999'999'999), MituCol::Kazu, units(922), false},
+        {"price 999,999,999,999 × 99,999", row(4, 0, 1, 999'999'999'999), MituCol::Kazu, units(99'999), true},
+        {"blank row becoming a material row", row(9, 0, 0, 999'999'999'999), MituCol::Kazu, units(99'999), true},
+        {"歩掛り row", row(4, 5, 99'999, 0), MituCol::Tanka, units(999'999'999'999), true},
+        {"budget out of range", row(4, 0, 99'999, 0), MituCol::Genka, units(999'999'999'999), true},
+        {"profit out of range", row(4, 0, 1, 500'000'000'000'000), MituCol::Genka, units(-500'000'000'000'000), true},
+        {"profit inside", row(4, 0, 1, 400'000'000'000'000), MituCol::Genka, units(-400'000'000'000'000), false},
+        {"typed amount on a quantity of 0", row(4, 0, 0, 0), MituCol::Kingaku, units(500'000'000'000'000), false},
+        {"heading", row(1, 0, 1, half + 1), MituCol::Kazu, units(2), false},
+        {"値引き row", row(4, 2, 1, half + 1), MituCol::Kazu, units(2), false},
+        {"text column", row(4, 0, 99'999, 999'999'999'999), MituCol::Name, Currency(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MituEditOverflows(c.row, c.column, c.typed), c.tooLarge) << c.label;
+
+    // A quantity of 0.01 turns a typed amount into a price a hundred times larger.
+    MituCalcRow cent = row(4, 0, 0, 0);
+    cent.Kazu = Currency::fromRaw(100);
+    EXPECT_FALSE(MituEditOverflows(cent, MituCol::Kingaku, units(9'000'000'000'000)));
+    EXPECT_TRUE(MituEditOverflows(cent, MituCol::Kingaku, units(10'000'000'000'000)));
+    // The trial shows nothing and beeps for nothing.
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST(AmountTooLarge, TheRefusalSaysSoInOneExclamationBox)
+{
+    const MsgBoxCall box = AmountTooLargeBox();
+    EXPECT_EQ(box.prompt, QStringLiteral("金額が大きすぎます。"));
+    EXPECT_EQ(box.buttons, Vb::OKOnly | Vb::Exclamation);
+    EXPECT_EQ(box.title, AppTitle);
+}

@@ -7,10 +7,12 @@
 #include "estimate/calc/MituCellRules.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"
 #include "masters/CtrTani.h"
 #include "platform/VbColor.h"
 
+#include <QDialog>
 #include <QFile>
 
 namespace {
@@ -223,6 +225,39 @@ TEST_F(DocCells, NoToTheSimulationQuestionKeepsTheHeadingsTotal)
     EXPECT_EQ(beeps, 0);
 }
 
+// A price of 999,999,999,999 on a quantity of 1; 99,999 would take 見積金額 past the money range.
+// The box comes once, the cell and the row keep their values and the status bar still sums what
+// the grid shows.
+TEST_F(DocCells, AQuantityThatTakesTheAmountPastTheMoneyRangeIsRefusedWithOneMessage)
+{
+    Kankyo.KeisanTiming = 0;
+    const Currency bigPrice = Currency::fromUnits(999'999'999'999);
+    setRow(1, QStringLiteral("Kubun = 4, Kazu = ?, Tanka = ?"), {Currency(1), bigPrice});
+    setRow(2, QStringLiteral("Kubun = 4, Kazu = ?, Tanka = ?"), {Currency(2), Currency(300)});
+    CompMitu(1, true);
+    grid->refresh();
+    ASSERT_EQ(money(1, "Kingaku"), bigPrice);
+    answerBox = [](const MsgBoxCall &) { return int(Vb::OK); };
+
+    typeCell(1, MituCol::Kazu, QStringLiteral("99999"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, QStringLiteral("金額が大きすぎます。"));
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(money(1, "Kazu"), Currency(1));
+    EXPECT_EQ(money(1, "Kingaku"), bigPrice);
+    // What the grid shows: the old quantity and both amounts, summed on the status bar.
+    QTableView *view = grid->splitView(grid->currentSplit());
+    const auto shown = [&](int row, int16_t column) {
+        return view->model()->index(row, ColNoToGridCol(column)).data().toString();
+    };
+    EXPECT_EQ(shown(0, MituCol::Kazu), QStringLiteral("1.00"));
+    EXPECT_EQ(shown(0, MituCol::Kingaku), QStringLiteral("999,999,999,999"));
+    EXPECT_EQ(shown(1, MituCol::Kingaku), QStringLiteral("600"));
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(bigPrice + Currency(600), Currency()).mitu);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], bigPrice + Currency(600));
+    grabForReview(window, QStringLiteral("frmMituAmountTooLarge"));
+}
+
 // ---- Numbers --------------------------------------------------------------------------------------
 
 TEST_F(DocCells, ATypedPriceIsReadAsTheNumberItShows)
@@ -349,6 +384,14 @@ protected:
         for (int32_t position : {1, 2, 3})
             setRow(position, QStringLiteral("Kubun = 4, Tanka = ?"), {Currency(100)});
     }
+    // 金額丸め opens its dialog without a beep: the calculation commands do not wait.
+    void expectRoundingOpens()
+    {
+        const int before = beeps;
+        withModalDialog<QDialog>(window, "金額丸め", [&] { window->menuItem(QStringLiteral("mnuEditMarume"))->trigger(); },
+                                 [](QDialog &dialog) { dialog.reject(); });
+        EXPECT_EQ(beeps, before);
+    }
     bool waitForRecalculation(int16_t slot = 1)
     {
         return QTest::qWaitFor([slot] { return MituSlots(slot).KeisanFlg == 0; }, 10000);
@@ -419,6 +462,79 @@ TEST_F(DocCellsTiming, AnEstimateWhoseLagEndsBehindAnotherOneIsRecalculatedAllTh
     EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(700));
     // The status bar keeps showing the active estimate.
     EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(), Currency()).mitu);
+}
+
+// With the idle lag at 0 the totals follow as soon as the typed value's events are handled, and
+// the calculation commands are free again.
+TEST_F(DocCellsTiming, ALagOfZeroRecalculatesAsSoonAsTheProgramIsIdle)
+{
+    Kankyo.KeisanLag = 0;
+    typeCell(1, MituCol::Kazu, QStringLiteral("2"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MituSlots(1).KeisanFlg, 0);
+    EXPECT_EQ(recalculations, 1);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(200));
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(200), Currency()).mitu);
+    EXPECT_FALSE(doc->timMitu->isActive());
+    expectRoundingOpens();
+}
+
+// Under an open cell editor a lag of 0 waits, as every lag does, and recalculates once it closed.
+TEST_F(DocCellsTiming, ALagOfZeroWaitsForTheOpenCellEditor)
+{
+    Kankyo.KeisanLag = 0;
+    typeCell(1, MituCol::Kazu, QStringLiteral("3"));
+    QWidget *view = goTo(2, MituCol::Name);
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("A"), Qt::NoModifier);
+    ASSERT_TRUE(grid->editActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recalculations, 0);
+    EXPECT_EQ(MituSlots(1).KeisanFlg, -1);
+
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MituSlots(1).KeisanFlg, 0);
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(300));
+}
+
+// 再計算 brings the totals up to date, so nothing is pending after it, at any lag.
+TEST_F(DocCellsTiming, F5LeavesNoRecalculationPending)
+{
+    for (const int16_t lag : {int16_t(0), int16_t(600)}) {
+        SCOPED_TRACE(lag);
+        // The closed dialog of the round before may leave no window active.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        Kankyo.KeisanLag = lag;
+        typeCell(1, MituCol::Kazu, QStringLiteral("4"));
+        ASSERT_EQ(MituSlots(1).KeisanFlg, -1);
+        QTest::keyClick(grid->splitView(grid->currentSplit()), Qt::Key_F5);
+        EXPECT_EQ(MituSlots(1).KeisanFlg, 0);
+        EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(400));
+        expectRoundingOpens();
+        setRow(1, QStringLiteral("Kazu = 0, Kingaku = 0"));
+        CompMitu(1, false);
+    }
+}
+
+// A save while the lag runs writes the totals the recalculation gives, not the stale ones.
+TEST_F(DocCellsTiming, ASaveWhileARecalculationIsPendingWritesTheFreshTotals)
+{
+    Kankyo.KeisanLag = 600;
+    const QString path = MituPath + QStringLiteral("pending.qvk");
+    MituSlots(1).FilePath = path;
+    typeCell(1, MituCol::Kazu, QStringLiteral("7"));
+    ASSERT_EQ(MituSlots(1).KeisanFlg, -1);
+    ASSERT_EQ(MituSlots(1).SumGoukei[0], Currency());
+
+    window->menuItem(QStringLiteral("mnuFileSave"))->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    MituFileData saved;
+    ASSERT_EQ(ParseMituFile(file.readAll(), saved), MituFileResult::Read);
+    EXPECT_EQ(saved.head.SumGoukei[0], Currency(700));
+    EXPECT_EQ(MituSlots(1).KeisanFlg, 0);
+    EXPECT_EQ(MituSlots(1).SaveFlg, -1);
 }
 
 // ---- Navigation over page-carry rows (layout 0/17) ------------------------------------------------------

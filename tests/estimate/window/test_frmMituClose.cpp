@@ -167,6 +167,53 @@ TEST_F(EstimateClosing, TheFileNamedOnTheCommandLineOpensInTheWindow)
     }
 }
 
+// A start file that cannot be opened leaves the window without documents, and with the commands
+// of a window without documents: nothing to save, calculate, preview or print.
+TEST_F(EstimateClosing, AStartFileThatFailsLeavesTheDocumentCommandsOff)
+{
+    const struct {
+        const char *name;
+        const char *bytes;   // none: the file is missing
+    } cases[] = {
+        {"missing.qvk", nullptr},
+        {"broken.qvk", "not a file of this program"},
+        {"broken.qvp", "not a file of this program"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = MituPath + QString::fromLatin1(c.name);
+        if (c.bytes)
+            writeFile(path, c.bytes);
+        int messages = 0;
+        setMsgBoxHook([&](const MsgBoxCall &) {
+            ++messages;
+            return int(Vb::OK);
+        });
+        CommandFile = path;
+        LoadFrmMitu();
+        frmMitu *window = frmMitu::Loaded();
+        ASSERT_NE(window, nullptr);
+        EXPECT_GE(messages, 1);
+        ASSERT_TRUE(documents(window).isEmpty());
+        grabForReview(window, QStringLiteral("frmMituFailedStart-") + QString::fromLatin1(c.name));
+        for (const char *name : {"mnuFileSave", "mnuFileSaveAs", "mnuFileAll", "mnuFileClose", "mnuFilePrintPreview",
+                                 "mnuFilePrint", "mnuComp"})
+            EXPECT_FALSE(window->menuItem(QString::fromLatin1(name))->isEnabled()) << name;
+        for (const char *key : {"Save", "Goukei", "Nebiki", "Syouhizei", "Syokeihi", "Kakari", "Comp", "Preview", "Print"}) {
+            QAction *button = window->toolButton(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_FALSE(button->isEnabled()) << key;
+        }
+        // 新規 still works, and brings the commands back.
+        window->menuItem(QStringLiteral("mnuFileNewMitu"))->trigger();
+        EXPECT_EQ(documents(window).size(), 1);
+        EXPECT_TRUE(window->toolButton(QStringLiteral("Save"))->isEnabled());
+        EXPECT_TRUE(window->toolButton(QStringLiteral("Goukei"))->isEnabled());
+        routeBoxesAndDialogs();
+        closeEverything();
+    }
+}
+
 // `tamaro <folder>/B5明細横.qvp`: the detail form opens in its designer as from 印刷形式を開く.
 TEST_F(EstimateClosing, APrintFormOnTheCommandLineOpensInTheDesigner)
 {
