@@ -335,9 +335,10 @@ void frmPrnForm::Form_Activate()
     PrnFormData &f = form();
     TidyUp(
         [&] {
+            // Only a selected current object speaks; otherwise the panel keeps its text.
             const PrnMoji &m = f.Moji[size_t(st.NowMoji)];
-            const QString text = PrnObjectClassOf(m.Moji).kind == PrnObjectKind::Picture ? m.DispMoji : m.Moji;
-            call(PrnFormMituHooks::SetStatusPanel, 1, RTrimBlanks(text));
+            if (st.NowKind == 1 && m.SelFlg == -1)
+                call(PrnFormMituHooks::SetStatusPanel, 1, RTrimBlanks(m.Moji));
         },
         [&] {
             for (int panel = 5; panel <= 7; ++panel)
