@@ -231,7 +231,7 @@ void frmPrnForm::SetFormSize()
     const CanvasLayout layout = SetFormSizeLayout(form(), float(width() * tpp), float(height() * tpp));
     const auto px = [tpp](double twips) { return int(std::lround(twips / tpp)); };
     picBack->resize(px(layout.scrollWidth), px(layout.scrollHeight));
-    picForm->setGeometry(px(layout.left + CanvasMargin), px(layout.top + CanvasMargin), px(layout.width), px(layout.height));
+    picForm->setGeometry(px(layout.left), px(layout.top), px(layout.width), px(layout.height));
     SetGrid();
     SetAllyouso();
     scrForm->horizontalScrollBar()->setValue(0);

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <optional>
 
@@ -513,6 +515,30 @@ TEST_F(PrintFormsInTheEstimateWindow, ActivationShowsOnlyASelectedCurrentTextInP
     }
     EXPECT_EQ(form->st.NowKind, 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).prompt.toStdString();
+}
+
+TEST_F(PrintFormsInTheEstimateWindow, OpenedFormSitsCentredInTheShownWindow)
+{
+    // The estimate window at a fixed size with its estimate maximised, as users keep it.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 900);
+    QApplication::processEvents();
+    ASSERT_TRUE(qobject_cast<QMdiSubWindow *>(doc->parentWidget())->isMaximized());
+    for (const char *file : {"A4実行表紙横.qvp", "見本.qvp"}) {
+        SCOPED_TRACE(file);
+        openThroughDialog(PrnPath + QString::fromUtf8(file));
+        frmPrnForm *form = window->activePrnForm();
+        ASSERT_NE(form, nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(form->parentWidget())->isMaximized());
+        // The sheet lies in the middle of the viewport's width, unscrolled.
+        const int viewport = form->scrForm->width();
+        EXPECT_EQ(viewport, window->mdiArea->viewport()->width());
+        EXPECT_EQ(form->scrForm->horizontalScrollBar()->value(), 0);
+        EXPECT_NEAR(form->picForm->x(), (viewport - form->picForm->width()) / 2.0, 1.0)
+            << viewport << " " << form->picForm->width();
+    }
+    grabForReview(window, QStringLiteral("frmPrnForm-centred"));
 }
 
 } // namespace
