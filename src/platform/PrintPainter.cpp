@@ -2,6 +2,7 @@
 
 #include "FontMap.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -71,13 +72,66 @@ void paintItem(QPainter &painter, const PrintBoxItem &box)
     painter.drawRect(rect);
 }
 
-// The painter's font is already the item's font (PagePainter).
-void paintText(QPainter &painter, const PrintTextItem &text)
+// Page fonts are sized in twips (a 10.5-point font is 210 pixels) and the painter's scale
+// brings them down to the device. Qt's FreeType engine gives a face without a bold style its
+// synthetic bold only for fonts under 64 pixels, and on the glyphs it caches it emboldens by the
+// font's own size after the painter's scale: a twip-sized font is drawn regular, and lifting
+// that limit would smear it. So a device that rasterises the glyphs gets the font at the size
+// it shows (at most 63 pixels), and the painter scales the rest: glyphs that small are cached
+// and emboldened for the size they have, larger ones are filled as outlines, whose emboldening
+// grows with the scale. The text keeps its place and extents, which scale evenly without
+// hinting. A vector device (PDF, printer) takes the page font as it is and makes its own bold.
+constexpr int LargestEmboldenedPixels = 63;
+
+// How a page font is drawn on the painter's device: the font and the page units per pixel of
+// that font.
+struct DrawFont {
+    QFont font;
+    double unitsPerPixel = 1;
+};
+
+// Device pixels per page unit down the text, or 0 when the page font is drawn as it is.
+double glyphScaleOf(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return 0;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxRotate)
+        return 0;
+    const double scale = std::hypot(t.m21(), t.m22());
+    return std::isfinite(scale) && scale > 0 ? scale : 0;
+}
+
+DrawFont drawFontFor(const PrintFont &font, double glyphScale)
+{
+    DrawFont draw{FontMap::pageFont(font), 1};
+    const int pagePixels = draw.font.pixelSize();
+    if (glyphScale <= 0 || pagePixels <= 0)
+        return draw;
+    const double shown = pagePixels * glyphScale;
+    const int pixels = int(std::clamp(std::lround(shown), 1L, long(LargestEmboldenedPixels)));
+    draw.font.setPixelSize(pixels);
+    draw.unitsPerPixel = double(pagePixels) / pixels;
+    return draw;
+}
+
+// The painter's font is already the item's font drawn at `unitsPerPixel` (PagePainter).
+void paintText(QPainter &painter, const PrintTextItem &text, double unitsPerPixel)
 {
     painter.setPen(PrintPainter::toQColor(text.color));
     // The measured extents place the line box; the text is never clipped to it.
     const QRectF box(text.x, text.y, std::max(1.0, text.width), std::max(1.0, text.height));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+    if (unitsPerPixel == 1) {
+        painter.drawText(box, flags, text.text);
+        return;
+    }
+    const QTransform page = painter.transform();
+    painter.translate(box.topLeft());
+    painter.scale(unitsPerPixel, unitsPerPixel);
+    painter.drawText(QRectF(QPointF(0, 0), box.size() / unitsPerPixel), flags, text.text);
+    painter.setTransform(page);
 }
 
 void paintItem(QPainter &painter, const PrintPictureItem &picture)
@@ -91,16 +145,18 @@ void paintItem(QPainter &painter, const PrintPictureItem &picture)
 // the font is resolved and set only when it changes.
 class PagePainter {
 public:
-    explicit PagePainter(QPainter &painter) : m_painter(painter) {}
+    explicit PagePainter(QPainter &painter) : m_painter(painter), m_glyphScale(glyphScaleOf(painter)) {}
 
     void operator()(const PrintTextItem &text)
     {
         if (!m_fontSet || !(text.font == m_font)) {
-            m_painter.setFont(FontMap::pageFont(text.font));
+            const DrawFont draw = drawFontFor(text.font, m_glyphScale);
+            m_painter.setFont(draw.font);
+            m_unitsPerPixel = draw.unitsPerPixel;
             m_font = text.font;
             m_fontSet = true;
         }
-        paintText(m_painter, text);
+        paintText(m_painter, text, m_unitsPerPixel);
     }
     template <typename Item>
     void operator()(const Item &item)
@@ -110,7 +166,9 @@ public:
 
 private:
     QPainter &m_painter;
+    const double m_glyphScale;
     PrintFont m_font;
+    double m_unitsPerPixel = 1;
     bool m_fontSet = false;
 };
 

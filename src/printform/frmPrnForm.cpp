@@ -231,7 +231,7 @@ void frmPrnForm::SetFormSize()
     const CanvasLayout layout = SetFormSizeLayout(form(), float(width() * tpp), float(height() * tpp));
     const auto px = [tpp](double twips) { return int(std::lround(twips / tpp)); };
     picBack->resize(px(layout.scrollWidth), px(layout.scrollHeight));
-    picForm->setGeometry(px(layout.left + CanvasMargin), px(layout.top + CanvasMargin), px(layout.width), px(layout.height));
+    picForm->setGeometry(px(layout.left), px(layout.top), px(layout.width), px(layout.height));
     SetGrid();
     SetAllyouso();
     scrForm->horizontalScrollBar()->setValue(0);
@@ -335,9 +335,10 @@ void frmPrnForm::Form_Activate()
     PrnFormData &f = form();
     TidyUp(
         [&] {
+            // Only a selected current object speaks; otherwise the panel keeps its text.
             const PrnMoji &m = f.Moji[size_t(st.NowMoji)];
-            const QString text = PrnObjectClassOf(m.Moji).kind == PrnObjectKind::Picture ? m.DispMoji : m.Moji;
-            call(PrnFormMituHooks::SetStatusPanel, 1, RTrimBlanks(text));
+            if (st.NowKind == 1 && m.SelFlg == -1)
+                call(PrnFormMituHooks::SetStatusPanel, 1, RTrimBlanks(m.Moji));
         },
         [&] {
             for (int panel = 5; panel <= 7; ++panel)

@@ -260,6 +260,32 @@ TEST(PrintDocPdf, JapaneseTextIsFoundInThePdfFile)
     EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
 }
 
+TEST(PrintDocPdf, BoldTextIsFoundOnceInThePdfFile)
+{
+    // The PDF's bold of a font without a bold face strokes the text twice; a reader still
+    // finds it once.
+    const QString path = testTempDir(QStringLiteral("printdoc-pdf-bold")) + "bold.pdf";
+    PrintDoc doc;
+    doc.ShowProgress = false;
+    doc.StartDoc();
+    for (const QString &font : {QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ ゴシック")}) {
+        doc.FontName = font;
+        doc.FontSize = 12;
+        doc.FontBold = true;
+        doc.CurrentX = 1440;
+        doc.CurrentY += 720;
+        doc.TextOut(QStringLiteral("御見積金額"));
+    }
+    doc.EndDoc();
+    ASSERT_TRUE(doc.printToPdf(path));
+
+    const QString text = popplerOutput("pdftotext", {path, "-"});
+    if (text.isEmpty() && QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(text.count(QStringLiteral("御見積金額")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("御")), 2) << text.toStdString();
+}
+
 TEST(PrintDocPdf, FileIsReplacedOnlyWhenTheWholeDocumentWasWritten)
 {
     const QString dir = testTempDir(QStringLiteral("printdoc-safe"));

@@ -63,3 +63,51 @@ TEST(PrintDocView, DoubleClickIsReported)
     QApplication::sendEvent(view.viewport(), &press);
     EXPECT_EQ(clicks, 1);
 }
+
+namespace {
+
+// How much ink a page image carries: the darkness of every pixel summed.
+long long inkOf(const QImage &image)
+{
+    long long ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - qGray(image.pixel(x, y));
+    return ink;
+}
+
+// The preview page of one line of text in the print fonts, regular or bold, at a zoom.
+QImage previewOfText(const QString &fontName, double points, bool bold, double zoom)
+{
+    PrintDoc doc(std::make_shared<FontMetricsMeasurer>());
+    doc.Preview = true;
+    doc.StartDoc();
+    doc.FontName = fontName;
+    doc.FontSize = points;
+    doc.FontBold = bold;
+    doc.CurrentX = 1440;
+    doc.CurrentY = 1440;
+    doc.TextOut(QStringLiteral("御見積書 合計金額 ABC 123"));
+    doc.EndDoc();
+    doc.setZoom(zoom);
+    PrintDocView view(&doc);
+    view.resize(600, 400);
+    return view.pageImage();
+}
+
+} // namespace
+
+// The installed Japanese fonts have no bold face: the preview shows the font engine's
+// emboldening, small and large, at every zoom.
+TEST(PrintDocView, BoldTextLooksBoldAtEveryZoom)
+{
+    for (const QString &font : {QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ ゴシック")})
+        for (double points : {10.5, 72.0})
+            for (double zoom : {25.0, 75.0, 100.0, 200.0}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 pt at %3 %").arg(font).arg(points).arg(zoom).toStdString());
+                const long long regular = inkOf(previewOfText(font, points, false, zoom));
+                const long long bold = inkOf(previewOfText(font, points, true, zoom));
+                ASSERT_GT(regular, 0);
+                EXPECT_GE(double(bold), 1.1 * double(regular)) << double(bold) / double(regular);
+            }
+}

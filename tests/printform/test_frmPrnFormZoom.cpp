@@ -8,13 +8,17 @@
 #include "printform/PrnBoxGeometry.h"
 #include "printform/PrnCanvas.h"
 #include "printform/PrnFormItems.h"
+#include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
 #include <QImage>
 #include <QFileInfo>
 #include <QRawFont>
+#include <QTest>
+#include <QToolBar>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -170,6 +174,56 @@ TEST_F(DesignerWindow, ShowsTheSelectedObjectsHandlesAndTheGridAtZoom75)
         EXPECT_GT(orange, canvas.height() / 3);
         window.reset();
         PrnFormSlots.reset(1);
+    }
+}
+
+// The darkness of every pixel of the canvas inside a box, summed.
+long long inkIn(const QImage &canvas, const QRect &area)
+{
+    long long ink = 0;
+    const QRect inside = area.intersected(canvas.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += 255 - qGray(canvas.pixel(x, y));
+    return ink;
+}
+
+TEST_F(DesignerWindow, BoldTextLooksBoldOnTheCanvasAtEveryZoom)
+{
+    // The installed Mincho has no bold face: the canvas shows the font engine's emboldening.
+    frmPrnForm &w = open("B5見積表紙横税抜.qvp");
+    const int i = objectShowing(w, QStringLiteral("御　見　積　書"));
+    ASSERT_GE(i, 0);
+    PrnMoji &title = w.form().Moji[size_t(i)];
+    ASSERT_EQ(title.Bold, 0);
+    title.SelFlg = -1;
+    w.st.NowMoji = int16_t(i);
+    w.st.NowKind = 1;
+    // The buttons follow the selection as after a click on the title.
+    w.SetIcomMoji();
+    const int zooms[] = {50, 75, 100, 150, 200};
+    // The title's box on the canvas at each zoom, handles and all.
+    const auto grabTitle = [&](int zoom) {
+        w.form().Zoom = float(zoom);
+        w.SetFormSize();
+        const double tpp = w.twipsPerPixel();
+        const PrnBox &b = w.pic[size_t(i)].box;
+        const QRect area = QRectF(b.Left / tpp, b.Top / tpp, b.Width / tpp, b.Height / tpp).toAlignedRect();
+        return inkIn(w.picForm->grab().toImage(), area);
+    };
+    std::map<int, long long> regular;
+    for (int zoom : zooms)
+        regular[zoom] = grabTitle(zoom);
+
+    QTest::mouseClick(w.tbPform->widgetForAction(ToolButtonNamed(w.tbPform, QStringLiteral("Bold"))), Qt::LeftButton);
+    ASSERT_EQ(title.Bold, -1);
+    for (int zoom : zooms) {
+        SCOPED_TRACE(zoom);
+        const long long bold = grabTitle(zoom);
+        ASSERT_GT(regular[zoom], 0);
+        EXPECT_GE(double(bold), 1.1 * double(regular[zoom])) << double(bold) / double(regular[zoom]);
+        if (zoom == 75 || zoom == 100)
+            grabForReview(&w, QStringLiteral("frmPrnForm-bold-%1").arg(zoom));
     }
 }
 

@@ -57,6 +57,10 @@ public:
     void SetCommandPForm(int16_t OnFlg);
     void SetCommandMituAndPForm(int16_t OnFlg);
     void SetCommandALL(int16_t OnFlg);
+    // One command by name, on or off: a whole menu (top or sub-menu) as a widget, so that
+    // enabling what holds it (the window, the parent menu) leaves it as it was set; an item as
+    // itself.
+    void enableCommand(const QString &name, bool on);
     // The focus to the active estimate's grid, when an estimate showing a sheet is active.
     void SetFocusMitu();
     // Shows the window of a new or opened estimate and prepares it (the documents' hook).

@@ -38,14 +38,19 @@ void frmMitu::setCommandPair(const char *button, std::initializer_list<const cha
             b->setEnabled(on);
         }
     }
-    for (const char *name : items) {
-        const QString objectName = QString::fromLatin1(name);
-        // A whole menu is turned off as a widget, so that enabling the window again leaves it off.
-        if (QMenu *menu = menuBar()->findChild<QMenu *>(objectName))
-            menu->setEnabled(on);
-        else if (QAction *item = menuItem(objectName))
-            item->setEnabled(on);
-    }
+    for (const char *name : items)
+        enableCommand(QString::fromLatin1(name), on);
+}
+
+void frmMitu::enableCommand(const QString &name, bool on)
+{
+    // Qt passes a widget's enabling on to the child menus not switched off themselves, and a
+    // menu's own item follows its widget: a menu switched through its item would come back
+    // on with the window or the menu above it.
+    if (QMenu *menu = menuBar()->findChild<QMenu *>(name))
+        menu->setEnabled(on);
+    else if (QAction *item = menuItem(name))
+        item->setEnabled(on);
 }
 
 void frmMitu::SetCommandloc()

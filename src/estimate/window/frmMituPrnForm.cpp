@@ -39,17 +39,17 @@ void frmMitu::ShowPrnForm(int16_t slot, const QString &caption)
     }
     auto *form = static_cast<frmPrnForm *>(child->widget());
     form->setWindowTitle(caption);
-    // The designer opens filling the estimate window's client area, its canvas laid out for
-    // that size.
+    // The designer opens filling the estimate window's client area.
     if (loading) {
         child->resize(mdiArea->viewport()->size());
         form->Form_Load();
-    } else {
-        form->SetFormSize();
     }
     child->show();
     mdiArea->setActiveSubWindow(child);
     activateChild(child);
+    // The canvas is laid out for the size the window shows at: the size it has only once it
+    // is shown and active, maximised as the other children are.
+    form->SetFormSize();
 }
 
 frmPrnForm *frmMitu::activePrnForm() const

@@ -70,10 +70,7 @@ void InstallMituPrnFormHooks()
         if (QAction *item = m.menuItem(name))
             item->setChecked(checked);
     });
-    EnableFormItem = withMain([](frmMitu &m, const QString &name, bool enabled) {
-        if (QAction *item = m.menuItem(name))
-            item->setEnabled(enabled);
-    });
+    EnableFormItem = withMain([](frmMitu &m, const QString &name, bool enabled) { m.enableCommand(name, enabled); });
     PopupFormMenu = withMain([](frmMitu &m, const QPoint &global) { m.mnuForm->popup(global); });
     SaveMitu = [](int16_t slot) -> int16_t {
         frmMitu *main = frmMitu::Loaded();

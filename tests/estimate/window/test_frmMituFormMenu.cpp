@@ -310,4 +310,50 @@ TEST_F(FormMenu, SettingsOkRedrawsTheActiveDesignerNowAndTheOtherWhenActivated)
     grabForReview(qobject_cast<QMdiSubWindow *>(cover->parentWidget()), QStringLiteral("frmPrnForm-settings-refresh"));
 }
 
+TEST_F(FormMenu, ActivationLeavesTheSubMenusAsTheSelectionSetsThem)
+{
+    frmPrnForm *cover = open(CoverForm);
+    ASSERT_NE(cover, nullptr);
+    // A click on the empty corner of the sheet selects nothing.
+    QTest::mouseClick(cover->picForm, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    for (const PrnMoji &m : cover->form().Moji)
+        ASSERT_EQ(m.SelFlg, 0);
+    const char *const subMenus[] = {"mnuFormFont", "mnuFormM", "mnuFormSize", "mnuFormH"};
+    const char *const alignments[] = {"mnuFormMLeft",     "mnuFormMSenter", "mnuFormMRight",  "mnuFormSizeWidth",
+                                      "mnuFormSizeHeight", "mnuFormHLeft",   "mnuFormHSenter", "mnuFormHRight",
+                                      "mnuFormHUp",        "mnuFormHDown"};
+    const auto expectSubMenusOff = [&] {
+        for (const char *name : subMenus) {
+            EXPECT_FALSE(item(name)->isEnabled()) << name;
+            EXPECT_FALSE(window->mnuForm->findChild<QMenu *>(QString::fromLatin1(name))->isEnabled()) << name;
+        }
+    };
+    expectSubMenusOff();
+
+    // To the estimate and back: the menu is switched off and on again as a whole.
+    window->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(doc->parentWidget()));
+    QApplication::processEvents();
+    ASSERT_EQ(window->activePrnForm(), nullptr);
+    EXPECT_FALSE(window->mnuForm->isEnabled());
+    activate(cover);
+    EXPECT_TRUE(window->mnuForm->isEnabled());
+    expectSubMenusOff();
+
+    cover->form().SaveFlg = -1;
+    const PrnFormData before = cover->form();
+    for (const char *name : alignments) {
+        SCOPED_TRACE(name);
+        choose(name);
+        EXPECT_EQ(cover->form().SaveFlg, -1);
+        EXPECT_TRUE(cover->form() == before);
+    }
+
+    // A text selected again: the sub-menus its selection allows come back.
+    selectOnly(cover, {plainText(cover)});
+    EXPECT_TRUE(item("mnuFormFont")->isEnabled());
+    EXPECT_TRUE(item("mnuFormM")->isEnabled());
+    EXPECT_FALSE(item("mnuFormSize")->isEnabled());
+    EXPECT_FALSE(item("mnuFormH")->isEnabled());
+}
+
 } // namespace

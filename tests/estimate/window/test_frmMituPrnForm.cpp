@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <optional>
 
@@ -465,6 +467,78 @@ TEST_F(PrintFormsInTheEstimateWindow, ShiftOnNewPicksTheOtherKindOfDocument)
         EXPECT_EQ(window->TbShift, 0);
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).prompt.toStdString();
+}
+
+TEST_F(PrintFormsInTheEstimateWindow, ActivationShowsOnlyASelectedCurrentTextInPanel1)
+{
+    openThroughDialog(samplePath);
+    ASSERT_EQ(forms().size(), 1);
+    frmPrnForm *form = forms().first();
+    auto *designer = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    auto *estimate = qobject_cast<QMdiSubWindow *>(doc->parentWidget());
+    const auto at = [form](const PrnBox &b) {
+        const double tpp = form->twipsPerPixel();
+        return QPoint(int((b.Left + b.Width / 2) / tpp), int((b.Top + b.Height / 2) / tpp));
+    };
+    const auto click = [form](QPoint where, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(form->picForm, Qt::LeftButton, keys, where);
+    };
+    const QString before = QStringLiteral("前の表示");
+    const struct {
+        const char *name;
+        std::function<void()> select;
+        QString panel;
+    } cases[] = {
+        {"nothing selected", [&] { click(QPoint(3, 3)); }, before},
+        // The text stays selected, but the line is current.
+        {"a line current",
+         [&] {
+             click(at(form->pic[0].box));
+             click(at(form->pline[0].box), Qt::ShiftModifier);
+         },
+         before},
+        {"a text selected", [&] { click(at(form->pic[1].box)); }, QStringLiteral("見本2")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->mdiArea->setActiveSubWindow(designer);
+        QApplication::processEvents();
+        c.select();
+        window->mdiArea->setActiveSubWindow(estimate);
+        QApplication::processEvents();
+        ASSERT_EQ(window->activePrnForm(), nullptr);
+        window->setPanelText(QStringLiteral("Memo"), before);
+        window->mdiArea->setActiveSubWindow(designer);
+        QApplication::processEvents();
+        ASSERT_EQ(window->activePrnForm(), form);
+        EXPECT_EQ(window->panelText(QStringLiteral("Memo")), c.panel);
+    }
+    EXPECT_EQ(form->st.NowKind, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).prompt.toStdString();
+}
+
+TEST_F(PrintFormsInTheEstimateWindow, OpenedFormSitsCentredInTheShownWindow)
+{
+    // The estimate window at a fixed size with its estimate maximised, as users keep it.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 900);
+    QApplication::processEvents();
+    ASSERT_TRUE(qobject_cast<QMdiSubWindow *>(doc->parentWidget())->isMaximized());
+    for (const char *file : {"A4実行表紙横.qvp", "見本.qvp"}) {
+        SCOPED_TRACE(file);
+        openThroughDialog(PrnPath + QString::fromUtf8(file));
+        frmPrnForm *form = window->activePrnForm();
+        ASSERT_NE(form, nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(form->parentWidget())->isMaximized());
+        // The sheet lies in the middle of the viewport's width, unscrolled.
+        const int viewport = form->scrForm->width();
+        EXPECT_EQ(viewport, window->mdiArea->viewport()->width());
+        EXPECT_EQ(form->scrForm->horizontalScrollBar()->value(), 0);
+        EXPECT_NEAR(form->picForm->x(), (viewport - form->picForm->width()) / 2.0, 1.0)
+            << viewport << " " << form->picForm->width();
+    }
+    grabForReview(window, QStringLiteral("frmPrnForm-centred"));
 }
 
 } // namespace
