@@ -249,6 +249,16 @@ QRect PrintViewPlace(const QRect &caller, bool maximised)
     return QRect(0, 0, std::max(0, caller.width() - margin), std::max(0, caller.height() - margin));
 }
 
+QString PdfFileName(const QString &docName)
+{
+    QString name = docName.mid(docName.lastIndexOf(QLatin1Char('/')) + 1);
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        name = QStringLiteral("印刷");
+    return name + QStringLiteral(".pdf");
+}
+
 frmPrintView &PrintView()
 {
     QPointer<frmPrintView> &view = viewSlot();

@@ -491,6 +491,37 @@ TEST_F(PrintMituDialog, OkOnThePdfPrinterPrintsTheEstimate)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(PrintMituDialog, PdfPrinterProposesTheEstimatesNameWithoutItsExtension)
+{
+    struct Case {
+        const char *caption;   // the document window's name
+        const char *proposed;
+    } const cases[] = {
+        {"見積1.qvk", "見積1.pdf"},
+        {"山田建設 24.05.10.qvk", "山田建設 24.05.10.pdf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const int16_t slot = estimate(4, false);
+        frmDocs(slot).Caption = QString::fromUtf8(c.caption);
+        frmPrintMitu &d = open();
+        choosePdfPrinter(d, QString());
+        std::optional<CommonDialogRequest> asked;
+        setCommonDialogHook([&](const CommonDialogRequest &request) {
+            asked = request;
+            return CommonDialogReply::cancel();
+        });
+        click(d.comOk(0));
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->mode, CommonDialogRequest::Mode::Save);
+        EXPECT_EQ(asked->fileName.toStdString(), c.proposed);
+        EXPECT_EQ(asked->initDir, MituPath);
+        UnloadPrintView();
+        FreeMituSlot(slot, true);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(PrintMituDialog, OpenerShowsTheDialogModallyAndTheRunClosesIt)
 {
     estimate(10, false);
