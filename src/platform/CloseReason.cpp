@@ -6,11 +6,13 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // The reasons named for the closes now running (a close can start another inside it).
@@ -18,6 +20,22 @@ QHash<const QWidget *, CloseReason> &namedReasons()
 {
     static QHash<const QWidget *, CloseReason> reasons;
     return reasons;
+}
+
+// The long work running now, innermost last, and the end that waits for it.
+struct HeldEnd {
+    std::vector<CloseReasons::LongWork *> works;
+    std::optional<CloseReason> pending;
+};
+HeldEnd &heldEnd()
+{
+    static HeldEnd held;
+    return held;
+}
+
+bool isEnding(CloseReason reason)
+{
+    return reason == CloseReason::SessionEnd || reason == CloseReason::Terminated;
 }
 
 // The signal handler only writes one byte here; the event loop reads it and closes.
@@ -107,6 +125,15 @@ bool close(QWidget *window, CloseReason reason)
 
 bool closeTopWindows(CloseReason reason)
 {
+    HeldEnd &held = heldEnd();
+    if (isEnding(reason) && !held.works.empty()) {
+        held.pending = reason;
+        // Innermost first; a stop only asks its work to stop, so the list stays as it is.
+        for (auto work = held.works.rbegin(); work != held.works.rend(); ++work)
+            if ((*work)->m_stop)
+                (*work)->m_stop();
+        return false;
+    }
     QList<QPointer<QWidget>> windows;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (isTopWindow(widget))
@@ -120,6 +147,24 @@ bool closeTopWindows(CloseReason reason)
         if (window && window->isVisible() && !close(window, reason))
             allClosed = false;
     return allClosed;
+}
+
+LongWork::LongWork(std::function<void()> stop) : m_stop(std::move(stop))
+{
+    heldEnd().works.push_back(this);
+}
+
+LongWork::~LongWork()
+{
+    HeldEnd &held = heldEnd();
+    held.works.erase(std::remove(held.works.begin(), held.works.end(), this), held.works.end());
+    if (!held.works.empty() || !held.pending)
+        return;
+    const CloseReason reason = *held.pending;
+    held.pending.reset();
+    // Queued: the commands that ran the work return first, and their windows with them.
+    if (qApp)
+        QMetaObject::invokeMethod(qApp, [reason] { closeTopWindows(reason); }, Qt::QueuedConnection);
 }
 
 void install()

@@ -22,7 +22,14 @@
 // The program installs the delivery once, after its QApplication exists; from then on the
 // session manager's request to end and SIGTERM arrive as a close of the open top windows
 // with reason SessionEnd or Terminated.
+//
+// Work that lets events through while it runs (a print image being built page by page) holds
+// a CloseReasons::LongWork meanwhile: an end arriving then stops the work first and closes the
+// windows only once it has returned, so no window and none of its databases goes away
+// beneath it.
 #include <QtGlobal>
+
+#include <functional>
 
 class QWidget;
 
@@ -47,4 +54,21 @@ bool closeTopWindows(CloseReason reason);
 // Starts the delivery of the session end and SIGTERM; once per program, after the
 // QApplication is made. The signal only writes to a pipe; the close runs in the event loop.
 void install();
+
+// Held for as long as a piece of long work runs. A session end or termination that reaches
+// closeTopWindows meanwhile calls `stop` at once (the work is to stop at its next check,
+// silently) and closes nothing yet: closeTopWindows answers false. Once the last such work
+// has ended, the top windows are closed with that reason as soon as the event loop runs
+// again, after the commands that ran the work have returned. Other reasons are not held up.
+class LongWork {
+public:
+    explicit LongWork(std::function<void()> stop);
+    ~LongWork();
+    LongWork(const LongWork &) = delete;
+    LongWork &operator=(const LongWork &) = delete;
+
+private:
+    std::function<void()> m_stop;
+    friend bool closeTopWindows(CloseReason reason);
+};
 }

@@ -1,15 +1,21 @@
 #include "platform/SpinButton.h"
 
+#include <QKeyEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace {
+
+// The frame around the arrows that shows the focus.
+constexpr int FocusFrame = 1;
 
 QToolButton *arrowButton(Qt::ArrowType arrow, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
-    // The number box keeps the focus: the arrows are worked with the mouse, as a scroll bar is.
+    // A click on an arrow leaves the focus where it is (the number box keeps it); the keys
+    // reach the spin itself.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -22,7 +28,7 @@ SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
     m_down = arrowButton(Qt::DownArrow, this);
     connect(m_up, &QToolButton::clicked, this, [this] { setValue(m_value + 1); });
     connect(m_down, &QToolButton::clicked, this, [this] { setValue(m_value - 1); });
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int SpinButton::clamped(int value) const
@@ -58,7 +64,52 @@ QSize SpinButton::sizeHint() const
 void SpinButton::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int upper = height() / 2;
-    m_up->setGeometry(0, 0, width(), upper);
-    m_down->setGeometry(0, upper, width(), height() - upper);
+    const QRect arrows = rect().adjusted(FocusFrame, FocusFrame, -FocusFrame, -FocusFrame);
+    const int upper = arrows.height() / 2;
+    m_up->setGeometry(arrows.left(), arrows.top(), arrows.width(), upper);
+    m_down->setGeometry(arrows.left(), arrows.top() + upper, arrows.width(), arrows.height() - upper);
+}
+
+void SpinButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setValue(m_value + 1);
+        break;
+    case Qt::Key_Down:
+        setValue(m_value - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SpinButton::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SpinButton::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void SpinButton::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Active, QPalette::Highlight));
+    const QRect inner = rect().adjusted(FocusFrame, FocusFrame, -FocusFrame, -FocusFrame);
+    painter.setClipRegion(QRegion(rect()).subtracted(inner));
+    painter.drawRect(rect());
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The spin button paired with a number box: two small arrow buttons holding a whole number
 // between a lowest and a highest value. The up arrow counts up. Every change of the value,
-// by the arrows or by the program, is announced once; setting the value it already has is
-// not a change.
+// by the arrows, the keys or the program, is announced once; setting the value it already
+// has is not a change. Like a scroll bar it takes part in the tab order (unless its focus
+// policy is changed); with the focus it shows a frame in the highlight colour, and the Up
+// and Down keys count up and down as its arrows do.
 #include <QWidget>
 
 class QToolButton;
@@ -31,6 +33,10 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int clamped(int value) const;

@@ -10,6 +10,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "estimate/documents/MituSlot.h"
+#include "platform/CloseReason.h"
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
@@ -248,6 +249,16 @@ QRect PrintViewPlace(const QRect &caller, bool maximised)
     return QRect(0, 0, std::max(0, caller.width() - margin), std::max(0, caller.height() - margin));
 }
 
+QString PdfFileName(const QString &docName)
+{
+    QString name = docName.mid(docName.lastIndexOf(QLatin1Char('/')) + 1);
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        name = QStringLiteral("印刷");
+    return name + QStringLiteral(".pdf");
+}
+
 frmPrintView &PrintView()
 {
     QPointer<frmPrintView> &view = viewSlot();
@@ -276,6 +287,13 @@ void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1Fi
 {
     PrnCancel = 0;
     QPointer<frmPrintView> view = &PrintView();
+    // The session's end or SIGTERM during the run stops it as F4 does, and closes the image
+    // if it is shown; the windows, and the databases the run reads, close once it has returned.
+    const CloseReasons::LongWork running([view] {
+        PrnCancel = -1;
+        if (view && view->isVisible())
+            view->cmdEnd_Click();
+    });
     PrintDoc &doc = view->vsprnMain();
     PrintRunArgs args{StartPage, EndPage, MaxPage, OutPage, Page1File, Page2File, Busu, HyousiFlg, MakePrnFlg,
                       doc.Device};

@@ -49,6 +49,11 @@ inline std::function<void(const PrintRunArgs &, int PreviewFlg)> RunStarts;
 // top-left corner with its size less 100 twips each way, any other over its own place.
 QRect PrintViewPlace(const QRect &caller, bool maximised);
 
+// The file name the PDF printer proposes for a document: the document's name without its
+// folder and its extension (the part after the last dot), then ".pdf"; "見積1.qvk" proposes
+// "見積1.pdf". A document without a name proposes "印刷.pdf".
+QString PdfFileName(const QString &docName);
+
 // The print engine window, loaded by the first reference.
 frmPrintView &PrintView();
 bool IsPrintViewLoaded();

@@ -287,6 +287,7 @@ void frmPrintMitu::SetTabStops(int current)
         for (int k : {2 * t, 2 * t + 1}) {
             setTabStop(optPrnPtn(k), shown && optPrnPtn(k).isChecked());
             setTabStop(txtHani(k), shown);
+            setTabStop(vscrHani(k), shown);
         }
         setTabStop(txtPageOut(t), shown);
     }

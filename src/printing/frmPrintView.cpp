@@ -27,7 +27,7 @@ QString plainNumber(double value)
 
 // The file the PDF printer writes, asked when a run sends its pages there; "" when the user
 // cancels, which stops the run as the progress window's cancel does. The document's name is
-// proposed, made safe as a file name.
+// proposed without its extension.
 QString askPdfFile(const QString &docName)
 {
     CommonDialog dialog;
@@ -37,9 +37,7 @@ QString askPdfFile(const QString &docName)
     dialog.DefaultExt = QStringLiteral(".pdf");
     dialog.Flags = CdlFlags::OverwritePrompt | CdlFlags::HideReadOnly | CdlFlags::PathMustExist;
     dialog.InitDir = MituPath;
-    QString name = docName.isEmpty() ? QStringLiteral("印刷") : docName;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    dialog.FileName = name + QStringLiteral(".pdf");
+    dialog.FileName = PdfFileName(docName);
     return dialog.ShowSave();
 }
 

@@ -18,6 +18,7 @@
 #include "masters/frmTani.h"
 #include "masters/frmTankaExc.h"
 #include "masters/mdlBuzaiDB.h"
+#include "platform/CloseReason.h"
 #include "platform/CommonDialog.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -125,6 +127,7 @@ protected:
         setCommonDialogHook({});
         setBeepHook({});
         PrntHooks::ShowPreview = {};
+        PrntHooks::RunStarts = {};
         WindowOpenerHooks::ShowFrmTankaExc = {};
         WindowOpenerHooks::ShowFrmTani = {};
         WindowOpenerHooks::UnloadFrmTani = {};
@@ -405,6 +408,87 @@ TEST_F(MaterialPrintCommands, F4StopsTheImageWhileItIsBeingBuilt)
     // Outside a run F4 reaches nothing.
     pressKey(window, Qt::Key_F4);
     EXPECT_EQ(PrnCancel, 0);
+}
+
+TEST_F(MaterialPrintCommands, TerminationWhileTheImageIsBuiltStopsItSilently)
+{
+    // 125 rows: five pages of the list form's 30.
+    BuzaiDB = Database::Open(Kankyo.BuzaiPath);
+    BuzaiDB.BeginTrans();
+    {
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        for (int code = 3; code <= 122; ++code) {
+            rs.AddNew();
+            SetNewBuzai(rs, code, 0, BuzaiKubun::Dai);
+            rs.setField("Name", QStringLiteral("大科目%1").arg(code));
+            rs.Update();
+        }
+    }
+    BuzaiDB.CommitTrans();
+    BuzaiDB.Close();
+    frmBuzai *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    const QPointer<frmBuzai> alive(window);
+    // The page texts of the status bar are seen on their way to the window's panel; the
+    // program is told to end (as SIGTERM tells it) while page 3 is next.
+    QStringList pages;
+    qsizetype pagesAtTheEnd = -1;
+    PrntHooks::RunStarts = [&](const PrintRunArgs &, int) {
+        PrntHooks::SetPanel = [&, shown = PrntHooks::SetPanel](const QString &text) {
+            if (shown)
+                shown(text);
+            if (!text.contains(QStringLiteral("枚目")))
+                return;
+            pages << text;
+            if (pagesAtTheEnd < 0 && text.startsWith(QStringLiteral("3枚目"))) {
+                pagesAtTheEnd = pages.size();
+                QTimer::singleShot(0, [] { CloseReasons::closeTopWindows(CloseReason::Terminated); });
+            }
+        };
+    };
+    int previews = 0;
+    PrntHooks::ShowPreview = [&](frmPrintView &) { ++previews; };
+    window->menuItem(QStringLiteral("mnuFilePreview"))->trigger();
+
+    ASSERT_EQ(pagesAtTheEnd, 3);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    // No page was begun after the end was asked for, and the image is not shown.
+    EXPECT_EQ(pages.size(), pagesAtTheEnd) << pages.join(u'|').toStdString();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(PrnCancel, 0);
+    EXPECT_FALSE(IsPrintViewLoaded());
+    // The program ends once the command has returned: the window closes as on SIGTERM.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_FALSE(BuzaiDB.isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(MaterialPrintCommands, TerminationWhileTheImageIsShownClosesItAndTheWindow)
+{
+    frmBuzai *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    const QPointer<frmBuzai> alive(window);
+    bool shown = false;
+    PrntHooks::ShowPreview = [&](frmPrintView &view) {
+        QTimer::singleShot(0, [&] {
+            shown = view.isVisible();
+            CloseReasons::closeTopWindows(CloseReason::Terminated);
+        });
+        view.exec();
+    };
+    window->menuItem(QStringLiteral("mnuFilePreview"))->trigger();
+
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(IsPrintViewLoaded());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_FALSE(BuzaiDB.isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
 TEST_F(MaterialPrintCommands, PrintShowsF4WhileItsDialogIsUpAndPointsThePrintHooksHere)

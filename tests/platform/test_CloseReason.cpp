@@ -105,6 +105,40 @@ TEST(CloseReason, TheTopWindowsAreClosedAndAChildWindowIsLeftToItsParent)
     refusing.close();
 }
 
+TEST(CloseReason, AnEndDuringLongWorkStopsItAndClosesTheWindowsOnceItHasReturned)
+{
+    for (const CloseReason reason : {CloseReason::SessionEnd, CloseReason::Terminated}) {
+        SCOPED_TRACE(int(reason));
+        RecordingWindow window;
+        window.show();
+        int outerStops = 0, innerStops = 0;
+        {
+            CloseReasons::LongWork outer([&] { ++outerStops; });
+            {
+                CloseReasons::LongWork inner([&] { ++innerStops; });
+                EXPECT_FALSE(CloseReasons::closeTopWindows(reason));
+                EXPECT_EQ(innerStops, 1);
+                EXPECT_EQ(outerStops, 1);
+            }
+            QCoreApplication::sendPostedEvents();
+            EXPECT_FALSE(window.reason.has_value()) << "closed while work still runs";
+        }
+        EXPECT_FALSE(window.reason.has_value()) << "closed beneath the work's caller";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.reason, reason);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(outerStops, 1);
+        EXPECT_EQ(innerStops, 1);
+    }
+    // Work that ends with no end asked for closes nothing.
+    RecordingWindow window;
+    window.show();
+    { CloseReasons::LongWork work([] {}); }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window.reason.has_value());
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST(CloseReason, TheSessionsQuitRequestAndSigtermArriveAsCloses)
 {
     CloseReasons::install();

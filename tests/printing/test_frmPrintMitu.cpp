@@ -462,6 +462,61 @@ TEST_F(PrintMituDialog, TabKeyReachesTheSelectedOptionOfTheShownTabOnly)
     EXPECT_FALSE(d.txtHani(0).focusPolicy() & Qt::TabFocus);
 }
 
+TEST_F(PrintMituDialog, TabReachesTheRangeSpinsAndTheirArrowKeysTurnThem)
+{
+    estimate(24, false);   // 12 pages
+    frmPrintMitu &d = open();
+    showTab(d, 3);
+    click(d.chkPage());      // the first number is typed: its box is in use too
+    click(d.optPrnPtn(7));   // ページ指定
+    ASSERT_EQ(QApplication::focusWidget(), &d.optPrnPtn(7));
+    // Each range box is followed by its spin, then the first number, then the printer.
+    const struct {
+        QWidget *widget;
+        const char *name;
+    } order[] = {{&d.txtHani(6), "txtHani(6)"},   {&d.vscrHani(6), "vscrHani(6)"},
+                 {&d.txtHani(7), "txtHani(7)"},   {&d.vscrHani(7), "vscrHani(7)"},
+                 {&d.txtPageOut(3), "txtPageOut(3)"}, {&d.cboPrinter(), "cboPrinter"}};
+    for (const auto &next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next.widget) << next.name;
+    }
+    // Back to the last-page spin: Down and Up turn it, and its box and the last number follow.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), &d.vscrHani(7));
+    const QColor highlight = d.vscrHani(7).palette().color(QPalette::Active, QPalette::Highlight);
+    const auto edge = [](SpinButton &spin) { return spin.grab().toImage().pixelColor(0, spin.height() / 2); };
+    EXPECT_EQ(edge(d.vscrHani(7)), highlight) << "the focused spin shows it";
+    EXPECT_NE(edge(d.vscrHani(6)), highlight);
+    const struct {
+        Qt::Key key;
+        int value;
+    } turns[] = {{Qt::Key_Down, 11}, {Qt::Key_Down, 10}, {Qt::Key_Up, 11}, {Qt::Key_Up, 12}, {Qt::Key_Up, 12}};
+    for (const auto &turn : turns) {
+        QTest::keyClick(QApplication::focusWidget(), turn.key);
+        EXPECT_EQ(QApplication::focusWidget(), &d.vscrHani(7));
+        EXPECT_EQ(d.vscrHani(7).value(), turn.value);
+        EXPECT_EQ(d.txtHani(7).text(), QString::number(turn.value));
+        EXPECT_EQ(d.txtPageEnd(3).text(), QString::number(turn.value));   // numbered from 1
+    }
+    grabForReview(&d, QStringLiteral("frmPrintMitu-spin-focus"));
+    // The other tabs' spins take no part while their tab is hidden.
+    EXPECT_FALSE(d.vscrHani(0).focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(d.vscrHani(6).focusPolicy() & Qt::TabFocus);
+    // The first page counts down to 1 and no further.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), &d.vscrHani(6));
+    QTest::keyClick(&d.vscrHani(6), Qt::Key_Up);
+    EXPECT_EQ(d.txtHani(6).text(), QStringLiteral("2"));
+    QTest::keyClick(&d.vscrHani(6), Qt::Key_Down);
+    QTest::keyClick(&d.vscrHani(6), Qt::Key_Down);
+    EXPECT_EQ(d.txtHani(6).text(), QStringLiteral("1"));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(PrintMituDialog, OkOnThePdfPrinterPrintsTheEstimate)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -488,6 +543,37 @@ TEST_F(PrintMituDialog, OkOnThePdfPrinterPrintsTheEstimate)
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(IsPrintViewLoaded());
     EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PrintMituDialog, PdfPrinterProposesTheEstimatesNameWithoutItsExtension)
+{
+    struct Case {
+        const char *caption;   // the document window's name
+        const char *proposed;
+    } const cases[] = {
+        {"見積1.qvk", "見積1.pdf"},
+        {"山田建設 24.05.10.qvk", "山田建設 24.05.10.pdf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const int16_t slot = estimate(4, false);
+        frmDocs(slot).Caption = QString::fromUtf8(c.caption);
+        frmPrintMitu &d = open();
+        choosePdfPrinter(d, QString());
+        std::optional<CommonDialogRequest> asked;
+        setCommonDialogHook([&](const CommonDialogRequest &request) {
+            asked = request;
+            return CommonDialogReply::cancel();
+        });
+        click(d.comOk(0));
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->mode, CommonDialogRequest::Mode::Save);
+        EXPECT_EQ(asked->fileName.toStdString(), c.proposed);
+        EXPECT_EQ(asked->initDir, MituPath);
+        UnloadPrintView();
+        FreeMituSlot(slot, true);
+    }
     EXPECT_TRUE(boxes.isEmpty());
 }
 
