@@ -70,6 +70,9 @@ void clsBuzai::ReOpen()
 
 void clsBuzai::SetCol()
 {
+    // A refused master leaves the grid without columns: there is no first column to go to.
+    if (!m_masterOpen)
+        return;
     PlacingGuard guard(m_placing);
     m_grid->setCol(m_firstCol[m_path.CurKubun == BuzaiKubun::Buzai ? 1 : 0]);
 }
