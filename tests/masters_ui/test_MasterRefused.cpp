@@ -2,18 +2,15 @@
 // the user is told once, the window shows in its refused state, the file stays exactly as it
 // was, and the program never runs on without a window.
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
-#include "masters/CtrTani.h"
 #include "masters/CtrTaniData.h"
 #include "masters/frmBuzai.h"
 #include "masters/frmTani.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
-#include "platform/SingleInstance.h"
 
 #include "TestSupport.h"
 #include "WindowTesting.h"
@@ -24,11 +21,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -121,7 +116,7 @@ protected:
     {
         writeBytes(path, damage.make(bytesOf(fixturePath(fixture))));
         QFile file(path);
-        file.open(QIODevice::ReadWrite);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
         file.close();
         return stateOf(path);
