@@ -4,6 +4,7 @@
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
 #include "core/shared/PathSetting.h"
 #include "platform/AppFolders.h"
@@ -18,7 +19,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -169,6 +172,10 @@ bool Main(const QStringList &arguments, const StartUpOptions &options)
         unloadMenu();
         return false;
     }
+    if (EndWhenWindowless()) {
+        ReleaseInstanceLock();
+        return false;
+    }
     return true;
 }
 
@@ -182,4 +189,22 @@ void EndProgram()
     ProgramEnding = true;
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
+}
+
+bool AnyWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *window) {
+        const Qt::WindowType type = window->windowType();
+        return window->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    });
+}
+
+bool EndWhenWindowless()
+{
+    if (AnyWindowShown())
+        return false;
+    TidyUp([] { UnloadFrmJisya(); }, [] { UnloadFrmTani(); }, [] { DeleteWorkingDatabases(WinTempPath); });
+    EndProgram();
+    return true;
 }

@@ -57,3 +57,10 @@ void ReleaseInstanceLock();
 
 // Ends the program: closes every window and leaves the event loop.
 void EndProgram();
+// True while one of the program's windows or dialogs is shown.
+bool AnyWindowShown();
+// Ends the program as the start menu's closing does when none of its windows is shown (an
+// opening left early by the answer to one of its boxes): a program without a window could be
+// neither used nor ended by its user, and its lock would keep every later start out. True
+// when it ended.
+bool EndWhenWindowless();

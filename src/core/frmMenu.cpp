@@ -179,7 +179,10 @@ void frmMenu::openFromMenu(void (*open)(), bool windowPointer, bool handToMenu)
         SetIcon();
         unsetCursor();
         SetBusyPointer(false);
+        return;
     }
+    // The menu is gone; a target whose opening was left before it showed leaves nothing.
+    EndWhenWindowless();
 }
 
 void frmMenu::cmdEnd_Click()

@@ -56,6 +56,10 @@ void CtrTaniData::Setdb(const QString &folder)
         Database db = Database::Open(path, Database::Mode::Exclusive);
         if (!db.hasTable(Table))
             throw VbError(DaoErr::NotOurDatabase, QStringLiteral("DAO"), path);
+        // A damaged file is refused now, once, rather than by every list and every unit
+        // added later, each of which could write into the damage.
+        if (!db.IntegrityCheck(Database::Check::Quick).isEmpty())
+            throw VbError(DaoErr::Corrupt, QStringLiteral("DAO"), path);
         m_db = db;
     });
 }

@@ -70,6 +70,9 @@ void clsBuzai::ReOpen()
 
 void clsBuzai::SetCol()
 {
+    // A refused master leaves the grid without columns: there is no first column to go to.
+    if (!m_masterOpen)
+        return;
     PlacingGuard guard(m_placing);
     m_grid->setCol(m_firstCol[m_path.CurKubun == BuzaiKubun::Buzai ? 1 : 0]);
 }
@@ -387,7 +390,11 @@ void clsBuzai::connectGrid()
     connect(m_grid, &DbGrid::error, this, &clsBuzai::tdbBuzai_Error);
     connect(m_grid, &DbGrid::gotFocus, this, &clsBuzai::tdbBuzai_Gotfocus);
     connect(m_grid, &DbGrid::lostFocus, this, &clsBuzai::tdbBuzai_Lostfocus);
-    connect(m_grid, &DbGrid::selChange, this, &clsBuzai::tdbBuzai_SelChange);
+    // The marker follows the selection as it has become, so the handler runs after the change.
+    connect(m_grid, &DbGrid::selChanged, this, [this] {
+        bool cancel = false;
+        tdbBuzai_SelChange(cancel);
+    });
     connect(m_grid, &DbGrid::mouseDown, this, &clsBuzai::tdbBuzai_MouseDown);
     connect(m_grid, &DbGrid::mouseUp, this, &clsBuzai::tdbBuzai_MouseUp);
     connect(m_grid, &DbGrid::mouseMove, this, &clsBuzai::tdbBuzai_MouseMove);
@@ -553,8 +560,10 @@ void clsBuzai::tdbBuzai_RowColChange(std::optional<int64_t>, int)
         return;
     ErrorFlow flow;
     const bool search = searchMode();
-    if (m_placing == 0 && !search && m_grid->addNewMode() == 1) {
-        m_grid->setMarqueeStyle(DbGridMarquee::FloatingEditor);
+    // Only a cursor ready for typing completes the row: with rows selected (no marker) the
+    // cursor merely passes over the new-row line.
+    if (m_placing == 0 && !search && m_grid->addNewMode() == 1
+        && m_grid->marqueeStyle() == DbGridMarquee::FloatingEditor) {
         if (!flow.step([&] { completeNewRow(); }))
             return;
     }

@@ -20,7 +20,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -647,3 +650,52 @@ TEST_F(MaterialWindow, PickerHidesOnAGridScrollAndWhenTheFocusLeavesIt)
 }
 
 }
+
+namespace {
+
+TEST_F(MaterialWindow, MovingOntoTheNewRowLineWithRowsSelectedStoresNoRow)
+{
+    // An empty master: the user types the 大科目 rows.
+    BuzaiDB.Close();
+    ASSERT_TRUE(QFile::remove(Kankyo.BuzaiPath));
+    MakeBuzaiDB(Kankyo.BuzaiPath);
+    BuzaiDB.Close();
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    DbGrid *grid = window->tdbgrdBuzai;
+    const auto storedRows = [] { return BuzaiDB.Scalar(QStringLiteral("SELECT count(*) FROM Buzai")).toInt(); };
+    const auto typeName = [&](const QString &name) {
+        grid->setCol(grid->columnIndex(u"Name"));
+        QWidget *view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+        for (QChar c : name)
+            QTest::keyClicks(grid->editActive() ? static_cast<QWidget *>(grid->editor()) : view, QString(c));
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    typeName(QStringLiteral("A"));
+    pressKey(grid, Qt::Key_Down, {});
+    typeName(QStringLiteral("B"));
+    ASSERT_EQ(storedRows(), 2);
+    ASSERT_EQ(grid->rowCount(), 2);
+
+    // Row 1 chosen on its row selector, then Down twice: onto row 2, then onto the new-row line.
+    QWidget *selectors = grid->splitView(0)->verticalHeader()->viewport();
+    const double y = grid->rowTop(0) + grid->rowHeight() / 2;
+    QTest::mouseClick(selectors, Qt::LeftButton, {}, selectors->mapFrom(grid, QPoint(5, int(y / DbGrid::TwipsPerPixel))));
+    ASSERT_EQ(grid->selectedCount(), 1);
+    ASSERT_EQ(grid->marqueeStyle(), DbGridMarquee::NoMarquee);
+    pressKey(grid, Qt::Key_Down, {});
+    pressKey(grid, Qt::Key_Down, {});
+    EXPECT_EQ(storedRows(), 2);
+    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT count(*) FROM Buzai WHERE Name = ''")).toInt(), 0);
+    // Typing there still adds the row, with what was typed.
+    typeName(QStringLiteral("C"));
+    EXPECT_EQ(storedRows(), 3);
+    EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT Code FROM Buzai WHERE Name = 'C'")).toInt(), 3);
+    EXPECT_EQ(grid->selectedCount(), 0);
+}
+
+} // namespace

@@ -217,6 +217,9 @@ TEST_F(StartUp, CommandLinePicksTheFirstWindow)
         estimateOpens << CommandFile;
         CommandFile.clear();
         SetBusyPointer(false);   // as every window that opens
+        auto *standIn = new QWidget;
+        standIn->setAttribute(Qt::WA_DeleteOnClose);
+        standIn->show();
     };
     const struct {
         QStringList arguments;
@@ -316,6 +319,28 @@ TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsNotWrittenToTheSettings)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(StartUp, AFirstWindowLeftUnshownEndsTheProgramAndFreesTheLock)
+{
+    // An opening left early by the answer to one of its boxes shows no window.
+    WindowOpenerHooks::ShowFrmBuzai = [] {};
+    WindowOpenerHooks::ShowFrmTani = [] {};
+    for (const char *file : {"/x/a.barx", "/x/Tani.tarx"}) {
+        SCOPED_TRACE(file);
+        ProgramEnding = false;
+        MsgBoxRecorder boxes;
+        StartUpOptions options;
+        options.instanceName = testInstanceName();
+        options.twipsPerPixel = 15.0;
+        EXPECT_FALSE(Main({QString::fromLatin1(file)}, options));
+        EXPECT_TRUE(ProgramEnding);
+        EXPECT_FALSE(AnyWindowShown());
+        SingleInstance next(testInstanceName());
+        EXPECT_TRUE(next.acquired());
+    }
+    WindowOpenerHooks::ShowFrmBuzai = {};
+    WindowOpenerHooks::ShowFrmTani = {};
 }
 
 TEST_F(StartUp, AStartedCopyHoldsTheLockUntilItEnds)

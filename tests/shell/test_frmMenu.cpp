@@ -153,11 +153,30 @@ TEST_F(StartMenu, EstimateButtonOpensTheEstimateWindowAndUnloadsTheMenu)
         ++opens;
         EXPECT_TRUE(CommandFile.isEmpty());   // a new estimate, no file
         SetBusyPointer(false);                // as every window that opens
+        auto *standIn = new QWidget;
+        standIn->setAttribute(Qt::WA_DeleteOnClose);
+        standIn->show();
     };
     menu->cmdMitu->click();
     WindowOpenerHooks::LoadFrmMitu = {};
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_FALSE(ProgramEnding);
+}
+
+TEST_F(StartMenu, AWindowLeftUnshownEndsTheProgramAsClosingTheMenuDoes)
+{
+    QFile file(WinTempPath + "qvkMitu3.tmp");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // An opening left early by the answer to one of its boxes shows no window.
+    WindowOpenerHooks::ShowFrmTani = [] {};
+    menu->cmdTani->click();
+    WindowOpenerHooks::ShowFrmTani = {};
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_FALSE(AnyWindowShown());
+    EXPECT_FALSE(QFile::exists(WinTempPath + "qvkMitu3.tmp"));
 }
 
 TEST_F(StartMenu, CtrlRightClickResetsTheSettingsAfterAsking)

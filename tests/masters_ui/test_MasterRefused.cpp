@@ -1,0 +1,240 @@
+// Masters that cannot be opened, named on the command line or opened from the start menu:
+// the user is told once, the window shows in its refused state, the file stays exactly as it
+// was, and the program never runs on without a window.
+#include "core/MdlMain.h"
+#include "core/frmMenu.h"
+#include "core/mdlKankyo.h"
+#include "core/shared/Folders.h"
+#include "masters/CtrTaniData.h"
+#include "masters/frmBuzai.h"
+#include "masters/frmTani.h"
+#include "masters/mdlBuzaiDB.h"
+#include "platform/DbGrid.h"
+#include "platform/MsgBox.h"
+
+#include "TestSupport.h"
+#include "WindowTesting.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(int size)
+{
+    QRandomGenerator generator(20240601);   // the same bytes every run
+    QByteArray bytes(size, '\0');
+    for (char &b : bytes)
+        b = char(generator.bounded(256));
+    return bytes;
+}
+
+// The ways a master reaches the user damaged, each made from a sound master of the fixtures.
+struct Damage {
+    const char *what;
+    std::function<QByteArray(const QByteArray &sound)> make;
+};
+
+const Damage damages[] = {
+    {"4 KB of random bytes", [](const QByteArray &) { return randomBytes(4096); }},
+    {"cut after its first page", [](const QByteArray &sound) { return sound.left(4096); }},
+    {"cut inside its header", [](const QByteArray &sound) { return sound.left(60); }},
+    {"its header overwritten", [](const QByteArray &sound) { return QByteArray(100, '\x5a') + sound.mid(100); }},
+    {"its table page overwritten",
+     [](const QByteArray &sound) { return sound.left(4096) + QByteArray(sound.size() - 4096, '\x07'); }},
+};
+
+// A file as it was before the program saw it: its bytes and its modification time.
+struct FileState {
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    return {bytesOf(path), QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
+}
+
+class RefusedMaster : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeAllWindows();
+        ProgramEnding = false;
+        FormParam.clear();
+        StandPath = testTempDir(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        SetKankyoDefault();
+        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+        answerWith(Vb::Abort);
+        options.instanceName = QStringLiteral("tamaro-refused-test-%1").arg(QCoreApplication::applicationPid());
+        options.twipsPerPixel = 15.0;
+        InstallFrmBuzaiOpeners();
+        InstallFrmTaniOpeners();
+    }
+    void TearDown() override
+    {
+        closeAllWindows();
+        ReleaseInstanceLock();
+        ProgramEnding = false;
+        setMsgBoxHook({});
+        FormParam.clear();
+    }
+
+    // Every box is counted and answered with the given button (OK for a box that has no other).
+    void answerWith(int answer)
+    {
+        setMsgBoxHook([this, answer](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            const int buttons = call.buttons & 7;
+            return buttons == Vb::OKOnly ? Vb::OK : answer;
+        });
+    }
+
+    // A damaged copy of a fixture master, written a while ago (so a write would show in its time).
+    FileState placeDamaged(const QString &path, const QString &fixture, const Damage &damage)
+    {
+        writeBytes(path, damage.make(bytesOf(fixturePath(fixture))));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+        file.close();
+        return stateOf(path);
+    }
+
+    static void expectMaterialWindowRefused()
+    {
+        frmBuzai *window = frmBuzai::Loaded();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->tdbgrdBuzai->rowCount(), 0);
+        for (int level = 1; level <= 4; ++level)
+            EXPECT_FALSE(window->levelButton(level)->isEnabled()) << level;
+        EXPECT_FALSE(BuzaiDB.isOpen());
+    }
+
+    QStringList boxes;
+    StartUpOptions options;
+};
+
+TEST_F(RefusedMaster, ADamagedMaterialMasterOnTheCommandLineIsToldOnceAndShowsTheWindowRefused)
+{
+    for (const int answer : {Vb::Abort, Vb::Ignore}) {
+        for (const Damage &damage : damages) {
+            SCOPED_TRACE(damage.what);
+            SCOPED_TRACE(answer == Vb::Abort ? "中止" : "無視");
+            const QString path = StandPath + QStringLiteral("x.barx");
+            const FileState before = placeDamaged(path, QStringLiteral("masters/seed_buzai.barx"), damage);
+            boxes.clear();
+            answerWith(answer);
+            EXPECT_TRUE(Main({path}, options));
+            EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+            expectMaterialWindowRefused();
+            if (answer == Vb::Abort && &damage == damages)
+                grabForReview(frmBuzai::Loaded(), QStringLiteral("frmBuzai-refused"));
+            closeAllWindows();
+            ReleaseInstanceLock();
+            EXPECT_EQ(stateOf(path), before);
+        }
+    }
+}
+
+TEST_F(RefusedMaster, ADamagedMaterialMasterOpenedFromTheStartMenuIsToldOnceAndShowsTheWindowRefused)
+{
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const FileState before = placeDamaged(Kankyo.BuzaiPath, QStringLiteral("masters/seed_buzai.barx"), damage);
+        boxes.clear();
+        ShowStartMenu();
+        ASSERT_NE(frmMenu::Loaded(), nullptr);
+        frmMenu::Loaded()->cmdBuzai->click();
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(frmMenu::Loaded(), nullptr);
+        expectMaterialWindowRefused();
+        closeAllWindows();
+        EXPECT_EQ(stateOf(Kankyo.BuzaiPath), before);
+    }
+}
+
+TEST_F(RefusedMaster, ADamagedUnitMasterIsToldOnceAndShowsAnEmptyUnitWindow)
+{
+    for (const int answer : {Vb::Abort, Vb::Ignore}) {
+        for (const Damage &damage : damages) {
+            SCOPED_TRACE(damage.what);
+            SCOPED_TRACE(answer == Vb::Abort ? "中止" : "無視");
+            const QString path = StandPath + CtrTaniData::FileName;
+            const FileState before = placeDamaged(path, QStringLiteral("masters/seed_tani.tarx"), damage);
+            boxes.clear();
+            answerWith(answer);
+            ShowStartMenu();
+            ASSERT_NE(frmMenu::Loaded(), nullptr);
+            frmMenu::Loaded()->cmdTani->click();
+            EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+            frmTani *window = frmTani::Loaded();
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(window->tdbgrdTani->rowCount(), 0);
+            closeAllWindows();
+            EXPECT_EQ(stateOf(path), before);
+        }
+    }
+}
+
+TEST_F(RefusedMaster, RetryOnTheBoxOpensTheMasterOnceItIsMended)
+{
+    const struct {
+        const char *what;
+        QString path;
+        QString fixture;
+        std::function<void()> open;
+        std::function<int()> rowsShown;
+    } cases[] = {   // the unit master first: start-up reads the program's folders
+        {"unit master", StandPath + CtrTaniData::FileName, QStringLiteral("masters/seed_tani.tarx"),
+         [] {
+             ShowStartMenu();
+             frmMenu::Loaded()->cmdTani->click();
+         },
+         [] { return frmTani::Loaded() ? frmTani::Loaded()->tdbgrdTani->rowCount() : 0; }},
+        {"material master", Kankyo.BuzaiPath, QStringLiteral("masters/seed_buzai.barx"),
+         [this] { EXPECT_TRUE(Main({Kankyo.BuzaiPath}, options)); },
+         [] { return frmBuzai::Loaded() ? frmBuzai::Loaded()->tdbgrdBuzai->rowCount() : 0; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        placeDamaged(c.path, c.fixture, damages[0]);
+        boxes.clear();
+        // The user mends the file while the box is up, then tries again.
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            writeBytes(c.path, bytesOf(fixturePath(c.fixture)));
+            return Vb::Retry;
+        });
+        c.open();
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_GT(c.rowsShown(), 0);
+        closeAllWindows();
+        ReleaseInstanceLock();
+    }
+}
+
+} // namespace
