@@ -117,6 +117,7 @@ private:
     void stopScrolling();
     void dropCarryRowsFromSelection();
     void Form_Resize();
+    void keepLeastWidth();
     // QueryUnload with the unload mode: false keeps the window open.
     bool Form_QueryUnload(int mode);
     void Form_Unload();
