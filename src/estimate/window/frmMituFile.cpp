@@ -261,6 +261,7 @@ void frmMitu::mnuFileSave_Click()
             SaveMitu(form->slot(), DocKind::PrnForm, 0);
         MituSetIcon();
         SetBusyPointer(false);
+        SetFocusMitu();
         return;
     }
     frmDoc *doc = activeDoc();
@@ -276,6 +277,7 @@ void frmMitu::mnuFileSave_Click()
         SaveMitu(slot, DocKind::Mitu, 0);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::mnuFileSaveAs_Click()
@@ -285,6 +287,7 @@ void frmMitu::mnuFileSaveAs_Click()
         SaveMituAs(form->slot(), DocKind::PrnForm);
         MituSetIcon();
         SetBusyPointer(false);
+        SetFocusMitu();
         return;
     }
     frmDoc *doc = activeDoc();
@@ -295,6 +298,7 @@ void frmMitu::mnuFileSaveAs_Click()
     SaveMituAs(doc->slot(), DocKind::Mitu);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::mnuFileAll_Click()
@@ -304,6 +308,7 @@ void frmMitu::mnuFileAll_Click()
     SaveAll(0);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 // ---- Opening ---------------------------------------------------------------------------------------
@@ -436,6 +441,7 @@ void frmMitu::mnuFileOpen_Click()
     OpenFileDialog(OpenDialogKind::Mitu);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::mnuFileOpenPrn_Click()
@@ -452,6 +458,7 @@ void frmMitu::mnuFileOpenRook_Click()
     OpenFileDialog(OpenDialogKind::Cad);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::OpenRecentFile(int index)
