@@ -12,9 +12,11 @@
 #include "platform/UiSupport.h"
 #include "platform/VbRuntime.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -63,6 +65,7 @@ CtrTani::CtrTani(QWidget *parent) : QFrame(parent), m_data(std::make_unique<CtrT
     m_scroll->setPageStep(1);
     PlaceTwips(m_scroll, {ScrollLeft, ScrollTop, ScrollWidth, scrollHeight(MostRows)});
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { onScrolled(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
 CtrTani::~CtrTani() = default;
@@ -191,6 +194,24 @@ void CtrTani::onScrolled()
 {
     ErrorFlow flow;
     flow.step([&] { CharPut(QString()); });
+}
+
+bool CtrTani::holds(const QWidget *widget) const
+{
+    return widget == this || isAncestorOf(widget);
+}
+
+// Focus leaving the whole program (another program's window comes to the front) is no loss:
+// the pad has it again when the program comes back.
+void CtrTani::focusMoved(QWidget *now)
+{
+    if (!isVisible() || !now || holds(now))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        if (isVisible() && focus && !holds(focus))
+            Q_EMIT LostFocus();
+    });
 }
 
 TaniPickerGeometry PickerGeometryOver(const DbGrid &grid, QPoint gridAt, int gridColumn, float pickerWidth)

@@ -62,6 +62,10 @@ public:
 Q_SIGNALS:
     // A unit button was clicked: the button's whole unit name, after the use order was updated.
     void ButtonClick(const QString &taniName);
+    // The focus went from the shown pad to a widget outside it; raised once the event that
+    // moved the focus has run, so that a click on the host's own button that opened the pad
+    // closes it rather than opening it again.
+    void LostFocus();
 
 private:
     struct ButtonUnit {
@@ -78,6 +82,8 @@ private:
     void promote(int index);
     void onButtonClicked(int index);
     void onScrolled();
+    void focusMoved(QWidget *now);
+    bool holds(const QWidget *widget) const;
 
     std::unique_ptr<CtrTaniData> m_data;
     int16_t m_maxRow = 0;

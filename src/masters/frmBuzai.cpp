@@ -23,7 +23,6 @@
 #include "platform/VbRuntime.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -218,7 +217,7 @@ void frmBuzai::buildControls()
     CtrTaniBuzai->resize(px(PickerWidth), px(PickerHeight));
     CtrTaniBuzai->hide();
     connect(CtrTaniBuzai, &CtrTani::ButtonClick, this, [this](const QString &name) { CtrTaniBuzai_ButtonClick(name); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { pickerFocusChanged(now); });
+    connect(CtrTaniBuzai, &CtrTani::LostFocus, CtrTaniBuzai, &QWidget::hide);
 
     sbMitu = new QStatusBar(this);
     sbMitu->setObjectName(QStringLiteral("sbMitu"));
@@ -781,19 +780,6 @@ void frmBuzai::CtrTaniBuzai_ButtonClick(const QString &TaniName)
                tdbgrdBuzai->setMarqueeStyle(6);
            })
         && flow.step([&] { SetEditIcon(0); });
-}
-
-void frmBuzai::pickerFocusChanged(QWidget *now)
-{
-    if (!CtrTaniBuzai->isVisible() || (now && (now == CtrTaniBuzai || CtrTaniBuzai->isAncestorOf(now))))
-        return;
-    // Hidden once the click that took the focus away has run: a click on the unit cell's
-    // button then closes the picker rather than opening it again.
-    QTimer::singleShot(0, this, [this] {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || (focus != CtrTaniBuzai && !CtrTaniBuzai->isAncestorOf(focus)))
-            CtrTaniBuzai->hide();
-    });
 }
 
 void frmBuzai::tdbgrdBuzai_KeyDown(int &keyCode, int shift)

@@ -174,7 +174,6 @@ private:
     // The unit picker over the unit column.
     void togglePicker(int gridColumn);
     void CtrTaniBuzai_ButtonClick(const QString &TaniName);
-    void pickerFocusChanged(QWidget *now);
     void tdbgrdBuzai_KeyDown(int &keyCode, int shift);
     void tdbgrdBuzai_MouseDown(int button);
     void timScr_Timer();

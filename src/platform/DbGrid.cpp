@@ -468,6 +468,10 @@ double DbGrid::splitSize(int split) const
 {
     if (split < 0 || split >= splitCount())
         refuse("split");
+    // A fixed split keeps its width also while the grid is too narrow to show it whole: the
+    // windows size themselves by it.
+    if (m_splits[split]->size > 0 && split < splitCount() - 1)
+        return m_splits[split]->size;
     return toTwips(m_views[split]->width());
 }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -282,4 +283,44 @@ TEST_F(Pad, LooksRightWithJapaneseUnits)
     pad->CharPut("キログラム");
     EXPECT_EQ(pad->cmdTani(8)->text(), "キログラ");
     grabForReview(pad.get(), "CtrTani");
+}
+
+// The host hides the pad on LostFocus: it comes once the focus has gone to a widget outside the
+// shown pad, after the event that moved it, and not for moves inside the pad, for a focus that
+// comes back before that event ended, or while the pad is hidden.
+TEST_F(Pad, LostFocusComesOnceTheFocusHasLeftTheShownPad)
+{
+    QWidget host;
+    auto *inner = new CtrTani(&host);
+    auto *outside = new QLineEdit(&host);
+    outside->move(0, inner->height() + 10);
+    inner->Setdb();
+    inner->setMaxRow(5);
+    addUnits({"式"});
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QSignalSpy lost(inner, &CtrTani::LostFocus);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+
+    inner->CharPut(QString());
+    inner->cmdTani(0)->setFocus();
+    settle();
+    EXPECT_EQ(lost.count(), 0) << "moves inside the pad";
+
+    outside->setFocus();
+    EXPECT_EQ(lost.count(), 0) << "told only after the event that moved the focus";
+    settle();
+    EXPECT_EQ(lost.count(), 1);
+
+    inner->cmdTani(0)->setFocus();
+    outside->setFocus();
+    inner->cmdTani(0)->setFocus();
+    settle();
+    EXPECT_EQ(lost.count(), 1) << "the focus came back at once";
+
+    inner->hide();
+    outside->setFocus();
+    settle();
+    EXPECT_EQ(lost.count(), 1) << "a hidden pad";
 }

@@ -12,6 +12,7 @@
 #include "estimate/documents/mdlMituRow.h"
 #include "estimate/documents/mdlMituSave.h"
 #include "estimate/window/MituColumns.h"
+#include "estimate/window/MituDocWidth.h"
 #include "estimate/window/MituHyousiPage.h"
 #include "estimate/window/frmMitu.h"
 #include "masters/CtrTani.h"
@@ -36,6 +37,7 @@ constexpr int CoverPage = 0;
 constexpr int GridPage = 1;
 
 using WindowTwips::px;
+using WindowTwips::twips;
 
 bool slotTaken(int16_t slot)
 {
@@ -301,6 +303,9 @@ void frmDoc::Form_Resize()
                 m_main->SetCommandALL(0);
                 return;
             }
+            // Once the resize has settled: while the estimate window lays out a maximised
+            // document window anew, the window does not say that it is maximised.
+            QTimer::singleShot(0, this, [this] { TidyUp([&] { keepLeastWidth(); }); });
             if (sstMitu->currentIndex() == CoverTab) {
                 m_main->SetCommandALL(0);
                 m_main->SetCommandSyukei(0);
@@ -311,6 +316,29 @@ void frmDoc::Form_Resize()
             }
         },
         [&] { CtrTani1->hide(); });
+}
+
+// Never so narrow that the frozen pane hides the scrolling one and its scroll bar.
+void frmDoc::keepLeastWidth()
+{
+    frmMitu *main = mainWindow();
+    QWidget &frame = parentWidget() ? *parentWidget() : *this;
+    if (!main || frame.isMinimized() || main->isMinimized())
+        return;
+    const int panes = tdbgrdMitu->splitCount();
+    std::optional<double> firstScrolling;
+    if (panes > 1) {
+        for (int c = 0; c < tdbgrdMitu->columnCount() && !firstScrolling; ++c)
+            if (tdbgrdMitu->columnVisible(panes - 1, c))
+                firstScrolling = tdbgrdMitu->columnWidth(c);
+    }
+    const double least = MituDocLeastWidth(tdbgrdMitu->splitSize(0), firstScrolling);
+    const MituDocWidening widening =
+        MituDocWidthAfterResize(least, twips(frame.width()), frame.isMaximized(), twips(main->width()));
+    if (widening.window)
+        frame.resize(px(*widening.window), frame.height());
+    if (widening.main)
+        main->resize(px(*widening.main), main->height());
 }
 
 // ---- Closing ---------------------------------------------------------------------------------------------

@@ -120,6 +120,7 @@ private:
     void stopScrolling();
     void dropCarryRowsFromSelection();
     void Form_Resize();
+    void keepLeastWidth();
     // QueryUnload with the unload mode: false keeps the window open.
     bool Form_QueryUnload(int mode);
     void Form_Unload();
@@ -140,6 +141,7 @@ private:
     void tdbgrdMitu_FetchRowStyle(int64_t bookmark, DbGridRowStyle &style);
     void tdbgrdMitu_Error(int dataError, int &response);
     void CtrTani1_ButtonClick(const QString &TaniName);
+    void CtrTani1_LostFocus();
     void toggleTaniPicker();
     // Flips the rate-class flag of the current cell and stores it like a typed value.
     void toggleRateClass();
@@ -158,4 +160,6 @@ private:
     // ten-thousandths (the meta-object compiler cannot read the money type's header).
     int64_t m_oldKingaku = 0;
     int64_t m_oldYosan = 0;
+    // The row the unit picker was opened for: its unit cell takes the pick.
+    std::optional<int64_t> m_taniRow;
 };

@@ -115,6 +115,7 @@ void frmDoc::connectEditing()
     connect(tdbgrdMitu, &DbGrid::error, this, [this](int dataError, int &response) { tdbgrdMitu_Error(dataError, response); });
     connect(tdbgrdMitu, &DbGrid::scrolled, CtrTani1, &QWidget::hide);
     connect(CtrTani1, &CtrTani::ButtonClick, this, &frmDoc::CtrTani1_ButtonClick);
+    connect(CtrTani1, &CtrTani::LostFocus, this, &frmDoc::CtrTani1_LostFocus);
     connect(timMitu, &QTimer::timeout, this, &frmDoc::timMitu_Timer);
 }
 
@@ -364,6 +365,7 @@ void frmDoc::toggleTaniPicker()
         const int column = tdbgrdMitu->col();
         const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdMitu, tdbgrdMitu->mapTo(this, QPoint(0, 0)), column, float(PickerWidth));
         const TaniPickerPlace place = PlaceMituTaniPicker(g);
+        m_taniRow = tdbgrdMitu->bookmark();
         CtrTani1->setMaxRow(place.rows);
         CtrTani1->hide();
         CtrTani1->setGeometry(px(place.left), px(place.top), px(PickerWidth), px(place.height));
@@ -383,9 +385,21 @@ void frmDoc::CtrTani1_ButtonClick(const QString &TaniName)
         CtrTani1->hide();
         tdbgrdMitu->setFocus();
     }) && flow.step([&] {
+        // The pick belongs in the unit cell of the row the picker was opened for, wherever the
+        // cursor went since.
+        if (m_taniRow && tdbgrdMitu->bookmark() != m_taniRow)
+            tdbgrdMitu->setBookmark(*m_taniRow);
+        if (const int tani = ColNoToGridCol(MituCol::Tani); tdbgrdMitu->col() != tani)
+            tdbgrdMitu->setCol(tani);
+    }) && flow.step([&] {
         // The unit goes in as if typed, so that it passes the cell rules and the dispatch.
         TypeIntoCurrentCell(TaniName);
     });
+}
+
+void frmDoc::CtrTani1_LostFocus()
+{
+    CtrTani1->hide();
 }
 
 // ---- The delayed recalculation ---------------------------------------------------------------------

@@ -197,18 +197,7 @@ void frmMitu::buildPane()
     CtrTaniBuzai->resize(px(PickerWidth), px(PickerHeight));
     CtrTaniBuzai->hide();
     connect(CtrTaniBuzai, &CtrTani::ButtonClick, this, [this](const QString &name) { CtrTaniBuzai_ButtonClick(name); });
-    connect(qApp, &QApplication::focusChanged, CtrTaniBuzai, [this](QWidget *, QWidget *now) {
-        // LostFocus: the picker hides once the focus is elsewhere, after the click that took
-        // the focus has run: a click on the unit cell's button then closes it rather than
-        // opening it again.
-        if (!CtrTaniBuzai->isVisible() || !now || now == CtrTaniBuzai || CtrTaniBuzai->isAncestorOf(now))
-            return;
-        QTimer::singleShot(0, CtrTaniBuzai, [this] {
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus || (focus != CtrTaniBuzai && !CtrTaniBuzai->isAncestorOf(focus)))
-                CtrTaniBuzai->hide();
-        });
-    });
+    connect(CtrTaniBuzai, &CtrTani::LostFocus, CtrTaniBuzai, &QWidget::hide);
 
     m_paneScroll = new QTimer(this);
     connect(m_paneScroll, &QTimer::timeout, this,

@@ -272,6 +272,7 @@ void frmMitu::mnuFileSave_Click()
             SaveMitu(form->slot(), DocKind::PrnForm, 0);
         MituSetIcon();
         SetBusyPointer(false);
+        SetFocusMitu();
         return;
     }
     frmDoc *doc = activeDoc();
@@ -287,6 +288,7 @@ void frmMitu::mnuFileSave_Click()
         SaveMitu(slot, DocKind::Mitu, 0);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::mnuFileSaveAs_Click()
@@ -296,6 +298,7 @@ void frmMitu::mnuFileSaveAs_Click()
         SaveMituAs(form->slot(), DocKind::PrnForm);
         MituSetIcon();
         SetBusyPointer(false);
+        SetFocusMitu();
         return;
     }
     frmDoc *doc = activeDoc();
@@ -306,6 +309,7 @@ void frmMitu::mnuFileSaveAs_Click()
     SaveMituAs(doc->slot(), DocKind::Mitu);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::mnuFileAll_Click()
@@ -315,6 +319,7 @@ void frmMitu::mnuFileAll_Click()
     SaveAll(0);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 // ---- Opening ---------------------------------------------------------------------------------------
@@ -441,6 +446,7 @@ void frmMitu::mnuFileOpen_Click()
     OpenFileDialog(OpenDialogKind::Mitu);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::mnuFileOpenPrn_Click()
@@ -457,6 +463,7 @@ void frmMitu::mnuFileOpenRook_Click()
     OpenFileDialog(OpenDialogKind::Cad);
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 void frmMitu::OpenRecentFile(int index)

@@ -422,6 +422,7 @@ void frmMitu::mnuFileNewMitu_Click()
     flow.step([] { NewMitu(); });
     MituSetIcon();
     SetBusyPointer(false);
+    SetFocusMitu();
 }
 
 // The file and print commands below are those of the opening, saving and printing procedures,

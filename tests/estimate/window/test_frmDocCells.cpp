@@ -673,6 +673,70 @@ TEST_F(DocCells, AUnitPickedOnThePickerIsStoredInTheCell)
     EXPECT_EQ(MituSlots(1).SaveFlg, 0);
 }
 
+// The pad hides as soon as the focus goes elsewhere — onto a cell of another row, onto the
+// cover — so that no unit can be picked for a cell it was not opened for.
+TEST_F(DocCells, ThePickerHidesWhenTheFocusLeavesIt)
+{
+    doc->CtrTani1->Insert(QStringLiteral("式"));
+    doc->CtrTani1->OpenTaniSet(Kankyo.TaniOrder, false);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const struct {
+        const char *where;
+        std::function<void()> click;
+    } cases[] = {
+        {"the 規格 cell of another row",
+         [&] {
+             const int gridColumn = ColNoToGridCol(MituCol::Kikaku);
+             int split = 0;
+             while (split < grid->splitCount() - 1 && !grid->columnVisible(split, gridColumn))
+                 ++split;
+             QTableView *view = grid->splitView(split);
+             const QRect cell = view->visualRect(view->model()->index(grid->topRow() + 2, gridColumn));
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+         }},
+        {"the cover tab", [&] { clickTab(doc, 0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        if (doc->sstMitu->currentIndex() != 1)
+            clickTab(doc, 1);
+        QTest::keyClick(goTo(11, MituCol::Tani), Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(doc->CtrTani1->isVisible());
+        ASSERT_TRUE(doc->CtrTani1->isAncestorOf(QApplication::focusWidget()));
+        c.click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(doc->CtrTani1->isVisible());
+    }
+    EXPECT_TRUE(stored(3, "Kikaku").toString().isEmpty());
+    EXPECT_TRUE(stored(11, "Tani").toString().isEmpty());
+}
+
+// A unit picked goes into 単位 of the row the pad was opened for, even when the cursor was
+// moved by the program while the pad was open; no other cell takes it.
+TEST_F(DocCells, APickGoesIntoTheUnitCellOfTheRowThePickerWasOpenedFor)
+{
+    doc->CtrTani1->Insert(QStringLiteral("式"));
+    doc->CtrTani1->OpenTaniSet(Kankyo.TaniOrder, false);
+    Kankyo.KeisanTiming = 2;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(goTo(11, MituCol::Tani), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(doc->CtrTani1->isVisible());
+    ASSERT_EQ(doc->CtrTani1->buttonTag(0), QStringLiteral("式"));
+    grid->setRow(2);
+    grid->setCol(ColNoToGridCol(MituCol::Kikaku));
+    ASSERT_TRUE(doc->CtrTani1->isVisible());
+
+    QTest::mouseClick(doc->CtrTani1->cmdTani(0), Qt::LeftButton);
+
+    EXPECT_FALSE(doc->CtrTani1->isVisible());
+    EXPECT_EQ(stored(11, "Tani").toString(), QStringLiteral("式"));
+    EXPECT_TRUE(stored(3, "Kikaku").toString().isEmpty());
+    EXPECT_EQ(currentPosition(), 11);
+    EXPECT_EQ(grid->col(), ColNoToGridCol(MituCol::Tani));
+}
+
 // The input method opens on the columns of Japanese text only (名称, 規格, 単位, 備考, メモ).
 TEST_F(DocCells, TheInputMethodFollowsTheCurrentColumn)
 {

@@ -1,0 +1,25 @@
+#include "estimate/window/MituDocWidth.h"
+
+namespace {
+
+// The estimate window's frame around a maximised document window.
+constexpr double MainFrame = 50;
+
+}
+
+double MituDocLeastWidth(double frozenPane, std::optional<double> firstScrollingColumn)
+{
+    return frozenPane + (firstScrollingColumn ? 2 * *firstScrollingColumn : 0);
+}
+
+MituDocWidening MituDocWidthAfterResize(double least, double width, bool maximised, double mainWidth)
+{
+    MituDocWidening widening;
+    if (width >= least)
+        return widening;
+    if (!maximised)
+        widening.window = least;
+    else if (mainWidth < least + MainFrame)
+        widening.main = least + MainFrame;
+    return widening;
+}
