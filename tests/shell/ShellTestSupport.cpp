@@ -19,16 +19,26 @@ void closeAllWindows()
     ProgramEnding = wasEnding;
 }
 
+namespace {
+// As every window that opens, the recorded one is shown and gives the pointer back.
+void showStandIn()
+{
+    auto *standIn = new QWidget;
+    standIn->setAttribute(Qt::WA_DeleteOnClose);
+    standIn->show();
+    SetBusyPointer(false);
+}
+}
+
 WindowOpenRecorder::WindowOpenRecorder()
 {
-    // As every window that opens, the recorded one gives the pointer back.
     WindowOpenerHooks::ShowFrmBuzai = [this] {
         materialOpens << Kankyo.BuzaiPath;
-        SetBusyPointer(false);
+        showStandIn();
     };
     WindowOpenerHooks::ShowFrmTani = [this] {
         ++unitOpens;
-        SetBusyPointer(false);
+        showStandIn();
     };
 }
 

@@ -304,6 +304,7 @@ TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsNotWrittenToTheSettings)
     options.instanceName = testInstanceName();
     options.twipsPerPixel = 15.0;
     MsgBoxRecorder boxes;
+    WindowOpenRecorder opened;
     ASSERT_TRUE(Main({}, options));
     const QString settingsFile = StandPath + KankyoFileName;
     QFile before(settingsFile);
