@@ -635,8 +635,7 @@ void DbGrid::applyColumn(int column)
             header->resizeSection(column, toPixels(c.m_width));
     }
     m_syncing = false;
-    if (column == m_curCol)
-        placeEditor();
+    placeEditor();   // a column shown, hidden or sized before the edited one moves its cell
 }
 
 void DbGrid::applyColumns()
@@ -1264,7 +1263,7 @@ bool DbGrid::beginEdit(int key, const QString &initial, bool selectAll)
                            : c.m_alignment == DbGridAlign::Center ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft);
     m_editor->setText(initial);
-    placeEditor();
+    m_editor->setGeometry(editorRect());
     m_editor->show();
     m_editor->setFocus();
     if (selectAll)
@@ -1329,15 +1328,22 @@ void DbGrid::cancelEdit()
     repaintRows();
 }
 
-void DbGrid::placeEditor()
+QRect DbGrid::editorRect() const
 {
-    if (!m_editor || !m_editor->isVisible())
-        return;
     DbGridView *view = viewOf(m_editSplit);
     QRect cell = view->visualRect(m_model->index(m_curRow, m_curCol)).adjusted(1, 1, -1, -1);
     if (m_curCol < columnCount() && m_columns[m_curCol]->m_button)
         cell.setRight(cell.right() - std::min(16, cell.height()));
-    m_editor->setGeometry(cell);
+    return cell;
+}
+
+void DbGrid::placeEditor()
+{
+    // An open editor follows its cell even while the grid itself is not on screen, so it is
+    // in place when the grid shows again.
+    if (!m_editor || m_editor->isHidden())
+        return;
+    m_editor->setGeometry(editorRect());
 }
 
 QString DbGrid::selText() const

@@ -320,6 +320,9 @@ private:
     QString editText(int column) const;   // a cell's value as the editor shows it
     bool commitEdit();
     void cancelEdit();
+    // The rectangle of the current cell the editor covers, in its split's viewport; placed
+    // there while it edits.
+    QRect editorRect() const;
     void placeEditor();
     bool storeText(int column, const QString &text);
     bool storeValue(int column, const FieldValue &value);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -603,4 +604,100 @@ TEST(DbGrid, HeadingsTakeTheirOwnFontSizeAndTheRowSelectorStripIsOneRowWide)
 
     EXPECT_EQ(f.grid.recordSelectorWidth(), f.grid.rowHeight());
     EXPECT_EQ(f.grid.recordSelectorWidth(), f.grid.splitView(0)->verticalHeader()->width() * DbGrid::TwipsPerPixel);
+}
+
+static void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+QList<Item> numberedItems(int count)
+{
+    QList<Item> items;
+    for (int i = 0; i < count; ++i)
+        items.append({QStringLiteral("部材%1").arg(i + 1), i * 100, 0, "m"});
+    return items;
+}
+
+// The frozen pane shows 名称, the scrolling pane the columns after it.
+void splitAfterName(DbGrid &grid)
+{
+    grid.addSplit();
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.setColumnVisible(0, c, c == NameCol);
+        grid.setColumnVisible(1, c, c != NameCol && c != CodeCol);
+    }
+    grid.setSplitSize(0, grid.columnWidth(NameCol) + grid.rowHeight());
+    grid.setScrollBars(0, DbGrid::ScrollBars::None);
+    grid.setRowSelectors(1, false);
+}
+
+// Where the cell editor belongs, in the grid's coordinates: the cell inside its one-pixel
+// frame, less the drop button of a button column.
+QRect editorPlace(DbGrid &grid, int split, int row, int column)
+{
+    QTableView *view = grid.splitView(split);
+    QRect cell = view->visualRect(view->model()->index(row, column)).adjusted(1, 1, -1, -1);
+    if (grid.column(column).button())
+        cell.setRight(cell.right() - std::min(16, cell.height()));
+    return {view->viewport()->mapTo(&grid, cell.topLeft()), cell.size()};
+}
+
+QRect editorShown(DbGrid &grid)
+{
+    QLineEdit *editor = grid.editor();
+    return {editor->mapTo(&grid, QPoint(0, 0)), editor->size()};
+}
+
+} // namespace
+
+TEST(DbGrid, TheCellEditorLiesOverTheCellItEditsFromTheFirstKeyAndFollowsIt)
+{
+    struct Case {
+        bool split;
+        int pane, column;
+    } cases[] = {
+        {false, 0, NameCol},
+        {true, 0, NameCol},
+        {true, 1, GenkaCol},
+        {true, 1, TaniCol},   // a button column: the editor leaves the button free
+    };
+    for (const Case &c : cases) {
+        GridFixture f("grid-editor-place", numberedItems(60));
+        if (c.split)
+            splitAfterName(f.grid);
+        f.grid.resize(c.split ? 330 : 640, 260);
+        f.grid.setTopRow(20);
+        QApplication::processEvents();
+        const QString where = QStringLiteral("split %1 pane %2 column %3").arg(c.split).arg(c.pane).arg(c.column);
+
+        // A click on a lower row, then the first key opens the editor there.
+        f.click(25, c.column, c.pane);
+        ASSERT_EQ(f.grid.row(), 5) << where.toStdString();
+        f.type("7");
+        ASSERT_TRUE(f.grid.editActive()) << where.toStdString();
+        EXPECT_EQ(f.grid.editor()->parentWidget(), f.viewport(c.pane)) << where.toStdString();
+        EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, c.pane, 25, c.column)) << where.toStdString();
+        if (c.split && c.column == GenkaCol)
+            grabForReview(&f.grid, "DbGridEditorOverItsCell");
+
+        // While it edits, the editor stays over its cell whatever moves the cell.
+        const std::pair<const char *, std::function<void()>> moves[] = {
+            {"scrolled", [&] { f.grid.splitView(f.grid.splitCount() - 1)->verticalScrollBar()->setValue(22); }},
+            {"resized", [&] { f.grid.resize(f.grid.width() + 40, f.grid.height() + 30); }},
+            {"frozen pane widened", [&] { if (c.split) f.grid.setSplitSize(0, f.grid.splitSize(0) + 300); }},
+            {"a column before it shown or hidden",
+             [&] { f.grid.setColumnVisible(c.pane, CodeCol, !f.grid.columnVisible(c.pane, CodeCol)); }},
+            {"rows read again", [&] { f.grid.refresh(); f.grid.repaint(); }},
+        };
+        for (const auto &[what, move] : moves) {
+            move();
+            QApplication::processEvents();
+            ASSERT_TRUE(f.grid.editActive()) << where.toStdString() << " " << what;
+            EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, c.pane, 25, c.column)) << where.toStdString() << " " << what;
+        }
+        EXPECT_EQ(f.grid.text(), "7");
+    }
 }
