@@ -4,6 +4,7 @@
 #include "platform/VbColor.h"
 #include "platform/VbError.h"
 
+#include "ColourTesting.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -699,5 +700,47 @@ TEST(DbGrid, TheCellEditorLiesOverTheCellItEditsFromTheFirstKeyAndFollowsIt)
             EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, c.pane, 25, c.column)) << where.toStdString() << " " << what;
         }
         EXPECT_EQ(f.grid.text(), "7");
+    }
+}
+
+TEST(DbGrid, SelectedRowsReadInTheSystemsHighlightPairOrInTheirOwnTextOnTheGridsColour)
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QColor orange(255, 224, 192);
+    struct Case {
+        uint32_t selectedBack;
+        int marquee;
+        int column;
+        QColor back, text;   // the cell's background and the text it is painted in
+    } cases[] = {
+        {VbColor::Highlight, DbGridMarquee::NoMarquee, NameCol, palette.color(QPalette::Highlight),
+         palette.color(QPalette::HighlightedText)},
+        {VbColor::fromRgb(255, 224, 192), DbGridMarquee::NoMarquee, NameCol, orange, Qt::black},
+        // The current cell of a selected row looks like an open editor, its text as the row's.
+        {VbColor::Highlight, DbGridMarquee::FloatingEditor, GenkaCol, Qt::white, Qt::black},
+        {VbColor::fromRgb(255, 224, 192), DbGridMarquee::FloatingEditor, GenkaCol, Qt::white, Qt::black},
+    };
+    for (const Case &c : cases) {
+        GridFixture f("grid-selected-look", threeItems);
+        f.grid.setForeColor(VbColor::fromRgb(0, 0, 0));
+        f.grid.setBackColor(VbColor::fromRgb(255, 255, 255));
+        f.grid.setRow(1);
+        f.grid.setCol(GenkaCol);
+        f.grid.addSelected(f.model.bookmark(1));
+        f.grid.setSelectedBackColor(c.selectedBack);
+        f.grid.setMarqueeStyle(c.marquee);
+        const QImage image = f.viewport()->grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        QTableView *view = f.grid.splitView(0);
+        const QRect cell = view->visualRect(view->model()->index(1, c.column));
+        const QRect inImage(cell.topLeft() * ratio, cell.size() * ratio);
+        const QString what = QStringLiteral("colour %1 marquee %2").arg(c.selectedBack, 0, 16).arg(c.marquee);
+        // A pixel right of the left-aligned name, and left of the right-aligned 原価.
+        const QPoint plain = c.column == NameCol ? QPoint(cell.right() - 4, cell.top() + 4) : QPoint(cell.left() + 6, cell.top() + 4);
+        EXPECT_EQ(image.pixelColor(plain * ratio), c.back) << what.toStdString();
+        // The text's strokes reach (nearly: they are smoothed) the contrast of its colour.
+        const double contrast = textContrast(image, inImage.adjusted(3, 3, -3, -3), c.back);
+        EXPECT_GE(contrast, 0.85 * contrastRatio(c.back, c.text)) << what.toStdString();
+        EXPECT_LE(contrast, contrastRatio(c.back, c.text) + 0.01) << what.toStdString();
     }
 }
