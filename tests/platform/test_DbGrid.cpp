@@ -744,3 +744,91 @@ TEST(DbGrid, SelectedRowsReadInTheSystemsHighlightPairOrInTheirOwnTextOnTheGrids
         EXPECT_LE(contrast, contrastRatio(c.back, c.text) + 0.01) << what.toStdString();
     }
 }
+
+namespace {
+
+// The user drags the heading of a column of a split onto the near half of another heading: the
+// column takes that column's place.
+void dragHeading(DbGrid &grid, int split, int column, int ontoColumn)
+{
+    QHeaderView *header = grid.splitView(split)->horizontalHeader();
+    auto at = [&](int c, int quarters) {
+        return QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) * quarters / 4, header->height() / 2);
+    };
+    const bool right = header->visualIndex(ontoColumn) > header->visualIndex(column);
+    const QPoint from = at(column, 2), to = at(ontoColumn, right ? 3 : 1);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from + QPoint(to.x() > from.x() ? 8 : -8, 0));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// The columns in the order a split's headings show them.
+QList<int> shownOrder(DbGrid &grid, int split)
+{
+    QHeaderView *header = grid.splitView(split)->horizontalHeader();
+    QList<int> order;
+    for (int v = 0; v < header->count(); ++v)
+        order << header->logicalIndex(v);
+    return order;
+}
+
+} // namespace
+
+TEST(DbGrid, AllowedColumnMovesFollowTheOwnersAnswerAndTheMovedColumnKeepsItsField)
+{
+    GridFixture f("grid-colmove", threeItems);
+    splitAfterName(f.grid);
+    for (int s = 0; s < 2; ++s)
+        f.grid.setColumnVisible(s, CodeCol, true);   // both panes begin with コード
+    f.grid.resize(640, 260);
+    QApplication::processEvents();
+    const QList<int> unmoved{CodeCol, NameCol, GenkaCol, MarkCol, TaniCol};
+    QStringList asked;
+    QObject::connect(&f.grid, &DbGrid::colMove, [&](int column, int position, bool &cancel) {
+        asked << QStringLiteral("%1 from %2 to %3").arg(column).arg(f.grid.columnPosition(column)).arg(position);
+        cancel = position == 0;
+    });
+
+    // Off until the owner allows it.
+    EXPECT_FALSE(f.grid.allowColMove());
+    dragHeading(f.grid, 1, TaniCol, GenkaCol);
+    EXPECT_EQ(shownOrder(f.grid, 1), unmoved);
+    EXPECT_TRUE(asked.isEmpty());
+
+    f.grid.setAllowColMove(true);
+    struct Step {
+        int split, column, onto;
+        QList<int> order;   // of both splits afterwards
+    } steps[] = {
+        {1, TaniCol, GenkaCol, {CodeCol, NameCol, TaniCol, GenkaCol, MarkCol}},
+        {1, GenkaCol, CodeCol, {CodeCol, NameCol, TaniCol, GenkaCol, MarkCol}},   // refused: position 0
+        {0, NameCol, CodeCol, {CodeCol, NameCol, TaniCol, GenkaCol, MarkCol}},    // refused: position 0
+        {1, CodeCol, MarkCol, {NameCol, TaniCol, GenkaCol, MarkCol, CodeCol}},
+    };
+    for (const Step &s : steps) {
+        dragHeading(f.grid, s.split, s.column, s.onto);
+        for (int split = 0; split < 2; ++split)
+            EXPECT_EQ(shownOrder(f.grid, split), s.order) << s.column << " split " << split;
+        for (int p = 0; p < f.grid.columnCount(); ++p) {
+            EXPECT_EQ(f.grid.columnAtPosition(p), s.order[p]);
+            EXPECT_EQ(f.grid.columnPosition(s.order[p]), p);
+        }
+    }
+    EXPECT_EQ(asked, (QStringList{"4 from 4 to 2", "2 from 3 to 0", "1 from 1 to 0", "0 from 0 to 4"}));
+
+    // The cursor walks the columns as they are shown, and a moved column stores its own field.
+    f.grid.setCurrentSplit(1);
+    f.grid.setRow(1);
+    f.grid.setCol(TaniCol);
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(f.grid.col(), GenkaCol);
+    f.key(Qt::Key_Left);
+    f.type("kg");
+    EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, 1, 1, TaniCol));
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.stored(2, "Tani"), FieldValue("kg"));
+    EXPECT_EQ(f.grid.col(), GenkaCol);
+    grabForReview(&f.grid, "DbGridColumnMoved");
+}
