@@ -52,8 +52,6 @@ struct DbGridRowStyle {
 struct DbGridCellColours {
     uint32_t back;
     uint32_t fore;
-
-    bool operator==(const DbGridCellColours &) const = default;
 };
 
 // How a painted cell is marked: not at all, as a selected row, as the current cell or row of a

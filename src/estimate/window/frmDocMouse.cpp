@@ -1,5 +1,6 @@
-// The estimate grid's focus marks, its column moves, its mouse, the row selection by dragging over the record
-// selectors with its automatic scrolling, and the selection kept free of page-carry rows.
+// The estimate grid's focus marks, its column moves, its mouse, the row selection by dragging
+// over the record selectors with its automatic scrolling, and the selection kept free of
+// page-carry rows.
 #include "estimate/window/frmDoc.h"
 
 #include "core/mdlKankyo.h"
@@ -96,8 +97,8 @@ void frmDoc::connectMouse()
 
 void frmDoc::tdbgrdMitu_ColMove(int position, bool &cancel)
 {
-    // The first place belongs to the page column. A moved column lasts until the columns are
-    // built again; the order of the settings stays as the settings dialog set it.
+    // Nothing moves into the grid's first place, the detail sheet's page column. A moved column
+    // lasts until the columns are built again: the settings keep the order their dialog set.
     if (position == 0)
         cancel = true;
 }
