@@ -61,9 +61,12 @@ struct Line {
     QByteArrayView text;   // without leading blanks and the line end
     qsizetype start = 0;   // position of text in the data
     qsizetype equals = -1; // position of the first "=" outside quotes, within text
-    // Ends at the end of the data inside quotes, or with a "\" that would escape whatever follows.
-    bool openQuote = false, openEscape = false;
+    // Ends at the end of the data inside quotes, with a "\" that would escape whatever follows,
+    // or with a "\" before a lone CR or LF that would take a following LF or CR too.
+    bool openQuote = false, openEscape = false, escapedBreak = false;
 };
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 bool isLineSpace(char c)
 {
@@ -86,7 +89,7 @@ bool readLine(QByteArrayView data, qsizetype &pos, Line &line)
             ++pos;
     }
     const qsizetype start = pos;
-    bool inQuotes = false, escapeOpen = false;
+    bool inQuotes = false, escapeOpen = false, escapedBreak = false;
     line.equals = -1;
     while (pos < size) {
         const char c = data[pos];
@@ -97,19 +100,21 @@ bool readLine(QByteArrayView data, qsizetype &pos, Line &line)
             line.equals = pos - 1 - start;
         else if (c == '"')
             inQuotes = !inQuotes;
-        else if (c == '\\' && pos < size)
-            pos += (pos + 1 < size && ((data[pos] == '\n' && data[pos + 1] == '\r') || (data[pos] == '\r' && data[pos + 1] == '\n'))) ? 2 : 1;
-        else if (c == '\\')
+        else if (c == '\\' && pos < size) {
+            const bool pair = pos + 1 < size && ((data[pos] == '\n' && data[pos + 1] == '\r') || (data[pos] == '\r' && data[pos + 1] == '\n'));
+            escapedBreak = !pair && pos + 1 == size && isLineBreak(data[pos]);
+            pos += pair ? 2 : 1;
+        } else if (c == '\\') {
             escapeOpen = true;
+        }
     }
     line.text = data.sliced(start, pos - start);
     line.start = start;
     line.openQuote = pos == size && inQuotes;
     line.openEscape = escapeOpen;
+    line.escapedBreak = escapedBreak;
     return true;
 }
-
-bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // Past the line end after a logical line that ended at `end` (a comment after ";" included);
 // the end of the data when no line end follows.
@@ -385,13 +390,14 @@ void Document::index()
     qsizetype pos = first;
     QString current;
     Line line;
-    m_openQuote = m_openEscape = false;
+    m_openQuote = m_openEscape = m_escapedBreak = false;
     while (readLine(data, pos, line)) {
         Place place;
         place.lineStart = lineStartOf(data, line.start, first);
         place.lineEnd = pastLineEnd(data, pos);
         m_openQuote = line.openQuote;
         m_openEscape = line.openEscape;
+        m_escapedBreak = line.escapedBreak;
         if (line.text.startsWith('[')) {
             const qsizetype close = line.text.indexOf(']');
             current = sectionNameOf(trimmedBlanks(close < 0 ? line.text.sliced(1) : line.text.sliced(1, close - 1)));
@@ -456,13 +462,16 @@ QByteArray Document::lineBreakBefore(qsizetype at) const
 void Document::insert(qsizetype at, QByteArray text)
 {
     if (at == m_bytes.size()) {
-        // A damaged last line may run on: its lone "\" escapes a character of its own and its
-        // open quote is closed, so that what is added is read as lines of their own.
+        // A damaged last line may run on: its lone "\" escapes a character of its own, its open
+        // quote is closed, and a line end it escaped gets one more, so that what is added is
+        // read as lines of their own.
         QByteArray before;
         if (m_openEscape)
             before += '\\';
         if (m_openQuote)
             before += '"';
+        if (before.isEmpty() && m_escapedBreak)
+            before += lineBreakOfFile();
         if (!before.isEmpty() || (at > 0 && !isLineBreak(m_bytes[at - 1])))
             before += lineBreakOfFile();
         text.prepend(before);

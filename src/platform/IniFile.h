@@ -59,7 +59,8 @@ private:
 
     QByteArray m_bytes;
     QList<Place> m_places;   // in file order
-    // The last line runs on into whatever is appended (a quote or a "\" left open).
-    bool m_openQuote = false, m_openEscape = false;
+    // The last line runs on into whatever is appended (a quote or a "\" left open, or a line
+    // end escaped that would take the next one with it).
+    bool m_openQuote = false, m_openEscape = false, m_escapedBreak = false;
 };
 }

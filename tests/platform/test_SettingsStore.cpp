@@ -194,6 +194,9 @@ TEST(SettingsFile, LinesThatCannotBeReadSurviveEveryChange)
         {"invalid CP932 and UTF-8", "[Common]\nName=\x82\xA0\x82\n\xFF\xFE\xC3=\x80\x81\nMituPath=/old/\n[\x82]\nX=\xE3\x81\n", true},
         {"no line end at the end", "[Common]\nMituPath=/old/", true},
         {"an open quote at the end", "[Common]\nMituPath=/old/\nBroken=\"no end", true},
+        {"a lone backslash at the end", "[Common]\nMituPath=/old/\nBroken=x\\", true},
+        {"an escaped line end at the end", "[Common]\nMituPath=/old/\nBroken=x\\\r", true},
+        {"an escaped line end after a stray header", "[Common\xDD\x01[C]\nMituPath=/old/\nMi\\\r", false},
     };
     const QString folder = testTempDir("settings-damaged");
     const ConfigFolder config(folder);
