@@ -6,15 +6,34 @@
 
 namespace {
 constexpr char EndOfText = 0x1A;
+constexpr int DamagedLine = 13;
 
-bool isBlankLine(const QString &line)
+// Shift-JIS trail bytes are 0x40 and above, so a control byte is never part of a character.
+bool holdsControlByte(QByteArrayView raw)
 {
-    for (QChar c : line) {
+    for (char b : raw) {
+        const auto c = static_cast<unsigned char>(b);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+}
+
+bool IsBlankText(QStringView text)
+{
+    for (QChar c : text) {
         if (c != u' ' && c != u'\t' && c != QChar(0x3000))
             return false;
     }
     return true;
 }
+
+const QString &RequireImportName(const QString &name)
+{
+    if (IsBlankText(name))
+        throw VbError(DamagedLine);
+    return name;
 }
 
 ImportLineReader::ImportLineReader(QByteArrayView bytes, bool withHeader) : m_bytes(bytes), m_header(withHeader)
@@ -41,12 +60,14 @@ bool ImportLineReader::next(ImportLine &line)
             ++next;
         const QByteArrayView raw = m_bytes.sliced(m_at, end - m_at);
         m_at = next;
+        if (holdsControlByte(raw))
+            throw VbError(DamagedLine);
         if (m_header) {
             m_header = false;
             continue;
         }
         line.text = SjisCodec::decode(raw);
-        if (isBlankLine(line.text))
+        if (IsBlankText(line.text))
             continue;
         line.position = qint64(next) + 1;
         return true;

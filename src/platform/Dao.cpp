@@ -880,10 +880,13 @@ void createOwnerOnlyFile(const QString &path)
     ::close(fd);
 }
 
+// The new file a step builds beside `path` before it renames it into place: the path, ".~",
+// the purpose, "-" and 12 hexadecimal digits (RemoveLeftTemporaries knows the form).
+constexpr int TemporaryTagLength = 12;
 QString siblingTemporary(const QString &path, const char *purpose)
 {
     return path + QStringLiteral(".~%1-%2").arg(QLatin1StringView(purpose),
-                                                QUuid::createUuid().toString(QUuid::Id128).left(12));
+                                                QUuid::createUuid().toString(QUuid::Id128).left(TemporaryTagLength));
 }
 
 } // namespace
@@ -1204,6 +1207,24 @@ void Database::CompactReplacing(const QString &source, const QString &destinatio
         QFile::remove(temporary);
         throw;
     }
+}
+
+int Database::RemoveLeftTemporaries(const QString &path, const QStringList &purposes)
+{
+    const QFileInfo target(path);
+    QStringList escaped;
+    for (const QString &purpose : purposes)
+        escaped << QRegularExpression::escape(purpose);
+    // A salvage is built by Create, under a new file of its own; the engine adds the journals.
+    const QString tag = QStringLiteral("-[0-9a-f]{%1}").arg(TemporaryTagLength);
+    const QRegularExpression left(QStringLiteral("^%1\\.~(%2)%3(\\.~new%3)?(-journal|-wal|-shm)?$")
+                                      .arg(QRegularExpression::escape(target.fileName()), escaped.join(u'|'), tag));
+    const QDir folder = target.dir();
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        if (left.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    return removed;
 }
 
 QString Database::path() const

@@ -155,6 +155,11 @@ public:
     // file beside the destination, then renames it over the destination (an older copy there
     // is replaced only by a complete one).
     void BackupTo(const QString &destination);
+    // Removes what a Repair, BackupTo or CompactReplacing for the file at path that never
+    // finished (the process killed, the disk full) left beside it: the new files of the given
+    // purposes ("salvage", "backup", "compact") and their journals, nothing else. Only for a
+    // caller that knows no such step for that file is under way. Returns how many were removed.
+    static int RemoveLeftTemporaries(const QString &path, const QStringList &purposes);
 
     bool isOpen() const { return bool(m_conn); }
     QString path() const;

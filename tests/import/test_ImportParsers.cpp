@@ -42,7 +42,8 @@ std::vector<ParserCase> parserCases()
     return {
         {"名称付き単価", {Header, keizaiLine("000010001001", "m"), keizaiLine("000010001002", "m"), keizaiLine("000010001003", "m")},
          [](QByteArrayView b, const auto &r) { ParseKeizaiTanka(b, toPositions<ImportItemRecord>(r)); }},
-        {"施工単価", {Header, keizaiLine("000010001001", "m"), keizaiLine("000010001002", "m"), keizaiLine("000010001003", "m")},
+        {"施工単価", {Header, sekouLine("000010001001", "土工", "品", "10"), sekouLine("000010001002", "土工", "品", "10"),
+                      sekouLine("000010001003", "土工", "品", "10")},
          [](QByteArrayView b, const auto &r) { ParseKeizaiSekou(b, toPositions<ImportItemRecord>(r)); }},
         {"漢字名称付き", {Header, bukka, bukka, bukka},
          [](QByteArrayView b, const auto &r) { ParseBukkaTanka(b, toPositions<ImportItemRecord>(r)); }},
