@@ -322,7 +322,7 @@ TEST_F(MituFile, WriteThenReadGivesBackTheSameRows)
     Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
     const std::pair<int32_t, int> filled[] = {{1, KubunCode::Dai}, {17, KubunCode::Buzai}, {19, KubunCode::Buzai}};
     for (auto [pos, kubun] : filled) {
-        rs.FindFirst([pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
+        rs.FindFirst([pos = pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
         rs.Edit();
         rs.setField(MituFld::Kubun, int16_t(kubun));
         rs.setField(MituFld::Name, QStringLiteral("row %1  ").arg(pos));
