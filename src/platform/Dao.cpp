@@ -651,6 +651,7 @@ struct DaoConnection {
     dev_t device = 0;
     ino_t inode = 0;
     Database::Mode mode = Database::Mode::Exclusive;
+    Database::Durability durability = Database::Durability::Durable;
     int txDepth = 0;
     // Bumped by every change, so that a cursor knows when its copy of a row is stale.
     uint64_t dataStamp = 0;
@@ -840,11 +841,21 @@ bool fileIdentity(const QString &path, dev_t &device, ino_t &inode)
     return true;
 }
 
-std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode)
+// The journal and disk waits of a connection; see Database::Durability. Both settings last as
+// long as the connection and leave the file as it is.
+const char *durabilityPragmas(Database::Durability durability)
+{
+    return durability == Database::Durability::Scratch ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
+                                                       : "PRAGMA synchronous = FULL;";
+}
+
+std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode,
+                                              Database::Durability durability)
 {
     auto c = std::make_shared<DaoConnection>();
     c->path = canonical;
     c->mode = mode;
+    c->durability = durability;
     fileIdentity(canonical, c->device, c->inode);
     // One connection serves one thread, so the engine's own locking is left out.
     const int flags = (mode == Database::Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
@@ -865,6 +876,7 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
         if (sqlite3_column_int(q.get(), 0) != ApplicationId)
             fail(DaoErr::NotOurDatabase, canonical);
     }
+    c->exec(durabilityPragmas(durability));
     // Exclusive use: take the write lock now and keep it until the connection closes.
     if (mode == Database::Mode::Exclusive)
         c->exec("BEGIN EXCLUSIVE; COMMIT");
@@ -895,7 +907,7 @@ DaoConnection &Database::conn() const
     return *m_conn;
 }
 
-Database Database::Create(const QString &path, const QList<TableDef> &tables, Readers readers)
+Database Database::Create(const QString &path, const QList<TableDef> &tables, Readers readers, Durability durability)
 {
     const QFileInfo fi(path);
     if (path.isEmpty())
@@ -915,7 +927,8 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
         auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
         if (rc != SQLITE_OK)
             failSqlite(db, rc);
-        QString script = QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
+        QString script = QLatin1StringView(durabilityPragmas(durability))
+                         + QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
         for (const TableDef &t : tables)
             script += createTableSql(t) + u';';
         script += QStringLiteral("COMMIT;");
@@ -930,10 +943,10 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
         QFile::remove(temporary);
         fail(DaoErr::DatabaseExists, path);
     }
-    return Open(path, Mode::Exclusive);
+    return Open(path, Mode::Exclusive, durability);
 }
 
-Database Database::Open(const QString &path, Mode mode)
+Database Database::Open(const QString &path, Mode mode, Durability durability)
 {
     checkFileForOpening(path);
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -944,7 +957,7 @@ Database Database::Open(const QString &path, Mode mode)
         if (fileIdentity(canonical, device, inode) && device == shared->device && inode == shared->inode)
             return Database(shared);
     }
-    auto c = openConnection(canonical, mode);
+    auto c = openConnection(canonical, mode, durability);
     registry.insert(canonical, c);
     return Database(c);
 }
@@ -1119,6 +1132,7 @@ Database::RepairOutcome Database::Repair()
 
     const QString path = c.path;
     const Mode mode = c.mode;
+    const Durability durability = c.durability;
     QList<TableDef> tables;
     for (const QString &name : tableNames())
         tables.push_back(TableDef{name, fields(name)});
@@ -1142,7 +1156,7 @@ Database::RepairOutcome Database::Repair()
     }
     // The old file is gone from its path; its connection closes, the new file opens.
     m_conn.reset();
-    *this = Open(path, mode);
+    *this = Open(path, mode, durability);
     return RepairOutcome::Salvaged;
 }
 

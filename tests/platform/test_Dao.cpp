@@ -532,6 +532,50 @@ TEST(DaoDatabase, TransactionsNestAndRollBack)
     EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), DaoErr::NoTransaction);
 }
 
+TEST(DaoDatabase, AScratchDatabaseKeepsItsJournalInMemoryAndStillRollsBack)
+{
+    using D = Database::Durability;
+    const struct {
+        D durability;
+        const char *synchronous;   // 2 = every commit waits for the disk, 0 = never
+        const char *journal;
+        bool journalBeside;        // a journal file beside the database during a write
+    } cases[] = {{D::Durable, "2", "delete", true}, {D::Scratch, "0", "memory", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        const QString path = testTempDir("dao-durability") + "items.db";
+        const auto reports = [&](Database &db) {
+            EXPECT_EQ(db.Scalar("PRAGMA synchronous").toString(), c.synchronous);
+            EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), c.journal);
+        };
+        {
+            Database made = Database::Create(path, {TableDef{"Item", itemFields}}, Database::Readers::OwnerOnly, c.durability);
+            reports(made);
+            made.Execute("INSERT INTO Item (Code) VALUES (1)");
+        }
+        Database db = Database::Open(path, Database::Mode::Shared, c.durability);
+        reports(db);
+        const auto codes = [&] { return codesInOrder(db.OpenRecordset("SELECT * FROM Item ORDER BY Code")); };
+        db.BeginTrans();
+        db.Execute("INSERT INTO Item (Code) VALUES (2)");
+        db.BeginTrans();
+        db.Execute("DELETE FROM Item WHERE Code = 1");
+        EXPECT_EQ(QFile::exists(path + "-journal"), c.journalBeside);
+        db.Rollback();
+        EXPECT_EQ(codes(), (QList<int>{1, 2}));
+        db.Execute("INSERT INTO Item (Code) VALUES (3)");
+        db.Rollback();
+        EXPECT_EQ(codes(), QList<int>{1});
+        db.Close();
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+        // The file stays an ordinary database of the program, whatever it was written as.
+        Database again = Database::Open(path, Database::Mode::Exclusive);
+        EXPECT_EQ(codesInOrder(again.OpenRecordset("SELECT * FROM Item")), QList<int>{1});
+        EXPECT_EQ(again.Scalar("PRAGMA synchronous").toString(), "2");
+        EXPECT_EQ(again.Scalar("PRAGMA journal_mode").toString(), "delete");
+    }
+}
+
 TEST(DaoDatabase, ExclusiveUseKeepsOtherConnectionsOutButSharesWithinTheProgram)
 {
     const QString dir = testTempDir("dao-exclusive");
