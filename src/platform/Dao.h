@@ -90,6 +90,7 @@ public:
 
 private:
     std::variant<std::monostate, int64_t, double, Currency, QString, QDateTime> m_v;
+    friend struct FieldValueAccess;   // the database layer reads and stores the held value directly
 };
 
 using Params = std::vector<FieldValue>;
