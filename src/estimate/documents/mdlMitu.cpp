@@ -235,7 +235,9 @@ bool SetMituDb(int16_t slot)
     bool opened = false;
     flow.step([&] {
         MituSlot &m = MituSlots(slot);
-        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Shared, WorkingDbDurability);
+        // Held for this program alone: nothing else reads a working database, and a connection
+        // that keeps its locks spares every statement taking and checking them again.
+        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Exclusive, WorkingDbDurability);
         opened = true;
     });
     return opened;

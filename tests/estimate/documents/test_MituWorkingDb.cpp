@@ -1,6 +1,6 @@
 // The working database of an open estimate as a scratch copy: its writes never wait for the disk
-// and leave no journal beside it, yet it rolls back, and the estimate file it is saved to holds
-// everything it held.
+// and leave no journal beside it, it keeps its locks between statements (no other program reads
+// it), yet it rolls back, and the estimate file it is saved to holds everything it held.
 #include "estimate/documents/mdlMituFile.h"
 
 #include "platform/VbError.h"
@@ -22,9 +22,10 @@ protected:
     static std::string durabilityOf(int16_t slot)
     {
         Database &db = MituSlots(slot).MituDb;
-        return QStringLiteral("synchronous %1, journal %2")
+        return QStringLiteral("synchronous %1, journal %2, locking %3")
             .arg(db.Scalar(QStringLiteral("PRAGMA synchronous")).toString(),
-                 db.Scalar(QStringLiteral("PRAGMA journal_mode")).toString())
+                 db.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 db.Scalar(QStringLiteral("PRAGMA locking_mode")).toString())
             .toStdString();
     }
 
@@ -64,14 +65,14 @@ protected:
     QString files = testTempDir(QStringLiteral("documents-working-db-files"));
 };
 
-TEST_F(MituWorkingDb, NeitherANewNorAReadEstimateWaitsForTheDisk)
+TEST_F(MituWorkingDb, NewAndReadEstimatesNeverWaitForTheDiskAndKeepTheirLocks)
 {
     const int16_t made = NewMitu();
     ASSERT_GT(made, 0);
     ASSERT_TRUE(SaveMituFile(files + "a.qvk", made));
     const int16_t read = readInto(files + "a.qvk");
     for (const int16_t slot : {made, read})
-        EXPECT_EQ(durabilityOf(slot), "synchronous 0, journal memory") << slot;
+        EXPECT_EQ(durabilityOf(slot), "synchronous 0, journal memory, locking exclusive") << slot;
 }
 
 TEST_F(MituWorkingDb, AnUndoneTransactionLeavesTheRowsAsTheyWereAndNoJournalBeside)
