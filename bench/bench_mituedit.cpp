@@ -1,7 +1,9 @@
 // Editing a large estimate. Typing a quantity into row 9,000 of a 10,000-row estimate open in
 // the window, with the recalculation after every stored value (the value stored through the grid,
 // the change dispatched, the estimate computed once, the rows in view repainted), beside computing
-// the same estimate alone (the limit): the grid's part should read only the rows it shows.
+// the same estimate alone (the limit): the grid's part should read only the rows it shows. The
+// working databases lie on a disk, as on a machine whose temporary folder is no memory file
+// system: a folder under the current directory (run it from the build tree).
 // Row commands: 1,000 copied rows pasted in front of row 5,000 of a 10,000-row estimate laid out
 // in pages of 17 (insertion, the rows behind renumbered around the page ends, carry rows rebuilt,
 // then the recalculation the window runs), beside placing the same rows and renumbering the rows
@@ -23,8 +25,14 @@
 #include "platform/MsgBox.h"
 #include "platform/RecordsetModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -277,10 +285,28 @@ BENCHMARK(BM_PasteRowsDirectLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+namespace {
+
+// Points the program's private folder, where the working databases live, at a folder under the
+// current directory, and says where it is and whether it is on a disk.
+void usePrivateFolderOnDisk()
+{
+    static QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/bench-private-XXXXXX"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = QFile::encodeName(folder.path());
+    qputenv("XDG_RUNTIME_DIR", path);
+    struct statfs fs {};
+    const bool inMemory = ::statfs(path.constData(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+    std::printf("Working databases in %s (%s)\n", path.constData(), inMemory ? "in memory, not on a disk" : "on a disk");
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     MituBench::useScratchHome();
+    usePrivateFolderOnDisk();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_TypeQuantityWithRecalculation", "BM_RecalculationLimit",

@@ -90,6 +90,7 @@ public:
 
 private:
     std::variant<std::monostate, int64_t, double, Currency, QString, QDateTime> m_v;
+    friend struct FieldValueAccess;   // the database layer reads and stores the held value directly
 };
 
 using Params = std::vector<FieldValue>;
@@ -123,16 +124,25 @@ public:
     // Who may read a new database file: as the user's file-creation mask allows, or its owner
     // alone (mode 0600, for working files that hold customers' data).
     enum class Readers : uint8_t { AsUmaskAllows, OwnerOnly };
+    // What a crash of the program or the machine may cost.
+    // Durable: nothing committed; every commit waits until the disk holds it, behind the
+    //   engine's rollback journal (the masters, which are the user's data).
+    // Scratch: the file itself. Writes never wait for the disk and the journal that rolls a
+    //   transaction back lives in memory, so a crash in the middle of a write may leave the file
+    //   damaged. Only for private working copies that some other file makes lasting and that
+    //   are never read again after a crash (the working databases of open estimates).
+    enum class Durability : uint8_t { Durable, Scratch };
 
     Database() = default;
 
     // Creates a new database file with the given tables (fails with 3204 when the file exists)
     // and returns it open for exclusive use. The file appears complete or not at all.
-    static Database Create(const QString &path, const QList<TableDef> &tables, Readers readers = Readers::AsUmaskAllows);
+    static Database Create(const QString &path, const QList<TableDef> &tables, Readers readers = Readers::AsUmaskAllows,
+                           Durability durability = Durability::Durable);
     // Opens an existing database file. Exclusive use keeps every other program (and every
     // other connection) out for as long as it is open; opening a file this program already
-    // has open hands out the same connection, whatever the mode asked for.
-    static Database Open(const QString &path, Mode mode = Mode::Exclusive);
+    // has open hands out the same connection, whatever the mode and durability asked for.
+    static Database Open(const QString &path, Mode mode = Mode::Exclusive, Durability durability = Durability::Durable);
     // Copies the database into a new, compacted file (3204 when the destination exists).
     static void CompactDatabase(const QString &source, const QString &destination);
     // Checks the file for damage: 3049 when it is damaged, the open errors otherwise.

@@ -1,4 +1,5 @@
 #include "masters/mdlBuzaiDB.h"
+#include "masters/CtrTaniData.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "platform/MsgBox.h"
@@ -436,6 +437,22 @@ TEST_F(BuzaiDBTest, AnOpenMasterKeepsOtherProgramsOut)
     BuzaiDB.Close();
     EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Buzai", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+}
+
+TEST_F(BuzaiDBTest, BothMastersWaitForTheDiskAtEveryCommitBehindTheirJournal)
+{
+    const QString folder = testTempDir("buzai-durable") + "/";
+    MakeBuzaiDB(folder + "Buzai.barx");
+    BuzaiDB.Close();
+    OpenBuzaiDB(folder + "Buzai.barx");
+    CtrTaniData units;
+    units.Setdb(folder);
+    for (Database db : {BuzaiDB, units.database()}) {
+        SCOPED_TRACE(db.path().toStdString());
+        EXPECT_EQ(db.Scalar("PRAGMA synchronous"), FieldValue(int64_t(2)));   // FULL
+        EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), "delete");
+        EXPECT_EQ(db.Scalar("PRAGMA locking_mode").toString(), "exclusive");
+    }
 }
 
 TEST_F(BuzaiDBTest, ADamagedMasterIsReportedOnceAndNotWritten)

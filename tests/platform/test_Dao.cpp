@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -413,6 +414,59 @@ TEST(DaoRecordset, AddNewAndCancelKeepThePosition)
     EXPECT_EQ(empty.field("Code").toInt(), 101);
 }
 
+TEST(DaoRecordset, ARowAddedAfterAnEditHoldsOnlyTheValuesSetInIt)
+{
+    Database db = makeItems(testTempDir("dao-addafteredit"), 1);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    rs.Edit();
+    rs.setField("Rate", 2.5);
+    rs.Update();
+    rs.Edit();                    // every field of row 1 in the edit buffer
+    rs.setField("Note", "edited");
+    rs.CancelUpdate();
+    rs.AddNew();
+    for (const char *field : {"Name", "Kind", "Rate", "Note"})
+        EXPECT_TRUE(rs.field(field).isNull()) << field;
+    rs.setField("Code", 2);
+    rs.Update();
+    Recordset added = db.OpenRecordset("SELECT * FROM Item WHERE Code = 2");
+    ASSERT_EQ(added.RecordCount(), 1);
+    for (const char *field : {"Name", "Kind", "Rate", "Note"})
+        EXPECT_TRUE(added.field(field).isNull()) << field;
+}
+
+TEST(DaoRecordset, AFieldIsFoundByWhatItsNameSaysWhereverTheTextLies)
+{
+    Database db = makeItems(testTempDir("dao-names"), 1);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    rs.Edit();
+    // One buffer names one field after another, as a text freed and made again in its place.
+    char latin1[] = "Code";
+    QChar utf16[] = {u'C', u'o', u'd', u'e'};
+    const struct {
+        const char *name;
+        FieldValue value;
+        int error;
+    } cases[] = {{"Code", 7, 0}, {"Kind", 3, 0}, {"kind", 4, 0}, {"Note", "n", 0}, {"Nope", 1, DaoErr::ItemNotFound}, {"Code", 8, 0}};
+    for (const auto &c : cases) {
+        for (const bool wide : {false, true}) {
+            std::memcpy(latin1, c.name, 4);
+            for (int i = 0; i < 4; ++i)
+                utf16[i] = QLatin1Char(c.name[i]);
+            const QAnyStringView name = wide ? QAnyStringView(QStringView(utf16, 4)) : QAnyStringView(QLatin1StringView(latin1, 4));
+            EXPECT_EQ(errorOf([&] { rs.setField(name, c.value); }), c.error) << c.name;
+            if (c.error == 0) {
+                EXPECT_EQ(rs.field(name), rs.field(QString::fromLatin1(c.name).toLower())) << c.name;
+                EXPECT_EQ(rs.fieldIndex(name), rs.fieldIndex(QString::fromLatin1(c.name))) << c.name;
+            }
+        }
+    }
+    rs.Update();
+    EXPECT_EQ(rs.field("Code"), FieldValue(int64_t(8)));
+    EXPECT_EQ(rs.field("Kind"), FieldValue(int64_t(4)));
+    EXPECT_EQ(rs.field("Note"), FieldValue("n"));
+}
+
 TEST(DaoRecordset, FindsRowsWithCriteriaOverTheCurrentValues)
 {
     Database db = makeItems(testTempDir("dao-find"), 6);
@@ -530,6 +584,50 @@ TEST(DaoDatabase, TransactionsNestAndRollBack)
     db.Rollback();
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), DaoErr::NoTransaction);
+}
+
+TEST(DaoDatabase, AScratchDatabaseKeepsItsJournalInMemoryAndStillRollsBack)
+{
+    using D = Database::Durability;
+    const struct {
+        D durability;
+        const char *synchronous;   // 2 = every commit waits for the disk, 0 = never
+        const char *journal;
+        bool journalBeside;        // a journal file beside the database during a write
+    } cases[] = {{D::Durable, "2", "delete", true}, {D::Scratch, "0", "memory", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        const QString path = testTempDir("dao-durability") + "items.db";
+        const auto reports = [&](Database &db) {
+            EXPECT_EQ(db.Scalar("PRAGMA synchronous").toString(), c.synchronous);
+            EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), c.journal);
+        };
+        {
+            Database made = Database::Create(path, {TableDef{"Item", itemFields}}, Database::Readers::OwnerOnly, c.durability);
+            reports(made);
+            made.Execute("INSERT INTO Item (Code) VALUES (1)");
+        }
+        Database db = Database::Open(path, Database::Mode::Shared, c.durability);
+        reports(db);
+        const auto codes = [&] { return codesInOrder(db.OpenRecordset("SELECT * FROM Item ORDER BY Code")); };
+        db.BeginTrans();
+        db.Execute("INSERT INTO Item (Code) VALUES (2)");
+        db.BeginTrans();
+        db.Execute("DELETE FROM Item WHERE Code = 1");
+        EXPECT_EQ(QFile::exists(path + "-journal"), c.journalBeside);
+        db.Rollback();
+        EXPECT_EQ(codes(), (QList<int>{1, 2}));
+        db.Execute("INSERT INTO Item (Code) VALUES (3)");
+        db.Rollback();
+        EXPECT_EQ(codes(), QList<int>{1});
+        db.Close();
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+        // The file stays an ordinary database of the program, whatever it was written as.
+        Database again = Database::Open(path, Database::Mode::Exclusive);
+        EXPECT_EQ(codesInOrder(again.OpenRecordset("SELECT * FROM Item")), QList<int>{1});
+        EXPECT_EQ(again.Scalar("PRAGMA synchronous").toString(), "2");
+        EXPECT_EQ(again.Scalar("PRAGMA journal_mode").toString(), "delete");
+    }
 }
 
 TEST(DaoDatabase, ExclusiveUseKeepsOtherConnectionsOutButSharesWithinTheProgram)

@@ -93,6 +93,11 @@ void addNewEstimateRows(int16_t slot, Database &db)
     rs.Close();
 }
 
+// A working database is a private scratch copy: the estimate file, written whole through a
+// temporary file and a rename, is what lasts, and nothing reads a working database left by a
+// crash. Its writes (every typed value) need not wait for the disk.
+constexpr Database::Durability WorkingDbDurability = Database::Durability::Scratch;
+
 bool validSheet(int16_t sheet)
 {
     return sheet >= 0 && sheet < SheetCount;
@@ -209,7 +214,7 @@ bool MakeMituDb(int16_t slot, const QString &path, bool fill)
     bool created = false;
     bool filled = !fill;
     if (flow.step([&] {
-            db = Database::Create(path, {MituTableDef()}, Database::Readers::OwnerOnly);
+            db = Database::Create(path, {MituTableDef()}, Database::Readers::OwnerOnly, WorkingDbDurability);
             created = true;
         })
         && created && fill) {
@@ -230,7 +235,9 @@ bool SetMituDb(int16_t slot)
     bool opened = false;
     flow.step([&] {
         MituSlot &m = MituSlots(slot);
-        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Shared);
+        // Held for this program alone: nothing else reads a working database, and a connection
+        // that keeps its locks spares every statement taking and checking them again.
+        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Exclusive, WorkingDbDurability);
         opened = true;
     });
     return opened;
