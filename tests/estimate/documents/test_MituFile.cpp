@@ -321,7 +321,8 @@ TEST_F(MituFile, WriteThenReadGivesBackTheSameRows)
     m.SumGoukei = {Currency(100), Currency(80), Currency(8), Currency(7)};
     Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
     const std::pair<int32_t, int> filled[] = {{1, KubunCode::Dai}, {17, KubunCode::Buzai}, {19, KubunCode::Buzai}};
-    for (auto [pos, kubun] : filled) {
+    for (const auto &[at, kubun] : filled) {
+        const int32_t pos = at;   // a lambda captures a variable, not a structured binding (clang 14)
         rs.FindFirst([pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
         rs.Edit();
         rs.setField(MituFld::Kubun, int16_t(kubun));
