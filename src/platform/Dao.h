@@ -219,6 +219,8 @@ private:
     DaoConnection &conn() const;
     std::shared_ptr<DaoConnection> m_conn;
     friend class Recordset;
+    friend class TableInserter;
+    friend class TableScan;
 };
 
 struct RecordsetCursor;
@@ -314,3 +316,57 @@ QString jetLikeContains(QStringView text);
 // The LIKE rule itself: * any run, ? one character, # one digit, [abc] [a-z] [!x] a class;
 // letters compare without regard to case.
 bool jetLikeMatch(QStringView value, QStringView pattern);
+
+// --- bulk passes -------------------------------------------------------------------------------
+
+struct TableInserterState;
+struct TableScanState;
+
+// Rows added to one table through one prepared statement, each value bound straight to its
+// field: the bulk path of a reader that fills a new database with many rows, without the value
+// objects and the key set of a record set. Values are checked as Recordset::setField checks
+// them (a number outside its field's range is error 6, a text longer than its field 3163). A
+// field keeps the value last set for the rows that follow; a field never set is Null. Record
+// sets opened before over the table do not list the rows added.
+class TableInserter {
+public:
+    TableInserter(const Database &db, const QString &table);
+    ~TableInserter();
+    TableInserter(const TableInserter &) = delete;
+    TableInserter &operator=(const TableInserter &) = delete;
+
+    void setNull(int field);
+    // Any value, converted to the field's kind as Recordset::setField converts it.
+    void setValue(int field, const FieldValue &value);
+    void setInteger(int field, int64_t value);
+    void setCurrency(int field, Currency value);
+    void setText(int field, QStringView value);
+    // Stores one row of the values set.
+    void Insert();
+
+private:
+    std::unique_ptr<TableInserterState> d;
+};
+
+// One forward pass over "SELECT * FROM <table> ...", each field of the current row read by its
+// kind without value objects: the bulk path of a writer that reads every row once. Null reads
+// as 0 or as an empty text; a number stored otherwise than its field's kind converts as record
+// sets convert it.
+class TableScan {
+public:
+    TableScan(const Database &db, const QString &sql, const Params &params = {});
+    ~TableScan();
+    TableScan(const TableScan &) = delete;
+    TableScan &operator=(const TableScan &) = delete;
+
+    // Moves to the next row (the first at the first call); false when there is none.
+    bool Next();
+    bool isNull(int field) const;
+    int64_t integer(int field) const;
+    Currency currency(int field) const;
+    // The text of the field into `into`, whose storage is reused from row to row.
+    void text(int field, QString &into) const;
+
+private:
+    std::unique_ptr<TableScanState> d;
+};

@@ -326,6 +326,89 @@ TEST(DaoDatabase, ForEachRowReadsTheRowsOfARecordSetInItsOrder)
               DaoErr::TooFewParameters);
 }
 
+// Rows stored through an inserter are what a record set stores for the same values, with the
+// same checks; a scan reads each field as a record set reads it (Null as 0 or "").
+TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
+{
+    Database db = Database::Create(testTempDir("dao-bulk") + "/bulk.db", {TableDef{"Item", itemFields}});
+    Recordset fields = db.OpenRecordset("SELECT * FROM Item");
+    const int code = fields.fieldIndex("Code"), name = fields.fieldIndex("Name"), price = fields.fieldIndex("Price"),
+              kind = fields.fieldIndex("Kind"), note = fields.fieldIndex("Note"), flag = fields.fieldIndex("Flag"),
+              remark = fields.fieldIndex("Remark");
+    {
+        TableInserter rows(db, "Item");
+        rows.setInteger(code, 1);
+        rows.setText(name, QString(10, QChar(0x3042)));
+        rows.setCurrency(price, Currency::fromRaw(-7));
+        rows.setInteger(kind, -32768);
+        rows.setValue(flag, 5);
+        rows.setText(note, QStringLiteral("見積\uF8F0\U0001F600ﾃｽﾄ"));
+        rows.Insert();
+        rows.setInteger(code, 2);   // every other field keeps its value
+        rows.setNull(kind);
+        rows.setText(name, QStringLiteral("\U0001F600").repeated(10));   // ten characters, twenty units
+        rows.Insert();
+        rows.setInteger(code, 3);
+        rows.setValue(price, 1.25);
+        rows.setText(name, QString());
+        rows.Insert();
+        const struct {
+            const char *what;
+            std::function<void()> set;
+            int error;
+        } refused[] = {
+            {"Integer out of range", [&] { rows.setInteger(kind, 32768); }, VbErr::Overflow},
+            {"Long out of range", [&] { rows.setInteger(code, 2147483648LL); }, VbErr::Overflow},
+            {"text too long", [&] { rows.setText(name, QStringLiteral("01234567890")); }, DaoErr::FieldTooLong},
+            {"default size", [&] { rows.setText(remark, QString(256, 'x')); }, DaoErr::FieldTooLong},
+            {"no such field", [&] { rows.setInteger(99, 1); }, DaoErr::ItemNotFound},
+        };
+        for (const auto &r : refused)
+            EXPECT_EQ(errorOf(r.set), r.error) << r.what;
+    }
+    db.Execute("UPDATE Item SET Rate = 2.5, Kind = 2.5 WHERE Code = 3");   // stored as the engine keeps them
+
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY Code DESC");
+    TableScan scan(db, "SELECT * FROM Item ORDER BY Code DESC");
+    int rows = 0;
+    for (; scan.Next(); rs.MoveNext(), ++rows) {
+        ASSERT_FALSE(rs.Eof());
+        QString text;
+        for (int f = 0; f < int(itemFields.size()); ++f) {
+            const FieldValue v = rs.field(f);
+            EXPECT_EQ(scan.isNull(f), v.isNull()) << rows << " " << f;
+            switch (itemFields[f].type) {
+            case FieldType::Text:
+            case FieldType::Memo:
+                scan.text(f, text);
+                EXPECT_EQ(text, v.isNull() ? QString() : v.toString()) << rows << " " << f;
+                break;
+            case FieldType::Currency:
+                EXPECT_EQ(scan.currency(f), v.isNull() ? Currency() : v.toCurrency()) << rows << " " << f;
+                break;
+            case FieldType::Long:
+            case FieldType::Integer:
+            case FieldType::Boolean:
+            case FieldType::Byte:
+                EXPECT_EQ(scan.integer(f), v.isNull() ? 0 : v.toInt64()) << rows << " " << f;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(rs.Eof());
+    rs.MoveFirst();
+    EXPECT_EQ(rs.field("Kind"), FieldValue(int64_t(2)));
+    EXPECT_EQ(rs.field("Price"), FieldValue(Currency::fromRaw(12500)));
+    EXPECT_EQ(rs.field("Name"), FieldValue(QString()));
+    rs.MoveNext();
+    EXPECT_EQ(rs.field("Kind"), FieldValue());
+    EXPECT_EQ(rs.field("Flag"), FieldValue(int64_t(-1)));
+    EXPECT_EQ(errorOf([&] { TableScan(db, "SELECT Code FROM Item"); }), DaoErr::InvalidArgument);
+}
+
 TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)
 {
     Database db = makeItems(testTempDir("dao-keyset"), 4);

@@ -92,6 +92,7 @@ const EncodeCase unencodableCases[] = {
     {u"é", "?"},
     {u"a€b", "a?b"},
     {u"\U00020BB7", "?"},                  // one character outside the basic plane
+    {u"a\U000E0041b", "a?b"},              // a tag character, which the C library's converter drops
     {u"x\U0001F600\U0001F600y", "x??y"},
     {u"\xD800", "?"},                      // lone high surrogate
     {u"\xDC00z", "?z"},                    // lone low surrogate

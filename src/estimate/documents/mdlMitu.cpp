@@ -292,19 +292,24 @@ void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
     m.FreeFlg = -1;
 }
 
-bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<void()> &insert)
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert)
 {
     MituSlot &m = MituSlots(slot);
     if (!MakeMituDb(slot, m.MituDbPath, false))
         return false;
     bool filled = false;
     if (SetMituDb(slot)) {
+        struct Abandoned {};   // rolls the rows back past the reporter, who has nothing to say
         flow.step([&] {
-            InTransaction(m.MituDb, [&] {
-                insert();
-                FillPageRows(slot);
-            });
-            filled = true;
+            try {
+                InTransaction(m.MituDb, [&] {
+                    if (!insert())
+                        throw Abandoned{};
+                    FillPageRows(slot);
+                });
+                filled = true;
+            } catch (const Abandoned &) {
+            }
         });
     }
     if (!filled) {
