@@ -2,11 +2,14 @@
 // the window, with the recalculation after every stored value (the value stored through the grid,
 // the change dispatched, the estimate computed once, the rows in view repainted), beside computing
 // the same estimate alone (the limit): the grid's part should read only the rows it shows.
-// Row commands: 1,000 copied rows pasted in front of row 5,000 of a 10,000-row estimate laid out
-// in pages of 17 (insertion, the rows behind renumbered around the page ends, carry rows rebuilt,
-// then the recalculation the window runs), beside placing the same rows and renumbering the rows
-// behind them directly through one record set in one transaction (the limit). The paste runs
-// without the window: the grid's part is not measured there.
+// Row commands on a 10,000-row estimate laid out in pages of 17, computed as the window holds it:
+// - 1,000 rows copied (the clipboard text, then the recalculation the window runs after a copy),
+//   beside reading the same rows with raw SQLite (the limit);
+// - the 1,000 copied rows pasted in front of row 5,000 (insertion, the rows behind renumbered
+//   around the page ends, carry rows rebuilt, then the recalculation the window runs), beside
+//   placing the same rows and renumbering the rows behind them directly through one record set
+//   in one transaction, without carry rows and without a recalculation (the limit).
+// The row commands run without the window: the grid's part is not measured there.
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/MituRowOps.h"
 #include "estimate/calc/PageRows.h"
@@ -25,6 +28,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,7 +161,6 @@ public:
         m.SheetNo = 0;
         OpenMituRs(slot, 0);
         ActiveMituNo = slot;
-        std::vector<int32_t> copied;
         for (int n = 100; n < 100 + PastedRows; ++n)
             copied.push_back(positionOfRow(n));
         text = ClipCopyMitu(slot, copied);
@@ -166,7 +172,8 @@ public:
     }
     ~PagedEstimate() { FreeMituSlot(slot, true); }
 
-    // The estimate as it was made, before the row operation that is measured.
+    // The estimate as it was made, before the row operation that is measured, and computed, as
+    // the window computes an estimate when it opens it and after every change.
     void restore()
     {
         MituSlot &m = MituSlots(slot);
@@ -177,10 +184,12 @@ public:
         SetMituDb(slot);
         OpenMituRs(slot, 0);
         m.LastCnt = m_lastCnt;
+        CompMitu(slot, false);
     }
 
     int16_t slot = 0;
-    QString text;
+    std::vector<int32_t> copied;   // the positions of rows 100 … 1,099
+    QString text;                  // their clipboard text
 
 private:
     void fill(MituSlot &m)
@@ -213,6 +222,56 @@ PagedEstimate &estimate()
     static PagedEstimate instance;
     return instance;
 }
+
+// Copy: the row command's text on the clipboard, then the recalculation the window runs after
+// it (unless recalculation waits for F5).
+void BM_CopyRows(benchmark::State &state)
+{
+    PagedEstimate &e = estimate();
+    e.restore();
+    for (auto _ : state) {
+        const MituCopyResult copied = EditCopyMitu(e.slot, 1, e.copied);
+        if (copied.recalculate)
+            CompMitu(e.slot, false);
+        if (copied.text != e.text)
+            state.SkipWithError("the copy gave another text");
+    }
+}
+BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond);
+
+// The limit: the same rows read with raw SQLite, every field of each, by one prepared statement.
+void BM_CopyRowsRawReadLimit(benchmark::State &state)
+{
+    PagedEstimate &e = estimate();
+    e.restore();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(MituSlots(e.slot).MituDbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Mitu WHERE Cnt0 BETWEEN ? AND ? ORDER BY Cnt0", -1, &read, nullptr);
+    const auto [first, last] = std::minmax_element(e.copied.begin(), e.copied.end());
+    int64_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int(read, 1, *first);
+        sqlite3_bind_int(read, 2, *last);
+        int64_t bytes = 0;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < sqlite3_column_count(read); ++i) {
+                if (sqlite3_column_type(read, i) == SQLITE_TEXT)
+                    bytes += sqlite3_column_bytes(read, i) + (sqlite3_column_text(read, i) != nullptr);
+                else
+                    bytes += sqlite3_column_int64(read, i);
+            }
+        }
+        sqlite3_reset(read);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    if (state.iterations() > 0 && rows / state.iterations() < PastedRows)
+        state.SkipWithError("the raw read found fewer rows than were copied");
+}
+BENCHMARK(BM_CopyRowsRawReadLimit)->Unit(benchmark::kMillisecond);
 
 void BM_PasteRowsInsertion(benchmark::State &state)
 {
@@ -285,6 +344,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_TypeQuantityWithRecalculation", "BM_RecalculationLimit",
                            "typed quantity (store + recalculation + repaint) / recalculation alone");
+    reporter.addRatio("BM_CopyRows", "BM_CopyRowsRawReadLimit",
+                      "copied rows (clipboard text + recalculation) / raw read of the same rows");
     reporter.addRatio("BM_PasteRowsInsertion", "BM_PasteRowsDirectLimit",
                       "pasted rows (insertion + recalculation) / direct placing");
     benchmark::RunSpecifiedBenchmarks(&reporter);
