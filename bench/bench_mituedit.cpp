@@ -110,7 +110,8 @@ void BM_TypeQuantityWithRecalculation(benchmark::State &state)
 }
 BENCHMARK(BM_TypeQuantityWithRecalculation)->Unit(benchmark::kMillisecond);
 
-// The limit: the same estimate, open in the window, computed once.
+// The limit: the same estimate, open in the window, computed once by a whole pass (what the
+// previous pass remembers would let it start behind the last row).
 void BM_RecalculationLimit(benchmark::State &state)
 {
     frmDoc *doc = openEditedEstimate();
@@ -119,8 +120,12 @@ void BM_RecalculationLimit(benchmark::State &state)
         return;
     }
     const int16_t slot = doc->slot();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        MituSlots(slot).PassMemo.reset();
+        state.ResumeTiming();
         CompMitu(slot, false);
+    }
     MituBench::closeDocument(doc);
 }
 BENCHMARK(BM_RecalculationLimit)->Unit(benchmark::kMillisecond);
