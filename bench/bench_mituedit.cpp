@@ -278,16 +278,24 @@ void BM_CopyRowsRawReadLimit(benchmark::State &state)
 }
 BENCHMARK(BM_CopyRowsRawReadLimit)->Unit(benchmark::kMillisecond);
 
+// The recalculation starts from the sums the last one had in front of the inserted rows; the
+// counters show where (beside the insertion's position).
 void BM_PasteRowsInsertion(benchmark::State &state)
 {
     PagedEstimate &e = estimate();
+    int32_t recalculatedFrom = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.restore();
         state.ResumeTiming();
         EditInsertMitu(e.slot, MituInsertMode::Clipboard, {positionOfRow(InsertAt)}, 0, e.text);
+        state.PauseTiming();
+        recalculatedFrom = KeisanStartPosition(e.slot);
+        state.ResumeTiming();
         CompMitu(e.slot, false);
     }
+    state.counters["inserted_at"] = positionOfRow(InsertAt);
+    state.counters["recalculated_from"] = recalculatedFrom;
 }
 BENCHMARK(BM_PasteRowsInsertion)->Unit(benchmark::kMillisecond);
 

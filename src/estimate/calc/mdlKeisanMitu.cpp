@@ -472,11 +472,14 @@ void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position)
     if (!validSlot(slot))
         return;
     MituSlot &m = MituSlots(slot);
+    const uint64_t now = changeStampOf(m.MituDb);
+    if (now == stampBefore)
+        return;   // nothing changed after all
     if (!m.PassMemo || m.PassMemo->stamp != stampBefore) {
         m.PassMemo.reset();   // something else changed the rows since the pass: no use any more
         return;
     }
-    m.PassMemo->stamp = changeStampOf(m.MituDb);
+    m.PassMemo->stamp = now;
     m.PassMemo->keptBefore = std::min(m.PassMemo->keptBefore, position);
 }
 

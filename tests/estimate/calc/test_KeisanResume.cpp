@@ -214,6 +214,9 @@ TEST_F(KeisanResumeTest, ACopyLeavesNothingToRecalculate)
     const MituCopyResult copied = EditCopyMitu(slot, 1, {5, 6, 7});
     EXPECT_FALSE(copied.text.isEmpty());
     EXPECT_EQ(KeisanStartPosition(slot), lastPosition(slot) + 1);
+    // A command that might have changed rows from a position on, but changed none.
+    KeisanKeptBefore(slot, KeisanChangeStamp(slot), 5);
+    EXPECT_EQ(KeisanStartPosition(slot), lastPosition(slot) + 1);
     MituSlots(slot).SumGoukei = {};
     ASSERT_TRUE(CompMitu(slot, false));
     EXPECT_TRUE(outcome(slot) == computed);   // the totals come back from the remembered sums
