@@ -231,9 +231,9 @@ bool SetMituDb(int16_t slot)
     bool opened = false;
     flow.step([&] {
         MituSlot &m = MituSlots(slot);
-        m.PassMemo.reset();
         m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Shared);
         opened = true;
+        m.PassMemo.reset();   // what the recalculation remembered was of the database before
     });
     return opened;
 }
