@@ -2,14 +2,15 @@
 // the window, with the recalculation after every stored value (the value stored through the grid,
 // the change dispatched, the estimate computed once, the rows in view repainted), beside computing
 // the same estimate alone (the limit): the grid's part should read only the rows it shows.
-// Row commands on a 10,000-row estimate laid out in pages of 17, computed as the window holds it:
-// - 1,000 rows copied (the clipboard text, then the recalculation the window runs after a copy),
-//   beside reading the same rows with raw SQLite (the limit);
-// - the 1,000 copied rows pasted in front of row 5,000 (insertion, the rows behind renumbered
-//   around the page ends, carry rows rebuilt, then the recalculation the window runs), beside
-//   placing the same rows and renumbering the rows behind them directly through one record set
-//   in one transaction, without carry rows and without a recalculation (the limit).
-// The row commands run without the window: the grid's part is not measured there.
+// Row commands: 1,000 copied rows pasted in front of row 5,000 of a 10,000-row estimate laid out
+// in pages of 17 (insertion, the rows behind renumbered around the page ends, carry rows rebuilt,
+// then the recalculation the window runs), beside placing the same rows and renumbering the rows
+// behind them directly through one record set in one transaction (the limit). The paste runs
+// without the window: the grid's part is not measured there.
+// Copying those 1,000 rows (the clipboard text, then the recalculation the window runs after a
+// copy) is set beside reading the same rows with raw SQLite (the limit). Before each row command
+// the estimate is computed, as the window holds it; the paste's limit places rows without carry
+// rows and without a recalculation.
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/MituRowOps.h"
 #include "estimate/calc/PageRows.h"
@@ -26,12 +27,10 @@
 #include "platform/MsgBox.h"
 #include "platform/RecordsetModel.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -253,11 +252,12 @@ void BM_CopyRowsRawReadLimit(benchmark::State &state)
     sqlite3_open_v2(MituSlots(e.slot).MituDbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *read = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Mitu WHERE Cnt0 BETWEEN ? AND ? ORDER BY Cnt0", -1, &read, nullptr);
-    const auto [first, last] = std::minmax_element(e.copied.begin(), e.copied.end());
+    const int32_t first = e.copied.front();   // the copied rows follow each other
+    const int32_t last = e.copied.back();
     int64_t rows = 0;
     for (auto _ : state) {
-        sqlite3_bind_int(read, 1, *first);
-        sqlite3_bind_int(read, 2, *last);
+        sqlite3_bind_int(read, 1, first);
+        sqlite3_bind_int(read, 2, last);
         int64_t bytes = 0;
         while (sqlite3_step(read) == SQLITE_ROW) {
             ++rows;
