@@ -19,6 +19,8 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
 
+#include <sqlite3.h>
+
 #include "MituBenchWindow.h"
 #include "RatioReporter.h"
 #include "core/mdlKankyo.h"
@@ -26,8 +28,6 @@
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
 #include "platform/RecordsetModel.h"
-
-#include <sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
