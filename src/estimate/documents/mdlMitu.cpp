@@ -191,6 +191,7 @@ void ClearMituHead(int16_t slot)
     m.ColomFlg = 0;
     m.HyousiSetFlg = 0;
     m.KeisanFlg = 0;
+    m.PassMemo.reset();
     // A reused slot starts without placed rows: a stale LastCnt would bound the next estimate's
     // page ranges by the previous one.
     m.LastCnt = {0, 0, 0, 0};
@@ -239,6 +240,7 @@ bool SetMituDb(int16_t slot)
         // that keeps its locks spares every statement taking and checking them again.
         m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Exclusive, WorkingDbDurability);
         opened = true;
+        m.PassMemo.reset();   // what the recalculation remembered was of the database before
     });
     return opened;
 }
@@ -284,6 +286,7 @@ int16_t NewMitu()
 void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
 {
     MituSlot &m = MituSlots(slot);
+    m.PassMemo.reset();
     for (Recordset &rs : m.MituRs)
         TidyUp([&] { rs.Close(); }, [&] { rs = Recordset(); });
     TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
