@@ -4,14 +4,14 @@
 // - the engine bound to a grid, gone down to that list (columns built) and scrolled to its end;
 // - one price edit on its last row through the grid's edit path (store, prices, repaint, level
 //   buttons).
-#include "QtBenchmarkMain.h"
-
 #include "BuzaiBenchMaster.h"
+#include "RatioReporter.h"
 #include "masters/BuzaiQueries.h"
 #include "masters/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -94,4 +94,14 @@ BENCHMARK(BM_PriceEditOnLastRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-TAMARO_QT_BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("BM_EngineDownToBigListAndToItsEnd", "BM_WalkBigList",
+                           "engine down to the 10,000-row list and to its end / bare walk of the list");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
