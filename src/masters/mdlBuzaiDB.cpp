@@ -7,6 +7,7 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -247,9 +248,16 @@ void OpenBuzaiDB(const QString &path)
         BuzaiDB = Database::Open(path, Database::Mode::Exclusive);
         if (!BuzaiDB.hasTable(BuzaiTable))
             throw VbError(DaoErr::NotOurDatabase);
-        // The upgrade that follows every opening writes to the file: a damaged file must reach
-        // the repair tool as it is, not half upgraded.
-        if (!BuzaiDB.IntegrityCheck(Database::Check::Quick).isEmpty())
+        // A table of an older layout is upgraded right after the opening, which writes to
+        // every row: a damaged file must reach the repair tool as it is, not half upgraded, so
+        // every page is read first. A current table is written only by the user's edits; its
+        // opening reads just what shows a file cut short or overwritten at its start, at a cost
+        // that does not grow with the master (the engine reports a damaged page it meets later).
+        const QList<FieldDef> fields = currentFields();
+        const QList<FieldDef> wanted = BuzaiFields();
+        const bool upgrading = !std::all_of(wanted.begin(), wanted.end(),
+                                            [&](const FieldDef &f) { return hasField(fields, f.name); });
+        if (!BuzaiDB.IntegrityCheck(upgrading ? Database::Check::Quick : Database::Check::Surface).isEmpty())
             throw VbError(DaoErr::Corrupt);
     } catch (const VbError &e) {
         BuzaiDB.Close();
