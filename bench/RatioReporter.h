@@ -20,15 +20,20 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // "<caption>: <ratio>", or "<caption>, <argument> rows: <ratio>" for benchmarks with one.
-    RatioReporter(std::string numerator, std::string denominator, std::string caption)
+    // "<caption>: <ratio>", or for benchmarks with an argument "<caption>, <argument> rows: <ratio>"
+    // (or with the words given around the argument).
+    RatioReporter(std::string numerator, std::string denominator, std::string caption, std::string beforeArgument = "",
+                  std::string afterArgument = " rows")
         : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
     {
-        addRatio(std::move(numerator), std::move(denominator), std::move(caption));
+        addRatio(std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
+                 std::move(afterArgument));
     }
-    void addRatio(std::string numerator, std::string denominator, std::string caption)
+    void addRatio(std::string numerator, std::string denominator, std::string caption, std::string beforeArgument = "",
+                  std::string afterArgument = " rows")
     {
-        m_ratios.push_back({std::move(numerator), std::move(denominator), std::move(caption), {}, {}});
+        m_ratios.push_back({std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
+                            std::move(afterArgument), {}, {}});
     }
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -69,6 +74,8 @@ private:
         std::string numeratorName;
         std::string denominatorName;
         std::string caption;
+        std::string beforeArgument;
+        std::string afterArgument;
         std::map<std::string, Times> numerator;
         std::map<std::string, Times> denominator;
     };
@@ -86,7 +93,7 @@ private:
             const std::string basis = repetitions > 1
                                           ? " [medians of " + std::to_string(repetitions) + " repetitions]"
                                           : std::string();
-            GetOutputStream() << ratio.caption << (argument.empty() ? "" : ", " + argument + " rows") << ": "
+            GetOutputStream() << ratio.caption << (argument.empty() ? "" : ", " + ratio.beforeArgument + argument + ratio.afterArgument) << ": "
                               << figures << basis << "\n";
         }
     }
