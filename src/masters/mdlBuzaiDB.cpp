@@ -3,6 +3,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "platform/FieldPlaces.h"
 #include "platform/VbError.h"
 
 #include <QVariant>
@@ -429,24 +430,17 @@ const std::vector<NewField> &newRowFields()
     return fields;
 }
 
-// Where each of those fields sits in a row of the set (-1: the table lacks it). Found again only
-// when the set's fields differ from the last set's: an import adds many rows through one set,
-// and looking every name up for each row cost more than storing the row.
+// Where each of those fields sits in a row of the set (-1: the table lacks it): an import adds
+// many rows through one set.
 const std::vector<int> &newRowPlaces(const Recordset &rs)
 {
-    // The field list last seen, held so that its storage cannot be reused by another list: the
-    // same storage then means the same fields, and the names need no comparing row by row.
-    static thread_local QList<FieldDef> fields;
-    static thread_local std::vector<int> places;
-    const QList<FieldDef> &now = rs.fieldDefs();
-    const bool same = now.constData() == fields.constData() && now.size() == fields.size();
-    if (!same) {
-        fields = now;
-        places.clear();
+    static thread_local FieldPlaces places = [] {
+        QStringList names;
         for (const NewField &f : newRowFields())
-            places.push_back(rs.fieldIndex(f.name));
-    }
-    return places;
+            names << f.name;
+        return FieldPlaces(names);
+    }();
+    return places.of(rs);
 }
 }
 
