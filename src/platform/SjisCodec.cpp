@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,7 +27,7 @@ constexpr char16_t HalfWidthKanaA1 = 0xFF61;   // 0xA1-0xDF are the half-width k
 
 using SjisCodec::isLeadByte;
 
-char16_t singleByteCharacter(unsigned char b)
+constexpr char16_t singleByteCharacter(unsigned char b)
 {
     if (b < 0x80)
         return b;
@@ -39,6 +41,14 @@ char16_t singleByteCharacter(unsigned char b)
         return char16_t(WindowsA0 + 1 + (b - 0xFD));
     return char16_t(StrayLeadBase + b);
 }
+
+// The same for every byte at once, for the runs of single-byte characters.
+constexpr std::array<char16_t, 256> SingleByteCharacters = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[size_t(b)] = singleByteCharacter(static_cast<unsigned char>(b));
+    return table;
+}();
 
 // The byte a character of the single-byte rule stands for, -1 for any other character.
 int byteOfSingleCharacter(char16_t u)
@@ -80,18 +90,32 @@ public:
     Converter &operator=(const Converter &) = delete;
 
     bool valid() const { return m_cd != NoConverter; }
-    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+    void reset()
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        m_clean = true;
+    }
+    // Resets the descriptor unless every conversion since the last reset went through: a reset
+    // costs as much as converting a few dozen characters, and a stateless code page is back in
+    // its initial state after each complete conversion.
+    void resetUnlessClean()
+    {
+        if (!m_clean)
+            reset();
+    }
     // Converts as far as it can; returns 0 when all input is done, else the errno that stopped it.
     int convert(char **in, size_t *inLeft, char **out, size_t *outLeft)
     {
         errno = 0;
         if (iconv(m_cd, in, inLeft, out, outLeft) != size_t(-1))
             return 0;
+        m_clean = false;
         return errno;
     }
 
 private:
     iconv_t m_cd;
+    bool m_clean = false;
 };
 
 Converter &decoder()
@@ -128,14 +152,14 @@ public:
         m_storage.resize(m_storage.size() + m_storage.size() / 2 + 16);
         bindAt(done);
     }
-    // Bytes below 0x80 as the same characters (only for a QString).
-    void putAscii(const char *bytes, qsizetype count)
+    // Bytes that are characters of one byte each, as those characters (only for a QString).
+    void putSingleBytes(const char *bytes, qsizetype count)
     {
         while (m_left < size_t(count) * sizeof(char16_t))
             grow();
         auto *out = reinterpret_cast<char16_t *>(m_cursor);
         for (qsizetype i = 0; i < count; ++i)
-            out[i] = static_cast<unsigned char>(bytes[i]);
+            out[i] = SingleByteCharacters[static_cast<unsigned char>(bytes[i])];
         m_cursor += count * qsizetype(sizeof(char16_t));
         m_left -= size_t(count) * sizeof(char16_t);
     }
@@ -186,25 +210,6 @@ QByteArray encodeSingleBytesOnly(QStringView text)
     return bytes;
 }
 
-// Where the ASCII tail of a CP932 byte stream starts: the end of its last character that is not
-// ASCII, characters cut as the decoder cuts them (a lead byte takes the byte after it). A fixed
-// field is mostly trailing blanks, which then need no conversion.
-qsizetype asciiTailStart(QByteArrayView bytes)
-{
-    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = begin + bytes.size();
-    const unsigned char *tail = begin;
-    for (const unsigned char *at = begin; at < end;) {
-        if (*at < 0x80) {
-            ++at;
-            continue;
-        }
-        at += isLeadByte(*at) ? 2 : 1;
-        tail = at;
-    }
-    return qMin(tail - begin, bytes.size());
-}
-
 // True when the eight bytes at `at` are all below 0x80.
 bool isAsciiWord(const unsigned char *at)
 {
@@ -241,23 +246,17 @@ bool isAscii(QStringView text)
 
 namespace SjisCodec {
 
-QString decode(QByteArrayView bytes)
+// Single bytes between double-byte characters that are passed to the converter with them rather
+// than decoded apart (a call of the converter costs about as much as this many bytes).
+constexpr qsizetype SingleBytesWorthACall = 16;
+
+// Converts bytes that start and end at character boundaries; a byte sequence that makes no
+// character keeps a character of its own for each byte (see the header).
+void convertRun(Converter &cd, QByteArrayView bytes, OutputBuffer<QString> &out)
 {
-    if (bytes.isEmpty())
-        return {};
-    // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
-    Converter &cd = decoder();
-    if (!cd.valid())
-        return decodeSingleBytesOnly(bytes);
-    cd.reset();
-    // Every CP932 character, one or two bytes, is one UTF-16 unit.
-    QString text(bytes.size(), Qt::Uninitialized);
-    OutputBuffer out(text);
-    const qsizetype head = asciiTailStart(bytes);
+    cd.resetUnlessClean();
     char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(head);
+    size_t inLeft = size_t(bytes.size());
     while (inLeft > 0) {
         const int err = cd.convert(&in, &inLeft, out.cursor(), out.left());
         if (err == E2BIG) {
@@ -273,7 +272,56 @@ QString decode(QByteArrayView bytes)
             inLeft -= size_t(width);
         }
     }
-    out.putAscii(bytes.data() + head, bytes.size() - head);
+}
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    Converter &cd = decoder();
+    if (!cd.valid())
+        return decodeSingleBytesOnly(bytes);
+    // Every CP932 character, one or two bytes, is one UTF-16 unit.
+    QString text(bytes.size(), Qt::Uninitialized);
+    OutputBuffer out(text);
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        // Single-byte characters decode by the code page's own rule (ASCII, the half-width
+        // katakana, and the bytes that make no character), the runs of blanks and digits of a
+        // fixed field eight at a time.
+        const qsizetype single = at;
+        while (at < size && !isLeadByte(data[at])) {
+            if (size - at >= 8 && isAsciiWord(data + at))
+                at += 8;
+            else
+                ++at;
+        }
+        if (at > single)
+            out.putSingleBytes(bytes.data() + single, at - single);
+        if (at == size)
+            break;
+        // Double-byte characters go through the converter, a run of them in one call (single
+        // bytes between them too, unless there are enough of them to be worth a call of their
+        // own): each call costs as much as a few dozen characters.
+        const qsizetype run = at;
+        qsizetype gap = 0;   // single bytes since the run's last double-byte character
+        while (at < size && gap < SingleBytesWorthACall) {
+            if (isLeadByte(data[at])) {
+                at = std::min(at + 2, size);
+                gap = 0;
+            } else {
+                ++at;
+                ++gap;
+            }
+        }
+        at -= gap;
+        convertRun(cd, bytes.sliced(run, at - run), out);
+    }
     out.finish();
     return text;
 }
