@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -120,6 +121,107 @@ void BM_ImportIntoEmptyMaster(benchmark::State &state)
 // keys) written by raw SQLite code. One prepared statement whose places are found once; the
 // values every row shares are bound once (a reset keeps the bindings) and each row binds only
 // its own values, texts straight from the parsed records.
+struct RawInsert {
+    sqlite3_stmt *insert = nullptr;
+    int autoNo, code, kubun, oyaNo, kanrenKbn, dataCode, directCode, memo, folderNo, name, kikaku, tani, tanka, arari,
+        arariRitu;
+
+    RawInsert(sqlite3 *db, const QList<FieldDef> &fields)
+    {
+        const auto place = [&](const char *name) {
+            for (int f = 0; f < fields.size(); ++f) {
+                if (fields[f].name == QLatin1StringView(name))
+                    return f + 1;
+            }
+            return 0;
+        };
+        autoNo = place("AutoNo"), code = place("Code"), kubun = place("Kubun"), oyaNo = place("OyaNo");
+        kanrenKbn = place("KanrenKbn"), dataCode = place("DataCode"), directCode = place("DirectCode");
+        memo = place("Memo"), folderNo = place("FolderNo"), name = place("Name"), kikaku = place("Kikaku");
+        tani = place("Tani"), tanka = place("Tanka0"), arari = place("Arari0"), arariRitu = place("ArariRitu0");
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        sqlite3_prepare_v2(db, ("INSERT INTO Buzai VALUES (" + marks.join(u',') + ")").toUtf8().constData(), -1, &insert,
+                           nullptr);
+        for (int f = 0; f < fields.size(); ++f) {
+            if (fields[f].type == FieldType::Text)
+                sqlite3_bind_text16(insert, f + 1, u"", 0, SQLITE_STATIC);
+            else
+                sqlite3_bind_int(insert, f + 1, 0);
+        }
+    }
+    ~RawInsert() { sqlite3_finalize(insert); }
+
+    void text(int place, QStringView t)
+    {
+        if (t.isEmpty())
+            sqlite3_bind_text16(insert, place, u"", 0, SQLITE_STATIC);
+        else
+            sqlite3_bind_text16(insert, place, t.utf16(), int(t.size() * 2), SQLITE_STATIC);
+    }
+    // A folder of the level under parent, or an item when the record is given.
+    void row(double key, double parent, int level, int32_t number, const QString &data, const QString &folderName,
+             const ImportItemRecord *item)
+    {
+        sqlite3_bind_double(insert, autoNo, key);
+        sqlite3_bind_int(insert, code, number);
+        sqlite3_bind_int(insert, kubun, level);
+        sqlite3_bind_double(insert, oyaNo, parent);
+        sqlite3_bind_int(insert, kanrenKbn, level);
+        text(dataCode, data);
+        text(directCode, QStringView(data).sliced(2));
+        text(memo, level > 1 ? QStringView(data).sliced(2) : QStringView());
+        sqlite3_bind_int(insert, folderNo, item ? 0 : 1);
+        text(name, item ? QStringView(item->name) : QStringView(folderName));
+        if (item) {
+            text(kikaku, item->kikaku);
+            text(tani, item->unit);
+            sqlite3_bind_int64(insert, tanka, item->price.raw());
+            sqlite3_bind_int64(insert, arari, item->price.raw());
+            sqlite3_bind_int64(insert, arariRitu, item->price.isZero() ? 0 : Currency(100).raw());
+        } else {
+            text(kikaku, {});
+            text(tani, {});
+            sqlite3_bind_int(insert, tanka, 0);
+            sqlite3_bind_int(insert, arari, 0);
+            sqlite3_bind_int(insert, arariRitu, 0);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+};
+
+// The timed part of the limit, kept apart for profilers.
+[[gnu::noinline]] void insertRawRows(sqlite3 *db, RawInsert &raw, const std::vector<ImportItemRecord> &records)
+{
+    static const QString topName = QStringLiteral("経済調査会　資材単価ﾃﾞｰﾀ");
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    double next = 1e14;
+    const QString *last2 = nullptr, *last3 = nullptr;
+    const double top = next++;
+    double folder2 = 0, folder3 = 0;
+    int32_t count2 = 0, count3 = 0, count4 = 0;
+    raw.row(top, 0, 1, 1, records[0].keys[0], topName, nullptr);
+    for (const ImportItemRecord &r : records) {
+        if (!last2 || r.keys[1] != *last2) {
+            folder2 = next++;
+            raw.row(folder2, top, 2, ++count2, r.keys[1], r.folderName, nullptr);
+            last2 = &r.keys[1];
+            last3 = nullptr;
+            count3 = 0;
+        }
+        if (!last3 || r.keys[2] != *last3) {
+            folder3 = next++;
+            raw.row(folder3, folder2, 3, ++count3, r.keys[2], QString(), nullptr);
+            last3 = &r.keys[2];
+            count4 = 0;
+        }
+        raw.row(next++, folder3, 4, ++count4, r.keys[3], QString(), &r);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void BM_RawPreparedInserts(benchmark::State &state)
 {
     settings();
@@ -129,25 +231,6 @@ void BM_RawPreparedInserts(benchmark::State &state)
         records.push_back(r);
         return true;
     });
-    const QList<FieldDef> fields = BuzaiFields();
-    const auto place = [&](const char *name) {
-        for (int f = 0; f < fields.size(); ++f) {
-            if (fields[f].name == QLatin1StringView(name))
-                return f + 1;
-        }
-        return 0;
-    };
-    const int autoNo = place("AutoNo"), code = place("Code"), kubun = place("Kubun"), oyaNo = place("OyaNo"),
-              kanrenKbn = place("KanrenKbn"), dataCode = place("DataCode"), directCode = place("DirectCode"),
-              memo = place("Memo"), folderNo = place("FolderNo"), name = place("Name"), kikaku = place("Kikaku"),
-              tani = place("Tani"), tanka = place("Tanka0"), arari = place("Arari0"), arariRitu = place("ArariRitu0");
-    const QString topName = QStringLiteral("経済調査会　資材単価ﾃﾞｰﾀ");
-    const auto text = [](sqlite3_stmt *s, int i, QStringView t) {
-        if (t.isEmpty())
-            sqlite3_bind_text16(s, i, u"", 0, SQLITE_STATIC);
-        else
-            sqlite3_bind_text16(s, i, t.utf16(), int(t.size() * 2), SQLITE_STATIC);
-    };
     for (auto _ : state) {
         state.PauseTiming();
         freshMaster("raw.barx");
@@ -155,74 +238,11 @@ void BM_RawPreparedInserts(benchmark::State &state)
         BuzaiDB.Close();
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, ("INSERT INTO Buzai VALUES (" + marks.join(u',') + ")").toUtf8().constData(), -1, &insert,
-                           nullptr);
-        for (int f = 0; f < fields.size(); ++f) {
-            if (fields[f].type == FieldType::Text)
-                sqlite3_bind_text16(insert, f + 1, u"", 0, SQLITE_STATIC);
-            else
-                sqlite3_bind_int(insert, f + 1, 0);
-        }
+        std::optional<RawInsert> raw(std::in_place, db, BuzaiFields());
         state.ResumeTiming();
-        // A folder of the level under parent, or an item when the record is given.
-        const auto row = [&](double key, double parent, int level, int32_t number, const QString &data,
-                             const ImportItemRecord *item) {
-            sqlite3_bind_double(insert, autoNo, key);
-            sqlite3_bind_int(insert, code, number);
-            sqlite3_bind_int(insert, kubun, level);
-            sqlite3_bind_double(insert, oyaNo, parent);
-            sqlite3_bind_int(insert, kanrenKbn, level);
-            text(insert, dataCode, data);
-            text(insert, directCode, QStringView(data).sliced(2));
-            text(insert, memo, level > 1 ? QStringView(data).sliced(2) : QStringView());
-            sqlite3_bind_int(insert, folderNo, item ? 0 : 1);
-            text(insert, name, item ? QStringView(item->name) : level == 1 ? QStringView(topName) : QStringView());
-            if (item) {
-                text(insert, kikaku, item->kikaku);
-                text(insert, tani, item->unit);
-                sqlite3_bind_int64(insert, tanka, item->price.raw());
-                sqlite3_bind_int64(insert, arari, item->price.raw());
-                sqlite3_bind_int64(insert, arariRitu, item->price.isZero() ? 0 : Currency(100).raw());
-            } else {
-                text(insert, kikaku, {});
-                text(insert, tani, {});
-                sqlite3_bind_int(insert, tanka, 0);
-                sqlite3_bind_int(insert, arari, 0);
-                sqlite3_bind_int(insert, arariRitu, 0);
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        };
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        double next = 1e14;
-        const QString *last2 = nullptr, *last3 = nullptr;
-        const double top = next++;
-        double folder2 = 0, folder3 = 0;
-        int32_t count2 = 0, count3 = 0, count4 = 0;
-        row(top, 0, 1, 1, records[0].keys[0], nullptr);
-        for (const ImportItemRecord &r : records) {
-            if (!last2 || r.keys[1] != *last2) {
-                folder2 = next++;
-                row(folder2, top, 2, ++count2, r.keys[1], nullptr);
-                last2 = &r.keys[1];
-                last3 = nullptr;
-                count3 = 0;
-            }
-            if (!last3 || r.keys[2] != *last3) {
-                folder3 = next++;
-                row(folder3, folder2, 3, ++count3, r.keys[2], nullptr);
-                last3 = &r.keys[2];
-                count4 = 0;
-            }
-            row(next++, folder3, 4, ++count4, r.keys[3], &r);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        insertRawRows(db, *raw, records);
         state.PauseTiming();
-        sqlite3_finalize(insert);
+        raw.reset();
         sqlite3_close(db);
         state.ResumeTiming();
     }
@@ -323,18 +343,24 @@ void compareLimitWithImport()
 
 } // namespace
 
-// Five repetitions each: one import takes seconds, and a single one on a shared machine says
-// more about the other programs than about the import.
-BENCHMARK(BM_ParseOnly)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportIntoEmptyMaster)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawPreparedInserts)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportWithProgressWindow)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReimportOverItself)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoEmptyMaster)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPreparedInserts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWithProgressWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReimportOverItself)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Five repetitions unless the command line asks otherwise: one import takes seconds, and a
+    // single one on a shared machine says more about the other programs than about the import.
+    std::vector<char *> arguments(argv, argv + argc);
+    char fiveRepetitions[] = "--benchmark_repetitions=5";
+    arguments.insert(arguments.begin() + 1, fiveRepetitions);
+    argc = int(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
