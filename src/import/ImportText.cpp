@@ -4,9 +4,33 @@
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 constexpr char EndOfText = 0x1A;
 constexpr int DamagedLine = 13;
+
+// Where the line from `at` ends: its CR or LF, or `end`. Record lines are long and hold neither
+// byte elsewhere, so eight bytes are tested at a time.
+qsizetype lineEnd(const char *data, qsizetype at, qsizetype end)
+{
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t Highs = 0x8080808080808080u;
+    const auto hasByte = [](uint64_t word, char byte) {
+        const uint64_t x = word ^ (Ones * static_cast<unsigned char>(byte));
+        return ((x - Ones) & ~x & Highs) != 0;
+    };
+    for (; end - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (hasByte(word, '\r') || hasByte(word, '\n'))
+            break;
+    }
+    while (at < end && data[at] != '\r' && data[at] != '\n')
+        ++at;
+    return at;
+}
 
 // Shift-JIS trail bytes are 0x40 and above, so a control byte is never part of a character.
 bool holdsControlByte(QByteArrayView raw)
@@ -50,9 +74,7 @@ bool ImportLineReader::next(ImportLine &line)
     // A last single byte is never a record.
     const qsizetype lastRead = m_bytes.size() - 1;
     while (m_at < m_textEnd && (m_header || m_at < lastRead)) {
-        qsizetype end = m_at;
-        while (end < m_textEnd && m_bytes[end] != '\r' && m_bytes[end] != '\n')
-            ++end;
+        const qsizetype end = lineEnd(m_bytes.data(), m_at, m_textEnd);
         qsizetype next = end;
         if (next < m_bytes.size() && m_bytes[next] == '\r')
             ++next;

@@ -1534,6 +1534,8 @@ void Database::RenameField(const QString &table, const QString &from, const QStr
 QStringList Database::IntegrityCheck(Check depth)
 {
     DaoConnection &c = conn();
+    if (depth == Check::Surface)
+        return surfaceProblems();
     StatementUse q(c, c.prepare(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check")
                                                       : QStringLiteral("PRAGMA integrity_check")));
     QStringList problems;
@@ -1541,6 +1543,42 @@ QStringList Database::IntegrityCheck(Check depth)
         const QString line = sqliteText(q.get(), 0);
         if (line != u"ok")
             problems << line;
+    }
+    return problems;
+}
+
+QStringList Database::surfaceProblems()
+{
+    DaoConnection &c = conn();
+    QStringList problems;
+    const auto pragma = [&](const char *name) {
+        StatementUse q(c, c.prepare(QStringLiteral("PRAGMA %1").arg(QLatin1StringView(name))));
+        return q.step() ? sqlite3_column_int64(q.get(), 0) : int64_t(0);
+    };
+    const int64_t pages = pragma("page_count");
+    const int64_t pageSize = pragma("page_size");
+    const qint64 size = QFileInfo(c.path).size();
+    if (pages * pageSize != size)
+        problems << QStringLiteral("the file holds %1 bytes where its header counts %2 pages of %3 bytes")
+                        .arg(size)
+                        .arg(pages)
+                        .arg(pageSize);
+    // Reading the first and the last row walks a table's tree from its root down both edges.
+    for (const QString &table : tableNames()) {
+        for (const char *order : {"ASC", "DESC"}) {
+            try {
+                StatementUse q(c, c.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid %2 LIMIT 1")
+                                                .arg(quoteIdentifier(table), QLatin1StringView(order))));
+                if (q.step()) {
+                    for (int i = 0; i < sqlite3_column_count(q.get()); ++i)
+                        sqlite3_column_bytes(q.get(), i);
+                }
+            } catch (const VbError &e) {
+                if (e.number() != DaoErr::Corrupt)
+                    throw;
+                problems << QStringLiteral("%1: %2").arg(table, e.description());
+            }
+        }
     }
     return problems;
 }

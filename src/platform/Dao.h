@@ -209,7 +209,10 @@ public:
 
     // The problems the engine finds in the file; empty when it is sound. The quick check
     // reads every page and row but leaves out the comparison of indexes with their tables.
-    enum class Check : uint8_t { Full, Quick };
+    // The surface check reads only what shows a file cut short or overwritten at its start:
+    // the page count of the header against the file's size, the schema, and the first and
+    // last row of each table. It costs a few pages however large the file is.
+    enum class Check : uint8_t { Full, Quick, Surface };
     QStringList IntegrityCheck(Check depth = Check::Full);
 
     bool operator==(const Database &o) const { return m_conn == o.m_conn; }
@@ -217,6 +220,7 @@ public:
 private:
     explicit Database(std::shared_ptr<DaoConnection> c) : m_conn(std::move(c)) {}
     DaoConnection &conn() const;
+    QStringList surfaceProblems();
     std::shared_ptr<DaoConnection> m_conn;
     friend class Recordset;
     friend class TableInserter;

@@ -499,6 +499,51 @@ TEST_F(BuzaiDBTest, AnUndamagedMasterOfManyPagesOpensAndUpgrades)
               FieldValue(int64_t(400)));
 }
 
+TEST_F(BuzaiDBTest, ACurrentMasterCutShortOrWithAnUnreadableTableIsReportedOnceAndNotWritten)
+{
+    // A master of today's layout is not upgraded, so its opening reads only the surface of the
+    // file: what it reads must still refuse a cut-off file or a table whose root is overwritten.
+    struct Case {
+        const char *name;
+        qint64 cutBy;      // bytes cut off the end
+        qint64 offset;     // where the damage starts, -1 for none
+        QByteArray bytes;
+    } const cases[] = {
+        {"cut inside its last page", 1000, -1, {}},
+        {"the root page of the table", 0, 4096, QByteArray(64, '\x0d')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = testTempDir(QStringLiteral("buzai-current-damaged-%1").arg(&c - cases)) + "/Buzai.barx";
+        MakeBuzaiDB(path);
+        BuzaiDB.Close();
+        runSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                     "INSERT INTO Buzai (AutoNo, Code, Kubun, OyaNo, Name) "
+                     "SELECT i, i, 4, 0, '部材' || i || 'の名称をすこし長く' FROM n;");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (c.cutBy > 0) {
+            ASSERT_TRUE(file.resize(file.size() - c.cutBy));
+        }
+        file.close();
+        if (c.offset >= 0)
+            damage(path, c.offset, c.bytes);
+        const QByteArray before = bytesOf(path);
+        QStringList boxes;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            return Vb::OK;
+        });
+
+        const ErrorFlow flow = openAndUpgrade(path);
+        EXPECT_TRUE(flow.atExitPoint());
+        EXPECT_FALSE(BuzaiDB.isOpen());
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("部材マスタのファイルが壊れているため開けません。")));
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
 TEST_F(BuzaiDBTest, AnAmountBeyondEveryCurrencyPassesTheMigrationsSilently)
 {
     // Old layouts hold numbers as the engine stored them: a cost beyond any amount (1e400 reads

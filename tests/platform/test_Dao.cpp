@@ -814,6 +814,46 @@ TEST(DaoDatabase, ADamagedFileIsReportedAsDamaged)
     EXPECT_EQ(error, DaoErr::Corrupt);
 }
 
+TEST(DaoDatabase, TheSurfaceCheckFindsAFileCutShortOrATableWhoseEdgesCannotBeRead)
+{
+    // 2,000 rows fill many 4096-byte pages; page 2 is the table's root, the last page a leaf.
+    const struct {
+        const char *name;
+        qint64 cutBy;          // bytes cut off the end
+        qint64 offset;         // where damage starts, -1 for none
+        QByteArray bytes;
+        bool found;
+    } cases[] = {
+        {"sound", 0, -1, {}, false},
+        {"cut inside its last page", 1000, -1, {}, true},
+        {"cut by whole pages", 2 * 4096, -1, {}, true},
+        {"the root page of the table", 0, 4096, QByteArray(64, '\x0d'), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = testTempDir(QStringLiteral("dao-surface-%1").arg(&c - cases));
+        makeItems(dir, 2000).Close();
+        const QString path = dir + "/items.db";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (c.cutBy > 0) {
+            ASSERT_TRUE(file.resize(file.size() - c.cutBy));
+        }
+        if (c.offset >= 0) {
+            ASSERT_TRUE(file.seek(c.offset));
+            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        }
+        file.close();
+        QStringList problems;
+        try {
+            problems = Database::Open(path, Database::Mode::Exclusive).IntegrityCheck(Database::Check::Surface);
+        } catch (const VbError &e) {
+            problems << e.description();
+        }
+        EXPECT_EQ(!problems.isEmpty(), c.found) << problems.join('\n').toStdString();
+    }
+}
+
 TEST(DaoSql, RunsTheQueryShapesOfTheProgram)
 {
     const QList<FieldDef> fields{{"Code", FieldType::Long, 0},      {"Kubun", FieldType::Integer, 0},
