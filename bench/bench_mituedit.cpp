@@ -199,6 +199,10 @@ public:
         CompMitu(slot, false);
     }
 
+    // The estimate's database file as it was made: the program holds the working database for
+    // itself, so a second connection reads this copy.
+    const QString &templatePath() const { return m_template; }
+
     int16_t slot = 0;
     std::vector<int32_t> copied;   // the positions of rows 100 … 1,099
     QString text;                  // their clipboard text
@@ -251,13 +255,13 @@ void BM_CopyRows(benchmark::State &state)
 }
 BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond);
 
-// The limit: the same rows read with raw SQLite, every field of each, by one prepared statement.
+// The limit: the same rows read with raw SQLite, every field of each, by one prepared statement,
+// from a copy of the estimate's database (the working database itself is held by the program).
 void BM_CopyRowsRawReadLimit(benchmark::State &state)
 {
     PagedEstimate &e = estimate();
-    e.restore();
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(MituSlots(e.slot).MituDbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(e.templatePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *read = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Mitu WHERE Cnt0 BETWEEN ? AND ? ORDER BY Cnt0", -1, &read, nullptr);
     const int32_t first = e.copied.front();   // the copied rows follow each other
