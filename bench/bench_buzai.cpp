@@ -8,7 +8,7 @@
 
 #include "BuzaiBenchMaster.h"
 #include "masters/BuzaiQueries.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/MdlMain.h"
 #include "core/frmMenu.h"
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 inline frmBuzai *OpenBuzaiWindowFromMenu()
 {

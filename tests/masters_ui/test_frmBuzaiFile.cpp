@@ -1,7 +1,7 @@
 // The material window's file, print and tool commands, driven as the user drives them: the
 // toolbar, the menus and their keys, with the file dialog and the message boxes answered
 // through their hooks.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 #include "masters_ui/BuzaiWindowTesting.h"
 
 #include "core/MdlMain.h"
@@ -12,11 +12,11 @@
 #include "core/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
-#include "masters/CtrTani.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/CtrTani.h"
+#include "masters/window/clsBuzai.h"
 #include "masters/TankaData.h"
-#include "masters/frmTani.h"
-#include "masters/frmTankaExc.h"
+#include "masters/window/frmTani.h"
+#include "masters/window/frmTankaExc.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
 #include "platform/CommonDialog.h"

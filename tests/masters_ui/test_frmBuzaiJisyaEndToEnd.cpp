@@ -1,6 +1,6 @@
 // The settings dialog opened from the material window: a column switched off for the material
 // screen on the column-name page leaves the material grid at OK, and is in the settings file.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include "core/JisyaMidasiPage.h"
 #include "core/MdlMain.h"

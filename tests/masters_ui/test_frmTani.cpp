@@ -1,4 +1,4 @@
-#include "masters/frmTani.h"
+#include "masters/window/frmTani.h"
 
 #include "core/MdlMain.h"
 #include "core/WindowOpeners.h"
@@ -6,7 +6,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/PathSetting.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "platform/CloseReason.h"
 #include "platform/DbGrid.h"
 #include "platform/GridDataModel.h"

@@ -1,4 +1,4 @@
-#include "masters/frmTankaExc.h"
+#include "masters/window/frmTankaExc.h"
 
 #include "core/WindowOpeners.h"
 #include "core/mdlKankyo.h"

@@ -3,7 +3,7 @@
 // with the menus, the main toolbar tbMitu, the material pane picBuzai (its own grid engine over
 // the material master, of which this window is the pane host) and the status bar sbMitu.
 #include "estimate/window/MituCommandRules.h"
-#include "masters/clsBuzaiHost.h"
+#include "masters/window/clsBuzaiHost.h"
 #include "platform/CommonDialog.h"
 #include "printing/PrintCaller.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/CalcHooks.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 
 #include <QMdiSubWindow>

@@ -11,7 +11,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/frmProperti.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/Clipboard.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"

@@ -15,7 +15,7 @@
 #include "estimate/documents/mdlRecentFile.h"
 #include "printform/frmPrnForm.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"

@@ -10,7 +10,7 @@
 #include "estimate/calc/MituPaneRules.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/CloseReason.h"
 #include "platform/DbGrid.h"
 #include "platform/ResPicture.h"

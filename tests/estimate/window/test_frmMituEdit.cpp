@@ -5,7 +5,7 @@
 
 #include "core/WindowOpeners.h"
 #include "estimate/calc/MituClipRows.h"
-#include "masters/frmBuzaiFind.h"
+#include "masters/window/frmBuzaiFind.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "estimate/window/frmMaru.h"
 #include "estimate/window/frmProperti.h"
 #include "estimate/window/frmSyuukei.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The engine's search over the whole master and its end.
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "masters/BuzaiFindQuery.h"
-#include "masters/frmBuzaiFind.h"
+#include "masters/window/frmBuzaiFind.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"

@@ -1,11 +1,11 @@
-#include "masters/frmBuzaiFind.h"
+#include "masters/window/frmBuzaiFind.h"
 
 #include "core/MdlMain.h"
 #include "core/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "masters/BuzaiFindQuery.h"
 #include "core/shared/MdlGenral.h"
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 #include "platform/UiSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The material window's row properties command.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
-#include "masters/frmPropertiBuzai.h"
+#include "masters/window/frmPropertiBuzai.h"
 #include "platform/DbGrid.h"
 
 void frmBuzai::RunPropertiesCommand()

@@ -1,4 +1,4 @@
-#include "masters/clsBuzaiLevelBar.h"
+#include "masters/window/clsBuzaiLevelBar.h"
 
 #include "platform/ResPicture.h"
 

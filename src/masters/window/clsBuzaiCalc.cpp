@@ -1,6 +1,6 @@
 // A value handed to the material grid from outside the keyboard (the calculator's transfer):
 // it goes in as if the user had typed it into the current cell.
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "masters/BuzaiCellRules.h"
 #include "platform/DbGrid.h"

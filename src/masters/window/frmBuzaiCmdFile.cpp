@@ -1,5 +1,5 @@
 // The material window's file, print, settings and tool commands.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include "core/MdlMain.h"
 #include "core/WindowOpeners.h"
@@ -8,7 +8,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/Folders.h"
 #include "masters/BuzaiFileChoice.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"

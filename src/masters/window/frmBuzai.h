@@ -3,7 +3,7 @@
 // (clsBuzai) drives the grid; the window adds the toolbars, the menus, the status bar, the
 // unit picker over the unit column, the enabling of the edit commands, resizing and closing.
 // It is the engine's host (BuzaiHost).
-#include "masters/clsBuzaiHost.h"
+#include "masters/window/clsBuzaiHost.h"
 #include "platform/CommonDialog.h"
 #include "printing/PrintCaller.h"
 

@@ -2,7 +2,7 @@
 // Each works on the grid's selected whole rows, takes every row out of the selection as it goes
 // (a copy leaves the selection as it found it, so that a cut deletes exactly the rows copied)
 // and leaves Code running 1..N in the list shown.
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "masters/BuzaiClipText.h"

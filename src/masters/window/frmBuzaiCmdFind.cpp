@@ -1,10 +1,10 @@
 // The material window's search over the master.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include "core/MdlMain.h"
 #include "core/WindowOpeners.h"
 #include "core/shared/ErrorMsg.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"
 

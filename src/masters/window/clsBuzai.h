@@ -7,7 +7,7 @@
 // host interface.
 #include "masters/BuzaiNavigation.h"
 #include "masters/BuzaiDragSelect.h"
-#include "masters/clsBuzaiHost.h"
+#include "masters/window/clsBuzaiHost.h"
 #include "platform/Dao.h"
 
 #include <QObject>

@@ -1,11 +1,11 @@
 // What the estimate window's material pane asks of the engine: registering estimate rows as
 // materials, and showing a given list with its whole path.
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "masters/BuzaiAncestors.h"
 #include "masters/BuzaiFromMitu.h"
-#include "masters/BuzaiPaneHooks.h"
+#include "masters/window/BuzaiPaneHooks.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"

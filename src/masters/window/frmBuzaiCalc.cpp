@@ -1,8 +1,8 @@
 // The calculator's transfer target in this window: the current cell of the material grid ("BM").
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include "core/CalcHooks.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 
 void InstallBuzaiCalcHooks()

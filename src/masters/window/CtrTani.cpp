@@ -1,4 +1,4 @@
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 
 #include "masters/CtrTaniData.h"
 #include "masters/TaniPickerPlace.h"

@@ -1,9 +1,9 @@
 // The material window's clipboard and row commands. With rows selected (行挿入 enabled) a
 // command works on the rows through the engine; otherwise on the text selected in the cell
 // being edited.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/Clipboard.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"

@@ -1,4 +1,4 @@
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "core/MdlGenralUi.h"
 #include "core/MdlMain.h"

@@ -1,7 +1,7 @@
-#include "masters/frmBuzaiJisyaHooks.h"
+#include "masters/window/frmBuzaiJisyaHooks.h"
 
 #include "core/JisyaHooks.h"
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include <QLabel>
 
