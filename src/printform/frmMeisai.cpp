@@ -1,6 +1,6 @@
 #include "printform/frmMeisai.h"
 
-#include "core/MdlGenralUi.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/DbGrid.h"

@@ -1,7 +1,7 @@
 #include "printform/frmPrnForm.h"
 #include "printform/PrnFormCanvas.h"
 
-#include "core/ClsGeneral.h"
+#include "core/window/ClsGeneral.h"
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/CloseReason.h"

@@ -2,7 +2,7 @@
 // over its gap, and the enabling and button state that follow the selection.
 #include "printform/frmPrnForm.h"
 
-#include "core/MdlGenralUi.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/FontMap.h"

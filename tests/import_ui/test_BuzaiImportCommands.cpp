@@ -4,8 +4,8 @@
 #include "import/window/BuzaiImportCommands.h"
 
 #include "core/MdlMain.h"
-#include "core/frmCounter.h"
-#include "core/frmMenu.h"
+#include "core/window/frmCounter.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/window/clsBuzai.h"

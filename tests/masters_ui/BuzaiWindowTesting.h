@@ -7,7 +7,7 @@
 #include <QtTest/QTest>
 
 #include "core/MdlMain.h"
-#include "core/frmMenu.h"
+#include "core/window/frmMenu.h"
 #include "masters/window/frmBuzai.h"
 
 inline frmBuzai *OpenBuzaiWindowFromMenu()

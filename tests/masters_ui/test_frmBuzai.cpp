@@ -1,7 +1,7 @@
 #include "masters/window/frmBuzai.h"
 
 #include "core/MdlMain.h"
-#include "core/frmMenu.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"

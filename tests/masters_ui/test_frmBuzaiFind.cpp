@@ -3,7 +3,7 @@
 #include "masters/window/frmBuzaiFind.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/BuzaiFindQuery.h"

@@ -2,9 +2,9 @@
 // screen on the column-name page leaves the material grid at OK, and is in the settings file.
 #include "masters/window/frmBuzai.h"
 
-#include "core/JisyaMidasiPage.h"
+#include "core/window/JisyaMidasiPage.h"
 #include "core/MdlMain.h"
-#include "core/frmJisya.h"
+#include "core/window/frmJisya.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/mdlBuzaiDB.h"

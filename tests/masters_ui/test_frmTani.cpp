@@ -1,8 +1,8 @@
 #include "masters/window/frmTani.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmMenu.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/PathSetting.h"

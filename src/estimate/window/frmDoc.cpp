@@ -1,7 +1,7 @@
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/WindowTwips.h"
 
-#include "core/MdlGenralUi.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"

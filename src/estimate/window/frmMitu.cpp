@@ -2,10 +2,10 @@
 #include "estimate/window/MdiShortcuts.h"
 #include "estimate/window/WindowTwips.h"
 
-#include "core/ClsGeneral.h"
+#include "core/window/ClsGeneral.h"
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmMenu.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"

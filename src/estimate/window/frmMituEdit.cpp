@@ -3,7 +3,7 @@
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "estimate/calc/MituRowOps.h"

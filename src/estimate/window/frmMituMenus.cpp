@@ -1,10 +1,10 @@
 // The estimate window's menus and toolbar, and the one dispatch of their commands.
 #include "estimate/window/frmMitu.h"
 
-#include "core/MdlGenralUi.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmAbout.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmAbout.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "estimate/calc/MituPaneRules.h"

@@ -1,7 +1,7 @@
 #include "import/window/BuzaiImportCommands.h"
 
 #include "core/MdlMain.h"
-#include "core/frmCounter.h"
+#include "core/window/frmCounter.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/Folders.h"
 #include "import/DosConversion.h"

@@ -1,6 +1,6 @@
 #include "masters/window/clsBuzai.h"
 
-#include "core/MdlGenralUi.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/mdlEnum.h"
 #include "core/mdlKankyo.h"

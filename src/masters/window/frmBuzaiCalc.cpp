@@ -1,7 +1,7 @@
 // The calculator's transfer target in this window: the current cell of the material grid ("BM").
 #include "masters/window/frmBuzai.h"
 
-#include "core/CalcHooks.h"
+#include "core/window/CalcHooks.h"
 #include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 

@@ -2,8 +2,8 @@
 #include "masters/window/frmBuzai.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmAbout.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmAbout.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/Folders.h"

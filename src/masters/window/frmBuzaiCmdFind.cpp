@@ -2,7 +2,7 @@
 #include "masters/window/frmBuzai.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/shared/ErrorMsg.h"
 #include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"

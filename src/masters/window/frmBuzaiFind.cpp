@@ -1,7 +1,7 @@
 #include "masters/window/frmBuzaiFind.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "masters/BuzaiFindQuery.h"
 #include "core/shared/MdlGenral.h"

@@ -1,7 +1,7 @@
 #include "masters/window/frmTankaExc.h"
 
-#include "core/MdlGenralUi.h"
-#include "core/WindowOpeners.h"
+#include "core/window/MdlGenralUi.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"

@@ -3,7 +3,7 @@
 // the arrangement of its child windows.
 #include "MituWindowFixture.h"
 
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "estimate/calc/MituColumns.h"
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"

@@ -3,7 +3,7 @@
 // grid's place and the estimate's changed state.
 #include "MituEditFixture.h"
 
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "estimate/calc/MituClipRows.h"
 #include "masters/window/frmBuzaiFind.h"
 

@@ -5,7 +5,7 @@
 #include "BuzaiMasterTesting.h"
 #include "MituEditFixture.h"
 
-#include "core/frmCounter.h"
+#include "core/window/frmCounter.h"
 #include "estimate/calc/KeisanWords.h"
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/mdlKeisan.h"

@@ -4,7 +4,7 @@
 #include "MituWindowFixture.h"
 
 #include "core/JisyaHooks.h"
-#include "core/frmJisya.h"
+#include "core/window/frmJisya.h"
 #include "estimate/documents/JisyaRefreshHooks.h"
 #include "platform/PrintDisplayList.h"
 #include "printform/PrnFormCanvas.h"
