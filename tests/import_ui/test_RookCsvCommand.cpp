@@ -10,6 +10,7 @@
 #include "platform/SjisCodec.h"
 #include "printform/frmMoji.h"
 #include "printform/frmMojiHooks.h"
+#include "printform/PrnFormDialogs.h"
 
 #include <QApplication>
 #include <QListWidget>
