@@ -13,7 +13,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/frmMituJisyaHooks.h"
 #include "masters/window/BuzaiPaneHooks.h"

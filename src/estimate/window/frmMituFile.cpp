@@ -13,7 +13,7 @@
 #include "estimate/documents/mdlMituSave.h"
 #include "estimate/documents/mdlMituText.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "estimate/window/frmDoc.h"
 #include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"

@@ -5,7 +5,7 @@
 #include "import/ImportHooks.h"
 #include "import/RookCsv.h"
 #include "platform/UiSupport.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/window/PrnFormDialogs.h"
 
 namespace {
 const QString StatusPanel = QStringLiteral("Memo");

@@ -8,7 +8,7 @@
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"
 #include "platform/CloseReason.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "platform/DbGrid.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "MituWindowFixture.h"
 
 #include "estimate/documents/mdlRecentFile.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "platform/PrintDoc.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"

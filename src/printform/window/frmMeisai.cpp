@@ -1,4 +1,4 @@
-#include "printform/frmMeisai.h"
+#include "printform/window/frmMeisai.h"
 
 #include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
@@ -11,10 +11,10 @@
 #include "platform/VbColor.h"
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
-#include "printform/PrnDesignerHooks.h"
+#include "printform/window/PrnDesignerHooks.h"
 #include "printform/PrnDialogRules.h"
-#include "printform/PrnDialogSupport.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/window/PrnDialogSupport.h"
+#include "printform/window/PrnFormDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

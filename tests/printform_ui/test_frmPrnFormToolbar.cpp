@@ -1,6 +1,6 @@
 // The designer's toolbar on the seeded cover form: its buttons, what a click runs, the font,
 // size and zoom boxes, and the enabling and state that follow the selection.
-#include "PrintFormTesting.h"
+#include "printform/PrintFormTesting.h"
 #include "WindowTesting.h"
 
 #include "core/MdlMain.h"
@@ -8,8 +8,8 @@
 #include "platform/FontMap.h"
 #include "platform/UiSupport.h"
 #include "printform/PrnDesignState.h"
-#include "printform/PrnFormMituHooks.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/PrnFormMituHooks.h"
+#include "printform/window/frmPrnForm.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -2,8 +2,8 @@
 // キャンセル, Esc and the close box leave in the print form.
 #include "PrnDialogTesting.h"
 #include "core/shared/MdlGenral.h"
-#include "printform/PrnFormDialogs.h"
-#include "printform/frmPaper.h"
+#include "printform/window/PrnFormDialogs.h"
+#include "printform/window/frmPaper.h"
 
 #include <QComboBox>
 #include <QFrame>

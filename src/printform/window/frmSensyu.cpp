@@ -1,13 +1,13 @@
-#include "printform/frmSensyu.h"
+#include "printform/window/frmSensyu.h"
 
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/SpinButton.h"
 #include "platform/UiSupport.h"
-#include "printform/PrnDesignerHooks.h"
+#include "printform/window/PrnDesignerHooks.h"
 #include "printform/PrnDialogRules.h"
-#include "printform/PrnDialogSupport.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/window/PrnDialogSupport.h"
+#include "printform/window/PrnFormDialogs.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 // The line and frame width dialog on the real widgets.
 #include "PrnDialogTesting.h"
 #include "platform/SpinButton.h"
-#include "printform/PrnFormDialogs.h"
-#include "printform/frmSensyu.h"
+#include "printform/window/PrnFormDialogs.h"
+#include "printform/window/frmSensyu.h"
 
 #include <QLineEdit>
 #include <QPushButton>

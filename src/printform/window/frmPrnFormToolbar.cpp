@@ -1,6 +1,6 @@
 // The designer's toolbar: its buttons and their dispatch, the font, size and zoom boxes laid
 // over its gap, and the enabling and button state that follow the selection.
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 #include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
@@ -9,8 +9,8 @@
 #include "platform/ResPicture.h"
 #include "platform/UiSupport.h"
 #include "printform/PrnDesignCommands.h"
-#include "printform/PrnFormDialogs.h"
-#include "printform/PrnFormMituHooks.h"
+#include "printform/window/PrnFormDialogs.h"
+#include "printform/window/PrnFormMituHooks.h"
 #include "printform/PrnText.h"
 #include "printform/PrnToolBar.h"
 #include "printform/PrnToolBoxes.h"

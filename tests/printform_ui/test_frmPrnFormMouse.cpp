@@ -1,15 +1,15 @@
 // The designer's mouse on the real canvas: presses, moves and releases in pixels, as the user
 // gives them, and what they leave in the form's records and in its saved file.
-#include "PrintFormTesting.h"
+#include "printform/PrintFormTesting.h"
 
 #include "platform/InputBox.h"
 #include "platform/UiSupport.h"
 #include "printform/PrnBoxGeometry.h"
 #include "printform/PrnDesignCommands.h"
-#include "printform/PrnFormCanvas.h"
-#include "printform/PrnFormMituHooks.h"
+#include "printform/window/PrnFormCanvas.h"
+#include "printform/window/PrnFormMituHooks.h"
 #include "printform/PrnText.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 #include <QApplication>
 #include <QComboBox>

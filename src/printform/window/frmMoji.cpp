@@ -1,4 +1,4 @@
-#include "printform/frmMoji.h"
+#include "printform/window/frmMoji.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
@@ -8,9 +8,9 @@
 #include "platform/FontMap.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
-#include "printform/PrnDesignerHooks.h"
-#include "printform/PrnDialogSupport.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/window/PrnDesignerHooks.h"
+#include "printform/window/PrnDialogSupport.h"
+#include "printform/window/PrnFormDialogs.h"
 #include "printform/frmMojiHooks.h"
 #include "printform/frmMojiRules.h"
 #include "printform/mdlPrnForm.h"

@@ -2,7 +2,7 @@
 // and colours, the alignment of the selected objects and the redraws the frame and width
 // dialog asks for. The rules that change the records live in PrnDesignCommands; here they are
 // applied to the window's boxes and canvas.
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
@@ -11,7 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
 #include "printform/PrnDesignCommands.h"
-#include "printform/PrnFormMituHooks.h"
+#include "printform/window/PrnFormMituHooks.h"
 #include "printform/mdlPMoji.h"
 
 #include <QFileInfo>

@@ -7,15 +7,15 @@
 // press's receiver keeps the rest of the press (its moves and its release), except that a box
 // which disables itself during its own press hands the rest of that press to the canvas (that
 // is how the canvas takes over a drag).
-#include "printform/frmPrnForm.h"
-#include "printform/PrnFormCanvas.h"
+#include "printform/window/frmPrnForm.h"
+#include "printform/window/PrnFormCanvas.h"
 
 #include "core/MdlMain.h"
 #include "platform/InputBox.h"
 #include "platform/UiSupport.h"
 #include "printform/PrnDesignCommands.h"
-#include "printform/PrnFormDialogs.h"
-#include "printform/PrnFormMituHooks.h"
+#include "printform/window/PrnFormDialogs.h"
+#include "printform/window/PrnFormMituHooks.h"
 #include "printform/PrnText.h"
 #include "printform/mdlPMoji.h"
 

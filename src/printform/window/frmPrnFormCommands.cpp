@@ -1,5 +1,5 @@
 // The designer's colour dialog, shared by the colour commands and the detail-table dialog.
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 #include "platform/CommonDialog.h"
 

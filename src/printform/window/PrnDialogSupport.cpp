@@ -1,4 +1,4 @@
-#include "printform/PrnDialogSupport.h"
+#include "printform/window/PrnDialogSupport.h"
 
 #include "core/shared/MdlGenral.h"
 

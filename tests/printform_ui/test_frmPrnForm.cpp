@@ -2,9 +2,9 @@
 #include "DesignerWindowTesting.h"
 
 #include "printform/PrnBoxGeometry.h"
-#include "printform/PrnFormCanvas.h"
-#include "printform/PrnFormMituHooks.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/PrnFormCanvas.h"
+#include "printform/window/PrnFormMituHooks.h"
+#include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnFormRefresh.h"
 
 #include <QFile>

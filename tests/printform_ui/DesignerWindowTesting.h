@@ -1,9 +1,9 @@
 #pragma once
 // A designer window on a seeded standard form, read into slot 1 and loaded as the estimate
 // window opens it (zoom 75), at 1200 × 800 pixels.
-#include "PrintFormTesting.h"
+#include "printform/PrintFormTesting.h"
 
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 // The designer's content commands on a real designer window: inserting texts, tables, lines and
 // pictures, the alignment, the text styles and the colour command.
-#include "PrintFormTesting.h"
+#include "printform/PrintFormTesting.h"
 
 #include "platform/CommonDialog.h"
 #include "printform/PrnBoxGeometry.h"
-#include "printform/PrnFormMituHooks.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/PrnFormMituHooks.h"
+#include "printform/window/frmPrnForm.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "printform/PrnDialogSupport.h"
+#include "printform/window/PrnDialogSupport.h"
 
 #include "platform/CommonDialog.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 int32_t SelectDesignerColour(int slot, int32_t start)
 {

@@ -1,10 +1,10 @@
 #pragma once
 // Shared set-up of the designer dialogs' tests: a print form in slot 1 made active through the
 // hook, recording stand-ins for the designer, and a way to drive a modal dialog.
-#include "PrintFormTesting.h"
+#include "printform/PrintFormTesting.h"
 #include "WindowTesting.h"
 #include "platform/UiSupport.h"
-#include "printform/PrnDesignerHooks.h"
+#include "printform/window/PrnDesignerHooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "printform/frmPrnForm.h"
-#include "printform/PrnFormCanvas.h"
+#include "printform/window/frmPrnForm.h"
+#include "printform/window/PrnFormCanvas.h"
 
 #include "core/window/ClsGeneral.h"
 #include "core/MdlMain.h"
@@ -9,8 +9,8 @@
 #include "platform/TextMeasurer.h"
 #include "platform/UiSupport.h"
 #include "printform/PrnCanvas.h"
-#include "printform/PrnDesignerHooks.h"
-#include "printform/PrnFormMituHooks.h"
+#include "printform/window/PrnDesignerHooks.h"
+#include "printform/window/PrnFormMituHooks.h"
 #include "printform/PrnText.h"
 #include "printform/PrnToolBoxes.h"
 #include "printform/mdlPMoji.h"

@@ -1,10 +1,10 @@
-#include "printform/PrnFormCanvas.h"
+#include "printform/window/PrnFormCanvas.h"
 
 #include "platform/PrintPainter.h"
 #include "printform/PrnCanvas.h"
 #include "printform/PrnFormItems.h"
 #include "printform/PrnTablePreview.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

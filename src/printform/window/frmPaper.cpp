@@ -1,11 +1,11 @@
-#include "printform/frmPaper.h"
+#include "printform/window/frmPaper.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "platform/UiSupport.h"
-#include "printform/PrnDesignerHooks.h"
+#include "printform/window/PrnDesignerHooks.h"
 #include "printform/PrnDialogRules.h"
-#include "printform/PrnDialogSupport.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/window/PrnDialogSupport.h"
+#include "printform/window/PrnFormDialogs.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,16 +1,16 @@
 // The detail-table dialog on the real widgets: what it shows, what OK writes (and refuses),
 // and that キャンセル and Esc write nothing.
 #include "PrnDialogTesting.h"
-#include "PrnFormBytesTesting.h"
+#include "printform/PrnFormBytesTesting.h"
 #include "core/mdlKankyo.h"
 #include "platform/CommonDialog.h"
 #include "platform/DbGrid.h"
 #include "platform/FontMap.h"
 #include "platform/SjisCodec.h"
 #include "platform/VbColor.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/window/PrnFormDialogs.h"
 #include "printform/PrnText.h"
-#include "printform/frmMeisai.h"
+#include "printform/window/frmMeisai.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "printform/frmMoji.h"
+#include "printform/window/frmMoji.h"
 
-#include "MojiTesting.h"
-#include "PrintFormTesting.h"
-#include "printform/PrnDesignerHooks.h"
-#include "printform/PrnFormDialogs.h"
+#include "printform/MojiTesting.h"
+#include "printform/PrintFormTesting.h"
+#include "printform/window/PrnDesignerHooks.h"
+#include "printform/window/PrnFormDialogs.h"
 
 #include <QApplication>
 #include <QListWidget>
