@@ -1,6 +1,6 @@
 #include "printing/frmPrintMitu.h"
 
-#include "printing/PrntMain.h"
+#include "printing/frmPrintView.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"

@@ -66,3 +66,17 @@ private:
     QPushButton *m_cmdEnd = nullptr;
     bool m_settingZoomText = false;
 };
+
+// The print engine window, loaded by the first reference.
+frmPrintView &PrintView();
+bool IsPrintViewLoaded();
+// Unloads the window (deleted once control is back in the event loop).
+void UnloadPrintView();
+
+// The run. The arrays are indexed by sheet (0 明細, 1-3 summaries; element 0 for the
+// material list); a range given backwards is exchanged in the caller's arrays.
+void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1File, const QString &Page2File,
+              int Busu, int HyousiFlg, SheetPages &MaxPage, SheetPages &OutPage, int PreviewFlg, int MakePrnFlg);
+
+// The preview's print: a new engine window prints the kept run on the kept printer.
+void RePrntMain(const PrintRunArgs &kept);

@@ -8,7 +8,7 @@
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
-#include "printing/PrntMain.h"
+#include "printing/frmPrintView.h"
 #include "printing/QuickPreview.h"
 #include "printing/frmPrintMitu.h"
 
