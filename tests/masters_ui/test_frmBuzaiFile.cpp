@@ -27,8 +27,8 @@
 #include "platform/UiSupport.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrntMain.h"
-#include "printing/frmPrintBuzai.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintBuzai.h"
+#include "printing/window/frmPrintView.h"
 
 #include "TestSupport.h"
 #include "WindowTesting.h"

@@ -5,7 +5,7 @@
 #include "estimate/window/MituCommandRules.h"
 #include "masters/window/clsBuzaiHost.h"
 #include "platform/CommonDialog.h"
-#include "printing/PrintCaller.h"
+#include "printing/window/PrintCaller.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -14,7 +14,7 @@
 #include "platform/MsgBox.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -5,7 +5,7 @@
 // It is the engine's host (BuzaiHost).
 #include "masters/window/clsBuzaiHost.h"
 #include "platform/CommonDialog.h"
-#include "printing/PrintCaller.h"
+#include "printing/window/PrintCaller.h"
 
 #include <QHash>
 #include <QIcon>

@@ -12,11 +12,11 @@
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"
-#include "printing/PrintCaller.h"
+#include "printing/window/PrintCaller.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrntMain.h"
-#include "printing/frmPrintBuzai.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintBuzai.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -21,7 +21,7 @@
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include "TestSupport.h"
 #include "WindowTesting.h"

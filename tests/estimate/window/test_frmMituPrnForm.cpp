@@ -7,7 +7,7 @@
 #include "platform/PrintDoc.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "printform/window/frmMoji.h"
 #include "printform/window/frmPaper.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QComboBox>
 #include <QListWidget>

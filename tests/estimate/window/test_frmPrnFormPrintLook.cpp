@@ -13,7 +13,7 @@
 #include "printform/PrnTablePreview.h"
 #include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnForm.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "printing/frmPrintMitu.h"
+#include "printing/window/frmPrintMitu.h"
 
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"

@@ -1,10 +1,10 @@
 // The print driver: page sequence and printed numbers, cover and detail forms, the preview and
 // print runs through one path, stopping a run, unreadable forms, and a real estimate written
 // to PDF and read back with pdftotext.
-#include "PrintTesting.h"
+#include "printing/PrintTesting.h"
 
 #include "printing/PrntMain.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "platform/AppFolders.h"

@@ -3,7 +3,7 @@
 // print (cover, summaries, detail), a page range per sheet, the page numbering, the copies
 // and the printer. The pages of every built sheet are counted with the kind's forms as the
 // print run lays them out. Every opening starts from the same defaults.
-#include "printing/PrintDialogParts.h"
+#include "printing/window/PrintDialogParts.h"
 #include "printing/frmPrintMituRules.h"
 
 #include <QDialog>

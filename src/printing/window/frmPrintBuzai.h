@@ -1,7 +1,7 @@
 #pragma once
 // "部材印刷": prints or previews the material list with a chosen list form, range, copies
 // and printer. Its 参照 button uses the common dialog of the window that opened it.
-#include "printing/PrintDialogParts.h"
+#include "printing/window/PrintDialogParts.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 // The material print dialog "部材印刷" worked through its real controls: the list form and
 // its settings value, the page count, the range and copies fields, the keys, and the runs
 // it starts (the preview, and the PDF printer read back with pdftotext).
-#include "printing/frmPrintBuzai.h"
+#include "printing/window/frmPrintBuzai.h"
 
 #include "printing/PrntMain.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"

@@ -1,8 +1,8 @@
-#include "printing/PrintDialogParts.h"
+#include "printing/window/PrintDialogParts.h"
 
 #include "printing/PrntMain.h"
 #include "printing/frmPrintBuzaiRules.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include "platform/PrintDoc.h"
 #include "platform/SpinButton.h"

@@ -5,7 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
 #include "platform/PrintDocView.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QApplication>
 #include <QComboBox>

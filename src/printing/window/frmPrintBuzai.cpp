@@ -1,8 +1,8 @@
-#include "printing/frmPrintBuzai.h"
+#include "printing/window/frmPrintBuzai.h"
 
 #include "printing/PrntMain.h"
 #include "printing/frmPrintBuzaiRules.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"

@@ -3,11 +3,11 @@
 // kinds, the range and copies fields, the numbering, the keys, and the runs it starts (the
 // arguments the print driver receives, the preview, and the PDF printer read back with
 // pdftotext).
-#include "PrintTesting.h"
+#include "printing/PrintTesting.h"
 
 #include "printing/PrntMain.h"
-#include "printing/frmPrintMitu.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintMitu.h"
+#include "printing/window/frmPrintView.h"
 
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlSyukei.h"

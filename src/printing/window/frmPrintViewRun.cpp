@@ -1,9 +1,9 @@
 // The print driver's run over the print engine window: the window's loading, PrntMain and
 // RePrntMain. The document itself is built by BuildPrintDocument (PrntMain.cpp), without a window.
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
-#include "printing/frmPrintBuzai.h"
-#include "printing/frmPrintMitu.h"
+#include "printing/window/frmPrintBuzai.h"
+#include "printing/window/frmPrintMitu.h"
 
 #include "platform/CloseReason.h"
 #include "platform/PrintDoc.h"

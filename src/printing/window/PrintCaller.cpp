@@ -1,7 +1,7 @@
-#include "printing/PrintCaller.h"
+#include "printing/window/PrintCaller.h"
 
 #include "printing/PrntMain.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QAction>
 #include <QMainWindow>
