@@ -1,4 +1,4 @@
-#include "repairtool/frmTrim.h"
+#include "repairtool/window/frmTrim.h"
 
 #include "platform/CloseReason.h"
 #include "platform/FontMap.h"

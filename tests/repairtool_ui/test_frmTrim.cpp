@@ -1,7 +1,7 @@
 // The program's road through its progress window: RepairMain with the boxes answered through
 // the hook, the window watched each time the run lets events through.
-#include "TrimTesting.h"
-#include "repairtool/frmTrim.h"
+#include "repairtool/TrimTesting.h"
+#include "repairtool/window/frmTrim.h"
 
 #include "platform/CloseReason.h"
 #include "platform/UiSupport.h"
