@@ -78,6 +78,7 @@ std::optional<QString> GetBuzaiFileName();
 TrimOutcome RepairRun(TrimView &view);
 
 // The program: shows the progress window, runs, unloads the window. Returns the exit code.
+// Defined with the window (window/frmTrim.cpp, library repairtool_ui).
 int RepairMain();
 
 // --- rules of the progress window, in twips -------------------------------------------------
