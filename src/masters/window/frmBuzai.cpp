@@ -169,6 +169,7 @@ frmBuzai *frmBuzai::Load()
 }
 
 frmBuzai::frmBuzai()
+    : BuzaiHostWindow(this)
 {
     loadedWindow = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -176,6 +177,7 @@ frmBuzai::frmBuzai()
     setWindowTitle(QStringLiteral("部材マスタ"));
     buildControls();
     buildMenus();
+    setHostControls({tbBuzai, tbKamoku, mnuEdit, CtrTaniBuzai, tdbgrdBuzai, timScr});
     Form_Load();
 }
 
@@ -219,23 +221,10 @@ void frmBuzai::buildControls()
     connect(CtrTaniBuzai, &CtrTani::ButtonClick, this, [this](const QString &name) { CtrTaniBuzai_ButtonClick(name); });
     connect(CtrTaniBuzai, &CtrTani::LostFocus, CtrTaniBuzai, &QWidget::hide);
 
-    sbMitu = new QStatusBar(this);
-    sbMitu->setObjectName(QStringLiteral("sbMitu"));
-    sbMitu->setSizeGripEnabled(false);
-    const char *keys[] = {"Memo", "Dai", "Tyuu", "Syou"};
-    for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(sbMitu);
-        m_panels[i]->setObjectName(QString::fromLatin1(keys[i]));
-        m_panels[i]->setFrameShape(QFrame::Panel);
-        m_panels[i]->setFrameShadow(QFrame::Sunken);
-        m_panels[i]->setMinimumWidth(px(2400));
-        sbMitu->addWidget(m_panels[i], i == 0 ? 2 : 3);
-    }
-    setStatusBar(sbMitu);
+    sbMitu = buildStatusPanels({{"Memo", 2, 2400}, {"Dai", 3, 2400}, {"Tyuu", 3, 2400}, {"Syou", 3, 2400}});
 
     timScr = new QTimer(this);
     timScr->setObjectName(QStringLiteral("timScr"));
-    connect(timScr, &QTimer::timeout, this, [this] { timScr_Timer(); });
 
     dlgBuzai.CancelError = true;
 }
@@ -477,78 +466,11 @@ void frmBuzai::MakeNewBuzai()
         m_engine->MakeBuzaiColom(levelButton(4)->isChecked());
 }
 
-// ---- Controls by name -----------------------------------------------------------------------------
-
-QAction *frmBuzai::menuItem(const QString &name) const
-{
-    return MenuItemNamed(menuBar(), name);
-}
-
-QAction *frmBuzai::toolButton(const QString &key) const
-{
-    return ToolButtonNamed(tbBuzai, key);
-}
-
-QAction *frmBuzai::levelButton(int level) const
-{
-    return ToolButtonAt(tbKamoku, level);
-}
-
-QLabel *frmBuzai::statusPanel(int panel) const
-{
-    return panel >= 1 && panel <= 4 ? m_panels[panel - 1] : nullptr;
-}
-
 // ---- Host ---------------------------------------------------------------------------------------
 
 void frmBuzai::setHostCaption(const QString &caption)
 {
     setWindowTitle(caption);
-}
-
-void frmBuzai::setStatusPanel(int panel, const QString &text)
-{
-    if (QLabel *label = statusPanel(panel))
-        label->setText(text);
-}
-
-void frmBuzai::setLevelButtonEnabled(int level, bool enabled)
-{
-    if (QAction *button = levelButton(level))
-        button->setEnabled(enabled);
-}
-
-bool frmBuzai::levelButtonEnabled(int level) const
-{
-    const QAction *button = levelButton(level);
-    return button && button->isEnabled();
-}
-
-void frmBuzai::setLevelButtonPressed(int level)
-{
-    if (QAction *button = levelButton(level))
-        button->setChecked(true);
-}
-
-void frmBuzai::setScrollTimer(int scrollStep, int intervalMs, bool on)
-{
-    ScrollStep = int16_t(scrollStep);
-    if (intervalMs > 0)
-        timScr->setInterval(intervalMs);
-    if (on)
-        timScr->start();
-    else
-        timScr->stop();
-}
-
-bool frmBuzai::insertRowCommandEnabled() const
-{
-    return mnuEditInsert->isEnabled();
-}
-
-bool frmBuzai::unitPickerVisible() const
-{
-    return CtrTaniBuzai && CtrTaniBuzai->isVisible();
 }
 
 void frmBuzai::refreshCommands()
@@ -801,11 +723,6 @@ void frmBuzai::tdbgrdBuzai_MouseDown(int button)
     // The grid forgets the press that opened the menu.
     tdbgrdBuzai->setEnabled(false);
     tdbgrdBuzai->setEnabled(true);
-}
-
-void frmBuzai::timScr_Timer()
-{
-    tdbgrdBuzai->scrollCells(0, ScrollStep);
 }
 
 void InstallFrmBuzaiOpeners()

@@ -2,8 +2,8 @@
 // The material window: the full-screen editor of the material master. The grid engine
 // (clsBuzai) drives the grid; the window adds the toolbars, the menus, the status bar, the
 // unit picker over the unit column, the enabling of the edit commands, resizing and closing.
-// It is the engine's host (BuzaiHost).
-#include "masters/window/clsBuzaiHost.h"
+// It is the engine's host (BuzaiHost), sharing the estimate window's part of it (BuzaiHostWindow).
+#include "masters/window/BuzaiHostWindow.h"
 #include "platform/CommonDialog.h"
 #include "printing/window/PrintCaller.h"
 
@@ -19,7 +19,6 @@ class CtrTani;
 class DbGrid;
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
@@ -40,7 +39,7 @@ enum class BuzaiCommand {
 // which the row is wider than widthLimit (twips). The number of rows of the button table used.
 int SetBuzaiToolBar(QToolBar *toolbar, const QHash<QString, QIcon> &images, double widthLimit);
 
-class frmBuzai : public QMainWindow, public BuzaiHost {
+class frmBuzai : public QMainWindow, public BuzaiHostWindow {
     Q_OBJECT
 public:
     // The open material window, or nullptr.
@@ -102,29 +101,13 @@ public:
     QAction *mnuEditBuzaiFindNothing = nullptr;
     QAction *mnuEditPro = nullptr;
 
-    // The menu item or toolbar button of that object name (nullptr when there is none).
-    QAction *menuItem(const QString &name) const;
-    QAction *toolButton(const QString &key) const;
-    QAction *levelButton(int level) const;
-    QLabel *statusPanel(int panel) const;
-
     // Shift state (1 Shift, 2 Ctrl, 4 Alt) of the last mouse release over the main toolbar.
     int16_t TbShift = 0;
-    // Rows that one tick of the automatic scrolling moves (negative upwards).
-    int16_t ScrollStep = 0;
 
-    // ---- BuzaiHost ---------------------------------------------------------------------------------
+    // ---- BuzaiHost (the window kind; the rest is BuzaiHostWindow's) --------------------------------
     BuzaiHostKind hostKind() const override { return BuzaiHostKind::Window; }
     void setHostCaption(const QString &caption) override;
-    void setStatusPanel(int panel, const QString &text) override;
-    void setLevelButtonEnabled(int level, bool enabled) override;
-    bool levelButtonEnabled(int level) const override;
-    void setLevelButtonPressed(int level) override;
     void refreshCommands() override;
-    void setScrollTimer(int scrollStep, int intervalMs, bool on) override;
-    QMenu *editMenu() override { return mnuEdit; }
-    bool insertRowCommandEnabled() const override;
-    bool unitPickerVisible() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -176,13 +159,11 @@ private:
     void CtrTaniBuzai_ButtonClick(const QString &TaniName);
     void tdbgrdBuzai_KeyDown(int &keyCode, int shift);
     void tdbgrdBuzai_MouseDown(int button);
-    void timScr_Timer();
 
     std::unique_ptr<clsBuzai> m_engine;
     std::unique_ptr<ClsGeneral> m_hammerKamoku;
     std::unique_ptr<ClsGeneral> m_hammerBuzai;
     QActionGroup *m_levelGroup = nullptr;
-    QLabel *m_panels[4] = {nullptr, nullptr, nullptr, nullptr};
     bool m_toolBarBuilt = false;
 };
 
