@@ -46,6 +46,7 @@ inline double addRow(Recordset &rs, int code, double parent, int16_t kind)
 
 struct Master {
     double bigSyou = 0;   // AutoNo of the 小科目 of 10,000 部材
+    QString path;         // the master's file
 };
 
 // Makes the master on the first call.
@@ -58,6 +59,7 @@ inline const Master &master()
         SetJisyaDefault();
         SetKankyoDefault();
         Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+        m.path = Kankyo.BuzaiPath;
         MakeBuzaiDB(Kankyo.BuzaiPath);
         BuzaiDB.BeginTrans();
         Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));

@@ -2,35 +2,58 @@
 // The console report, followed by the real time of one benchmark as a multiple of another's, for
 // each argument the two share: the figure to watch, as both depend alike on the machine's load.
 // A program with several such pairs adds each one.
+//
+// With repetitions the ratio is that of the two medians: a mean or a single repetition is pulled
+// by whichever run another program's build happened to slow down. Without repetitions it is that
+// of the one run each (its mean over the run's iterations). The CPU times' ratio follows, as the
+// real times of a loaded machine include waiting for a processor.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // "<caption>: <ratio>", or "<caption>, <argument> rows: <ratio>" for benchmarks with one.
-    RatioReporter(std::string numerator, std::string denominator, std::string caption)
+    // "<caption>: <ratio>", or for benchmarks with an argument "<caption>, <argument> rows: <ratio>"
+    // (or with the words given around the argument).
+    RatioReporter(std::string numerator, std::string denominator, std::string caption, std::string beforeArgument = "",
+                  std::string afterArgument = " rows")
         : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
     {
-        addRatio(std::move(numerator), std::move(denominator), std::move(caption));
+        addRatio(std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
+                 std::move(afterArgument));
     }
-    void addRatio(std::string numerator, std::string denominator, std::string caption)
+    void addRatio(std::string numerator, std::string denominator, std::string caption, std::string beforeArgument = "",
+                  std::string afterArgument = " rows")
     {
-        m_ratios.push_back({std::move(numerator), std::move(denominator), std::move(caption), {}, {}});
+        m_ratios.push_back({std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
+                            std::move(afterArgument), {}, {}});
     }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool repeated = run.repetitions > 1;
+            const bool wanted = run.run_type == Run::RT_Aggregate ? repeated && run.aggregate_name == "median"
+                                                                  : !repeated;
+            if (!wanted)
+                continue;
+            const double toSeconds = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() * toSeconds, run.GetAdjustedCPUTime() * toSeconds,
+                              repeated ? run.repetitions : 1};
             for (Ratio &ratio : m_ratios) {
                 if (run.run_name.function_name == ratio.numeratorName)
-                    ratio.numerator[run.run_name.args] = run.GetAdjustedRealTime();
+                    ratio.numerator[run.run_name.args] = times;
                 else if (run.run_name.function_name == ratio.denominatorName)
-                    ratio.denominator[run.run_name.args] = run.GetAdjustedRealTime();
+                    ratio.denominator[run.run_name.args] = times;
             }
         }
     }
@@ -42,22 +65,36 @@ public:
     }
 
 private:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+        int64_t repetitions = 1;
+    };
     struct Ratio {
         std::string numeratorName;
         std::string denominatorName;
         std::string caption;
-        std::map<std::string, double> numerator;
-        std::map<std::string, double> denominator;
+        std::string beforeArgument;
+        std::string afterArgument;
+        std::map<std::string, Times> numerator;
+        std::map<std::string, Times> denominator;
     };
 
     void report(const Ratio &ratio)
     {
         for (const auto &[argument, time] : ratio.numerator) {
             const auto below = ratio.denominator.find(argument);
-            if (time <= 0 || below == ratio.denominator.end() || below->second <= 0)
+            if (time.real <= 0 || below == ratio.denominator.end() || below->second.real <= 0)
                 continue;
-            GetOutputStream() << ratio.caption << (argument.empty() ? "" : ", " + argument + " rows") << ": "
-                              << time / below->second << "\n";
+            char figures[96];
+            std::snprintf(figures, sizeof figures, "%.3g (CPU time: %.3g)", time.real / below->second.real,
+                          below->second.cpu > 0 ? time.cpu / below->second.cpu : 0.0);
+            const int64_t repetitions = std::min(time.repetitions, below->second.repetitions);
+            const std::string basis = repetitions > 1
+                                          ? " [medians of " + std::to_string(repetitions) + " repetitions]"
+                                          : std::string();
+            GetOutputStream() << ratio.caption << (argument.empty() ? "" : ", " + ratio.beforeArgument + argument + ratio.afterArgument) << ": "
+                              << figures << basis << "\n";
         }
     }
 

@@ -135,11 +135,16 @@ void BM_CompMituAllRowsRewriting(benchmark::State &state)
 }
 BENCHMARK(BM_CompMituAllRowsRewriting)->Unit(benchmark::kMillisecond);
 
+// A whole pass: what the previous one remembers would let it start behind the last row.
 void BM_CompMituSectionsOnly(benchmark::State &state)
 {
     LargeEstimate &e = estimate();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        MituSlots(e.slot).PassMemo.reset();
+        state.ResumeTiming();
         CompMitu(e.slot, false);
+    }
 }
 BENCHMARK(BM_CompMituSectionsOnly)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // The database layer against the engine underneath: bulk insertion of material rows through
-// Recordset::AddNew/Update next to raw prepared inserts of the same rows, opening and walking
+// Recordset::AddNew/Update next to raw prepared inserts of the same rows with the values bound
+// directly (with and without the layer's page cache and exclusive locking), opening and walking
 // a large ordered record set, and a criterion search.
 #include "masters/mdlBuzaiDB.h"
 #include "platform/Dao.h"
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,110 +35,194 @@ QString freshPath(const char *name)
     return path;
 }
 
-// The values of material row i, field by field, as both inserters store them.
-std::vector<FieldValue> rowValues(const QList<FieldDef> &fields, int i)
+// What material row i holds in each field; both inserters store the same values.
+enum class Fill : uint8_t { AutoNo, Code, Name, EmptyText, Amount, Four };
+
+std::vector<Fill> fillPlan(const QList<FieldDef> &fields)
 {
-    std::vector<FieldValue> values;
-    values.reserve(fields.size());
+    std::vector<Fill> plan;
     for (const FieldDef &f : fields) {
         if (f.name == u"AutoNo")
-            values.emplace_back(double(i) + 1e14);
+            plan.push_back(Fill::AutoNo);
         else if (f.name == u"Code")
-            values.emplace_back((i * 7919) % 200000);
+            plan.push_back(Fill::Code);
         else if (f.name == u"Name")
-            values.emplace_back(QStringLiteral("部材 %1").arg(i));
+            plan.push_back(Fill::Name);
         else if (f.type == FieldType::Text)
-            values.emplace_back(QString());
+            plan.push_back(Fill::EmptyText);
         else if (f.type == FieldType::Currency)
-            values.emplace_back(Currency::fromRaw(int64_t(i) * 10000));
+            plan.push_back(Fill::Amount);
         else
-            values.emplace_back(4);
+            plan.push_back(Fill::Four);
     }
-    return values;
+    return plan;
+}
+
+double autoNo(int i) { return double(i) + 1e14; }
+int code(int i) { return (i * 7919) % 200000; }
+int64_t amountRaw(int i) { return int64_t(i) * 10000; }
+
+// The value of one field of row i as a caller of the record set hands it over.
+FieldValue fieldValue(Fill fill, int i)
+{
+    switch (fill) {
+    case Fill::AutoNo: return autoNo(i);
+    case Fill::Code: return code(i);
+    case Fill::Name: return QStringLiteral("部材 %1").arg(i);
+    case Fill::EmptyText: return QString();
+    case Fill::Amount: return Currency::fromRaw(amountRaw(i));
+    case Fill::Four: return 4;
+    }
+    return {};
+}
+
+// Wall and CPU seconds of each repetition, per benchmark: the ratio printed at the end is one
+// of medians, as both sides suffer alike from the machine's load.
+struct Seconds {
+    std::vector<double> wall, cpu;
+};
+std::map<std::string, Seconds> &measured()
+{
+    static std::map<std::string, Seconds> m;
+    return m;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 constexpr int BulkRows = 200000;
-double recordsetSeconds = 0, rawSeconds = 0;
+constexpr const char *Subject = "Recordset AddNew/Update";
 
-template <class F>
-double timed(F &&f)
+std::string rawKey(bool bigCache, bool exclusive)
 {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::string("raw inserts, ") + (bigCache ? "32 MB cache" : "default cache") + ", "
+           + (exclusive ? "exclusive locking" : "normal locking");
+}
+
+// Runs one bulk insertion for every iteration of the state; its wall time is the iteration's.
+template <class Prepare, class Insert>
+void timedInsertions(benchmark::State &state, const std::string &key, Prepare &&prepare, Insert &&insert)
+{
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
+        insert();
+        const double cpuSeconds = threadCpuSeconds() - cpuStart;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        wall += seconds;
+        cpu += cpuSeconds;
+    }
+    const double n = double(state.iterations());
+    Seconds &m = measured()[key];
+    m.wall.push_back(wall / n);
+    m.cpu.push_back(cpu / n);
+    state.counters["cpu_ms"] = cpu / n * 1000;
+    state.SetItemsProcessed(state.iterations() * BulkRows);
 }
 
 void BM_InsertThroughRecordset(benchmark::State &state)
 {
     const QList<FieldDef> fields = BuzaiFields();
+    const std::vector<Fill> plan = fillPlan(fields);
     std::vector<QString> names;
     for (const FieldDef &f : fields)
         names.push_back(f.name);
-    for (auto _ : state) {
-        Database db = Database::Create(freshPath("rs.db"), {TableDef{BuzaiTable, fields}});
-        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
-        const double seconds = timed([&] {
+    Database db;
+    Recordset rs;
+    timedInsertions(
+        state, Subject,
+        [&] {
+            rs.Close();
+            db.Close();
+            db = Database::Create(freshPath("rs.db"), {TableDef{BuzaiTable, fields}});
+            rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        },
+        [&] {
             db.BeginTrans();
             for (int i = 0; i < BulkRows; ++i) {
-                const std::vector<FieldValue> values = rowValues(fields, i);
                 rs.AddNew();
-                for (size_t f = 0; f < values.size(); ++f)
-                    rs.setField(names[f], values[f]);
+                for (size_t f = 0; f < plan.size(); ++f)
+                    rs.setField(names[f], fieldValue(plan[f], i));
                 rs.Update();
             }
             db.CommitTrans();
         });
-        recordsetSeconds = recordsetSeconds == 0 ? seconds : std::min(recordsetSeconds, seconds);
-        state.SetIterationTime(seconds);
-    }
-    state.SetItemsProcessed(state.iterations() * BulkRows);
 }
 
-void bindRaw(sqlite3_stmt *s, int index, const FieldValue &v)
-{
-    switch (v.kind()) {
-    case FieldValue::Kind::Integer: sqlite3_bind_int64(s, index, v.toInt64()); break;
-    case FieldValue::Kind::Double: sqlite3_bind_double(s, index, v.toDouble()); break;
-    case FieldValue::Kind::Currency: sqlite3_bind_int64(s, index, v.toCurrency().raw()); break;
-    case FieldValue::Kind::Text: {
-        const QString t = v.toString();
-        sqlite3_bind_text16(s, index, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-        break;
-    }
-    default: sqlite3_bind_null(s, index); break;
-    }
-}
-
+// Raw SQLite code: one prepared INSERT of every field, each value bound straight from the row
+// number (texts as the UTF-8 the file stores), in one transaction. Arguments: the 32 MB page
+// cache on or off, exclusive locking on or off.
 void BM_InsertRawPrepared(benchmark::State &state)
 {
     const QList<FieldDef> fields = BuzaiFields();
-    for (auto _ : state) {
-        const QString path = freshPath("raw.db");
-        Database::Create(path, {TableDef{BuzaiTable, fields}}).Close();
-        sqlite3 *db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, ("INSERT INTO Buzai VALUES (" + marks.join(',') + ")").toUtf8().constData(), -1, &insert, nullptr);
-        const double seconds = timed([&] {
+    const std::vector<Fill> plan = fillPlan(fields);
+    const bool bigCache = state.range(0) != 0;
+    const bool exclusive = state.range(1) != 0;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    const auto close = [&] {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        insert = nullptr;
+        db = nullptr;
+    };
+    QStringList marks;
+    for (int i = 0; i < fields.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray insertSql = ("INSERT INTO Buzai VALUES (" + marks.join(',') + ")").toUtf8();
+    timedInsertions(
+        state, rawKey(bigCache, exclusive),
+        [&] {
+            close();
+            const QString path = freshPath("raw.db");
+            Database::Create(path, {TableDef{BuzaiTable, fields}}).Close();
+            // One thread, as the database layer's connections: no locking inside the engine.
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (bigCache)
+                sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+            if (exclusive)
+                sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+            sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr);
+        },
+        [&] {
+            char name[32];
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
             for (int i = 0; i < BulkRows; ++i) {
-                const std::vector<FieldValue> values = rowValues(fields, i);
-                for (size_t f = 0; f < values.size(); ++f)
-                    bindRaw(insert, int(f) + 1, values[f]);
+                for (size_t f = 0; f < plan.size(); ++f) {
+                    const int at = int(f) + 1;
+                    switch (plan[f]) {
+                    case Fill::AutoNo: sqlite3_bind_double(insert, at, autoNo(i)); break;
+                    case Fill::Code: sqlite3_bind_int(insert, at, code(i)); break;
+                    case Fill::Name:
+                        sqlite3_bind_text(insert, at, name, std::snprintf(name, sizeof name, "部材 %d", i), SQLITE_STATIC);
+                        break;
+                    case Fill::EmptyText: sqlite3_bind_text(insert, at, "", 0, SQLITE_STATIC); break;
+                    case Fill::Amount: sqlite3_bind_int64(insert, at, amountRaw(i)); break;
+                    case Fill::Four: sqlite3_bind_int(insert, at, 4); break;
+                    }
+                }
                 sqlite3_step(insert);
                 sqlite3_reset(insert);
             }
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         });
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
-        rawSeconds = rawSeconds == 0 ? seconds : std::min(rawSeconds, seconds);
-        state.SetIterationTime(seconds);
-    }
-    state.SetItemsProcessed(state.iterations() * BulkRows);
+    close();
 }
 
 // A material master of that many rows, made once per size.
@@ -144,14 +232,14 @@ Database filledMaster(int rows)
     if (QFile::exists(path))
         return Database::Open(path);
     const QList<FieldDef> fields = BuzaiFields();
+    const std::vector<Fill> plan = fillPlan(fields);
     Database db = Database::Create(path, {TableDef{BuzaiTable, fields}});
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
     db.BeginTrans();
     for (int i = 0; i < rows; ++i) {
-        const std::vector<FieldValue> values = rowValues(fields, i);
         rs.AddNew();
-        for (size_t f = 0; f < values.size(); ++f)
-            rs.setField(int(f), values[f]);
+        for (size_t f = 0; f < plan.size(); ++f)
+            rs.setField(int(f), fieldValue(plan[f], i));
         rs.Update();
     }
     db.CommitTrans();
@@ -186,9 +274,18 @@ void BM_FindFirst(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_InsertThroughRecordset)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRawPrepared)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRawPrepared)
+    ->ArgNames({"cache32MB", "exclusive"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenOrderedAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindFirst)->Unit(benchmark::kMillisecond);
+
+// The limit of the record set: raw inserts over a connection set up as a master's is (exclusive
+// locking, the page cache the database layer asks for).
+const std::string RawLimit = rawKey(true, true);
 
 int main(int argc, char **argv)
 {
@@ -197,9 +294,16 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (recordsetSeconds > 0 && rawSeconds > 0)
-        std::printf("Recordset AddNew/Update throughput relative to raw prepared inserts: %.2f (raw %.0f ms, "
-                    "recordset %.0f ms for %d rows)\n",
-                    rawSeconds / recordsetSeconds, rawSeconds * 1000, recordsetSeconds * 1000, BulkRows);
+    const auto &m = measured();
+    for (const auto &[name, seconds] : m)
+        std::printf("%s: median of %zu repetitions %.0f ms wall, %.0f ms CPU\n", name.c_str(), seconds.wall.size(),
+                    median(seconds.wall) * 1000, median(seconds.cpu) * 1000);
+    if (m.count(RawLimit) && m.count(Subject)) {
+        std::printf("limit: %s\n", RawLimit.c_str());
+        const Seconds &raw = m.at(RawLimit), &rs = m.at(Subject);
+        std::printf("Recordset AddNew/Update throughput relative to raw prepared inserts (medians, %d rows): "
+                    "%.2f wall, %.2f CPU\n",
+                    BulkRows, median(raw.wall) / median(rs.wall), median(raw.cpu) / median(rs.cpu));
+    }
     return 0;
 }

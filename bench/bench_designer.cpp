@@ -1,8 +1,10 @@
-// The print-form designer on a busy A4 landscape form (40 objects: 38 texts with placeholders
-// spread over the page and 2 table places; 40 lines; 2 detail tables) at zoom 100:
-// - opening and drawing: the file read into a slot, its designer window opened and laid out,
-//   the whole canvas painted once into an image;
-// - one drag step: a mouse move over the canvas with an object pressed, and its repaint;
+// The print-form designer on the standard detail form "#B5明細横.qvp" (the form the program
+// ships, B5 landscape with its detail table), at zoom 75 (as every form opens) and at zoom 100:
+// - opening and drawing: the file read into a slot, its designer window opened and laid out (at
+//   100: the zoom then chosen in the zoom box, as the user does), the whole canvas painted once
+//   into an image;
+// - one drag step at zoom 75: a mouse move over the canvas with an object pressed, and its
+//   repaint;
 // - the limit beside them: the same form's page composed by the print engine into a PrintDoc
 //   and rendered once at the canvas's scale.
 // Aims: opening and drawing within twice the limit, a drag step within a quarter of it.
@@ -22,6 +24,8 @@
 #include "RatioReporter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -34,80 +38,7 @@
 namespace {
 
 constexpr int16_t Slot = 1;
-constexpr int A4 = 9;   // the print control's paper code
-
-const char *const Texts[] = {
-    "{会社名}", "{事業所名}", "{代表者名}", "〒 &S{〒1}-&S{〒2}", "{住所１}", "{住所２}",
-    "ＴＥＬ &S{TEL1}-&S{TEL2}-&S{TEL3}", "ＦＡＸ &S{FAX1}-&S{FAX2}-&S{FAX3}", "{銀行名1} {銀行支店名1}",
-    "{口座区分1} {口座番号1}", "{宛名} {敬称}", "&S{YEAR}年 &S{MONTH}月 &S{DAY}日", "見積番号 {NUMBER}",
-    "見積金額 ￥{税込み金額}－", "消費税 ￥{消費税}－", "ページ &S{ページ}", "{MEMO}", "御　見　積　書",
-};
-
-// Tables: four columns of 30 mm, ten rows, side by side in the lower half.
-void addTable(PrnFormData &form, int h, float left)
-{
-    ClearPrnMeisai(form, h);
-    PrnMeisai &b = form.Meisai[size_t(h)];
-    b.UseFlg = -1;
-    b.Left = left;
-    b.Top = 6000;
-    b.BackColor = 0xE0E0E0;
-    for (int c = 0; c < PrnColCount; ++c) {
-        if (b.ColSortNo[size_t(c)] >= 1 && b.ColSortNo[size_t(c)] <= 4)
-            b.ColHaba[size_t(c)] = 30;
-        else
-            b.ColSortNo[size_t(c)] = 0;
-    }
-    PrnMoji &place = form.Moji[size_t(38 + h)];
-    place.UseFlg = -1;
-    place.Moji = h == 0 ? QStringLiteral("{明細1}") : QStringLiteral("{明細2}");
-    place.Left = b.Left;
-    place.Top = b.Top;
-}
-
-PrnFormData busyForm()
-{
-    PrnFormData form;
-    ClearPrnFormHead(form);
-    ClearPrnForm(form);
-    form.PaperSize = QStringLiteral("A4");
-    form.Orientation = 1;
-    form.MeisaiRows = 10;
-    form.Zoom = 100;
-    for (int i = 0; i < 38; ++i) {
-        PrnMoji &m = form.Moji[size_t(i)];
-        m.UseFlg = -1;
-        m.Moji = QString::fromUtf8(Texts[size_t(i) % std::size(Texts)]);
-        m.Left = float(600 + (i % 4) * 4000);
-        m.Top = float(300 + (i / 4) * 560);
-        m.Width = 3600;
-        m.Height = 400;
-        m.FontSize = int16_t(i % 3 == 0 ? 14 : 10);
-        m.Align = int16_t(i % 3);
-        m.Kakomi = int16_t(i % 5 == 0 ? 10 : 0);
-    }
-    addTable(form, 0, 600);
-    addTable(form, 1, 8600);
-    for (int k = 0; k < 40; ++k) {
-        PrnLine &l = form.Lines[size_t(k)];
-        l.UseFlg = -1;
-        l.Futosa = int16_t(k % 3 == 0 ? 20 : 5);
-        if (k < 20) {
-            // Under the texts of the first five rows.
-            const PrnMoji &m = form.Moji[size_t(k)];
-            l.Left = m.Left;
-            l.Top = m.Top + 440;
-            l.Width = m.Width;
-            l.Height = 5;
-        } else {
-            l.Left = float(600 + (k - 20) * 780);
-            l.Top = 11100;
-            l.Width = 5;
-            l.Height = 600;
-        }
-    }
-    return form;
-}
+const char *const FormFile = "B5明細横.qvp";
 
 struct Setup {
     QTemporaryDir dir;
@@ -119,14 +50,13 @@ struct Setup {
         SetKankyoDefault();
         PrnPath = dir.path() + u'/';
         setMsgBoxHook([](const MsgBoxCall &) { return int(Vb::OK); });
-        path = dir.filePath(QStringLiteral("busy.qvp"));
-        form = busyForm();
-        PrnFormSlots.reset(Slot);
-        PrnFormSlots(Slot) = form;
-        PrnFormSlots(Slot).FreeFlg = 0;
-        if (!SavePrnForm(path, Slot))
-            qFatal("the benchmark's form could not be written");
-        PrnFormSlots.reset(Slot);
+        path = PrnPath + QString::fromUtf8(FormFile);
+        if (!QFile::copy(QStringLiteral(":/seed/PrnForm/") + QString::fromUtf8(FormFile), path))
+            qFatal("the standard detail form is not among the program's resources");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ClearPrnFormHead(form);
+        if (LoadPrnForm(path, form) != 0)
+            qFatal("the standard detail form could not be read");
     }
 };
 
@@ -136,8 +66,9 @@ Setup &setup()
     return s;
 }
 
-// The form read into its slot and its designer opened at zoom 100.
-std::unique_ptr<frmPrnForm> openDesigner()
+// The form read into its slot and its designer opened as the estimate window opens it (loaded,
+// then shown: at zoom 75), then set to the zoom given as the user sets it in the zoom box.
+std::unique_ptr<frmPrnForm> openDesigner(int zoom)
 {
     PrnFormSlots.reset(Slot);
     PrnFormData &form = PrnFormSlots(Slot);
@@ -147,13 +78,16 @@ std::unique_ptr<frmPrnForm> openDesigner()
     form.FreeFlg = 0;
     form.SaveFlg = -1;
     form.FilePath = setup().path;
-    // As the estimate window does: the designer is loaded, then shown.
     auto w = std::make_unique<frmPrnForm>(Slot);
     w->resize(1400, 900);
     w->Form_Load();
-    form.Zoom = 100;
-    w->SetFormSize();
     w->show();
+    if (zoom != 75) {
+        const int at = w->cboZoom->findText(QString::number(zoom));
+        if (at < 0)
+            return nullptr;
+        w->cboZoom->setCurrentIndex(at);
+    }
     return w;
 }
 
@@ -170,11 +104,12 @@ bool hasInk(const QImage &image)
 void BM_DesignerOpenAndDraw(benchmark::State &state)
 {
     setup();
+    const int zoom = int(state.range(0));
     int64_t drawn = 0;
     for (auto _ : state) {
-        std::unique_ptr<frmPrnForm> w = openDesigner();
-        if (!w) {
-            state.SkipWithError("the form could not be read");
+        std::unique_ptr<frmPrnForm> w = openDesigner(zoom);
+        if (!w || PrnFormSlots(Slot).Zoom != float(zoom)) {
+            state.SkipWithError("the form could not be read or shown at the zoom");
             break;
         }
         QImage image(w->picForm->size(), QImage::Format_RGB32);
@@ -187,7 +122,7 @@ void BM_DesignerOpenAndDraw(benchmark::State &state)
     }
     state.counters["drawn"] = benchmark::Counter(double(drawn) / double(state.iterations()));
 }
-BENCHMARK(BM_DesignerOpenAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignerOpenAndDraw)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Counts the canvas's paints, so that a step that paints nothing shows.
 class PaintCounter : public QObject {
@@ -220,15 +155,20 @@ void sendMouse(QWidget *canvas, QEvent::Type type, QPointF at, Qt::MouseButton b
 void BM_DesignerDragStep(benchmark::State &state)
 {
     setup();
-    std::unique_ptr<frmPrnForm> w = openDesigner();
+    std::unique_ptr<frmPrnForm> w = openDesigner(int(state.range(0)));
     if (!w) {
         state.SkipWithError("the form could not be read");
         return;
     }
     QCoreApplication::processEvents();
     const double tpp = w->twipsPerPixel();
-    constexpr int Pressed = 17;
-    clsMovePic &box = w->pic[size_t(Pressed)];
+    // The first object the form shows.
+    const auto shown = std::find_if(w->pic.begin(), w->pic.end(), [](const clsMovePic &p) { return p.Visible; });
+    if (shown == w->pic.end()) {
+        state.SkipWithError("the form shows no object");
+        return;
+    }
+    clsMovePic &box = *shown;
     QPointF at = QRectF(pixelsOf(box.box, tpp)).center();
     sendMouse(w->picForm, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     // The first move starts the drag and moves nothing.
@@ -255,20 +195,21 @@ void BM_DesignerDragStep(benchmark::State &state)
     state.counters["paints_per_step"] = benchmark::Counter(double(counter.paints) / double(state.iterations()));
     state.counters["moved_by_canvas"] = benchmark::Counter(double(movedByCanvas) / double(state.iterations()));
 }
-BENCHMARK(BM_DesignerDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignerDragStep)->Arg(75)->Unit(benchmark::kMillisecond);
 
 // The print engine's page of the same form and one rendering of it at the canvas's scale.
 void BM_PrintPageAndRender(benchmark::State &state)
 {
     setup();
     QWidget screen;
-    const double dpi = screen.logicalDpiX();
+    const double dpi = screen.logicalDpiX() * double(state.range(0)) / 100;
+    int64_t drawn = 0;
     for (auto _ : state) {
         PrintDoc doc;
         doc.ShowProgress = false;
         doc.Preview = true;
         doc.Orientation = setup().form.Orientation;
-        doc.setPaperSize(A4);
+        doc.setPaperSize(PaperCodes::B5);
         doc.StartDoc();
         PrintEngine engine(doc);
         engine.PrnForm[0] = setup().form;
@@ -276,9 +217,13 @@ void BM_PrintPageAndRender(benchmark::State &state)
         PrintPage(engine, 0, 0, 1, 1, -1, 0, rows);
         const QImage image = PrintPainter::renderPage(doc.page(1), dpi);
         benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        drawn += hasInk(image) ? 1 : 0;
+        state.ResumeTiming();
     }
+    state.counters["drawn"] = benchmark::Counter(double(drawn) / double(state.iterations()));
 }
-BENCHMARK(BM_PrintPageAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPageAndRender)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -287,8 +232,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("BM_DesignerOpenAndDraw", "BM_PrintPageAndRender", "open and draw / print page (aim <= 2)");
-    reporter.addRatio("BM_DesignerDragStep", "BM_PrintPageAndRender", "drag step / print page (aim <= 0.25)");
+    RatioReporter reporter("BM_DesignerOpenAndDraw", "BM_PrintPageAndRender", "open and draw / print page (aim <= 2)",
+                           "zoom ", "");
+    reporter.addRatio("BM_DesignerDragStep", "BM_PrintPageAndRender", "drag step / print page (aim <= 0.25)", "zoom ",
+                      "");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

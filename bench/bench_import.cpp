@@ -12,6 +12,8 @@
 #include "platform/SjisCodec.h"
 #include "platform/UiSupport.h"
 
+#include "RatioReporter.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,9 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -79,30 +81,6 @@ void freshMaster(const char *name)
     MakeBuzaiDB(path);
 }
 
-template <class F>
-double timed(F &&f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// CPU seconds of this thread while f runs: the wall time less this is time spent waiting, for
-// the disk or for the row-key clock (which issues at most 100,000 keys a second and otherwise
-// waits for the next second).
-template <class F>
-double threadCpuSeconds(F &&f)
-{
-    timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-}
-
-double importCpuSeconds = 0;
-double parseSeconds = 0, importSeconds = 0, rawSeconds = 0, shownSeconds = 0, reimportSeconds = 0;
-
 void settings()
 {
     SetJisyaDefault();
@@ -115,16 +93,12 @@ void BM_ParseOnly(benchmark::State &state)
     for (auto _ : state) {
         // Each record is built and handed on, as the import receives it, and kept by nobody.
         size_t count = 0;
-        const double s = timed([&] {
-            ParseKeizaiTanka(bytes, [&](ImportItemRecord &r) {
-                benchmark::DoNotOptimize(r);
-                ++count;
-                return true;
-            });
+        ParseKeizaiTanka(bytes, [&](ImportItemRecord &r) {
+            benchmark::DoNotOptimize(r);
+            ++count;
+            return true;
         });
         benchmark::DoNotOptimize(count);
-        parseSeconds = s;
-        state.SetIterationTime(s);
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
@@ -134,16 +108,120 @@ void BM_ImportIntoEmptyMaster(benchmark::State &state)
     settings();
     const QString path = writeOnce("keizai.dat", &keizaiFile);
     for (auto _ : state) {
+        state.PauseTiming();
         freshMaster("import.barx");
-        double s = 0;
-        importCpuSeconds = threadCpuSeconds([&] { s = timed([&] { benchmark::DoNotOptimize(AddKeizaiTanka(path)); }); });
-        importSeconds = s;
-        state.SetIterationTime(s);
+        state.ResumeTiming();
+        if (AddKeizaiTanka(path) != 0)
+            state.SkipWithError("the import failed");
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
-// The same rows (items and their folders, all 75 fields) through one prepared statement.
+// The limit: the same rows (items and their folders, all 75 fields, the same values but the
+// keys) written by raw SQLite code. One prepared statement whose places are found once; the
+// values every row shares are bound once (a reset keeps the bindings) and each row binds only
+// its own values, texts straight from the parsed records.
+struct RawInsert {
+    sqlite3_stmt *insert = nullptr;
+    int autoNo, code, kubun, oyaNo, kanrenKbn, dataCode, directCode, memo, folderNo, name, kikaku, tani, tanka, arari,
+        arariRitu;
+
+    RawInsert(sqlite3 *db, const QList<FieldDef> &fields)
+    {
+        const auto place = [&](const char *name) {
+            for (int f = 0; f < fields.size(); ++f) {
+                if (fields[f].name == QLatin1StringView(name))
+                    return f + 1;
+            }
+            return 0;
+        };
+        autoNo = place("AutoNo"), code = place("Code"), kubun = place("Kubun"), oyaNo = place("OyaNo");
+        kanrenKbn = place("KanrenKbn"), dataCode = place("DataCode"), directCode = place("DirectCode");
+        memo = place("Memo"), folderNo = place("FolderNo"), name = place("Name"), kikaku = place("Kikaku");
+        tani = place("Tani"), tanka = place("Tanka0"), arari = place("Arari0"), arariRitu = place("ArariRitu0");
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        sqlite3_prepare_v2(db, ("INSERT INTO Buzai VALUES (" + marks.join(u',') + ")").toUtf8().constData(), -1, &insert,
+                           nullptr);
+        for (int f = 0; f < fields.size(); ++f) {
+            if (fields[f].type == FieldType::Text)
+                sqlite3_bind_text16(insert, f + 1, u"", 0, SQLITE_STATIC);
+            else
+                sqlite3_bind_int(insert, f + 1, 0);
+        }
+    }
+    ~RawInsert() { sqlite3_finalize(insert); }
+
+    void text(int place, QStringView t)
+    {
+        if (t.isEmpty())
+            sqlite3_bind_text16(insert, place, u"", 0, SQLITE_STATIC);
+        else
+            sqlite3_bind_text16(insert, place, t.utf16(), int(t.size() * 2), SQLITE_STATIC);
+    }
+    // A folder of the level under parent, or an item when the record is given.
+    void row(double key, double parent, int level, int32_t number, const QString &data, const QString &folderName,
+             const ImportItemRecord *item)
+    {
+        sqlite3_bind_double(insert, autoNo, key);
+        sqlite3_bind_int(insert, code, number);
+        sqlite3_bind_int(insert, kubun, level);
+        sqlite3_bind_double(insert, oyaNo, parent);
+        sqlite3_bind_int(insert, kanrenKbn, level);
+        text(dataCode, data);
+        text(directCode, QStringView(data).sliced(2));
+        text(memo, level > 1 ? QStringView(data).sliced(2) : QStringView());
+        sqlite3_bind_int(insert, folderNo, item ? 0 : 1);
+        text(name, item ? QStringView(item->name) : QStringView(folderName));
+        if (item) {
+            text(kikaku, item->kikaku);
+            text(tani, item->unit);
+            sqlite3_bind_int64(insert, tanka, item->price.raw());
+            sqlite3_bind_int64(insert, arari, item->price.raw());
+            sqlite3_bind_int64(insert, arariRitu, item->price.isZero() ? 0 : Currency(100).raw());
+        } else {
+            text(kikaku, {});
+            text(tani, {});
+            sqlite3_bind_int(insert, tanka, 0);
+            sqlite3_bind_int(insert, arari, 0);
+            sqlite3_bind_int(insert, arariRitu, 0);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+};
+
+// The timed part of the limit, kept apart for profilers.
+[[gnu::noinline]] void insertRawRows(sqlite3 *db, RawInsert &raw, const std::vector<ImportItemRecord> &records)
+{
+    static const QString topName = QStringLiteral("経済調査会　資材単価ﾃﾞｰﾀ");
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    double next = 1e14;
+    const QString *last2 = nullptr, *last3 = nullptr;
+    const double top = next++;
+    double folder2 = 0, folder3 = 0;
+    int32_t count2 = 0, count3 = 0, count4 = 0;
+    raw.row(top, 0, 1, 1, records[0].keys[0], topName, nullptr);
+    for (const ImportItemRecord &r : records) {
+        if (!last2 || r.keys[1] != *last2) {
+            folder2 = next++;
+            raw.row(folder2, top, 2, ++count2, r.keys[1], r.folderName, nullptr);
+            last2 = &r.keys[1];
+            last3 = nullptr;
+            count3 = 0;
+        }
+        if (!last3 || r.keys[2] != *last3) {
+            folder3 = next++;
+            raw.row(folder3, folder2, 3, ++count3, r.keys[2], QString(), nullptr);
+            last3 = &r.keys[2];
+            count4 = 0;
+        }
+        raw.row(next++, folder3, 4, ++count4, r.keys[3], QString(), &r);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void BM_RawPreparedInserts(benchmark::State &state)
 {
     settings();
@@ -153,68 +231,20 @@ void BM_RawPreparedInserts(benchmark::State &state)
         records.push_back(r);
         return true;
     });
-    const QList<FieldDef> fields = BuzaiFields();
     for (auto _ : state) {
+        state.PauseTiming();
         freshMaster("raw.barx");
         const QString path = BuzaiDB.path();
         BuzaiDB.Close();
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, ("INSERT INTO Buzai VALUES (" + marks.join(u',') + ")").toUtf8().constData(), -1, &insert, nullptr);
-        auto row = [&](double autoNo, double parent, int kubun, const QString &dataCode, const QString &name, Currency price) {
-            for (int f = 0; f < fields.size(); ++f) {
-                const QString &n = fields[f].name;
-                const int i = f + 1;
-                if (n == u"AutoNo")
-                    sqlite3_bind_double(insert, i, autoNo);
-                else if (n == u"OyaNo")
-                    sqlite3_bind_double(insert, i, parent);
-                else if (n == u"Kubun" || n == u"KanrenKbn")
-                    sqlite3_bind_int(insert, i, kubun);
-                else if (n == u"DataCode")
-                    sqlite3_bind_text16(insert, i, dataCode.utf16(), int(dataCode.size() * 2), SQLITE_TRANSIENT);
-                else if (n == u"Name")
-                    sqlite3_bind_text16(insert, i, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
-                else if (n == u"Tanka0" || n == u"Arari0")
-                    sqlite3_bind_int64(insert, i, price.raw());
-                else if (fields[f].type == FieldType::Text)
-                    sqlite3_bind_text16(insert, i, u"", 0, SQLITE_STATIC);
-                else
-                    sqlite3_bind_int(insert, i, 0);
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        };
-        const double s = timed([&] {
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            double next = 1e14;
-            QString last2, last3;
-            double top = next++, folder2 = 0, folder3 = 0;
-            row(top, 0, 1, records[0].keys[0], QStringLiteral("経済調査会　資材単価ﾃﾞｰﾀ"), Currency());
-            for (const ImportItemRecord &r : records) {
-                if (r.keys[1] != last2) {
-                    folder2 = next++;
-                    row(folder2, top, 2, r.keys[1], QString(), Currency());
-                    last2 = r.keys[1];
-                    last3.clear();
-                }
-                if (r.keys[2] != last3) {
-                    folder3 = next++;
-                    row(folder3, folder2, 3, r.keys[2], QString(), Currency());
-                    last3 = r.keys[2];
-                }
-                row(next++, folder3, 4, r.keys[3], r.name, r.price);
-            }
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        });
-        sqlite3_finalize(insert);
+        std::optional<RawInsert> raw(std::in_place, db, BuzaiFields());
+        state.ResumeTiming();
+        insertRawRows(db, *raw, records);
+        state.PauseTiming();
+        raw.reset();
         sqlite3_close(db);
-        rawSeconds = s;
-        state.SetIterationTime(s);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
@@ -224,6 +254,7 @@ void BM_ImportWithProgressWindow(benchmark::State &state)
     settings();
     const QString path = writeOnce("keizai.dat", &keizaiFile);
     for (auto _ : state) {
+        state.PauseTiming();
         freshMaster("shown.barx");
         frmCounter *counter = frmCounter::Load();
         QElapsedTimer clock;
@@ -238,14 +269,16 @@ void BM_ImportWithProgressWindow(benchmark::State &state)
                 clock.restart();
             }
         };
-        const double s = timed([&] { benchmark::DoNotOptimize(AddKeizaiTanka(path)); });
+        state.ResumeTiming();
+        if (AddKeizaiTanka(path) != 0)
+            state.SkipWithError("the import failed");
+        state.PauseTiming();
         ImportHooks::ProgressMax = {};
         ImportHooks::ProgressValue = {};
         ImportHooks::LetEventsThrough = {};
         counter->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shownSeconds = s;
-        state.SetIterationTime(s);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
@@ -257,43 +290,89 @@ void BM_ReimportOverItself(benchmark::State &state)
     freshMaster("reimport.barx");
     AddBukkaTanka(path);
     for (auto _ : state) {
-        const double s = timed([&] { benchmark::DoNotOptimize(AddBukkaTanka(path)); });
-        reimportSeconds = s;
-        state.SetIterationTime(s);
+        if (AddBukkaTanka(path) != 0)
+            state.SkipWithError("the import failed");
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
+// Whether the limit wrote the rows the import wrote: every field but the keys alike.
+void compareLimitWithImport()
+{
+    const QString imported = scratch().filePath(QStringLiteral("import.barx"));
+    const QString raw = scratch().filePath(QStringLiteral("raw.barx"));
+    if (!QFile::exists(imported) || !QFile::exists(raw))
+        return;
+    // The top folder's key is the import's batch number, made anew by each run.
+    QStringList columns;
+    for (const FieldDef &f : BuzaiFields()) {
+        if (f.name == u"DataCode" || f.name == u"DirectCode")
+            columns << QStringLiteral("CASE WHEN Kubun = 1 THEN '' ELSE %1 END").arg(f.name);
+        else if (f.name != u"AutoNo" && f.name != u"OyaNo")
+            columns << f.name;
+    }
+    const QString list = columns.join(u',');
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    const QString sql = QStringLiteral("ATTACH '%1' AS a; ATTACH '%2' AS b; "
+                                       "CREATE TEMP TABLE d AS SELECT count(*) AS n FROM ("
+                                       "SELECT %3 FROM a.Buzai EXCEPT SELECT %3 FROM b.Buzai) UNION ALL "
+                                       "SELECT count(*) FROM (SELECT %3 FROM b.Buzai EXCEPT SELECT %3 FROM a.Buzai) "
+                                       "UNION ALL SELECT (SELECT count(*) FROM a.Buzai) - (SELECT count(*) FROM b.Buzai);")
+                            .arg(imported, raw, list);
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::printf("rows of the limit against the import: not compared (%s)\n", error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_stmt *q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT n FROM d", -1, &q, nullptr);
+    std::vector<int64_t> n;
+    while (sqlite3_step(q) == SQLITE_ROW)
+        n.push_back(sqlite3_column_int64(q, 0));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    if (n.size() == 3 && n[0] == 0 && n[1] == 0 && n[2] == 0)
+        std::printf("rows of the limit against the import: the same rows\n");
+    else if (n.size() == 3)
+        std::printf("rows of the limit against the import: DIFFERENT (%lld only imported, %lld only raw, %lld more imported)\n",
+                    (long long)n[0], (long long)n[1], (long long)n[2]);
+}
+
 } // namespace
 
-BENCHMARK(BM_ParseOnly)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportIntoEmptyMaster)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawPreparedInserts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportWithProgressWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReimportOverItself)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoEmptyMaster)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPreparedInserts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWithProgressWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReimportOverItself)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Five repetitions unless the command line asks otherwise: one import takes seconds, and a
+    // single one on a shared machine says more about the other programs than about the import.
+    std::vector<char *> arguments(argv, argv + argc);
+    char fiveRepetitions[] = "--benchmark_repetitions=5";
+    arguments.insert(arguments.begin() + 1, fiveRepetitions);
+    argc = int(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // Times as multiples: the raw inserts over the import is the import's speed as a share of
+    // the raw insert speed.
+    RatioReporter reporter("BM_RawPreparedInserts", "BM_ImportIntoEmptyMaster",
+                           "import speed / raw insert speed (aim >= 0.4)");
+    reporter.addRatio("BM_ParseOnly", "BM_ImportIntoEmptyMaster", "parsing / import (aim < 0.1)");
+    reporter.addRatio("BM_ImportWithProgressWindow", "BM_ImportIntoEmptyMaster", "with progress window / without");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     BuzaiDB.Close();
-    if (importSeconds > 0 && rawSeconds > 0)
-        std::printf("import / raw insert rate: %.2f (aim >= 0.4)\n", rawSeconds / importSeconds);
-    if (importSeconds > 0)
-        std::printf("import: %.0f ms, of which %.0f ms computing and %.0f ms waiting (disk, row-key clock); "
-                    "%.0f k rows a second of computing\n",
-                    importSeconds * 1000, importCpuSeconds * 1000, (importSeconds - importCpuSeconds) * 1000,
-                    Lines / importCpuSeconds / 1000);
-    if (importSeconds > 0 && parseSeconds > 0)
-        std::printf("parsing / import time: %.3f (aim < 0.1)\n", parseSeconds / importSeconds);
-    if (importSeconds > 0 && shownSeconds > 0)
-        std::printf("with progress window / without: %.2f\n", shownSeconds / importSeconds);
-    if (reimportSeconds > 0)
-        std::printf("re-import of %d found items: %.0f ms\n", Lines, reimportSeconds * 1000);
+    compareLimitWithImport();
     return 0;
 }

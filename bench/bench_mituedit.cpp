@@ -1,12 +1,18 @@
 // Editing a large estimate. Typing a quantity into row 9,000 of a 10,000-row estimate open in
 // the window, with the recalculation after every stored value (the value stored through the grid,
 // the change dispatched, the estimate computed once, the rows in view repainted), beside computing
-// the same estimate alone (the limit): the grid's part should read only the rows it shows.
+// the same estimate alone (the limit): the grid's part should read only the rows it shows. The
+// working databases lie on a disk, as on a machine whose temporary folder is no memory file
+// system: a folder under the current directory (run it from the build tree).
 // Row commands: 1,000 copied rows pasted in front of row 5,000 of a 10,000-row estimate laid out
 // in pages of 17 (insertion, the rows behind renumbered around the page ends, carry rows rebuilt,
 // then the recalculation the window runs), beside placing the same rows and renumbering the rows
 // behind them directly through one record set in one transaction (the limit). The paste runs
 // without the window: the grid's part is not measured there.
+// Copying those 1,000 rows (the clipboard text, then the recalculation the window runs after a
+// copy) is set beside reading the same rows with raw SQLite (the limit). Before each row command
+// the estimate is computed, as the window holds it; the paste's limit places rows without carry
+// rows and without a recalculation.
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/MituRowOps.h"
 #include "estimate/calc/PageRows.h"
@@ -14,6 +20,8 @@
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
+
+#include <sqlite3.h>
 
 #include "MituBenchWindow.h"
 #include "RatioReporter.h"
@@ -23,8 +31,14 @@
 #include "platform/MsgBox.h"
 #include "platform/RecordsetModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -103,7 +117,8 @@ void BM_TypeQuantityWithRecalculation(benchmark::State &state)
 }
 BENCHMARK(BM_TypeQuantityWithRecalculation)->Unit(benchmark::kMillisecond);
 
-// The limit: the same estimate, open in the window, computed once.
+// The limit: the same estimate, open in the window, computed once by a whole pass (what the
+// previous pass remembers would let it start behind the last row).
 void BM_RecalculationLimit(benchmark::State &state)
 {
     frmDoc *doc = openEditedEstimate();
@@ -112,8 +127,12 @@ void BM_RecalculationLimit(benchmark::State &state)
         return;
     }
     const int16_t slot = doc->slot();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        MituSlots(slot).PassMemo.reset();
+        state.ResumeTiming();
         CompMitu(slot, false);
+    }
     MituBench::closeDocument(doc);
 }
 BENCHMARK(BM_RecalculationLimit)->Unit(benchmark::kMillisecond);
@@ -154,7 +173,6 @@ public:
         m.SheetNo = 0;
         OpenMituRs(slot, 0);
         ActiveMituNo = slot;
-        std::vector<int32_t> copied;
         for (int n = 100; n < 100 + PastedRows; ++n)
             copied.push_back(positionOfRow(n));
         text = ClipCopyMitu(slot, copied);
@@ -166,7 +184,8 @@ public:
     }
     ~PagedEstimate() { FreeMituSlot(slot, true); }
 
-    // The estimate as it was made, before the row operation that is measured.
+    // The estimate as it was made, before the row operation that is measured, and computed, as
+    // the window computes an estimate when it opens it and after every change.
     void restore()
     {
         MituSlot &m = MituSlots(slot);
@@ -177,10 +196,12 @@ public:
         SetMituDb(slot);
         OpenMituRs(slot, 0);
         m.LastCnt = m_lastCnt;
+        CompMitu(slot, false);
     }
 
     int16_t slot = 0;
-    QString text;
+    std::vector<int32_t> copied;   // the positions of rows 100 … 1,099
+    QString text;                  // their clipboard text
 
 private:
     void fill(MituSlot &m)
@@ -214,16 +235,75 @@ PagedEstimate &estimate()
     return instance;
 }
 
+// Copy: the row command's text on the clipboard, then the recalculation the window runs after
+// it (unless recalculation waits for F5).
+void BM_CopyRows(benchmark::State &state)
+{
+    PagedEstimate &e = estimate();
+    e.restore();
+    for (auto _ : state) {
+        const MituCopyResult copied = EditCopyMitu(e.slot, 1, e.copied);
+        if (copied.recalculate)
+            CompMitu(e.slot, false);
+        if (copied.text != e.text)
+            state.SkipWithError("the copy gave another text");
+    }
+}
+BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond);
+
+// The limit: the same rows read with raw SQLite, every field of each, by one prepared statement.
+void BM_CopyRowsRawReadLimit(benchmark::State &state)
+{
+    PagedEstimate &e = estimate();
+    e.restore();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(MituSlots(e.slot).MituDbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Mitu WHERE Cnt0 BETWEEN ? AND ? ORDER BY Cnt0", -1, &read, nullptr);
+    const int32_t first = e.copied.front();   // the copied rows follow each other
+    const int32_t last = e.copied.back();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int(read, 1, first);
+        sqlite3_bind_int(read, 2, last);
+        int64_t bytes = 0;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < sqlite3_column_count(read); ++i) {
+                if (sqlite3_column_type(read, i) == SQLITE_TEXT)
+                    bytes += sqlite3_column_bytes(read, i) + (sqlite3_column_text(read, i) != nullptr);
+                else
+                    bytes += sqlite3_column_int64(read, i);
+            }
+        }
+        sqlite3_reset(read);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    if (state.iterations() > 0 && rows / state.iterations() < PastedRows)
+        state.SkipWithError("the raw read found fewer rows than were copied");
+}
+BENCHMARK(BM_CopyRowsRawReadLimit)->Unit(benchmark::kMillisecond);
+
+// The recalculation starts from the sums the last one had in front of the inserted rows; the
+// counters show where (beside the insertion's position).
 void BM_PasteRowsInsertion(benchmark::State &state)
 {
     PagedEstimate &e = estimate();
+    int32_t recalculatedFrom = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.restore();
         state.ResumeTiming();
         EditInsertMitu(e.slot, MituInsertMode::Clipboard, {positionOfRow(InsertAt)}, 0, e.text);
+        state.PauseTiming();
+        recalculatedFrom = KeisanStartPosition(e.slot);
+        state.ResumeTiming();
         CompMitu(e.slot, false);
     }
+    state.counters["inserted_at"] = positionOfRow(InsertAt);
+    state.counters["recalculated_from"] = recalculatedFrom;
 }
 BENCHMARK(BM_PasteRowsInsertion)->Unit(benchmark::kMillisecond);
 
@@ -277,14 +357,34 @@ BENCHMARK(BM_PasteRowsDirectLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+namespace {
+
+// Points the program's private folder, where the working databases live, at a folder under the
+// current directory, and says where it is and whether it is on a disk.
+void usePrivateFolderOnDisk()
+{
+    static QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/bench-private-XXXXXX"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = QFile::encodeName(folder.path());
+    qputenv("XDG_RUNTIME_DIR", path);
+    struct statfs fs {};
+    const bool inMemory = ::statfs(path.constData(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+    std::printf("Working databases in %s (%s)\n", path.constData(), inMemory ? "in memory, not on a disk" : "on a disk");
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     MituBench::useScratchHome();
+    usePrivateFolderOnDisk();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_TypeQuantityWithRecalculation", "BM_RecalculationLimit",
                            "typed quantity (store + recalculation + repaint) / recalculation alone");
+    reporter.addRatio("BM_CopyRows", "BM_CopyRowsRawReadLimit",
+                      "copied rows (clipboard text + recalculation) / raw read of the same rows");
     reporter.addRatio("BM_PasteRowsInsertion", "BM_PasteRowsDirectLimit",
                       "pasted rows (insertion + recalculation) / direct placing");
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,8 +15,16 @@ function(tamaro_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} testsupport GTest::gtest)
+  set(sanitizer_environment)
+  if(TAMARO_SANITIZE)
+    # Leaks inside system libraries (fontconfig's caches) are no finding of ours; the file
+    # names those libraries alone, so a leak of our own code still fails its test. Appended,
+    # so that options the caller sets in LSAN_OPTIONS stay in force.
+    set(sanitizer_environment ENVIRONMENT_MODIFICATION
+        "LSAN_OPTIONS=string_append::suppressions='${PROJECT_SOURCE_DIR}/cmake/lsan-system.supp'")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${sanitizer_environment}
     DISCOVERY_TIMEOUT 60)
 endfunction()

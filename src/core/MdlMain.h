@@ -52,7 +52,9 @@ struct StartUpOptions {
 QString DefaultInstanceName();
 
 // Runs start-up with the program's arguments (without the program name). True when a
-// window is open and the event loop is to run; false when the program is to end.
+// window is open and the event loop is to run; false when the program is to end. The
+// running-copy lock is taken first (a copy that cannot take it ends after saying why), then
+// the working databases that killed runs left in its folder are deleted.
 bool Main(const QStringList &arguments, const StartUpOptions &options = {});
 // Gives up the running-copy lock (for tests that start the program more than once).
 void ReleaseInstanceLock();

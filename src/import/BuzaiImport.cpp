@@ -5,6 +5,7 @@
 #include "core/shared/MdlGenral.h"
 #include "import/ImportHooks.h"
 #include "masters/mdlBuzaiDB.h"
+#include "platform/FieldPlaces.h"
 #include "platform/ResStrings.h"
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
@@ -86,11 +87,50 @@ QString newFolderName(ImportKind kind, int16_t level, const ImportKeys &keys, co
 }
 
 QString priceSetDigit() { return Trim(Kankyo.TankaSet[0]); }
+
+// The fields the core writes, by place: an import stores every row of a run through the same few
+// sets. The price fields are those of the price set in use.
+enum ItemField { AutoNo, Name, Kikaku, Tani, Genka, Memo, DataCode, DirectCode, FolderNo, Tanka, Arari, ArariRitu, Ritu };
+
+FieldPlaces &itemFields()
+{
+    static thread_local FieldPlaces places;
+    static thread_local QString placesSetting;   // the price-set setting the names were made for
+    if (places.names().isEmpty() || Kankyo.TankaSet[0] != placesSetting) {
+        placesSetting = Kankyo.TankaSet[0];
+        const QString digit = priceSetDigit();
+        places.setNames({QStringLiteral("AutoNo"), QStringLiteral("Name"), QStringLiteral("Kikaku"), QStringLiteral("Tani"),
+                         QStringLiteral("Genka"), QStringLiteral("Memo"), QStringLiteral("DataCode"),
+                         QStringLiteral("DirectCode"), QStringLiteral("FolderNo"), QStringLiteral("Tanka") + digit,
+                         QStringLiteral("Arari") + digit, QStringLiteral("ArariRitu") + digit, QStringLiteral("Ritu") + digit});
+    }
+    return places;
 }
 
-QString ImportKeyPrefix(ImportKind kind)
-{
-    return QString(QChar(u'A' + int(kind))) + u' ';
+// The row being added or edited in a set, its fields reached by place. A field the set lacks
+// fails as it does by name.
+class ItemRow {
+public:
+    explicit ItemRow(Recordset &rs) : m_rs(rs), m_fields(itemFields()), m_places(m_fields.of(rs)) {}
+    void set(ItemField field, const FieldValue &value)
+    {
+        const int place = m_places[size_t(field)];
+        if (place < 0)
+            m_rs.setField(m_fields.names()[field], value);
+        else
+            m_rs.setField(place, value);
+    }
+    FieldValue get(ItemField field) const
+    {
+        const int place = m_places[size_t(field)];
+        return place < 0 ? m_rs.field(m_fields.names()[field]) : m_rs.field(place);
+    }
+
+private:
+    Recordset &m_rs;
+    FieldPlaces &m_fields;
+    const std::vector<int> &m_places;
+};
 }
 
 // ---- The run ------------------------------------------------------------------------------------
@@ -198,24 +238,24 @@ Recordset &BuzaiImportRun::adder()
 void SetBuzaiData(Recordset &rs, const QString &name, const QString &kikaku, Currency price, Currency cost,
                   const QString &unit, const QString &memo)
 {
-    const QString s = priceSetDigit();
-    rs.setField("Name", name);
-    rs.setField("Kikaku", kikaku);
-    rs.setField(QStringLiteral("Tanka") + s, price);
-    rs.setField("Tani", unit);
-    rs.setField("Genka", cost);
+    ItemRow row(rs);
+    row.set(Name, name);
+    row.set(Kikaku, kikaku);
+    row.set(Tanka, price);
+    row.set(Tani, unit);
+    row.set(Genka, cost);
     const Currency arari = price - cost;
-    rs.setField(QStringLiteral("Arari") + s, arari);
+    row.set(Arari, arari);
     // The quotients are doubles; they become Currency before they are rounded.
     const Currency arariRitu = price.isZero()
         ? Currency()
         : Marume(CCur((arari * Currency(100)) / price), Currency(-Kankyo.ColKeta[12]), Jisya.HasuuMarume);
-    rs.setField(QStringLiteral("ArariRitu") + s, arariRitu);
+    row.set(ArariRitu, arariRitu);
     const Currency ritu = cost.isZero()
         ? Currency()
         : Marume(CCur((price * Currency(100)) / cost - 100), Currency(-Kankyo.ColKeta[8]), Jisya.HasuuMarume);
-    rs.setField(QStringLiteral("Ritu") + s, ritu);
-    rs.setField("Memo", memo);
+    row.set(Ritu, ritu);
+    row.set(Memo, memo);
 }
 
 int16_t AddBuzaiData(const ImportKeys &keys, const QString &name, const QString &kikaku, Currency price,
@@ -241,17 +281,18 @@ int16_t AddBuzaiData(const ImportKeys &keys, const QString &name, const QString 
                 CancelOnThrow guard{rs};
                 rs.AddNew();
                 SetNewBuzai(rs, list.count + 1, parentNo, level);
-                rs.setField("DataCode", key);
-                rs.setField("DirectCode", codeOf(key));
+                ItemRow row(rs);
+                row.set(DataCode, key);
+                row.set(DirectCode, codeOf(key));
                 if (level < 4)
-                    rs.setField("FolderNo", int16_t(int(kind) + 1));
+                    row.set(FolderNo, int16_t(int(kind) + 1));
                 if (level > 1)
-                    rs.setField("Memo", codeOf(key));
+                    row.set(Memo, codeOf(key));
                 if (level == 4)
                     SetBuzaiData(rs, name, kikaku, price, cost, unit, kind == ImportKind::Matusita ? QString() : memo);
                 else
-                    rs.setField("Name", newFolderName(kind, level, keys, folderName));
-                const double autoNo = rs.field("AutoNo").toDouble();
+                    row.set(Name, newFolderName(kind, level, keys, folderName));
+                const double autoNo = row.get(AutoNo).toDouble();
                 rs.Update();
                 ++list.count;
                 list.firstByKey.insert(key, BuzaiImportRun::Row{autoNo, rs.LastModified(), &rs});

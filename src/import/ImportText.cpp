@@ -4,17 +4,60 @@
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 constexpr char EndOfText = 0x1A;
+constexpr int DamagedLine = 13;
 
-bool isBlankLine(const QString &line)
+// Where the line from `at` ends: its CR or LF, or `end`. Record lines are long and hold neither
+// byte elsewhere, so eight bytes are tested at a time.
+qsizetype lineEnd(const char *data, qsizetype at, qsizetype end)
 {
-    for (QChar c : line) {
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t Highs = 0x8080808080808080u;
+    const auto hasByte = [](uint64_t word, char byte) {
+        const uint64_t x = word ^ (Ones * static_cast<unsigned char>(byte));
+        return ((x - Ones) & ~x & Highs) != 0;
+    };
+    for (; end - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        if (hasByte(word, '\r') || hasByte(word, '\n'))
+            break;
+    }
+    while (at < end && data[at] != '\r' && data[at] != '\n')
+        ++at;
+    return at;
+}
+
+// Shift-JIS trail bytes are 0x40 and above, so a control byte is never part of a character.
+bool holdsControlByte(QByteArrayView raw)
+{
+    for (char b : raw) {
+        const auto c = static_cast<unsigned char>(b);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+}
+
+bool IsBlankText(QStringView text)
+{
+    for (QChar c : text) {
         if (c != u' ' && c != u'\t' && c != QChar(0x3000))
             return false;
     }
     return true;
 }
+
+const QString &RequireImportName(const QString &name)
+{
+    if (IsBlankText(name))
+        throw VbError(DamagedLine);
+    return name;
 }
 
 ImportLineReader::ImportLineReader(QByteArrayView bytes, bool withHeader) : m_bytes(bytes), m_header(withHeader)
@@ -31,9 +74,7 @@ bool ImportLineReader::next(ImportLine &line)
     // A last single byte is never a record.
     const qsizetype lastRead = m_bytes.size() - 1;
     while (m_at < m_textEnd && (m_header || m_at < lastRead)) {
-        qsizetype end = m_at;
-        while (end < m_textEnd && m_bytes[end] != '\r' && m_bytes[end] != '\n')
-            ++end;
+        const qsizetype end = lineEnd(m_bytes.data(), m_at, m_textEnd);
         qsizetype next = end;
         if (next < m_bytes.size() && m_bytes[next] == '\r')
             ++next;
@@ -41,12 +82,14 @@ bool ImportLineReader::next(ImportLine &line)
             ++next;
         const QByteArrayView raw = m_bytes.sliced(m_at, end - m_at);
         m_at = next;
+        if (holdsControlByte(raw))
+            throw VbError(DamagedLine);
         if (m_header) {
             m_header = false;
             continue;
         }
         line.text = SjisCodec::decode(raw);
-        if (isBlankLine(line.text))
+        if (IsBlankText(line.text))
             continue;
         line.position = qint64(next) + 1;
         return true;

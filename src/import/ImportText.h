@@ -1,8 +1,10 @@
 #pragma once
 // The reading rules every price-data file shares: Shift-JIS text read line by line, a header
 // line where the format has one, one record a line while the next read starts before the
-// file's last byte, blank lines skipped, 0x1A ending the text. Each line carries the read
-// position after it, which the progress bar shows.
+// file's last byte, blank lines skipped, 0x1A ending the text. A line holding a control byte
+// (below 0x20 but TAB, or 0x7F) is damaged: no text file of the publishers has one, while an
+// executable or a UTF-16 file chosen by mistake has them on its first lines. Each line carries
+// the read position after it, which the progress bar shows.
 #include "platform/Currency.h"
 
 #include <QByteArrayView>
@@ -20,7 +22,7 @@ struct ImportLine {
 // The record lines of a file one after the other, each decoded when it is reached, so that a
 // reader keeps no more than the line it works on. withHeader: the first line is read and dropped;
 // an empty file is then error 62 (thrown by the constructor). Blank lines (empty or only blanks)
-// are not records.
+// are not records; a damaged line, the header included, is error 13 (thrown by next).
 class ImportLineReader {
 public:
     ImportLineReader(QByteArrayView bytes, bool withHeader);
@@ -33,6 +35,12 @@ private:
     qsizetype m_at = 0;
     bool m_header = false;
 };
+
+// True for a text that is empty or only blanks (half- or full-width blanks, TAB).
+bool IsBlankText(QStringView text);
+
+// A record's name: error 13 when it is blank, for a record without a name is a damaged line.
+const QString &RequireImportName(const QString &name);
 
 // All record lines of a file at once (ImportLineReader's lines).
 std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader);

@@ -58,7 +58,7 @@ void ParseDenki(QByteArrayView bytes, const RecordSink<DenkiLine> &sink)
         // The item code is taken as it stands, quotes and all.
         r.keys = {prefix + CutQuote(f[3]), prefix + CutQuote(f[5]), prefix + CutQuote(f[7]), prefix + f[1]};
         r.names = {CutQuote(f[4]), CutQuote(f[6]), CutQuote(f[8])};
-        r.name = CutQuote(f[9]);
+        r.name = RequireImportName(CutQuote(f[9]));
         r.kikaku = CutQuote(f[10]);
         r.bikou = CutQuote(f[11]);
         r.unit = CutQuote(f[13]);

@@ -56,7 +56,7 @@ void parseKeizai(QByteArrayView bytes, const QString &prefix, int classAt, const
                   folderKey(prefix, FixedField(code, 6, 4), lastKeys[2]), prefix + code};
         if (classAt)
             r.folderName = RTrim(FixedField(line.text, classAt, 24));
-        r.name = RTrim(FixedField(line.text, 13 + shift, 24));
+        r.name = RequireImportName(RTrim(FixedField(line.text, 13 + shift, 24)));
         r.kikaku = RTrim(FixedField(line.text, 37 + shift, 24));
         r.price = CCur(Val(FixedField(line.text, 61 + shift, 10)) / 10);
         r.unit = RTrim(FixedField(line.text, 73 + shift, 4));

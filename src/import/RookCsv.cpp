@@ -266,7 +266,10 @@ int16_t LoadRookCsv(const QString &path, int16_t slot)
         MituSlot &m = MituSlots(slot);
         m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
         m.SheetNo = 0;
-        going = FillNewMituDb(flow, slot, [&] { BuildRookEstimate(slot, templateNo, parts); }) && flow.running();
+        going = FillNewMituDb(flow, slot, [&] {
+                    BuildRookEstimate(slot, templateNo, parts);
+                    return true;
+                }) && flow.running();
     }
     going = going && flow.step([&] { registration->Commit(); });
     // Parts registered by a run that failed go with it.

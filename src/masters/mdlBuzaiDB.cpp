@@ -3,10 +3,12 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "platform/FieldPlaces.h"
 #include "platform/VbError.h"
 
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -247,9 +249,16 @@ void OpenBuzaiDB(const QString &path)
         BuzaiDB = Database::Open(path, Database::Mode::Exclusive);
         if (!BuzaiDB.hasTable(BuzaiTable))
             throw VbError(DaoErr::NotOurDatabase);
-        // The upgrade that follows every opening writes to the file: a damaged file must reach
-        // the repair tool as it is, not half upgraded.
-        if (!BuzaiDB.IntegrityCheck(Database::Check::Quick).isEmpty())
+        // A table of an older layout is upgraded right after the opening, which writes to
+        // every row: a damaged file must reach the repair tool as it is, not half upgraded, so
+        // every page is read first. A current table is written only by the user's edits; its
+        // opening reads just what shows a file cut short or overwritten at its start, at a cost
+        // that does not grow with the master (the engine reports a damaged page it meets later).
+        const QList<FieldDef> fields = currentFields();
+        const QList<FieldDef> wanted = BuzaiFields();
+        const bool upgrading = !std::all_of(wanted.begin(), wanted.end(),
+                                            [&](const FieldDef &f) { return hasField(fields, f.name); });
+        if (!BuzaiDB.IntegrityCheck(upgrading ? Database::Check::Quick : Database::Check::Surface).isEmpty())
             throw VbError(DaoErr::Corrupt);
     } catch (const VbError &e) {
         BuzaiDB.Close();
@@ -421,24 +430,17 @@ const std::vector<NewField> &newRowFields()
     return fields;
 }
 
-// Where each of those fields sits in a row of the set (-1: the table lacks it). Found again only
-// when the set's fields differ from the last set's: an import adds many rows through one set,
-// and looking every name up for each row cost more than storing the row.
+// Where each of those fields sits in a row of the set (-1: the table lacks it): an import adds
+// many rows through one set.
 const std::vector<int> &newRowPlaces(const Recordset &rs)
 {
-    // The field list last seen, held so that its storage cannot be reused by another list: the
-    // same storage then means the same fields, and the names need no comparing row by row.
-    static thread_local QList<FieldDef> fields;
-    static thread_local std::vector<int> places;
-    const QList<FieldDef> &now = rs.fieldDefs();
-    const bool same = now.constData() == fields.constData() && now.size() == fields.size();
-    if (!same) {
-        fields = now;
-        places.clear();
+    static thread_local FieldPlaces places = [] {
+        QStringList names;
         for (const NewField &f : newRowFields())
-            places.push_back(rs.fieldIndex(f.name));
-    }
-    return places;
+            names << f.name;
+        return FieldPlaces(names);
+    }();
+    return places.of(rs);
 }
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -14,11 +15,38 @@
 #include <unistd.h>
 
 namespace {
-QString userName()
+// The user's home: $HOME, else the home the user database names.
+QString userHome()
 {
-    if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_name && *user->pw_name)
-        return QFile::decodeName(user->pw_name);
-    return QString::number(::getuid());
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (!home.isEmpty())
+        return home;
+    if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
+        return QFile::decodeName(user->pw_dir);
+    return {};
+}
+
+// The user's cache folder: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+QString userCacheFolder()
+{
+    const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+    if (QDir::isAbsolutePath(cache))
+        return cache;
+    const QString home = userHome();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+}
+
+[[noreturn]] void refuse(const QString &folder, const QString &reason)
+{
+    throw VbError(VbErr::UnsafePrivateFolder, QStringLiteral("Tamaro"), folder + QLatin1Char('\r') + reason);
+}
+
+// Makes the folder for the user alone unless it is there.
+void makeFolder(const QString &folder)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        refuse(folder, errno == ENOSPC ? QStringLiteral("ディスクがいっぱいで作成できません。")
+                                       : QStringLiteral("作成できません。"));
 }
 
 // A private folder is a real folder (not a link to one) of this user that nobody else may
@@ -26,11 +54,16 @@ QString userName()
 void refuseUnlessPrivate(const QString &folder)
 {
     struct stat st {};
-    const bool isPrivate = ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    if (!isPrivate)
-        throw VbError(VbErr::PermissionDenied, QStringLiteral("Tamaro"),
-                      QStringLiteral("the temporary folder is not private: ") + folder);
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        refuse(folder, QStringLiteral("作成できません。"));
+    if (S_ISLNK(st.st_mode))
+        refuse(folder, QStringLiteral("フォルダではなくリンクです。"));
+    if (!S_ISDIR(st.st_mode))
+        refuse(folder, QStringLiteral("フォルダではなくファイルです。"));
+    if (st.st_uid != ::getuid())
+        refuse(folder, QStringLiteral("ほかのユーザーのフォルダです。"));
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        refuse(folder, QStringLiteral("ほかのユーザーも使えるフォルダです。"));
 }
 
 QString withSlash(QString path)
@@ -57,20 +90,16 @@ QString programFolder()
 
 QString privateTempFolder()
 {
+    // The runtime folder is the user's alone by its definition; without it the folder lies in
+    // the user's own home, where no other user can make it first.
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    QString parent = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QString();
-    QString name = AppTitle;
-    if (parent.isEmpty()) {
-        // QDir::tempPath() is empty when $TMPDIR names a missing folder; never fall back to "/".
-        parent = QDir::tempPath();
-        if (parent.isEmpty() || !QFileInfo(parent).isDir())
-            return {};
-        name += QLatin1Char('-') + userName();
-    }
-    const QString folder = withSlash(QDir::cleanPath(parent)) + name;
-    const QByteArray encoded = QFile::encodeName(folder);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
+    const QString parent = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : userCacheFolder();
+    if (parent.isEmpty())
+        refuse(AppTitle, QStringLiteral("ホームフォルダがありません。"));
+    // A cache folder that is not there yet is made as the XDG rules say: for the user alone.
+    makeFolder(QDir::cleanPath(parent));
+    const QString folder = withSlash(QDir::cleanPath(parent)) + AppTitle;
+    makeFolder(folder);
     refuseUnlessPrivate(folder);
     return withSlash(folder);
 }

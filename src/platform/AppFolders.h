@@ -8,10 +8,11 @@ namespace AppFolders {
 QString programFolder();
 // The program's private temporary folder (working databases of estimates, the running-copy
 // lock): $XDG_RUNTIME_DIR/<application title>/ when that folder is set and exists, else
-// <application title>-<user name>/ under $TMPDIR (or /tmp); made with mode 0700 when
-// missing. Empty when it cannot be had (a missing $TMPDIR, a failed mkdir). A folder that is
-// there but not private (another owner, open to the group or others, a link or a file) is
-// refused: VbError 70 naming it, as another user could read or replace what is kept there.
+// <application title>/ in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache); made
+// with mode 0700 (the cache folder too) when missing. A folder that cannot be made, or that is
+// there but not private (another owner, open to the group or others, a link or a file), is
+// refused: VbError UnsafePrivateFolder whose description is the folder, "\r" and the reason,
+// as another user could read or replace what is kept there.
 QString privateTempFolder();
 // The private temporary folder, or the program folder when none can be had.
 QString privateFolder();

@@ -27,12 +27,9 @@ T fromLittleEndian(const char *bytes)
 }
 
 template<typename T>
-void appendLittleEndian(QByteArray &data, T value)
+void putLittleEndian(char *at, T value)
 {
-    // Straight into the grown array: a general append costs more than the value itself.
-    const qsizetype at = data.size();
-    data.resize(at + qsizetype(sizeof(T)));
-    qToLittleEndian<T>(value, data.data() + at);
+    qToLittleEndian<T>(value, at);
 }
 
 bool isSurrogatePairAt(const char16_t *units, qsizetype size, qsizetype i)
@@ -62,37 +59,6 @@ bool asciiHead(QStringView text, int chars)
             return false;
     }
     return true;
-}
-
-// Appends the CP932 bytes of the text cut or blank-padded to exactly `chars` characters as the
-// reader counts them (a lead byte and the byte after it are one character). The head of the text
-// is encoded from twice as many characters, then blank-padded: a byte kept from a damaged text
-// may pair with the character after it, and a lead byte at the end of the text pairs with a
-// blank, so the field never ends in a lead byte that the reader would pair with the next
-// field's first byte. Only the text itself goes through the code page; the blanks are added as
-// bytes, as a wide field is mostly blanks.
-void appendFixedText(QByteArray &data, QStringView text, int chars)
-{
-    if (chars <= 0)
-        return;
-    if (asciiHead(text, chars)) {
-        const qsizetype kept = qMin(text.size(), qsizetype(chars));
-        const qsizetype start = data.size();
-        data.resize(start + chars);
-        char *out = data.data() + start;
-        const char16_t *units = text.utf16();
-        for (qsizetype i = 0; i < kept; ++i)
-            out[i] = char(units[i]);
-        std::memset(out + kept, ' ', size_t(chars - kept));
-        return;
-    }
-    int count = 0;
-    const qsizetype units = unitsOfCharacters(text, 2 * chars, count);
-    const qsizetype start = data.size();
-    data.append(SjisCodec::encode(text.first(units)));
-    // Each reader character beyond the encoded text is one blank, or a stray lead byte with one.
-    data.append(chars, ' ');
-    data.truncate(start + SjisCodec::spanOfCharacters(QByteArrayView(data).sliced(start), chars));
 }
 
 } // namespace
@@ -136,6 +102,9 @@ QString BinaryReader::readFixedTextTrimmed(int chars)
     // A blank byte is never the second byte of a double-byte character, so trimming the bytes
     // gives what trimming the decoded text gives.
     qsizetype kept = span;
+    constexpr uint64_t EightBlanks = 0x2020202020202020u;
+    for (uint64_t word = 0; kept >= 8 && (std::memcpy(&word, at + kept - 8, 8), word == EightBlanks);)
+        kept -= 8;
     while (kept > 0 && at[kept - 1] == ' ')
         --kept;
     QString text = SjisCodec::decode(QByteArrayView(at, kept));
@@ -167,17 +136,74 @@ void BinaryReader::seek(qsizetype pos)
 
 // ---- writing ----
 
-void BinaryWriter::writeInt16(int16_t v) { appendLittleEndian(m_data, v); }
-void BinaryWriter::writeInt32(int32_t v) { appendLittleEndian(m_data, v); }
-void BinaryWriter::writeByte(uint8_t v) { m_data.append(char(v)); }
-void BinaryWriter::writeSingle(float v) { appendLittleEndian(m_data, std::bit_cast<uint32_t>(v)); }
-void BinaryWriter::writeDouble(double v) { appendLittleEndian(m_data, std::bit_cast<uint64_t>(v)); }
-void BinaryWriter::writeCurrency(Currency v) { appendLittleEndian(m_data, v.raw()); }
-void BinaryWriter::writeBytes(QByteArrayView bytes) { m_data.append(bytes); }
+void BinaryWriter::writeInt16(int16_t v) { putLittleEndian(grow(2), v); }
+void BinaryWriter::writeInt32(int32_t v) { putLittleEndian(grow(4), v); }
+void BinaryWriter::writeByte(uint8_t v) { *grow(1) = char(v); }
+void BinaryWriter::writeSingle(float v) { putLittleEndian(grow(4), std::bit_cast<uint32_t>(v)); }
+void BinaryWriter::writeDouble(double v) { putLittleEndian(grow(8), std::bit_cast<uint64_t>(v)); }
+void BinaryWriter::writeCurrency(Currency v) { putLittleEndian(grow(8), v.raw()); }
 
+void BinaryWriter::writeBytes(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+void BinaryWriter::reserve(qsizetype bytes)
+{
+    if (m_room.size() - m_size < bytes)
+        makeRoom(bytes);
+}
+
+void BinaryWriter::makeRoom(qsizetype bytes)
+{
+    // Growing to the capacity first uses room already allocated; beyond it the array grows by
+    // a share of its size, so the bytes are copied a bounded number of times.
+    const qsizetype wanted = m_size + bytes;
+    m_room.resize(m_size);
+    m_room.resize(qMax(wanted, m_room.capacity()));
+}
+
+const QByteArray &BinaryWriter::data() const
+{
+    m_room.truncate(m_size);
+    return m_room;
+}
+
+// The CP932 bytes of the text cut or blank-padded to exactly `chars` characters as the reader
+// counts them (a lead byte and the byte after it are one character). Only the text itself goes
+// through the code page; the blanks are added as bytes, as a wide field is mostly blanks.
 void BinaryWriter::writeFixedText(QStringView text, int chars)
 {
-    appendFixedText(m_data, text, chars);
+    if (chars <= 0)
+        return;
+    if (!asciiHead(text, chars)) {
+        writeEncodedFixedText(text, chars);
+        return;
+    }
+    const qsizetype kept = qMin(text.size(), qsizetype(chars));
+    char *out = grow(chars);
+    const char16_t *units = text.utf16();
+    for (qsizetype i = 0; i < kept; ++i)
+        out[i] = char(units[i]);
+    std::memset(out + kept, ' ', size_t(chars - kept));
+}
+
+// The head of the text is encoded from twice as many characters, then blank-padded: a byte kept
+// from a damaged text may pair with the character after it, and a lead byte at the end of the
+// text pairs with a blank, so the field never ends in a lead byte that the reader would pair with
+// the next field's first byte.
+void BinaryWriter::writeEncodedFixedText(QStringView text, int chars)
+{
+    int count = 0;
+    const qsizetype units = unitsOfCharacters(text, 2 * chars, count);
+    const QByteArray encoded = SjisCodec::encode(text.first(units));
+    const qsizetype start = m_size;
+    // Each reader character beyond the encoded text is one blank, or a stray lead byte with one.
+    char *out = grow(encoded.size() + chars);
+    std::memcpy(out, encoded.constData(), size_t(encoded.size()));
+    std::memset(out + encoded.size(), ' ', size_t(chars));
+    m_size = start + SjisCodec::spanOfCharacters(QByteArrayView(out, encoded.size() + chars), chars);
 }
 
 void BinaryWriter::writeVarText(QStringView text)
@@ -185,7 +211,7 @@ void BinaryWriter::writeVarText(QStringView text)
     const QByteArray encoded = SjisCodec::encode(text);
     const QByteArrayView stored = SjisCodec::cutToBytes(encoded, MaxVarTextBytes);
     writeInt16(int16_t(stored.size()));
-    m_data.append(stored);
+    writeBytes(stored);
 }
 
 QString fitText(QStringView text, int chars)
@@ -323,18 +349,98 @@ QByteArray readWholeFile(const QString &path)
 
 void writeWholeFile(const QString &path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
+    SafeFileWriter file(path);
+    file.write(bytes);
+    file.commit();
+}
+
+// ---- files in pieces ----
+
+namespace {
+// Large enough that a read costs little per byte, small enough to stay clear of the sizes the
+// allocator maps afresh from the system on every use.
+constexpr qsizetype WindowPieceBytes = 64 * 1024;
+}
+
+ByteWindow::ByteWindow(QByteArrayView bytes) : m_view(bytes), m_total(bytes.size()) {}
+
+ByteWindow::ByteWindow(const QString &path) : m_path(path), m_fileEnded(false)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw VbError(VbErr::PathFileAccess, QStringLiteral("Tamaro"), QStringLiteral("not a plain file: ") + path);
+    m_file = std::make_unique<QFile>(path);
     errno = 0;
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(errno, path, file, Access::Write);
+    if (path.isEmpty() || !m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw fileError(errno, path, *m_file, Access::Read);
+    m_total = m_file->size();
+}
+
+ByteWindow::~ByteWindow() = default;
+
+QByteArrayView ByteWindow::ahead(qsizetype bytes)
+{
+    if (m_view.size() < bytes && !m_fileEnded)
+        fill(bytes);
+    return m_view;
+}
+
+void ByteWindow::advance(qsizetype bytes)
+{
+    m_view = m_view.sliced(qBound(qsizetype(0), bytes, m_view.size()));
+}
+
+// Moves what is left at hand to the front of the buffer and reads behind it until the buffer
+// is full or the file ends.
+void ByteWindow::fill(qsizetype bytes)
+{
+    const qsizetype capacity = qMax(bytes, WindowPieceBytes);
+    const qsizetype kept = m_view.size();
+    if (m_buffer.size() < capacity) {
+        QByteArray larger(capacity, Qt::Uninitialized);
+        std::memcpy(larger.data(), m_view.data(), size_t(kept));
+        m_buffer = std::move(larger);
+    } else if (kept > 0) {
+        std::memmove(m_buffer.data(), m_view.data(), size_t(kept));
+    }
+    qsizetype end = kept;
+    while (end < m_buffer.size()) {
+        errno = 0;
+        const qint64 got = m_file->read(m_buffer.data() + end, m_buffer.size() - end);
+        if (got < 0)
+            throw fileError(errno, m_path, *m_file, Access::Read);
+        if (got == 0) {
+            m_fileEnded = true;
+            break;
+        }
+        end += qsizetype(got);
+    }
+    m_view = QByteArrayView(m_buffer.constData(), end);
+}
+
+SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path), m_file(std::make_unique<QSaveFile>(path))
+{
     errno = 0;
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    if (path.isEmpty() || !m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw fileError(errno, path, *m_file, Access::Write);
+}
+
+SafeFileWriter::~SafeFileWriter() = default;   // an uncommitted QSaveFile removes its temporary file
+
+void SafeFileWriter::write(QByteArrayView bytes)
+{
+    errno = 0;
+    if (m_file->write(bytes.data(), bytes.size()) != bytes.size()) {
         const int err = errno;
-        const VbError error = fileError(err, path, file, Access::Write);
-        file.cancelWriting();
+        const VbError error = fileError(err, m_path, *m_file, Access::Write);
+        m_file->cancelWriting();
         throw error;
     }
+}
+
+void SafeFileWriter::commit()
+{
     errno = 0;
-    if (!file.commit())
-        throw fileError(errno, path, file, Access::Write);
+    if (!m_file->commit())
+        throw fileError(errno, m_path, *m_file, Access::Write);
 }

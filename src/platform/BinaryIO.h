@@ -15,6 +15,10 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+class QFile;
+class QSaveFile;
 
 // Raised by BinaryReader when a record ends before a value is complete (a truncated or
 // damaged file). Readers of file formats turn it into their "damaged file" result.
@@ -61,13 +65,30 @@ public:
     void writeVarText(QStringView text);   // a text over 32767 bytes is cut at a character boundary
     void writeBytes(QByteArrayView bytes);
     // Room for `bytes` more bytes, so a large file is not copied over and over as it grows.
-    void reserve(qsizetype bytes) { m_data.reserve(m_data.size() + bytes); }
+    void reserve(qsizetype bytes);
+    // Empties the writer but keeps its room, so that a file written piece by piece reuses one
+    // buffer.
+    void clear() { m_size = 0; }
 
-    const QByteArray &data() const { return m_data; }
-    qsizetype size() const { return m_data.size(); }
+    const QByteArray &data() const;
+    qsizetype size() const { return m_size; }
 
 private:
-    QByteArray m_data;
+    // Where the next `bytes` bytes go; they count as written. Each value of a record is written
+    // straight into room made ahead, so a large file costs no more per value than a small one.
+    char *grow(qsizetype bytes)
+    {
+        if (m_room.size() - m_size < bytes || !m_room.isDetached())
+            makeRoom(bytes);
+        char *at = m_room.data() + m_size;
+        m_size += bytes;
+        return at;
+    }
+    void makeRoom(qsizetype bytes);
+    void writeEncodedFixedText(QStringView text, int chars);
+
+    mutable QByteArray m_room;   // the bytes written, then room made ahead (cut off by data())
+    qsizetype m_size = 0;
 };
 
 // The text cut or blank-padded to exactly `chars` characters (the fixed-length rule). A surrogate
@@ -95,3 +116,53 @@ QByteArray readWholeFile(const QString &path);
 // Writes a whole file through a temporary file beside it and a rename, so the old file
 // survives a failed write; throws VbError when it cannot.
 void writeWholeFile(const QString &path, QByteArrayView bytes);
+
+// The bytes of a file read front to back through a buffer of bounded size, so that a large file
+// never sits in memory whole (nor in memory the allocator hands back to the system after each
+// use): a reader asks for at most the next record's bytes, reads them through a BinaryReader
+// and moves past them. Over bytes already in memory the window shows all of them. Opening and
+// reading a file throw VbError as readWholeFile does.
+class ByteWindow {
+public:
+    explicit ByteWindow(QByteArrayView bytes);
+    explicit ByteWindow(const QString &path);
+    ~ByteWindow();
+    ByteWindow(const ByteWindow &) = delete;
+    ByteWindow &operator=(const ByteWindow &) = delete;
+
+    // The bytes from the current place on: at least `bytes` of them, or all that is left.
+    QByteArrayView ahead(qsizetype bytes);
+    // Moves the current place on (at most to the end of what ahead() showed).
+    void advance(qsizetype bytes);
+    bool atEnd() { return ahead(1).isEmpty(); }
+    // Bytes of the whole input (of the file when it was opened).
+    qsizetype totalSize() const { return m_total; }
+
+private:
+    void fill(qsizetype bytes);
+
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_buffer;
+    QByteArrayView m_view;     // what is at hand, from the current place
+    qsizetype m_total = 0;
+    bool m_fileEnded = true;
+};
+
+// A file written piece by piece through a temporary file beside it, renamed over the old one by
+// commit(): a write that fails or is left before commit() keeps the old file and leaves no
+// temporary file. Throws VbError as writeWholeFile does.
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(const QString &path);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+};

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -19,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -163,7 +166,7 @@ QDateTime FieldValue::toDateTime() const
 
 namespace {
 
-QChar folded(QChar c)
+inline QChar folded(QChar c)
 {
     if (c.unicode() < 0x80)
         return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
@@ -398,6 +401,17 @@ FieldDef fieldFromDeclaration(const QString &name, const QString &declared)
     return f;
 }
 
+} // namespace
+
+// The value a FieldValue holds, for the stores and bindings of this file, which run for every
+// field of every row of bulk work: no conversion where the kind is already the right one.
+struct FieldValueAccess {
+    static const auto &held(const FieldValue &v) { return v.m_v; }
+    static auto &held(FieldValue &v) { return v.m_v; }
+};
+
+namespace {
+
 FieldValue coerce(const FieldDef &f, const FieldValue &v)
 {
     if (v.isNull())
@@ -425,6 +439,51 @@ FieldValue coerce(const FieldDef &f, const FieldValue &v)
     }
     }
     return v;
+}
+
+// Puts the value into `slot` as the field keeps it: coerce, without building a second value where
+// the value is already of the field's own kind.
+void storeCoerced(const FieldDef &f, const FieldValue &v, FieldValue &slot)
+{
+    const auto &value = FieldValueAccess::held(v);
+    auto &target = FieldValueAccess::held(slot);
+    const auto wholeIn = [&](int64_t lo, int64_t hi) {
+        const int64_t *whole = std::get_if<int64_t>(&value);
+        if (!whole || *whole < lo || *whole > hi)
+            return false;
+        target = *whole;
+        return true;
+    };
+    bool stored = false;
+    switch (f.type) {
+    case FieldType::Currency:
+        if (const Currency *c = std::get_if<Currency>(&value)) {
+            target = *c;
+            stored = true;
+        }
+        break;
+    case FieldType::Double:
+        if (const double *d = std::get_if<double>(&value)) {
+            target = *d;
+            stored = true;
+        }
+        break;
+    case FieldType::Long: stored = wholeIn(INT_MIN, INT_MAX); break;
+    case FieldType::Integer: stored = wholeIn(-32768, 32767); break;
+    case FieldType::Byte: stored = wholeIn(0, 255); break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (const QString *text = std::get_if<QString>(&value)) {
+            if (f.type == FieldType::Memo || characterCount(*text) <= f.textCapacity()) {
+                target = *text;
+                stored = true;
+            }
+        }
+        break;
+    default: break;
+    }
+    if (!stored)
+        slot = coerce(f, v);
 }
 
 // Texts are stored as UTF-8 and converted by Qt's converter, which is several times faster
@@ -478,19 +537,26 @@ FieldValue readAny(sqlite3_stmt *s, int col)
     }
 }
 
+void bindUtf8(sqlite3_stmt *s, int index, const QString &text)
+{
+    if (text.isEmpty()) {
+        sqlite3_bind_text(s, index, "", 0, SQLITE_STATIC);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();   // see sqliteText
+    sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 void bindValue(sqlite3_stmt *s, int index, const FieldValue &v)
 {
+    const auto &value = FieldValueAccess::held(v);
     switch (v.kind()) {
     case FieldValue::Kind::Null: sqlite3_bind_null(s, index); break;
-    case FieldValue::Kind::Integer: sqlite3_bind_int64(s, index, v.toInt64()); break;
-    case FieldValue::Kind::Double: sqlite3_bind_double(s, index, v.toDouble()); break;
-    case FieldValue::Kind::Currency: sqlite3_bind_int64(s, index, v.toCurrency().raw()); break;
-    case FieldValue::Kind::Date:
-    case FieldValue::Kind::Text: {
-        const QByteArray utf8 = v.toString().toUtf8();   // see sqliteText
-        sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        break;
-    }
+    case FieldValue::Kind::Integer: sqlite3_bind_int64(s, index, *std::get_if<int64_t>(&value)); break;
+    case FieldValue::Kind::Double: sqlite3_bind_double(s, index, *std::get_if<double>(&value)); break;
+    case FieldValue::Kind::Currency: sqlite3_bind_int64(s, index, std::get_if<Currency>(&value)->raw()); break;
+    case FieldValue::Kind::Text: bindUtf8(s, index, *std::get_if<QString>(&value)); break;
+    case FieldValue::Kind::Date: bindUtf8(s, index, v.toString()); break;
     }
 }
 
@@ -569,8 +635,43 @@ public:
                 at = (at + 1) & (size - 1);
             m_slots[at] = Slot{h, i};
         }
+        m_recent.assign(RecentSize, Recent{});
+        m_recentCount = 0;
     }
     int find(QAnyStringView name) const
+    {
+        // Bulk work names the same fields again and again through the same texts (literals, a
+        // list of names): a text met before at the same address, still spelled exactly like the
+        // field it found, finds it again without hashing its characters. The texts met are
+        // kept by address in a small open table, emptied when it fills up.
+        const size_t mask = RecentSize - 1;
+        size_t at = recentPlace(name.data());
+        for (; m_recent[at].text; at = (at + 1) & mask) {
+            Recent &recent = m_recent[at];
+            if (recent.text == name.data() && recent.size == name.size()) {
+                if (spelledAs(name, recent.spelling))
+                    return recent.index;
+                // Another text now lives at that address.
+                const int index = lookUp(name);
+                if (index >= 0)
+                    recent = remembered(name, index);
+                return index;
+            }
+        }
+        const int index = lookUp(name);
+        if (index < 0)
+            return index;
+        if (2 * ++m_recentCount > RecentSize) {
+            m_recent.assign(RecentSize, Recent{});
+            m_recentCount = 1;
+            at = recentPlace(name.data());
+        }
+        m_recent[at] = remembered(name, index);
+        return index;
+    }
+
+private:
+    int lookUp(QAnyStringView name) const
     {
         const size_t mask = m_slots.size() - 1;
         const size_t h = hashOf(name);
@@ -582,51 +683,115 @@ public:
         return -1;
     }
 
-private:
     struct Slot {
         size_t hash = 0;
         int index = -1;
     };
+    struct Recent {
+        const void *text = nullptr;
+        const QChar *spelling = nullptr;   // the characters of the field's name
+        qsizetype size = -1;               // of the text and of the name; -1: never met again
+        int index = -1;
+    };
+    // A text that names the field: it is found again by its address while it is written exactly
+    // like the name.
+    Recent remembered(QAnyStringView name, int index) const
+    {
+        const QString &spelling = m_names[size_t(index)];
+        return Recent{name.data(), spelling.constData(), name.size() == spelling.size() ? name.size() : -1, index};
+    }
+    static constexpr int RecentBits = 8;
+    static constexpr size_t RecentSize = size_t(1) << RecentBits;
+    static size_t recentPlace(const void *text)
+    {
+        return size_t((uint64_t(quintptr(text)) >> 3) * 0x9E3779B97F4A7C15ull >> (64 - RecentBits));
+    }
+    // The name written exactly as the characters of a field's name of its length (case
+    // included); ASCII alone in 8-bit texts.
+    static bool spelledAs(QAnyStringView name, const QChar *spelling)
+    {
+        return name.visit([&](auto view) {
+            if constexpr (std::is_same_v<decltype(view), QStringView>) {
+                return sameUnits(view.constData(), spelling, view.size());
+            } else {
+                for (qsizetype i = 0; i < view.size(); ++i) {
+                    const uchar c = uchar(view.data()[i]);
+                    if (c >= 0x80 || spelling[i].unicode() != c)
+                        return false;
+                }
+                return true;
+            }
+        });
+    }
+    // Equal characters, compared four at a time (names are short: a call would cost more).
+    static bool sameUnits(const QChar *a, const QChar *b, qsizetype n)
+    {
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     static bool sameName(QAnyStringView name, const QString &stored)
     {
         return name.visit([&](auto view) {
             using View = decltype(view);
             // Callers mostly spell the name as the table does: compare exactly first.
-            if constexpr (std::is_same_v<View, QStringView>)
-                return view == QStringView(stored) || view.compare(QStringView(stored), Qt::CaseInsensitive) == 0;
-            else if constexpr (std::is_same_v<View, QLatin1StringView>)
+            if constexpr (std::is_same_v<View, QStringView>) {
+                if (view.size() == stored.size() && sameUnits(view.constData(), stored.constData(), view.size()))
+                    return true;
+                return view.compare(QStringView(stored), Qt::CaseInsensitive) == 0;
+            } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
                 return QStringView(stored) == view || QStringView(stored).compare(view, Qt::CaseInsensitive) == 0;
-            else
+            } else {
                 return QAnyStringView::compare(view, stored, Qt::CaseInsensitive) == 0;
+            }
         });
+    }
+    // The length and four characters (folded) of the name, mixed: a lookup runs for every field
+    // of every row that bulk work stores by name, and the names of one table that agree in
+    // length mostly differ at their start, middle or end ("Tanka0" … "Tanka9").
+    template <class CharAt>
+    static size_t mix(qsizetype n, CharAt &&at)
+    {
+        if (n == 0)
+            return 0;
+        const auto f = [&](qsizetype i) { return uint64_t(folded(at(i)).unicode()); };
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        uint64_t h = (f(n - 1) | f(0) << 16 | f(n / 2) << 32 | f(n < 2 ? 0 : n - 2) << 48) ^ uint64_t(n);
+        h *= k;
+        h = (h ^ (h >> 32)) * k;   // every character reaches the low bits that pick the slot
+        return size_t(h ^ (h >> 29));
     }
     static size_t hashOf(QAnyStringView name)
     {
-        size_t h = 1469598103934665603ull;
-        auto add = [&h](QChar c) { h = (h ^ folded(c).unicode()) * 1099511628211ull; };
-        name.visit([&](auto view) {
+        return name.visit([](auto view) -> size_t {
             using View = decltype(view);
             if constexpr (std::is_same_v<View, QStringView>) {
-                for (QChar c : view)
-                    add(c);
+                return mix(view.size(), [view](qsizetype i) { return view[i]; });
             } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
-                for (char c : view)
-                    add(QChar(uchar(c)));
+                return mix(view.size(), [view](qsizetype i) { return QChar(uchar(view.data()[i])); });
             } else {
                 const bool ascii = std::all_of(view.begin(), view.end(), [](auto c) { return uchar(c) < 0x80; });
-                if (ascii) {
-                    for (auto c : view)
-                        add(QChar(uchar(c)));
-                } else {
-                    for (QChar c : QString::fromUtf8(view.data(), view.size()))
-                        add(c);
-                }
+                if (ascii)
+                    return mix(view.size(), [view](qsizetype i) { return QChar(uchar(view.data()[i])); });
+                const QString text = QString::fromUtf8(view.data(), view.size());
+                return mix(text.size(), [&text](qsizetype i) { return text[i]; });
             }
         });
-        return h;
     }
     std::vector<QString> m_names;
     std::vector<Slot> m_slots;
+    mutable std::vector<Recent> m_recent;
+    mutable size_t m_recentCount = 0;
 };
 
 struct TableInfo {
@@ -651,6 +816,7 @@ struct DaoConnection {
     dev_t device = 0;
     ino_t inode = 0;
     Database::Mode mode = Database::Mode::Exclusive;
+    Database::Durability durability = Database::Durability::Durable;
     int txDepth = 0;
     // Bumped by every change, so that a cursor knows when its copy of a row is stale.
     uint64_t dataStamp = 0;
@@ -840,11 +1006,21 @@ bool fileIdentity(const QString &path, dev_t &device, ino_t &inode)
     return true;
 }
 
-std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode)
+// The journal and disk waits of a connection; see Database::Durability. Both settings last as
+// long as the connection and leave the file as it is.
+const char *durabilityPragmas(Database::Durability durability)
+{
+    return durability == Database::Durability::Scratch ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
+                                                       : "PRAGMA synchronous = FULL;";
+}
+
+std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode,
+                                              Database::Durability durability)
 {
     auto c = std::make_shared<DaoConnection>();
     c->path = canonical;
     c->mode = mode;
+    c->durability = durability;
     fileIdentity(canonical, c->device, c->inode);
     // One connection serves one thread, so the engine's own locking is left out.
     const int flags = (mode == Database::Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
@@ -865,6 +1041,7 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
         if (sqlite3_column_int(q.get(), 0) != ApplicationId)
             fail(DaoErr::NotOurDatabase, canonical);
     }
+    c->exec(durabilityPragmas(durability));
     // Exclusive use: take the write lock now and keep it until the connection closes.
     if (mode == Database::Mode::Exclusive)
         c->exec("BEGIN EXCLUSIVE; COMMIT");
@@ -880,10 +1057,13 @@ void createOwnerOnlyFile(const QString &path)
     ::close(fd);
 }
 
+// The new file a step builds beside `path` before it renames it into place: the path, ".~",
+// the purpose, "-" and 12 hexadecimal digits (RemoveLeftTemporaries knows the form).
+constexpr int TemporaryTagLength = 12;
 QString siblingTemporary(const QString &path, const char *purpose)
 {
     return path + QStringLiteral(".~%1-%2").arg(QLatin1StringView(purpose),
-                                                QUuid::createUuid().toString(QUuid::Id128).left(12));
+                                                QUuid::createUuid().toString(QUuid::Id128).left(TemporaryTagLength));
 }
 
 } // namespace
@@ -895,7 +1075,7 @@ DaoConnection &Database::conn() const
     return *m_conn;
 }
 
-Database Database::Create(const QString &path, const QList<TableDef> &tables, Readers readers)
+Database Database::Create(const QString &path, const QList<TableDef> &tables, Readers readers, Durability durability)
 {
     const QFileInfo fi(path);
     if (path.isEmpty())
@@ -915,7 +1095,8 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
         auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
         if (rc != SQLITE_OK)
             failSqlite(db, rc);
-        QString script = QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
+        QString script = QLatin1StringView(durabilityPragmas(durability))
+                         + QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
         for (const TableDef &t : tables)
             script += createTableSql(t) + u';';
         script += QStringLiteral("COMMIT;");
@@ -930,10 +1111,10 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
         QFile::remove(temporary);
         fail(DaoErr::DatabaseExists, path);
     }
-    return Open(path, Mode::Exclusive);
+    return Open(path, Mode::Exclusive, durability);
 }
 
-Database Database::Open(const QString &path, Mode mode)
+Database Database::Open(const QString &path, Mode mode, Durability durability)
 {
     checkFileForOpening(path);
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -944,7 +1125,7 @@ Database Database::Open(const QString &path, Mode mode)
         if (fileIdentity(canonical, device, inode) && device == shared->device && inode == shared->inode)
             return Database(shared);
     }
-    auto c = openConnection(canonical, mode);
+    auto c = openConnection(canonical, mode, durability);
     registry.insert(canonical, c);
     return Database(c);
 }
@@ -1119,6 +1300,7 @@ Database::RepairOutcome Database::Repair()
 
     const QString path = c.path;
     const Mode mode = c.mode;
+    const Durability durability = c.durability;
     QList<TableDef> tables;
     for (const QString &name : tableNames())
         tables.push_back(TableDef{name, fields(name)});
@@ -1142,7 +1324,7 @@ Database::RepairOutcome Database::Repair()
     }
     // The old file is gone from its path; its connection closes, the new file opens.
     m_conn.reset();
-    *this = Open(path, mode);
+    *this = Open(path, mode, durability);
     return RepairOutcome::Salvaged;
 }
 
@@ -1204,6 +1386,24 @@ void Database::CompactReplacing(const QString &source, const QString &destinatio
         QFile::remove(temporary);
         throw;
     }
+}
+
+int Database::RemoveLeftTemporaries(const QString &path, const QStringList &purposes)
+{
+    const QFileInfo target(path);
+    QStringList escaped;
+    for (const QString &purpose : purposes)
+        escaped << QRegularExpression::escape(purpose);
+    // A salvage is built by Create, under a new file of its own; the engine adds the journals.
+    const QString tag = QStringLiteral("-[0-9a-f]{%1}").arg(TemporaryTagLength);
+    const QRegularExpression left(QStringLiteral("^%1\\.~(%2)%3(\\.~new%3)?(-journal|-wal|-shm)?$")
+                                      .arg(QRegularExpression::escape(target.fileName()), escaped.join(u'|'), tag));
+    const QDir folder = target.dir();
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        if (left.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    return removed;
 }
 
 QString Database::path() const
@@ -1334,6 +1534,8 @@ void Database::RenameField(const QString &table, const QString &from, const QStr
 QStringList Database::IntegrityCheck(Check depth)
 {
     DaoConnection &c = conn();
+    if (depth == Check::Surface)
+        return surfaceProblems();
     StatementUse q(c, c.prepare(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check")
                                                       : QStringLiteral("PRAGMA integrity_check")));
     QStringList problems;
@@ -1341,6 +1543,42 @@ QStringList Database::IntegrityCheck(Check depth)
         const QString line = sqliteText(q.get(), 0);
         if (line != u"ok")
             problems << line;
+    }
+    return problems;
+}
+
+QStringList Database::surfaceProblems()
+{
+    DaoConnection &c = conn();
+    QStringList problems;
+    const auto pragma = [&](const char *name) {
+        StatementUse q(c, c.prepare(QStringLiteral("PRAGMA %1").arg(QLatin1StringView(name))));
+        return q.step() ? sqlite3_column_int64(q.get(), 0) : int64_t(0);
+    };
+    const int64_t pages = pragma("page_count");
+    const int64_t pageSize = pragma("page_size");
+    const qint64 size = QFileInfo(c.path).size();
+    if (pages * pageSize != size)
+        problems << QStringLiteral("the file holds %1 bytes where its header counts %2 pages of %3 bytes")
+                        .arg(size)
+                        .arg(pages)
+                        .arg(pageSize);
+    // Reading the first and the last row walks a table's tree from its root down both edges.
+    for (const QString &table : tableNames()) {
+        for (const char *order : {"ASC", "DESC"}) {
+            try {
+                StatementUse q(c, c.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid %2 LIMIT 1")
+                                                .arg(quoteIdentifier(table), QLatin1StringView(order))));
+                if (q.step()) {
+                    for (int i = 0; i < sqlite3_column_count(q.get()); ++i)
+                        sqlite3_column_bytes(q.get(), i);
+                }
+            } catch (const VbError &e) {
+                if (e.number() != DaoErr::Corrupt)
+                    throw;
+                problems << QStringLiteral("%1: %2").arg(table, e.description());
+            }
+        }
     }
     return problems;
 }
@@ -1440,6 +1678,7 @@ struct RecordsetCursor {
 
     Recordset::EditMode mode = Recordset::EditMode::None;
     int64_t editId = 0;
+    // The row being edited or added; while adding, only the fields marked dirty hold values.
     std::vector<FieldValue> buffer;
     std::vector<uint8_t> dirty;
     // The statement of the previous store and the fields it wrote (bulk work repeats them).
@@ -1456,12 +1695,9 @@ struct RecordsetCursor {
 
     void loadKeys();
     const std::vector<FieldValue> &currentRow() const;
-    void cancelEdit()
-    {
-        mode = Recordset::EditMode::None;
-        buffer.clear();
-        dirty.clear();
-    }
+    // The edit buffer stays allocated for the next AddNew or Edit (bulk work adds row after
+    // row); outside an edit nothing reads it.
+    void cancelEdit() { mode = Recordset::EditMode::None; }
     int firstLive() const { return nextLive(-1); }
     int lastLive() const { return previousLive(int(keys->ids.size())); }
     int nextLive(int from) const
@@ -1490,6 +1726,14 @@ struct RecordsetCursor {
     }
     void storeEdit();
     void storeNew();
+    // Puts a value of an existing field into the edit buffer (3020 outside Edit/AddNew).
+    void setField(int index, const FieldValue &value)
+    {
+        if (mode == Recordset::EditMode::None)
+            fail(DaoErr::UpdateWithoutEdit);
+        storeCoerced(table->fields[index], value, buffer[size_t(index)]);
+        dirty[size_t(index)] = 1;
+    }
 };
 
 void RecordsetCursor::loadKeys()
@@ -1956,6 +2200,8 @@ FieldValue Recordset::field(int index) const
     const RecordsetCursor &c = cur();
     if (index < 0 || index >= int(c.table->fields.size()))
         fail(DaoErr::ItemNotFound, QString::number(index));
+    if (c.mode == EditMode::Add && !c.dirty[size_t(index)])
+        return FieldValue();
     if (c.mode != EditMode::None)
         return c.buffer[index];
     return c.currentRow()[index];
@@ -1963,10 +2209,11 @@ FieldValue Recordset::field(int index) const
 
 void Recordset::setField(QAnyStringView name, const FieldValue &value)
 {
-    const int index = fieldIndex(name);
+    RecordsetCursor &c = cur();
+    const int index = c.table->lookup.find(name);
     if (index < 0)
         fail(DaoErr::ItemNotFound, name.toString());
-    setField(index, value);
+    c.setField(index, value);
 }
 
 void Recordset::setField(int index, const FieldValue &value)
@@ -1976,8 +2223,7 @@ void Recordset::setField(int index, const FieldValue &value)
         fail(DaoErr::UpdateWithoutEdit);
     if (index < 0 || index >= int(c.table->fields.size()))
         fail(DaoErr::ItemNotFound, QString::number(index));
-    c.buffer[index] = coerce(c.table->fields[index], value);
-    c.dirty[index] = 1;
+    c.setField(index, value);
 }
 
 Recordset::EditMode Recordset::editMode() const
@@ -1997,8 +2243,11 @@ void Recordset::Edit()
 void Recordset::AddNew()
 {
     RecordsetCursor &c = cur();
-    c.buffer.assign(c.table->fields.size(), FieldValue());
-    c.dirty.assign(c.buffer.size(), 0);
+    // A new row holds Null wherever no value was set: the buffer keeps whatever it held, as
+    // only the fields set are read back or stored.
+    const size_t fields = size_t(c.table->fields.size());
+    c.buffer.resize(fields);
+    c.dirty.assign(fields, 0);
     c.mode = EditMode::Add;
 }
 
@@ -2034,4 +2283,182 @@ void Recordset::Delete()
     q.step();
     ++c.conn->dataStamp;
     c.keys->markDeleted(c.pos);
+}
+
+// --- bulk passes -------------------------------------------------------------------------------
+
+struct TableInserterState {
+    std::shared_ptr<DaoConnection> conn;
+    std::shared_ptr<const TableInfo> table;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> insert{nullptr, &sqlite3_finalize};
+    // The UTF-8 bytes of each text bound, kept until the field is set again.
+    std::vector<QByteArray> texts;
+    QStringEncoder toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+
+    const FieldDef &field(int index) const
+    {
+        if (index < 0 || index >= int(table->fields.size()))
+            fail(DaoErr::ItemNotFound, QString::number(index));
+        return table->fields[index];
+    }
+    // A value the fast paths do not take goes the record set's way.
+    void bindCoerced(int index, const FieldValue &value) { bindValue(insert.get(), index + 1, coerce(field(index), value)); }
+};
+
+TableInserter::TableInserter(const Database &db, const QString &table) : d(std::make_unique<TableInserterState>())
+{
+    DaoConnection &c = db.conn();
+    d->conn = db.m_conn;
+    d->table = c.table(table);
+    QStringList marks;
+    for (qsizetype i = 0; i < d->table->fields.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(d->table->quoted, d->table->quotedFields.join(u','), marks.join(u','));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &raw, nullptr);
+    d->insert.reset(raw);
+    if (rc != SQLITE_OK)
+        failSqlite(c.db, rc);
+    d->texts.resize(std::size_t(d->table->fields.size()));
+}
+
+TableInserter::~TableInserter() = default;
+
+void TableInserter::setNull(int field)
+{
+    d->field(field);
+    sqlite3_bind_null(d->insert.get(), field + 1);
+}
+
+void TableInserter::setValue(int field, const FieldValue &value)
+{
+    d->bindCoerced(field, value);
+}
+
+void TableInserter::setInteger(int field, int64_t value)
+{
+    switch (d->field(field).type) {
+    case FieldType::Integer: value = checkedRange(value, -32768, 32767); break;
+    case FieldType::Long: value = checkedRange(value, INT_MIN, INT_MAX); break;
+    default: d->bindCoerced(field, FieldValue(value)); return;
+    }
+    sqlite3_bind_int64(d->insert.get(), field + 1, value);
+}
+
+void TableInserter::setCurrency(int field, Currency value)
+{
+    if (d->field(field).type != FieldType::Currency) {
+        d->bindCoerced(field, FieldValue(value));
+        return;
+    }
+    sqlite3_bind_int64(d->insert.get(), field + 1, value.raw());
+}
+
+void TableInserter::setText(int field, QStringView value)
+{
+    const FieldDef &f = d->field(field);
+    if (f.type != FieldType::Text && f.type != FieldType::Memo) {
+        d->bindCoerced(field, FieldValue(value.toString()));
+        return;
+    }
+    // A text of no more UTF-16 units than the field's size has no more characters either.
+    if (f.type == FieldType::Text && value.size() > f.textCapacity() && characterCount(value.toString()) > f.textCapacity())
+        fail(DaoErr::FieldTooLong, QStringLiteral("%1: %2 > %3").arg(f.name).arg(value.size()).arg(f.textCapacity()));
+    QByteArray &utf8 = d->texts[std::size_t(field)];
+    utf8.resize(value.size() * 3);
+    char *end = d->toUtf8.appendToBuffer(utf8.data(), value);
+    utf8.truncate(end - utf8.constData());
+    sqlite3_bind_text(d->insert.get(), field + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
+void TableInserter::Insert()
+{
+    sqlite3_stmt *s = d->insert.get();
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        failSqlite(d->conn->db, rc);
+    ++d->conn->dataStamp;
+}
+
+struct TableScanState {
+    std::shared_ptr<DaoConnection> conn;
+    std::shared_ptr<const TableInfo> table;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> select{nullptr, &sqlite3_finalize};
+    int columns = 0;
+    mutable QStringDecoder fromUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+
+    sqlite3_value *value(int field) const;
+};
+
+TableScan::TableScan(const Database &db, const QString &sql, const Params &params)
+    : d(std::make_unique<TableScanState>())
+{
+    DaoConnection &c = db.conn();
+    const SelectAll select = parseSelectAll(sql);
+    d->conn = db.m_conn;
+    d->table = c.table(select.table);
+    const QByteArray text = QStringLiteral("SELECT * FROM %1 %2").arg(d->table->quoted, select.tail).toUtf8();
+    d->select = prepareOwnStatement(c.db, text, params);
+    d->columns = std::min<int>(sqlite3_column_count(d->select.get()), int(d->table->fields.size()));
+}
+
+TableScan::~TableScan() = default;
+
+bool TableScan::Next()
+{
+    const int step = sqlite3_step(d->select.get());
+    if (step == SQLITE_ROW)
+        return true;
+    if (step != SQLITE_DONE)
+        failSqlite(d->conn->db, step);
+    return false;
+}
+
+// One call of the engine per field read: its value, whose kind and contents are then read
+// without the engine's per-call locking (the engine allows that only to a connection that one
+// thread uses, as every connection here is).
+sqlite3_value *TableScanState::value(int field) const
+{
+    if (field < 0 || field >= columns)
+        fail(DaoErr::ItemNotFound, QString::number(field));
+    return sqlite3_column_value(select.get(), field);
+}
+
+bool TableScan::isNull(int field) const
+{
+    return sqlite3_value_type(d->value(field)) == SQLITE_NULL;
+}
+
+int64_t TableScan::integer(int field) const
+{
+    sqlite3_value *v = d->value(field);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return sqlite3_value_int64(v);
+    default: return roundHalfEven(sqlite3_value_double(v));
+    }
+}
+
+Currency TableScan::currency(int field) const
+{
+    sqlite3_value *v = d->value(field);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Currency();
+    case SQLITE_INTEGER: return Currency::fromRaw(sqlite3_value_int64(v));
+    default: return Currency::fromDouble(sqlite3_value_double(v));
+    }
+}
+
+void TableScan::text(int field, QString &into) const
+{
+    sqlite3_value *v = d->value(field);
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int bytes = utf8 ? sqlite3_value_bytes(v) : 0;
+    // Every UTF-8 byte makes at most one UTF-16 unit.
+    into.resize(bytes);
+    QChar *end = d->fromUtf8.appendToBuffer(into.data(), QByteArrayView(utf8, bytes));
+    into.truncate(end - into.constData());
 }

@@ -90,6 +90,7 @@ public:
 
 private:
     std::variant<std::monostate, int64_t, double, Currency, QString, QDateTime> m_v;
+    friend struct FieldValueAccess;   // the database layer reads and stores the held value directly
 };
 
 using Params = std::vector<FieldValue>;
@@ -123,16 +124,25 @@ public:
     // Who may read a new database file: as the user's file-creation mask allows, or its owner
     // alone (mode 0600, for working files that hold customers' data).
     enum class Readers : uint8_t { AsUmaskAllows, OwnerOnly };
+    // What a crash of the program or the machine may cost.
+    // Durable: nothing committed; every commit waits until the disk holds it, behind the
+    //   engine's rollback journal (the masters, which are the user's data).
+    // Scratch: the file itself. Writes never wait for the disk and the journal that rolls a
+    //   transaction back lives in memory, so a crash in the middle of a write may leave the file
+    //   damaged. Only for private working copies that some other file makes lasting and that
+    //   are never read again after a crash (the working databases of open estimates).
+    enum class Durability : uint8_t { Durable, Scratch };
 
     Database() = default;
 
     // Creates a new database file with the given tables (fails with 3204 when the file exists)
     // and returns it open for exclusive use. The file appears complete or not at all.
-    static Database Create(const QString &path, const QList<TableDef> &tables, Readers readers = Readers::AsUmaskAllows);
+    static Database Create(const QString &path, const QList<TableDef> &tables, Readers readers = Readers::AsUmaskAllows,
+                           Durability durability = Durability::Durable);
     // Opens an existing database file. Exclusive use keeps every other program (and every
     // other connection) out for as long as it is open; opening a file this program already
-    // has open hands out the same connection, whatever the mode asked for.
-    static Database Open(const QString &path, Mode mode = Mode::Exclusive);
+    // has open hands out the same connection, whatever the mode and durability asked for.
+    static Database Open(const QString &path, Mode mode = Mode::Exclusive, Durability durability = Durability::Durable);
     // Copies the database into a new, compacted file (3204 when the destination exists).
     static void CompactDatabase(const QString &source, const QString &destination);
     // Checks the file for damage: 3049 when it is damaged, the open errors otherwise.
@@ -155,6 +165,11 @@ public:
     // file beside the destination, then renames it over the destination (an older copy there
     // is replaced only by a complete one).
     void BackupTo(const QString &destination);
+    // Removes what a Repair, BackupTo or CompactReplacing for the file at path that never
+    // finished (the process killed, the disk full) left beside it: the new files of the given
+    // purposes ("salvage", "backup", "compact") and their journals, nothing else. Only for a
+    // caller that knows no such step for that file is under way. Returns how many were removed.
+    static int RemoveLeftTemporaries(const QString &path, const QStringList &purposes);
 
     bool isOpen() const { return bool(m_conn); }
     QString path() const;
@@ -194,7 +209,10 @@ public:
 
     // The problems the engine finds in the file; empty when it is sound. The quick check
     // reads every page and row but leaves out the comparison of indexes with their tables.
-    enum class Check : uint8_t { Full, Quick };
+    // The surface check reads only what shows a file cut short or overwritten at its start:
+    // the page count of the header against the file's size, the schema, and the first and
+    // last row of each table. It costs a few pages however large the file is.
+    enum class Check : uint8_t { Full, Quick, Surface };
     QStringList IntegrityCheck(Check depth = Check::Full);
 
     bool operator==(const Database &o) const { return m_conn == o.m_conn; }
@@ -202,8 +220,11 @@ public:
 private:
     explicit Database(std::shared_ptr<DaoConnection> c) : m_conn(std::move(c)) {}
     DaoConnection &conn() const;
+    QStringList surfaceProblems();
     std::shared_ptr<DaoConnection> m_conn;
     friend class Recordset;
+    friend class TableInserter;
+    friend class TableScan;
 };
 
 struct RecordsetCursor;
@@ -299,3 +320,57 @@ QString jetLikeContains(QStringView text);
 // The LIKE rule itself: * any run, ? one character, # one digit, [abc] [a-z] [!x] a class;
 // letters compare without regard to case.
 bool jetLikeMatch(QStringView value, QStringView pattern);
+
+// --- bulk passes -------------------------------------------------------------------------------
+
+struct TableInserterState;
+struct TableScanState;
+
+// Rows added to one table through one prepared statement, each value bound straight to its
+// field: the bulk path of a reader that fills a new database with many rows, without the value
+// objects and the key set of a record set. Values are checked as Recordset::setField checks
+// them (a number outside its field's range is error 6, a text longer than its field 3163). A
+// field keeps the value last set for the rows that follow; a field never set is Null. Record
+// sets opened before over the table do not list the rows added.
+class TableInserter {
+public:
+    TableInserter(const Database &db, const QString &table);
+    ~TableInserter();
+    TableInserter(const TableInserter &) = delete;
+    TableInserter &operator=(const TableInserter &) = delete;
+
+    void setNull(int field);
+    // Any value, converted to the field's kind as Recordset::setField converts it.
+    void setValue(int field, const FieldValue &value);
+    void setInteger(int field, int64_t value);
+    void setCurrency(int field, Currency value);
+    void setText(int field, QStringView value);
+    // Stores one row of the values set.
+    void Insert();
+
+private:
+    std::unique_ptr<TableInserterState> d;
+};
+
+// One forward pass over "SELECT * FROM <table> ...", each field of the current row read by its
+// kind without value objects: the bulk path of a writer that reads every row once. Null reads
+// as 0 or as an empty text; a number stored otherwise than its field's kind converts as record
+// sets convert it.
+class TableScan {
+public:
+    TableScan(const Database &db, const QString &sql, const Params &params = {});
+    ~TableScan();
+    TableScan(const TableScan &) = delete;
+    TableScan &operator=(const TableScan &) = delete;
+
+    // Moves to the next row (the first at the first call); false when there is none.
+    bool Next();
+    bool isNull(int field) const;
+    int64_t integer(int field) const;
+    Currency currency(int field) const;
+    // The text of the field into `into`, whose storage is reused from row to row.
+    void text(int field, QString &into) const;
+
+private:
+    std::unique_ptr<TableScanState> d;
+};

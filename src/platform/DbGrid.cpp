@@ -81,6 +81,8 @@ DbGrid::DbGrid(QWidget *parent)
                     applyColumn(column);
                     placeEditor();
                 });
+        connect(m_views[s]->horizontalHeader(), &QHeaderView::sectionMoved, this,
+                [this](int column, int, int to) { headingMoved(column, to); });
         m_views[s]->horizontalHeader()->viewport()->installEventFilter(this);
         m_views[s]->verticalHeader()->viewport()->installEventFilter(this);
     }
@@ -310,6 +312,9 @@ DbGridColumn &DbGrid::insertColumn(int index)
     DbGridColumnOwner *owner = this;
     m_columns.insert(m_columns.begin() + index, std::make_unique<DbGridColumn>(owner, index));
     m_fields.insert(m_fields.begin() + index, -1);
+    for (int &c : m_order)
+        c += c >= index;
+    m_order.insert(m_order.begin() + std::min(index, int(m_order.size())), index);
     for (auto &split : m_splits)
         split->insertColumn(index);
     for (int c = index; c < columnCount(); ++c)
@@ -327,6 +332,9 @@ void DbGrid::removeColumn(int index)
     m_model->beginColumns(false, index);
     m_columns.erase(m_columns.begin() + index);
     m_fields.erase(m_fields.begin() + index);
+    std::erase(m_order, index);
+    for (int &c : m_order)
+        c -= c > index;
     for (auto &split : m_splits)
         split->removeColumn(index);
     for (int c = index; c < columnCount(); ++c)
@@ -397,6 +405,65 @@ void DbGrid::setColumnFlag(int column, Flag flag, bool on)
     for (auto &split : m_splits)
         split->flags(flag).at(column) = on;
     applyColumn(column);
+}
+
+// ---- Column order ----------------------------------------------------------------------------------------
+
+void DbGrid::setAllowColMove(bool on)
+{
+    m_allowColMove = on;
+    for (DbGridView *view : m_views) {
+        view->horizontalHeader()->setSectionsMovable(on);
+        // Which places a column may take is the owner's to say, the first one included.
+        view->horizontalHeader()->setFirstSectionMovable(on);
+    }
+}
+
+int DbGrid::columnPosition(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        refuse("column index");
+    return int(std::find(m_order.begin(), m_order.end(), column) - m_order.begin());
+}
+
+int DbGrid::columnAtPosition(int position) const
+{
+    if (position < 0 || position >= columnCount())
+        refuse("column position");
+    return m_order[size_t(position)];
+}
+
+void DbGrid::headingMoved(int column, int newPosition)
+{
+    if (m_syncing)
+        return;
+    bool cancel = false;
+    if (column >= 0 && column < columnCount() && newPosition >= 0 && newPosition < columnCount())
+        Q_EMIT colMove(column, newPosition, cancel);
+    else
+        cancel = true;
+    if (!cancel) {
+        std::erase(m_order, column);
+        m_order.insert(m_order.begin() + newPosition, column);
+    }
+    // The heading moved in one split: every split shows the grid's order again (the old one
+    // when the move was refused).
+    applyColumnOrder();
+    placeEditor();
+}
+
+void DbGrid::applyColumnOrder()
+{
+    const QScopedValueRollback syncing(m_syncing, true);
+    for (DbGridView *view : m_views) {
+        QHeaderView *header = view->horizontalHeader();
+        if (header->count() != int(m_order.size()))
+            continue;   // the model is being changed: put in order once it is done
+        for (int p = 0; p < int(m_order.size()); ++p) {
+            if (const int v = header->visualIndex(m_order[size_t(p)]); v != p)
+                header->moveSection(v, p);
+        }
+    }
 }
 
 // ---- Splits --------------------------------------------------------------------------------------------
@@ -639,12 +706,12 @@ void DbGrid::applyColumn(int column)
             header->resizeSection(column, toPixels(c.m_width));
     }
     m_syncing = false;
-    if (column == m_curCol)
-        placeEditor();
+    placeEditor();   // a column shown, hidden or sized before the edited one moves its cell
 }
 
 void DbGrid::applyColumns()
 {
+    applyColumnOrder();
     for (int c = 0; c < columnCount(); ++c)
         applyColumn(c);
     for (int s = 0; s < 2; ++s) {
@@ -1210,7 +1277,7 @@ void DbGrid::nextFocusable(int direction)
 {
     std::vector<std::pair<int, int>> order;   // (split, column) in the order the cursor walks
     for (int s = 0; s < splitCount(); ++s) {
-        for (int c = 0; c < columnCount(); ++c)
+        for (int c : m_order)
             if (isFocusable(s, c))
                 order.emplace_back(s, c);
     }
@@ -1268,7 +1335,7 @@ bool DbGrid::beginEdit(int key, const QString &initial, bool selectAll)
                            : c.m_alignment == DbGridAlign::Center ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft);
     m_editor->setText(initial);
-    placeEditor();
+    m_editor->setGeometry(editorRect());
     m_editor->show();
     m_editor->setFocus();
     if (selectAll)
@@ -1333,15 +1400,22 @@ void DbGrid::cancelEdit()
     repaintRows();
 }
 
-void DbGrid::placeEditor()
+QRect DbGrid::editorRect() const
 {
-    if (!m_editor || !m_editor->isVisible())
-        return;
     DbGridView *view = viewOf(m_editSplit);
     QRect cell = view->visualRect(m_model->index(m_curRow, m_curCol)).adjusted(1, 1, -1, -1);
     if (m_curCol < columnCount() && m_columns[m_curCol]->m_button)
         cell.setRight(cell.right() - std::min(16, cell.height()));
-    m_editor->setGeometry(cell);
+    return cell;
+}
+
+void DbGrid::placeEditor()
+{
+    // An open editor follows its cell even while the grid itself is not on screen, so it is
+    // in place when the grid shows again.
+    if (!m_editor || m_editor->isHidden())
+        return;
+    m_editor->setGeometry(editorRect());
 }
 
 QString DbGrid::selText() const

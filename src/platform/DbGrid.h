@@ -93,6 +93,16 @@ public:
     // (error 6147 when there is none).
     DbGridColumn &column(QStringView name);
 
+    // ---- Column order ----------------------------------------------------------------------------
+    // Columns keep their index (and their field) for good; the user may drag a column heading
+    // to another place when the grid allows it (off until the owner allows it), which changes
+    // only the order the columns are shown and walked in, the same in every split. Positions
+    // count every column, hidden ones too (0 is the first).
+    bool allowColMove() const { return m_allowColMove; }
+    void setAllowColMove(bool on);
+    int columnPosition(int column) const;
+    int columnAtPosition(int position) const;
+
     // ---- Splits ------------------------------------------------------------------------------
     int splitCount() const { return int(m_splits.size()); }
     // Adds split 1 as a copy of split 0 (a grid has at most two).
@@ -231,6 +241,10 @@ Q_SIGNALS:
     // Cancelled: the cell keeps its old value and stays current.
     void beforeColUpdate(int column, const FieldValue &oldValue, QString &text, bool &cancel);
     void afterColUpdate(int column);
+    // The user dropped a column's heading at another position of the column order; cancel
+    // leaves the order as it was. Asked before the move, while columnPosition still tells
+    // where the column was.
+    void colMove(int column, int position, bool &cancel);
     // After the current cell moved (by the user or the program): where it was.
     void rowColChange(GridBookmark lastRow, int lastColumn);
     // A left click on a cell or a row selector, before the current cell moves to it.
@@ -285,6 +299,8 @@ private:
     void applyColumns();
     void applySplits();
     void layoutSplits();
+    void applyColumnOrder();
+    void headingMoved(int column, int newPosition);
     DbGridView *viewOf(int split) const;
     DbGridView *scrollingView() const;
     void syncRows(int value);
@@ -320,6 +336,9 @@ private:
     QString editText(int column) const;   // a cell's value as the editor shows it
     bool commitEdit();
     void cancelEdit();
+    // The rectangle of the current cell the editor covers, in its split's viewport; placed
+    // there while it edits.
+    QRect editorRect() const;
     void placeEditor();
     bool storeText(int column, const QString &text);
     bool storeValue(int column, const FieldValue &value);
@@ -351,6 +370,7 @@ private:
     std::unique_ptr<DbGridModel> m_model;
     std::vector<std::unique_ptr<DbGridColumn>> m_columns;
     std::vector<int> m_fields;   // field index of each column, -1 unbound
+    std::vector<int> m_order;    // the columns in the order shown (the headings follow it)
     std::vector<std::unique_ptr<Split>> m_splits;
     DbGridView *m_views[2] = {nullptr, nullptr};
     QLineEdit *m_editor = nullptr;
@@ -374,6 +394,7 @@ private:
     bool m_rowHeightSet = false;
     bool m_allowAddNew = true;
     bool m_allowUpdate = true;
+    bool m_allowColMove = false;
     bool m_hasFocus = false;
     bool m_syncing = false;
     bool m_committing = false;

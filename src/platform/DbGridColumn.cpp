@@ -1,5 +1,6 @@
 #include "platform/DbGridColumn.h"
 
+#include "platform/VbColor.h"
 #include "platform/VbRuntime.h"
 
 #include <algorithm>
@@ -98,4 +99,18 @@ QString DbGridColumn::textOf(const FieldValue &value) const
         return Format(value.toDouble(), m_numberFormat);
     }
     return value.toString();
+}
+
+DbGridCellColours DbGridMarkedColours(DbGridCellColours own, DbGridCellMark mark, uint32_t selectedBack)
+{
+    switch (mark) {
+    case DbGridCellMark::None: return own;
+    case DbGridCellMark::Selected:
+        if (selectedBack == VbColor::Highlight)
+            return {VbColor::Highlight, VbColor::HighlightText};
+        return {selectedBack, own.fore};
+    case DbGridCellMark::Highlighted: return {VbColor::Highlight, VbColor::HighlightText};
+    case DbGridCellMark::FloatingEditor: return {VbColor::WindowBackground, own.fore};
+    }
+    return own;
 }

@@ -48,6 +48,22 @@ struct DbGridRowStyle {
     std::optional<uint32_t> foreColor;
 };
 
+// The colours of one painted cell (colour numbers, see VbColor.h).
+struct DbGridCellColours {
+    uint32_t back;
+    uint32_t fore;
+};
+
+// How a painted cell is marked: not at all, as a selected row, as the current cell or row of a
+// highlighting marquee, or as the floating editor's cell.
+enum class DbGridCellMark : uint8_t { None, Selected, Highlighted, FloatingEditor };
+
+// The colours a marked cell is painted in, from the cell's own colours and the grid's
+// selection colour. The system highlight always comes with the system's highlighted text; a
+// selection colour of the grid's own keeps the row's text colour, which the program chose to
+// read on light backgrounds; the floating editor's cell looks like an open editor.
+DbGridCellColours DbGridMarkedColours(DbGridCellColours own, DbGridCellMark mark, uint32_t selectedBack);
+
 // A stored value shown as a picture of the program (LoadResPicture) instead of its text.
 struct DbGridValueItem {
     FieldValue value;

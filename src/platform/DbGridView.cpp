@@ -622,14 +622,17 @@ void DbGrid::paintCell(QPainter *painter, const QRect &rect, int split, int row,
         back = cell.backColor.value_or(back);
         fore = cell.foreColor.value_or(fore);
     }
-    const bool highlight = selected || (m_marquee == DbGridMarquee::HighlightCell && currentCell) ||
-                           ((m_marquee == DbGridMarquee::HighlightRow || m_marquee == 4) && currentRow);
-    if (highlight) {
-        back = selected ? m_selBackColor : VbColor::Highlight;
-        fore = VbColor::HighlightText;
-    }
+    DbGridCellMark cellMark = DbGridCellMark::None;
     if (currentCell && m_marquee == DbGridMarquee::FloatingEditor)
-        back = VbColor::WindowBackground;
+        cellMark = DbGridCellMark::FloatingEditor;
+    else if (selected)
+        cellMark = DbGridCellMark::Selected;
+    else if ((m_marquee == DbGridMarquee::HighlightCell && currentCell) ||
+             ((m_marquee == DbGridMarquee::HighlightRow || m_marquee == 4) && currentRow))
+        cellMark = DbGridCellMark::Highlighted;
+    const DbGridCellColours colours = DbGridMarkedColours({back, fore}, cellMark, m_selBackColor);
+    back = colours.back;
+    fore = colours.fore;
     const QColor text = VbColor::toQColor(fore);
     painter->save();
     painter->fillRect(rect, VbColor::toQColor(back));

@@ -59,8 +59,14 @@ std::optional<char16_t> escapedCharacter(char letter)
 
 struct Line {
     QByteArrayView text;   // without leading blanks and the line end
+    qsizetype start = 0;   // position of text in the data
     qsizetype equals = -1; // position of the first "=" outside quotes, within text
+    // Ends at the end of the data inside quotes, with a "\" that would escape whatever follows,
+    // or with a "\" before a lone CR or LF that would take a following LF or CR too.
+    bool openQuote = false, openEscape = false, escapedBreak = false;
 };
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 bool isLineSpace(char c)
 {
@@ -83,7 +89,7 @@ bool readLine(QByteArrayView data, qsizetype &pos, Line &line)
             ++pos;
     }
     const qsizetype start = pos;
-    bool inQuotes = false;
+    bool inQuotes = false, escapeOpen = false, escapedBreak = false;
     line.equals = -1;
     while (pos < size) {
         const char c = data[pos];
@@ -94,11 +100,42 @@ bool readLine(QByteArrayView data, qsizetype &pos, Line &line)
             line.equals = pos - 1 - start;
         else if (c == '"')
             inQuotes = !inQuotes;
-        else if (c == '\\' && pos < size)
-            pos += (pos + 1 < size && ((data[pos] == '\n' && data[pos + 1] == '\r') || (data[pos] == '\r' && data[pos + 1] == '\n'))) ? 2 : 1;
+        else if (c == '\\' && pos < size) {
+            const bool pair = pos + 1 < size && ((data[pos] == '\n' && data[pos + 1] == '\r') || (data[pos] == '\r' && data[pos + 1] == '\n'));
+            escapedBreak = !pair && pos + 1 == size && isLineBreak(data[pos]);
+            pos += pair ? 2 : 1;
+        } else if (c == '\\') {
+            escapeOpen = true;
+        }
     }
     line.text = data.sliced(start, pos - start);
+    line.start = start;
+    line.openQuote = pos == size && inQuotes;
+    line.openEscape = escapeOpen;
+    line.escapedBreak = escapedBreak;
     return true;
+}
+
+// Past the line end after a logical line that ended at `end` (a comment after ";" included);
+// the end of the data when no line end follows.
+qsizetype pastLineEnd(QByteArrayView data, qsizetype end)
+{
+    const qsizetype size = data.size();
+    while (end < size && !isLineBreak(data[end]))
+        ++end;
+    if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+        return end + 2;
+    return end < size ? end + 1 : end;
+}
+
+// The start of the physical line of a logical line starting at `start` (the blanks before it
+// belong to it).
+qsizetype lineStartOf(QByteArrayView data, qsizetype start, qsizetype first)
+{
+    qsizetype at = start;
+    while (at > first && (data[at - 1] == ' ' || data[at - 1] == '\t'))
+        --at;
+    return at == first || isLineBreak(data[at - 1]) ? at : start;
 }
 
 QByteArrayView trimmedBlanks(QByteArrayView text)
@@ -340,105 +377,144 @@ std::optional<QString> unescapedValue(QByteArrayView value)
 Document Document::parse(QByteArrayView bytes)
 {
     Document doc;
-    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    Section *current = nullptr;
+    doc.m_bytes = bytes.toByteArray();
+    doc.index();
+    return doc;
+}
+
+void Document::index()
+{
+    m_places.clear();
+    const QByteArrayView data(m_bytes);
+    const qsizetype first = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype pos = first;
+    QString current;
     Line line;
-    while (readLine(bytes, pos, line)) {
+    m_openQuote = m_openEscape = m_escapedBreak = false;
+    while (readLine(data, pos, line)) {
+        Place place;
+        place.lineStart = lineStartOf(data, line.start, first);
+        place.lineEnd = pastLineEnd(data, pos);
+        m_openQuote = line.openQuote;
+        m_openEscape = line.openEscape;
+        m_escapedBreak = line.escapedBreak;
         if (line.text.startsWith('[')) {
             const qsizetype close = line.text.indexOf(']');
-            const QByteArray header = trimmedBlanks(close < 0 ? line.text.sliced(1) : line.text.sliced(1, close - 1)).toByteArray();
-            const QString name = sectionNameOf(header);
-            current = doc.section(name);
-            if (!current)
-                current = &doc.addSection(name, header);
+            current = sectionNameOf(trimmedBlanks(close < 0 ? line.text.sliced(1) : line.text.sliced(1, close - 1)));
+            place.section = current;
+            place.header = true;
+            m_places.append(place);
             continue;
         }
         if (line.equals < 0)
             continue;
-        if (!current)
-            current = &doc.addSection({}, QByteArrayLiteral("General"));
-        const QByteArray rawKey = trimmedBlanks(line.text.first(line.equals)).toByteArray();
-        const QByteArray rawValue = line.text.sliced(line.equals + 1).toByteArray();
-        const QString key = unescapedKey(rawKey);
-        auto same = std::find_if(current->entries.begin(), current->entries.end(), [&](const Entry &e) { return e.key == key; });
-        if (same != current->entries.end())
-            same->rawValue = rawValue;  // the later line wins, as QSettings reads it
-        else
-            current->entries.append({key, rawKey, rawValue});
+        place.section = current;
+        place.key = unescapedKey(trimmedBlanks(line.text.first(line.equals)));
+        place.valueStart = line.start + line.equals + 1;
+        place.valueEnd = pos;
+        m_places.append(place);
     }
-    return doc;
 }
 
-QByteArray Document::bytes() const
+// The line that QSettings reads for the key: the later of two lines wins.
+const Document::Place *Document::lastEntry(const QString &section, const QString &key) const
 {
-    QByteArray out;
-    for (const Section &s : m_sections) {
-        if (s.entries.isEmpty())
-            continue;
-        if (!out.isEmpty())
-            out += '\n';
-        out += '[' + s.rawName + "]\n";
-        for (const Entry &e : s.entries)
-            out += e.rawKey + '=' + e.rawValue + '\n';
+    for (qsizetype i = m_places.size() - 1; i >= 0; --i) {
+        const Place &p = m_places[i];
+        if (!p.header && p.section == section && p.key == key)
+            return &p;
     }
-    return out;
+    return nullptr;
 }
 
 std::optional<QString> Document::value(const QString &sectionName, const QString &key) const
 {
-    const Section *s = section(sectionName);
-    if (!s)
+    const Place *entry = lastEntry(sectionName, key);
+    if (!entry)
         return std::nullopt;
-    for (const Entry &e : s->entries)
-        if (e.key == key)
-            return unescapedValue(e.rawValue);
-    return std::nullopt;
+    return unescapedValue(QByteArrayView(m_bytes).sliced(entry->valueStart, entry->valueEnd - entry->valueStart));
+}
+
+// The line end of the file's first line, "\n" for a file of one line.
+QByteArray Document::lineBreakOfFile() const
+{
+    for (qsizetype i = 0; i < m_bytes.size(); ++i) {
+        if (m_bytes[i] == '\r')
+            return i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+        if (m_bytes[i] == '\n')
+            return QByteArrayLiteral("\n");
+    }
+    return QByteArrayLiteral("\n");
+}
+
+// The line end of the line that ends at `at`; the file's own when it has none.
+QByteArray Document::lineBreakBefore(qsizetype at) const
+{
+    if (at >= 2 && m_bytes[at - 2] == '\r' && m_bytes[at - 1] == '\n')
+        return QByteArrayLiteral("\r\n");
+    if (at >= 1 && isLineBreak(m_bytes[at - 1]))
+        return QByteArray(1, m_bytes[at - 1]);
+    return lineBreakOfFile();
+}
+
+// Inserts whole lines at `at`, a line start or the end of the file; lines that end there
+// are ended first, so that what is added starts a line of its own.
+void Document::insert(qsizetype at, QByteArray text)
+{
+    if (at == m_bytes.size()) {
+        // A damaged last line may run on: its lone "\" escapes a character of its own, its open
+        // quote is closed, and a line end it escaped gets one more, so that what is added is
+        // read as lines of their own.
+        QByteArray before;
+        if (m_openEscape)
+            before += '\\';
+        if (m_openQuote)
+            before += '"';
+        if (before.isEmpty() && m_escapedBreak)
+            before += lineBreakOfFile();
+        if (!before.isEmpty() || (at > 0 && !isLineBreak(m_bytes[at - 1])))
+            before += lineBreakOfFile();
+        text.prepend(before);
+    }
+    m_bytes.insert(at, text);
+    index();
 }
 
 void Document::setValue(const QString &sectionName, const QString &key, const QString &value)
 {
-    Section *s = section(sectionName);
-    if (!s)
-        s = &addSection(sectionName, sectionHeaderOf(sectionName));
-    for (Entry &e : s->entries)
-        if (e.key == key) {
-            e.rawValue = escapedValue(value);
-            return;
-        }
-    s->entries.append({key, escapedKey(key), escapedValue(value)});
+    if (const Place *entry = lastEntry(sectionName, key)) {
+        m_bytes.replace(entry->valueStart, entry->valueEnd - entry->valueStart, escapedValue(value));
+        index();
+        return;
+    }
+    const Place *last = nullptr;
+    for (const Place &p : m_places)
+        if (p.section == sectionName)
+            last = &p;
+    if (last) {
+        const QByteArray lineBreak = lineBreakBefore(last->lineEnd);
+        insert(last->lineEnd, escapedKey(key) + '=' + escapedValue(value) + lineBreak);
+        return;
+    }
+    const QByteArray lineBreak = lineBreakOfFile();
+    QByteArray text = '[' + sectionHeaderOf(sectionName) + ']' + lineBreak + escapedKey(key) + '=' + escapedValue(value) + lineBreak;
+    if (!m_bytes.isEmpty())
+        text.prepend(lineBreak);
+    insert(m_bytes.size(), text);
 }
 
 bool Document::remove(const QString &sectionName, const QString &key)
 {
-    Section *s = section(sectionName);
-    if (!s)
-        return false;
-    if (key.isEmpty()) {
-        m_sections.removeIf([&](const Section &each) { return each.name == sectionName; });
-        return true;
+    bool removed = false;
+    for (qsizetype i = m_places.size() - 1; i >= 0; --i) {
+        const Place &p = m_places[i];
+        if (p.section != sectionName || (!key.isEmpty() && p.key != key))
+            continue;
+        m_bytes.remove(p.lineStart, p.lineEnd - p.lineStart);
+        removed = true;
     }
-    return s->entries.removeIf([&](const Entry &e) { return e.key == key; }) > 0;
-}
-
-Document::Section *Document::section(const QString &name)
-{
-    for (Section &s : m_sections)
-        if (s.name == name)
-            return &s;
-    return nullptr;
-}
-
-const Document::Section *Document::section(const QString &name) const
-{
-    for (const Section &s : m_sections)
-        if (s.name == name)
-            return &s;
-    return nullptr;
-}
-
-Document::Section &Document::addSection(const QString &name, QByteArray rawName)
-{
-    m_sections.append({name, std::move(rawName), {}});
-    return m_sections.back();
+    if (removed)
+        index();
+    return removed;
 }
 }

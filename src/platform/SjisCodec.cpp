@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -58,13 +60,6 @@ int byteOfSingleCharacter(char16_t u)
     return -1;
 }
 
-// Bytes at the start of `bytes` that make no character: a lead byte with the byte after it (or
-// alone at the end), any other byte alone.
-qsizetype undecodableWidth(const char *bytes, qsizetype left)
-{
-    return isLeadByte(static_cast<unsigned char>(bytes[0])) && left >= 2 ? 2 : 1;
-}
-
 const auto NoConverter = reinterpret_cast<iconv_t>(-1);
 
 // One iconv descriptor per direction and thread, opened on first use and reset before each call.
@@ -106,55 +101,6 @@ Converter &encoder()
     return cd;
 }
 
-// Output of a conversion written straight into a QByteArray or QString that grows when needed;
-// `cursor`/`left` follow iconv's conventions, counted in bytes.
-template<typename Storage>
-class OutputBuffer {
-public:
-    explicit OutputBuffer(Storage &storage) : m_storage(storage) { bindAt(0); }
-    char **cursor() { return &m_cursor; }
-    size_t *left() { return &m_left; }
-    void put(const void *bytes, size_t count)
-    {
-        while (m_left < count)
-            grow();
-        std::memcpy(m_cursor, bytes, count);
-        m_cursor += count;
-        m_left -= count;
-    }
-    void grow()
-    {
-        const qsizetype done = used();
-        m_storage.resize(m_storage.size() + m_storage.size() / 2 + 16);
-        bindAt(done);
-    }
-    // Bytes below 0x80 as the same characters (only for a QString).
-    void putAscii(const char *bytes, qsizetype count)
-    {
-        while (m_left < size_t(count) * sizeof(char16_t))
-            grow();
-        auto *out = reinterpret_cast<char16_t *>(m_cursor);
-        for (qsizetype i = 0; i < count; ++i)
-            out[i] = static_cast<unsigned char>(bytes[i]);
-        m_cursor += count * qsizetype(sizeof(char16_t));
-        m_left -= size_t(count) * sizeof(char16_t);
-    }
-    qsizetype used() const { return m_cursor - begin(); }
-    // Cuts the storage to what was written.
-    void finish() { m_storage.truncate(used() / qsizetype(sizeof(*m_storage.data()))); }
-
-private:
-    char *begin() const { return reinterpret_cast<char *>(m_storage.data()); }
-    void bindAt(qsizetype done)
-    {
-        m_cursor = begin() + done;
-        m_left = size_t(m_storage.size()) * sizeof(*m_storage.data()) - size_t(done);
-    }
-    Storage &m_storage;
-    char *m_cursor = nullptr;
-    size_t m_left = 0;
-};
-
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -184,25 +130,6 @@ QByteArray encodeSingleBytesOnly(QStringView text)
         bytes.append(b >= 0 ? char(b) : Unencodable);
     }
     return bytes;
-}
-
-// Where the ASCII tail of a CP932 byte stream starts: the end of its last character that is not
-// ASCII, characters cut as the decoder cuts them (a lead byte takes the byte after it). A fixed
-// field is mostly trailing blanks, which then need no conversion.
-qsizetype asciiTailStart(QByteArrayView bytes)
-{
-    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = begin + bytes.size();
-    const unsigned char *tail = begin;
-    for (const unsigned char *at = begin; at < end;) {
-        if (*at < 0x80) {
-            ++at;
-            continue;
-        }
-        at += isLeadByte(*at) ? 2 : 1;
-        tail = at;
-    }
-    return qMin(tail - begin, bytes.size());
 }
 
 // True when the eight bytes at `at` are all below 0x80.
@@ -237,6 +164,66 @@ bool isAscii(QStringView text)
     return true;
 }
 
+// What the converter gives for each character, asked once and kept: a file's texts then take a
+// table look-up per character instead of a call of the C library's converter, which costs more
+// than the text itself. The converter stays the authority (the code page is stateless, so a text
+// converts as its characters do one by one); a character never met is never asked.
+//
+// Decoding: index b for a single byte, lead byte × 256 + second byte for a pair (lead bytes are
+// 0x81 and above, so the two never meet). Encoding: index the UTF-16 unit; a single byte is kept
+// as itself, a pair as lead × 256 + second byte (0x8140 and above). Entries are set once, to
+// the same value by whichever thread asks first.
+constexpr char16_t NotAsked = 0;
+constexpr char16_t NoCharacter = 0xFFFF;   // the bytes make no character / the unit has no code
+std::atomic<char16_t> decodedCharacters[0x10000];
+std::atomic<char16_t> encodedCharacters[0x10000];
+
+// The character the bytes (one, or a lead byte and the next) decode to, or NoCharacter.
+char16_t decodedCharacter(const unsigned char *bytes, int count)
+{
+    const unsigned index = count == 1 ? bytes[0] : unsigned(bytes[0]) << 8 | bytes[1];
+    char16_t known = decodedCharacters[index].load(std::memory_order_relaxed);
+    if (known != NotAsked)
+        return known;
+    Converter &cd = decoder();
+    cd.reset();
+    char *in = reinterpret_cast<char *>(const_cast<unsigned char *>(bytes));
+    size_t inLeft = size_t(count);
+    char16_t unit = 0;
+    char *out = reinterpret_cast<char *>(&unit);
+    size_t outLeft = sizeof unit;
+    known = cd.convert(&in, &inLeft, &out, &outLeft) == 0 && inLeft == 0 && outLeft == 0 && unit != NotAsked ? unit
+                                                                                                          : NoCharacter;
+    decodedCharacters[index].store(known, std::memory_order_relaxed);
+    return known;
+}
+
+// The code of a unit that is no surrogate (one byte, or lead × 256 + second byte), or
+// NoCharacter.
+char16_t encodedCharacter(char16_t unit)
+{
+    char16_t known = encodedCharacters[unit].load(std::memory_order_relaxed);
+    if (known != NotAsked)
+        return known;
+    Converter &cd = encoder();
+    cd.reset();
+    char *in = reinterpret_cast<char *>(&unit);
+    size_t inLeft = sizeof unit;
+    unsigned char bytes[4] = {};
+    char *out = reinterpret_cast<char *>(bytes);
+    size_t outLeft = sizeof bytes;
+    known = NoCharacter;
+    if (cd.convert(&in, &inLeft, &out, &outLeft) == 0 && inLeft == 0) {
+        const size_t written = sizeof bytes - outLeft;
+        if (written == 1 && bytes[0] != 0)
+            known = bytes[0];
+        else if (written == 2 && isLeadByte(bytes[0]))
+            known = char16_t(bytes[0] << 8 | bytes[1]);
+    }
+    encodedCharacters[unit].store(known, std::memory_order_relaxed);
+    return known;
+}
+
 } // namespace
 
 namespace SjisCodec {
@@ -248,33 +235,31 @@ QString decode(QByteArrayView bytes)
     // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    Converter &cd = decoder();
-    if (!cd.valid())
+    if (!decoder().valid())
         return decodeSingleBytesOnly(bytes);
-    cd.reset();
-    // Every CP932 character, one or two bytes, is one UTF-16 unit.
+    // Every CP932 character, one or two bytes, is at most one UTF-16 unit per byte.
     QString text(bytes.size(), Qt::Uninitialized);
-    OutputBuffer out(text);
-    const qsizetype head = asciiTailStart(bytes);
-    char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(head);
-    while (inLeft > 0) {
-        const int err = cd.convert(&in, &inLeft, out.cursor(), out.left());
-        if (err == E2BIG) {
-            out.grow();
-        } else if (err != 0) {
-            // EILSEQ, or a lead byte at the very end: each byte keeps a character of its own.
-            const qsizetype width = undecodableWidth(in, qsizetype(inLeft));
-            for (qsizetype k = 0; k < width; ++k) {
-                const char16_t own = singleByteCharacter(static_cast<unsigned char>(in[k]));
-                out.put(&own, sizeof own);
-            }
-            in += width;
-            inLeft -= size_t(width);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    while (at < end) {
+        if (*at < 0x80) {
+            *out++ = *at++;
+            continue;
         }
+        // A lead byte takes the byte after it; when the two make no character, each byte keeps
+        // a character of its own (and so does a lead byte that ends the text).
+        const int width = isLeadByte(*at) && end - at >= 2 ? 2 : 1;
+        const char16_t decoded = isLeadByte(*at) && width == 1 ? NoCharacter : decodedCharacter(at, width);
+        if (decoded != NoCharacter) {
+            *out++ = decoded;
+        } else {
+            for (int k = 0; k < width; ++k)
+                *out++ = singleByteCharacter(at[k]);
+        }
+        at += width;
     }
-    out.putAscii(bytes.data() + head, bytes.size() - head);
-    out.finish();
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
     return text;
 }
 
@@ -284,30 +269,37 @@ QByteArray encode(QStringView text)
         return {};
     if (isAscii(text))
         return text.toLatin1();
-    Converter &cd = encoder();
-    if (!cd.valid())
+    if (!encoder().valid())
         return encodeSingleBytesOnly(text);
-    cd.reset();
-    QByteArray storage(text.size() * 2, Qt::Uninitialized);
-    OutputBuffer out(storage);
-    char *in = reinterpret_cast<char *>(const_cast<char16_t *>(text.utf16()));
-    size_t inLeft = size_t(text.size()) * 2;
-    while (inLeft > 0) {
-        const int err = cd.convert(&in, &inLeft, out.cursor(), out.left());
-        if (err == E2BIG) {
-            out.grow();
-        } else if (err != 0) {
-            const auto *unit = reinterpret_cast<const char16_t *>(in);
-            const int own = byteOfSingleCharacter(*unit);
-            const size_t units = own >= 0 ? 1 : refusedUnits(unit, inLeft / 2);
-            const char stored = own >= 0 ? char(own) : Unencodable;
-            out.put(&stored, 1);
-            in += units * 2;
-            inLeft -= units * 2;
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char *out = bytes.data();
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            *out++ = char(unit);
+            ++i;
+            continue;
+        }
+        // A surrogate pair is one character outside the code page; a lone surrogate is none.
+        const bool surrogate = isHighSurrogate(unit) || isLowSurrogate(unit);
+        const char16_t code = surrogate ? NoCharacter : encodedCharacter(unit);
+        if (code == NoCharacter) {
+            const int own = surrogate ? -1 : byteOfSingleCharacter(unit);
+            *out++ = own >= 0 ? char(own) : Unencodable;
+            i += surrogate ? qsizetype(refusedUnits(units + i, size_t(size - i))) : 1;
+        } else if (code < 0x100) {
+            *out++ = char(code);
+            ++i;
+        } else {
+            *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
+            ++i;
         }
     }
-    out.finish();
-    return storage;
+    bytes.truncate(out - bytes.constData());
+    return bytes;
 }
 
 qsizetype byteLength(QStringView text)

@@ -26,6 +26,8 @@ inline constexpr int FieldTooLong = 3163;
 inline constexpr int LargeFonts = 60002;
 // The material master's file is damaged; the repair tool mends it.
 inline constexpr int DamagedMaterialMaster = 60003;
+// The private temporary folder cannot be used; the description names it and says why.
+inline constexpr int UnsafePrivateFolder = 60004;
 }
 
 class VbError : public std::exception {

@@ -248,9 +248,18 @@ TrimOutcome TrimRun::execute(const QString &masterPath)
     // The master stays held for exclusive use from the repair until the compacted copy has
     // replaced it, so that the main program cannot open the file in between.
     Database master;
+    // While it is held, no other run can be building a file beside it or beside its copy: what
+    // lies there of that kind was left by a run that never finished (killed, the disk full)
+    // and goes before this run starts and whenever it stops before the end.
+    const auto removeLeftovers = [&] {
+        if (master.isOpen())
+            TidyUp([&] { RemoveTrimLeftovers(masterPath, backupPath); });
+    };
+    const auto leftoversOnFailure = qScopeGuard(removeLeftovers);
     bool repaired = false;
     if (!step(TrimStep::Repair, [&] {
             master = Database::Open(masterPath, Database::Mode::Exclusive);
+            removeLeftovers();
             master.Repair();
             repaired = true;
         }))
@@ -268,6 +277,7 @@ TrimOutcome TrimRun::execute(const QString &masterPath)
     if (!showStep(TrimText::Compacting))
         return TrimOutcome::Ended;
     const bool goOn = step(TrimStep::Compact, [&] { Database::CompactReplacing(backupPath, masterPath); });
+    removeLeftovers();
     master.Close();
     if (!goOn)
         return TrimOutcome::Ended;
@@ -363,6 +373,12 @@ bool TrimRun::checkRow(Database &db, const CheckLayout &layout, int64_t rowId, b
 }
 
 } // namespace
+
+int RemoveTrimLeftovers(const QString &masterPath, const QString &backupPath)
+{
+    return Database::RemoveLeftTemporaries(masterPath, {QStringLiteral("salvage"), QStringLiteral("compact")})
+        + Database::RemoveLeftTemporaries(backupPath, {QStringLiteral("backup")});
+}
 
 TrimOutcome RepairRun(TrimView &view)
 {

@@ -73,6 +73,11 @@ void setTrimStepHook(TrimStepHook hook);
 // user gave up reading the file (Abort).
 std::optional<QString> GetBuzaiFileName();
 
+// Removes what runs that never finished left beside the master (its salvaged and compacted
+// new files) and beside OLD.barx (its new copies), journals included; nothing else. The run
+// calls it only while it holds the master for exclusive use. Returns how many files went.
+int RemoveTrimLeftovers(const QString &masterPath, const QString &backupPath);
+
 // Steps 2 to 16 of the run over the window: the confirmation, the folders and the master's
 // name, the repair, the copy to OLD.barx, the compaction, the data check and the end message.
 TrimOutcome RepairRun(TrimView &view);

@@ -215,26 +215,51 @@ TEST(MdlGenral, SystemFoldersOnThisPlatform)
     EXPECT_TRUE(QDir(folder).exists());
 }
 
-TEST(MdlGenral, TempDirReportsAMissingTemporaryFolder)
+namespace {
+// The private folder without a runtime folder: in the cache folder of a home of the test's own.
+struct HomeCacheRoute {
+    QString home = testTempDir(u("tempdir-home"));
+    ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
+    ScopedEnv userHome{"HOME", QFile::encodeName(home)};
+    ScopedEnv noCacheHome{"XDG_CACHE_HOME", nullptr};
+    QString folder = home + u(".cache/") + AppTitle;
+};
+
+// The box of a refused private folder: the folder and the reason.
+QString refusalText(const QString &folder, const char *reason)
 {
-    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
-    const ScopedEnv tmp("TMPDIR", QDir::tempPath().toLocal8Bit() + "/no-such-folder-for-tamaro");
-    QString folder = u("stale");
-    const int16_t result = GetTempDir(folder);
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(folder, QString());
+    return u("作業用のフォルダを使用できません。\r\r") + folder + u'\r' + u(reason) + u("\r\rフォルダの所有者とアクセス権を確認してください。");
+}
 }
 
-TEST(MdlGenral, TempDirRefusesAFolderOpenToOthersAndSaysSo)
+TEST(MdlGenral, TempDirReportsAFolderThatCannotBeMade)
 {
-    const QString tmp = testTempDir(u("tempdir-open"));
-    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
-    const ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp));
+    const HomeCacheRoute route;
+    QFile blocker(route.home + u(".cache"));   // a plain file where the cache folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QList<MsgBoxCall> boxes;
+    setMsgBoxHook([&](const MsgBoxCall &call) {
+        boxes << call;
+        return Vb::OK;
+    });
+    QString folder = u("stale");
+    const int16_t result = GetTempDir(folder);
+    setMsgBoxHook({});
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(folder, QString());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, refusalText(route.folder, "作成できません。"));
+    EXPECT_EQ(boxes[0].buttons, Vb::Critical | Vb::OKOnly);
+}
+
+TEST(MdlGenral, TempDirRefusesAFolderOpenToOthersAndSaysWhichAndWhy)
+{
+    const HomeCacheRoute route;
     QString folder;
     ASSERT_EQ(GetTempDir(folder), 0);  // makes the private folder
-    EXPECT_TRUE(folder.startsWith(tmp));
-    const QString target = folder.chopped(1);
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+    EXPECT_EQ(folder, route.folder + u'/');
+    ASSERT_EQ(::chmod(QFile::encodeName(route.folder).constData(), 0755), 0);
     QList<MsgBoxCall> boxes;
     setMsgBoxHook([&](const MsgBoxCall &call) {
         boxes << call;
@@ -245,7 +270,8 @@ TEST(MdlGenral, TempDirRefusesAFolderOpenToOthersAndSaysSo)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(folder, QString());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].prompt, u("ディスクが書込み禁止またはロックされています。"));
+    EXPECT_EQ(boxes[0].prompt, refusalText(route.folder, "ほかのユーザーも使えるフォルダです。"));
+    EXPECT_EQ(boxes[0].buttons, Vb::Critical | Vb::OKOnly);
 }
 
 // --- row keys ------------------------------------------------------------------------------

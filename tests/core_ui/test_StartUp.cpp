@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 const QString SecondCopyMessage = QStringLiteral("本アプリケーションはすでに開かれています。");
@@ -182,6 +183,9 @@ TEST_F(StartUp, ASecondCopyShowsOnlyTheMessageAndEnds)
 {
     SingleInstance first(testInstanceName());
     ASSERT_TRUE(first.acquired());
+    // A working database of the running copy.
+    const QString working = first.folder() + "qvkMitu1.tmp";
+    touch(working);
     MsgBoxRecorder boxes;
     StartUpOptions options;
     options.instanceName = testInstanceName();
@@ -193,6 +197,60 @@ TEST_F(StartUp, ASecondCopyShowsOnlyTheMessageAndEnds)
     EXPECT_EQ(frmMenu::Loaded(), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_TRUE(first.acquired());           // the first copy keeps running
+    EXPECT_TRUE(QFileInfo::exists(working)); // with its working database
+    QFile::remove(working);
+}
+
+TEST_F(StartUp, AStartDeletesTheWorkingFilesKilledRunsLeftAndNothingElse)
+{
+    const QString folder = AppFolders::privateTempFolder();
+    const QStringList left = {"qvkMitu1.tmp", "qvkMitu70.tmp", "qvkPrn2.tmp", "qvk見積書.tmp"};
+    const QStringList unrelated = {"other.tmp", "qvkMitu1.qvk", "notes.txt", "tamaro-other.lock", "aqvk1.tmp"};
+    for (const QString &name : left + unrelated)
+        touch(folder + name);
+    QDir().mkpath(folder + "qvkMitu2.tmp");
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    options.twipsPerPixel = 15.0;
+    MsgBoxRecorder boxes;
+    ASSERT_TRUE(Main({}, options));
+    EXPECT_TRUE(boxes.calls.empty());
+    for (const QString &name : left)
+        EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+    for (const QString &name : unrelated)
+        EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "qvkMitu2.tmp").isDir());
+    for (const QString &name : unrelated)
+        QFile::remove(folder + name);
+    QDir(folder + "qvkMitu2.tmp").removeRecursively();
+}
+
+TEST_F(StartUp, APrivateFolderThatCannotBeUsedIsNamedWithItsReasonAndNothingRuns)
+{
+    const QString home = testTempDir("start-home");
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedEnv userHome("HOME", QFile::encodeName(home));
+    const ScopedEnv noCacheHome("XDG_CACHE_HOME", nullptr);
+    const QString folder = home + ".cache/" + AppTitle;
+    QDir().mkpath(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    StartUpOptions options;
+    options.instanceName = testInstanceName();
+    options.twipsPerPixel = 15.0;
+    MsgBoxRecorder boxes;
+    EXPECT_FALSE(Main({}, options));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("作業用のフォルダを使用できません。\r\r") + folder
+                                         + QStringLiteral("\rほかのユーザーも使えるフォルダです。\r\rフォルダの所有者とアクセス権を確認してください。"));
+    EXPECT_EQ(boxes.calls[0].buttons, Vb::Critical | Vb::OKOnly);
+    EXPECT_EQ(frmMenu::Loaded(), nullptr);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    // No lock was taken anywhere: once the folder is private, a copy takes it at once.
+    EXPECT_TRUE(QDir(AppFolders::programFolder()).entryList({"*.lock"}, QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    SingleInstance later(testInstanceName());
+    EXPECT_TRUE(later.acquired());
+    EXPECT_EQ(later.folder(), folder + '/');
 }
 
 TEST_F(StartUp, ALargeFontScreenShowsTheMessageAndEnds)

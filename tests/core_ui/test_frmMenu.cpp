@@ -110,6 +110,22 @@ TEST_F(StartMenu, ShowsItsCaptionPicturesAndTooltips)
     grabForReview(menu, "frmMenu");
 }
 
+TEST(StartMenuPictures, AreReadOnlyWhenTheMenuShows)
+{
+    // Start-up loads the menu for the font check also when the command line opens another
+    // window; only the check's own picture is read then.
+    closeAllWindows();
+    frmMenu *menu = frmMenu::Load();
+    EXPECT_TRUE(menu->imgTamaro->pixmap().isNull());
+    for (const MenuButton &expected : buttons)
+        EXPECT_TRUE((menu->*expected.button)->icon().isNull()) << expected.name;
+    ShowStartMenu();
+    EXPECT_FALSE(menu->imgTamaro->pixmap().isNull());
+    for (const MenuButton &expected : buttons)
+        EXPECT_FALSE((menu->*expected.button)->icon().isNull()) << expected.name;
+    closeAllWindows();
+}
+
 TEST_F(StartMenu, EachOpeningButtonOpensItsWindowAndUnloadsTheMenu)
 {
     WindowOpenRecorder opened;

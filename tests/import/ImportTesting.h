@@ -39,6 +39,36 @@ inline QByteArray cp932Lines(const QStringList &lines)
     return bytes;
 }
 
+inline const QString DenkiMessage = QStringLiteral("全日出版社電気データの形式が不正です。\r\r指定したファイルが間違っていないか確認してください。\r");
+
+// A 名称付き単価 line: code, name, spec, price field (10), two blanks, unit.
+inline QString tankaLine(const char *code, const char *name, const char *spec, const char *price, const char *unit)
+{
+    return fixed(code, 12) + fixed(name, 24) + fixed(spec, 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed(unit, 4);
+}
+// A 施工単価 line: code, class name, name, spec, price field (10), two blanks, unit.
+inline QString sekouLine(const char *code, const char *className, const char *name, const char *price)
+{
+    return fixed(code, 12) + fixed(className, 24) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("m", 4);
+}
+// The 電気 line of the examples with fields 15-32 empty.
+inline QString denkiLine(const char *itemCode, const char *unit, const char *price0, int fields = 43)
+{
+    QStringList f(43);
+    f[0] = QString::fromUtf8(itemCode);
+    const char *texts[] = {"\"01\"", "\"電線\"", "\"0101\"", "\"IV線\"", "\"010101\"", "\"IV1.6\"", "\"IV 1.6mm\"", "\"600V\"", "\"備考\""};
+    for (int i = 0; i < 9; ++i)
+        f[2 + i] = QString::fromUtf8(texts[i]);
+    f[12] = QString::fromUtf8(unit);
+    f[13] = QString::fromUtf8(price0);
+    f[32] = QStringLiteral("0.012");
+    f[33] = QStringLiteral("0.015");
+    const char *prices[] = {"26", "27", "0", "29", "30", "31", "32", "33", "34"};
+    for (int i = 0; i < 9; ++i)
+        f[34 + i] = QString::fromLatin1(prices[i]);
+    return f.mid(0, fields).join(u',');
+}
+
 inline QString writeFixture(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     const QString path = folder + name;

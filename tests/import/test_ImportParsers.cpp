@@ -1,6 +1,7 @@
 // The parsers on their own: every record handed on as its line is read, the parsing stopped by
 // the sink, and the keys of each line exactly its own although repeated texts are shared.
 #include "import/DosData.h"
+#include "import/ImportText.h"
 #include "import/OtherData.h"
 #include "import/PriceFiles.h"
 
@@ -42,7 +43,8 @@ std::vector<ParserCase> parserCases()
     return {
         {"名称付き単価", {Header, keizaiLine("000010001001", "m"), keizaiLine("000010001002", "m"), keizaiLine("000010001003", "m")},
          [](QByteArrayView b, const auto &r) { ParseKeizaiTanka(b, toPositions<ImportItemRecord>(r)); }},
-        {"施工単価", {Header, keizaiLine("000010001001", "m"), keizaiLine("000010001002", "m"), keizaiLine("000010001003", "m")},
+        {"施工単価", {Header, sekouLine("000010001001", "土工", "品", "10"), sekouLine("000010001002", "土工", "品", "10"),
+                      sekouLine("000010001003", "土工", "品", "10")},
          [](QByteArrayView b, const auto &r) { ParseKeizaiSekou(b, toPositions<ImportItemRecord>(r)); }},
         {"漢字名称付き", {Header, bukka, bukka, bukka},
          [](QByteArrayView b, const auto &r) { ParseBukkaTanka(b, toPositions<ImportItemRecord>(r)); }},
@@ -103,4 +105,35 @@ TEST(ImportParsers, KeizaiKeysAndUnitsAreEachLinesOwn)
     }
 }
 
+}
+
+// Lines end at CR LF, at LF or at CR alone, wherever the end falls in a long line; blank lines
+// are no records, nothing after an end-of-file mark is read, and each line tells where the
+// next read starts.
+TEST(ImportLines, EndAtEveryKindOfLineEndWhereverItFalls)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QStringList texts;
+        QList<qint64> positions;
+    } const cases[] = {
+        {"CR LF", "H\r\nabc\r\ndef\r\n", {"abc", "def"}, {9, 14}},
+        {"LF after a long line", "HEADER\n0123456789abcdefXYZ\nxy\n", {"0123456789abcdefXYZ", "xy"}, {28, 31}},
+        {"CR alone, the end in the ninth byte", "H\r01234567\rab", {"01234567", "ab"}, {12, 14}},
+        {"the end in the sixteenth byte", "H\n0123456789abcde\r\n", {"0123456789abcde"}, {20}},
+        {"blank lines", "H\r\n   \r\n\r\nlast\r\n", {"last"}, {17}},
+        {"an end-of-file mark", "H\r\n0123456789abcdef\r\n\x1ahidden\r\n", {"0123456789abcdef"}, {22}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList texts;
+        QList<qint64> positions;
+        for (const ImportLine &line : ImportLines(c.bytes, true)) {
+            texts << line.text;
+            positions << line.position;
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(positions, c.positions);
+    }
 }

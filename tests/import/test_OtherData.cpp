@@ -15,7 +15,6 @@ namespace {
 
 const QString DosMessage = QStringLiteral("ＤＯＳ版見積ソフトの形式が不正です。\r\r一度ファイル変換を実行しなければ読込めません。\r"
                                           "またファイル変換が失敗している可能性も有ります。\r");
-const QString DenkiMessage = QStringLiteral("全日出版社電気データの形式が不正です。\r\r指定したファイルが間違っていないか確認してください。\r");
 const QString MatusitaMessage =
     QStringLiteral("松下電工のタブ区切りテキストデータの形式が不正です。\r\r指定したファイルが間違っていないか確認してください。\r");
 
@@ -177,24 +176,6 @@ TEST_F(OtherData, StoppingTheWaitKillsTheConverter)
     EXPECT_EQ(AddDosStep1(dosFile), DosConversionEnd::Stopped);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("d4.txt")));
     EXPECT_TRUE(boxes.empty());
-}
-
-// The 電気 line of the examples with fields 15-32 empty.
-QString denkiLine(const char *itemCode, const char *unit, const char *price0, int fields = 43)
-{
-    QStringList f(43);
-    f[0] = QString::fromUtf8(itemCode);
-    const char *texts[] = {"\"01\"", "\"電線\"", "\"0101\"", "\"IV線\"", "\"010101\"", "\"IV1.6\"", "\"IV 1.6mm\"", "\"600V\"", "\"備考\""};
-    for (int i = 0; i < 9; ++i)
-        f[2 + i] = QString::fromUtf8(texts[i]);
-    f[12] = QString::fromUtf8(unit);
-    f[13] = QString::fromUtf8(price0);
-    f[32] = QStringLiteral("0.012");
-    f[33] = QStringLiteral("0.015");
-    const char *prices[] = {"26", "27", "0", "29", "30", "31", "32", "33", "34"};
-    for (int i = 0; i < 9; ++i)
-        f[34 + i] = QString::fromLatin1(prices[i]);
-    return f.mid(0, fields).join(u',');
 }
 
 TEST_F(OtherData, DenkiFilesNewItemsWithAllTheirPrices)

@@ -1,5 +1,6 @@
 // The publishers' fixed-length files, read through their readers into a fresh master, and the
 // reading rules they share (header, blank lines, end-of-file mark, progress, messages).
+#include "import/OtherData.h"
 #include "import/PriceFiles.h"
 
 #include "ImportTesting.h"
@@ -16,16 +17,6 @@ const QString BukkaTankaMessage = QStringLiteral(
     "建設物価調査会　単価ﾃﾞｰﾀの形式が不正です。\r\rファイルや形式が間違っていないか確認してください。\r"
     "形式は、標準の漢字名称付きフロッピーの固定長です。\r");
 
-// A 名称付き単価 line: code, name, spec, price field (10), two blanks, unit.
-QString tankaLine(const char *code, const char *name, const char *spec, const char *price, const char *unit)
-{
-    return fixed(code, 12) + fixed(name, 24) + fixed(spec, 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed(unit, 4);
-}
-// A 施工単価 line: code, class name, name, spec, price field (10), two blanks, unit.
-QString sekouLine(const char *code, const char *className, const char *name, const char *price)
-{
-    return fixed(code, 12) + fixed(className, 24) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("m", 4);
-}
 // A 漢字名称付き line: code (10), name (15), spec (15), 3 blanks, unit code (2), 6 blanks, price (11).
 QString bukkaLine(const char *code, const char *name, const char *unit, const char *price)
 {
@@ -214,6 +205,84 @@ TEST_F(PublisherFiles, WhatIsNoRecord)
         EXPECT_EQ(AddBukkaTanka(write("c.dat", c.bytes)), c.result) << c.what;
         EXPECT_EQ(BuzaiDB.Scalar(QStringLiteral("SELECT COUNT(*) FROM Buzai WHERE Kubun = 4")).toInt(), c.items) << c.what;
         EXPECT_EQ(boxes.size(), c.result ? 1u : 0u) << c.what;
+    }
+}
+
+// The first bytes of an x86-64 executable: its ELF header and the start of a program header.
+QByteArray executableStart()
+{
+    static const unsigned char bytes[] = {
+        0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0x3E, 0, 1, 0, 0, 0, 0x60, 0x10, 0, 0, 0, 0, 0, 0,
+        0x40, 0, 0, 0, 0, 0, 0, 0, 0x18, 0x31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x38, 0, 0x0D, 0, 0x40, 0, 0x1E, 0x1D, 0,
+        6, 0, 0, 0, 4, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x0A, 'G', 'N', 'U', 0x0A, 0x0A};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
+}
+
+// What a text line may hold: blanks and a last 0x1A are no records; a control byte anywhere
+// (header included), a file of another kind or a record without a name refuses the whole file.
+TEST_F(PublisherFiles, WrongKindFilesAndDamagedLinesAreRefused)
+{
+    const struct {
+        const char *reader;
+        std::function<int16_t(const QString &)> read;
+        QString message;
+        QStringList good;        // header and three records
+        QString blankName;       // a record whose name is blanks
+        const char *firstKey;    // the key of the first record
+    } readers[] = {
+        {"名称付き単価", &AddKeizaiTanka, KeizaiTankaMessage,
+         {Header, tankaLine("123456789012", "異形棒鋼", "D10", "155", "ｔ"), tankaLine("123456789013", "丸鋼", "", "10", "ｔ"),
+          tankaLine("123456789014", "鉄線", "", "20", "kg")},
+         tankaLine("123456789015", "　 ", "D10", "1", "ｔ"), "A 123456789012"},
+        {"施工単価", &AddKeizaiSekou, KeizaiSekouMessage,
+         {Header, sekouLine("111112222333", "土工", "掘削", "100"), sekouLine("111112222334", "土工", "埋戻し", "200"),
+          sekouLine("111112222335", "土工", "残土処分", "300")},
+         sekouLine("111112222336", "土工", "", "100"), "B 111112222333"},
+        {"電気", &AddDenki, DenkiMessage,
+         {QStringLiteral("h"), denkiLine("A001", "\"m\"", "25"), denkiLine("A002", "\"m\"", "26"), denkiLine("A003", "\"m\"", "27")},
+         denkiLine("A004", "\"m\"", "25").replace(QStringLiteral("\"IV 1.6mm\""), QStringLiteral("\" \"")), "E A001"},
+    };
+    for (const auto &r : readers) {
+        const QByteArray good = cp932Lines(r.good);
+        QByteArray nulInLine3 = good;
+        nulInLine3[good.indexOf('\n', good.indexOf('\n') + 1) + 6] = '\0';
+        // UTF-16LE with its byte-order mark, as an editor saves "Unicode" text.
+        QByteArray utf16("\xFF\xFE");
+        for (QChar c : r.good.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + char(c.unicode() >> 8);
+        const QStringList withBlankName = QStringList(r.good) << r.blankName;
+        const struct {
+            const char *what;
+            QByteArray bytes;
+            bool filed;
+        } files[] = {
+            {"trailing blank line", good + "  \r\n", true},
+            {"0x1A at the end", good + "\x1A", true},
+            {"NUL in line 3", nulInLine3, false},
+            {"UTF-16", utf16, false},
+            {"an executable", executableStart() + good, false},
+            {"a blank name", cp932Lines(withBlankName), false},
+        };
+        for (const auto &f : files) {
+            BuzaiDB.Execute(QStringLiteral("DELETE FROM Buzai"));
+            addRow(1, 0, 1, "手入力");
+            const QStringList before = dumpMaster();
+            boxes.clear();
+            const int16_t result = r.read(write("f.dat", f.bytes));
+            if (f.filed) {
+                EXPECT_EQ(result, 0) << r.reader << ": " << f.what;
+                EXPECT_TRUE(boxes.empty()) << r.reader << ": " << f.what;
+                EXPECT_EQ(rowsWithKey(QString::fromLatin1(r.firstKey)).size(), 1u) << r.reader << ": " << f.what;
+            } else {
+                EXPECT_EQ(result, -1) << r.reader << ": " << f.what;
+                EXPECT_EQ(boxes.size(), 1u) << r.reader << ": " << f.what;
+                if (!boxes.empty()) {
+                    EXPECT_EQ(boxes[0].prompt, r.message) << r.reader << ": " << f.what;
+                    EXPECT_EQ(boxes[0].buttons, Vb::OKOnly | Vb::Critical);
+                }
+                EXPECT_EQ(dumpMaster(), before) << r.reader << ": " << f.what;
+            }
+        }
     }
 }
 

@@ -40,10 +40,6 @@ QString tankaLine(const char *code, const char *name, const char *price)
 {
     return fixed(code, 12) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("ｔ", 4);
 }
-QString sekouLine(const char *code, const char *className, const char *name, const char *price)
-{
-    return fixed(code, 12) + fixed(className, 24) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("m", 4);
-}
 QString bukkaLine(const char *code, const char *name, const char *unit, const char *price)
 {
     return fixed(code, 10) + fixed(name, 15) + fixed("", 15) + fixed("", 3) + fixed(unit, 2) + fixed("", 6) + rightAligned(price, 11);

@@ -1,4 +1,5 @@
 #include "masters/mdlBuzaiDB.h"
+#include "masters/CtrTaniData.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "platform/MsgBox.h"
@@ -438,6 +439,22 @@ TEST_F(BuzaiDBTest, AnOpenMasterKeepsOtherProgramsOut)
     sqlite3_close(other);
 }
 
+TEST_F(BuzaiDBTest, BothMastersWaitForTheDiskAtEveryCommitBehindTheirJournal)
+{
+    const QString folder = testTempDir("buzai-durable") + "/";
+    MakeBuzaiDB(folder + "Buzai.barx");
+    BuzaiDB.Close();
+    OpenBuzaiDB(folder + "Buzai.barx");
+    CtrTaniData units;
+    units.Setdb(folder);
+    for (Database db : {BuzaiDB, units.database()}) {
+        SCOPED_TRACE(db.path().toStdString());
+        EXPECT_EQ(db.Scalar("PRAGMA synchronous"), FieldValue(int64_t(2)));   // FULL
+        EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), "delete");
+        EXPECT_EQ(db.Scalar("PRAGMA locking_mode").toString(), "exclusive");
+    }
+}
+
 TEST_F(BuzaiDBTest, ADamagedMasterIsReportedOnceAndNotWritten)
 {
     struct Case {
@@ -480,6 +497,51 @@ TEST_F(BuzaiDBTest, AnUndamagedMasterOfManyPagesOpensAndUpgrades)
     EXPECT_EQ(fieldNames(), upgradedOrder());
     EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai WHERE Arari0 = 20000 AND ArariRitu0 = 200000"),
               FieldValue(int64_t(400)));
+}
+
+TEST_F(BuzaiDBTest, ACurrentMasterCutShortOrWithAnUnreadableTableIsReportedOnceAndNotWritten)
+{
+    // A master of today's layout is not upgraded, so its opening reads only the surface of the
+    // file: what it reads must still refuse a cut-off file or a table whose root is overwritten.
+    struct Case {
+        const char *name;
+        qint64 cutBy;      // bytes cut off the end
+        qint64 offset;     // where the damage starts, -1 for none
+        QByteArray bytes;
+    } const cases[] = {
+        {"cut inside its last page", 1000, -1, {}},
+        {"the root page of the table", 0, 4096, QByteArray(64, '\x0d')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = testTempDir(QStringLiteral("buzai-current-damaged-%1").arg(&c - cases)) + "/Buzai.barx";
+        MakeBuzaiDB(path);
+        BuzaiDB.Close();
+        runSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                     "INSERT INTO Buzai (AutoNo, Code, Kubun, OyaNo, Name) "
+                     "SELECT i, i, 4, 0, '部材' || i || 'の名称をすこし長く' FROM n;");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (c.cutBy > 0) {
+            ASSERT_TRUE(file.resize(file.size() - c.cutBy));
+        }
+        file.close();
+        if (c.offset >= 0)
+            damage(path, c.offset, c.bytes);
+        const QByteArray before = bytesOf(path);
+        QStringList boxes;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            return Vb::OK;
+        });
+
+        const ErrorFlow flow = openAndUpgrade(path);
+        EXPECT_TRUE(flow.atExitPoint());
+        EXPECT_FALSE(BuzaiDB.isOpen());
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("部材マスタのファイルが壊れているため開けません。")));
+        EXPECT_EQ(bytesOf(path), before);
+    }
 }
 
 TEST_F(BuzaiDBTest, AnAmountBeyondEveryCurrencyPassesTheMigrationsSilently)

@@ -462,6 +462,63 @@ TEST(WholeFile, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile)
     EXPECT_EQ(contentOf(path), QByteArray("old contents"));
 }
 
+// A file read through the window shows the same bytes as the file read whole, however the reader
+// asks and moves on, also across the ends of the window's pieces; so does a window over bytes.
+TEST(ByteWindow, ShowsAFileInPiecesAsItsBytes)
+{
+    const QString dir = testTempDir(QStringLiteral("bytewindow"));
+    QByteArray bytes(300 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    writeWholeFile(dir + "pieces.bin", bytes);
+    for (int fromFile = 0; fromFile < 2; ++fromFile) {
+        ByteWindow window = fromFile ? ByteWindow(dir + "pieces.bin") : ByteWindow(QByteArrayView(bytes));
+        EXPECT_EQ(window.totalSize(), bytes.size());
+        qsizetype at = 0;
+        for (int step = 0; !window.atEnd(); ++step) {
+            const qsizetype asked = 1 + (step * 977) % 5000;
+            const QByteArrayView shown = window.ahead(asked);
+            ASSERT_EQ(shown.size() >= asked || at + shown.size() == bytes.size(), true) << at;
+            ASSERT_TRUE(shown.first(qMin(asked, shown.size())) == QByteArrayView(bytes).sliced(at, qMin(asked, shown.size())))
+                << at;
+            const qsizetype moved = qMin(shown.size(), qsizetype(1 + (step * 389) % 1500));
+            window.advance(moved);
+            at += moved;
+        }
+        EXPECT_EQ(at, bytes.size()) << fromFile;
+    }
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "pipe").constData(), 0600), 0);
+    QDir(dir).mkdir(QStringLiteral("folder"));
+    EXPECT_EQ(errorNumberOf([&] { ByteWindow(dir + "none.bin"); }), VbErr::FileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { ByteWindow(dir + "folder"); }), VbErr::PathFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { ByteWindow(dir + "pipe"); }), VbErr::PathFileAccess);   // no wait for a writer
+}
+
+// A file written in pieces replaces the old one only when committed; a write left unfinished
+// keeps the old file and leaves nothing beside it.
+TEST(SafeFileWriter, ReplacesTheOldFileOnlyWhenCommitted)
+{
+    const QString dir = testTempDir(QStringLiteral("safefilewriter"));
+    const QString path = dir + QStringLiteral("list.qvd");
+    writeWholeFile(path, "old contents");
+    {
+        SafeFileWriter file(path);
+        file.write("new ");
+        file.write(QByteArray(70 * 1024, 'n'));
+        EXPECT_EQ(contentOf(path), QByteArray("old contents"));
+    }
+    EXPECT_EQ(contentOf(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.qvd")});
+    {
+        SafeFileWriter file(path);
+        file.write("new ");
+        file.write("contents");
+        file.commit();
+    }
+    EXPECT_EQ(contentOf(path), QByteArray("new contents"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.qvd")});
+}
+
 } // namespace
 
 // Trimming on the bytes gives what trimming the decoded text gives, damaged bytes included,

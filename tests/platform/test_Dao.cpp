@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -325,6 +326,89 @@ TEST(DaoDatabase, ForEachRowReadsTheRowsOfARecordSetInItsOrder)
               DaoErr::TooFewParameters);
 }
 
+// Rows stored through an inserter are what a record set stores for the same values, with the
+// same checks; a scan reads each field as a record set reads it (Null as 0 or "").
+TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
+{
+    Database db = Database::Create(testTempDir("dao-bulk") + "/bulk.db", {TableDef{"Item", itemFields}});
+    Recordset fields = db.OpenRecordset("SELECT * FROM Item");
+    const int code = fields.fieldIndex("Code"), name = fields.fieldIndex("Name"), price = fields.fieldIndex("Price"),
+              kind = fields.fieldIndex("Kind"), note = fields.fieldIndex("Note"), flag = fields.fieldIndex("Flag"),
+              remark = fields.fieldIndex("Remark");
+    {
+        TableInserter rows(db, "Item");
+        rows.setInteger(code, 1);
+        rows.setText(name, QString(10, QChar(0x3042)));
+        rows.setCurrency(price, Currency::fromRaw(-7));
+        rows.setInteger(kind, -32768);
+        rows.setValue(flag, 5);
+        rows.setText(note, QStringLiteral("見積\uF8F0\U0001F600ﾃｽﾄ"));
+        rows.Insert();
+        rows.setInteger(code, 2);   // every other field keeps its value
+        rows.setNull(kind);
+        rows.setText(name, QStringLiteral("\U0001F600").repeated(10));   // ten characters, twenty units
+        rows.Insert();
+        rows.setInteger(code, 3);
+        rows.setValue(price, 1.25);
+        rows.setText(name, QString());
+        rows.Insert();
+        const struct {
+            const char *what;
+            std::function<void()> set;
+            int error;
+        } refused[] = {
+            {"Integer out of range", [&] { rows.setInteger(kind, 32768); }, VbErr::Overflow},
+            {"Long out of range", [&] { rows.setInteger(code, 2147483648LL); }, VbErr::Overflow},
+            {"text too long", [&] { rows.setText(name, QStringLiteral("01234567890")); }, DaoErr::FieldTooLong},
+            {"default size", [&] { rows.setText(remark, QString(256, 'x')); }, DaoErr::FieldTooLong},
+            {"no such field", [&] { rows.setInteger(99, 1); }, DaoErr::ItemNotFound},
+        };
+        for (const auto &r : refused)
+            EXPECT_EQ(errorOf(r.set), r.error) << r.what;
+    }
+    db.Execute("UPDATE Item SET Rate = 2.5, Kind = 2.5 WHERE Code = 3");   // stored as the engine keeps them
+
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY Code DESC");
+    TableScan scan(db, "SELECT * FROM Item ORDER BY Code DESC");
+    int rows = 0;
+    for (; scan.Next(); rs.MoveNext(), ++rows) {
+        ASSERT_FALSE(rs.Eof());
+        QString text;
+        for (int f = 0; f < int(itemFields.size()); ++f) {
+            const FieldValue v = rs.field(f);
+            EXPECT_EQ(scan.isNull(f), v.isNull()) << rows << " " << f;
+            switch (itemFields[f].type) {
+            case FieldType::Text:
+            case FieldType::Memo:
+                scan.text(f, text);
+                EXPECT_EQ(text, v.isNull() ? QString() : v.toString()) << rows << " " << f;
+                break;
+            case FieldType::Currency:
+                EXPECT_EQ(scan.currency(f), v.isNull() ? Currency() : v.toCurrency()) << rows << " " << f;
+                break;
+            case FieldType::Long:
+            case FieldType::Integer:
+            case FieldType::Boolean:
+            case FieldType::Byte:
+                EXPECT_EQ(scan.integer(f), v.isNull() ? 0 : v.toInt64()) << rows << " " << f;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(rs.Eof());
+    rs.MoveFirst();
+    EXPECT_EQ(rs.field("Kind"), FieldValue(int64_t(2)));
+    EXPECT_EQ(rs.field("Price"), FieldValue(Currency::fromRaw(12500)));
+    EXPECT_EQ(rs.field("Name"), FieldValue(QString()));
+    rs.MoveNext();
+    EXPECT_EQ(rs.field("Kind"), FieldValue());
+    EXPECT_EQ(rs.field("Flag"), FieldValue(int64_t(-1)));
+    EXPECT_EQ(errorOf([&] { TableScan(db, "SELECT Code FROM Item"); }), DaoErr::InvalidArgument);
+}
+
 TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)
 {
     Database db = makeItems(testTempDir("dao-keyset"), 4);
@@ -411,6 +495,59 @@ TEST(DaoRecordset, AddNewAndCancelKeepThePosition)
     empty.MoveFirst();
     EXPECT_FALSE(empty.Bof() || empty.Eof());
     EXPECT_EQ(empty.field("Code").toInt(), 101);
+}
+
+TEST(DaoRecordset, ARowAddedAfterAnEditHoldsOnlyTheValuesSetInIt)
+{
+    Database db = makeItems(testTempDir("dao-addafteredit"), 1);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    rs.Edit();
+    rs.setField("Rate", 2.5);
+    rs.Update();
+    rs.Edit();                    // every field of row 1 in the edit buffer
+    rs.setField("Note", "edited");
+    rs.CancelUpdate();
+    rs.AddNew();
+    for (const char *field : {"Name", "Kind", "Rate", "Note"})
+        EXPECT_TRUE(rs.field(field).isNull()) << field;
+    rs.setField("Code", 2);
+    rs.Update();
+    Recordset added = db.OpenRecordset("SELECT * FROM Item WHERE Code = 2");
+    ASSERT_EQ(added.RecordCount(), 1);
+    for (const char *field : {"Name", "Kind", "Rate", "Note"})
+        EXPECT_TRUE(added.field(field).isNull()) << field;
+}
+
+TEST(DaoRecordset, AFieldIsFoundByWhatItsNameSaysWhereverTheTextLies)
+{
+    Database db = makeItems(testTempDir("dao-names"), 1);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+    rs.Edit();
+    // One buffer names one field after another, as a text freed and made again in its place.
+    char latin1[] = "Code";
+    QChar utf16[] = {u'C', u'o', u'd', u'e'};
+    const struct {
+        const char *name;
+        FieldValue value;
+        int error;
+    } cases[] = {{"Code", 7, 0}, {"Kind", 3, 0}, {"kind", 4, 0}, {"Note", "n", 0}, {"Nope", 1, DaoErr::ItemNotFound}, {"Code", 8, 0}};
+    for (const auto &c : cases) {
+        for (const bool wide : {false, true}) {
+            std::memcpy(latin1, c.name, 4);
+            for (int i = 0; i < 4; ++i)
+                utf16[i] = QLatin1Char(c.name[i]);
+            const QAnyStringView name = wide ? QAnyStringView(QStringView(utf16, 4)) : QAnyStringView(QLatin1StringView(latin1, 4));
+            EXPECT_EQ(errorOf([&] { rs.setField(name, c.value); }), c.error) << c.name;
+            if (c.error == 0) {
+                EXPECT_EQ(rs.field(name), rs.field(QString::fromLatin1(c.name).toLower())) << c.name;
+                EXPECT_EQ(rs.fieldIndex(name), rs.fieldIndex(QString::fromLatin1(c.name))) << c.name;
+            }
+        }
+    }
+    rs.Update();
+    EXPECT_EQ(rs.field("Code"), FieldValue(int64_t(8)));
+    EXPECT_EQ(rs.field("Kind"), FieldValue(int64_t(4)));
+    EXPECT_EQ(rs.field("Note"), FieldValue("n"));
 }
 
 TEST(DaoRecordset, FindsRowsWithCriteriaOverTheCurrentValues)
@@ -532,6 +669,50 @@ TEST(DaoDatabase, TransactionsNestAndRollBack)
     EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), DaoErr::NoTransaction);
 }
 
+TEST(DaoDatabase, AScratchDatabaseKeepsItsJournalInMemoryAndStillRollsBack)
+{
+    using D = Database::Durability;
+    const struct {
+        D durability;
+        const char *synchronous;   // 2 = every commit waits for the disk, 0 = never
+        const char *journal;
+        bool journalBeside;        // a journal file beside the database during a write
+    } cases[] = {{D::Durable, "2", "delete", true}, {D::Scratch, "0", "memory", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        const QString path = testTempDir("dao-durability") + "items.db";
+        const auto reports = [&](Database &db) {
+            EXPECT_EQ(db.Scalar("PRAGMA synchronous").toString(), c.synchronous);
+            EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), c.journal);
+        };
+        {
+            Database made = Database::Create(path, {TableDef{"Item", itemFields}}, Database::Readers::OwnerOnly, c.durability);
+            reports(made);
+            made.Execute("INSERT INTO Item (Code) VALUES (1)");
+        }
+        Database db = Database::Open(path, Database::Mode::Shared, c.durability);
+        reports(db);
+        const auto codes = [&] { return codesInOrder(db.OpenRecordset("SELECT * FROM Item ORDER BY Code")); };
+        db.BeginTrans();
+        db.Execute("INSERT INTO Item (Code) VALUES (2)");
+        db.BeginTrans();
+        db.Execute("DELETE FROM Item WHERE Code = 1");
+        EXPECT_EQ(QFile::exists(path + "-journal"), c.journalBeside);
+        db.Rollback();
+        EXPECT_EQ(codes(), (QList<int>{1, 2}));
+        db.Execute("INSERT INTO Item (Code) VALUES (3)");
+        db.Rollback();
+        EXPECT_EQ(codes(), QList<int>{1});
+        db.Close();
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+        // The file stays an ordinary database of the program, whatever it was written as.
+        Database again = Database::Open(path, Database::Mode::Exclusive);
+        EXPECT_EQ(codesInOrder(again.OpenRecordset("SELECT * FROM Item")), QList<int>{1});
+        EXPECT_EQ(again.Scalar("PRAGMA synchronous").toString(), "2");
+        EXPECT_EQ(again.Scalar("PRAGMA journal_mode").toString(), "delete");
+    }
+}
+
 TEST(DaoDatabase, ExclusiveUseKeepsOtherConnectionsOutButSharesWithinTheProgram)
 {
     const QString dir = testTempDir("dao-exclusive");
@@ -631,6 +812,46 @@ TEST(DaoDatabase, ADamagedFileIsReportedAsDamaged)
         error = e.number();
     }
     EXPECT_EQ(error, DaoErr::Corrupt);
+}
+
+TEST(DaoDatabase, TheSurfaceCheckFindsAFileCutShortOrATableWhoseEdgesCannotBeRead)
+{
+    // 2,000 rows fill many 4096-byte pages; page 2 is the table's root, the last page a leaf.
+    const struct {
+        const char *name;
+        qint64 cutBy;          // bytes cut off the end
+        qint64 offset;         // where damage starts, -1 for none
+        QByteArray bytes;
+        bool found;
+    } cases[] = {
+        {"sound", 0, -1, {}, false},
+        {"cut inside its last page", 1000, -1, {}, true},
+        {"cut by whole pages", 2 * 4096, -1, {}, true},
+        {"the root page of the table", 0, 4096, QByteArray(64, '\x0d'), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = testTempDir(QStringLiteral("dao-surface-%1").arg(&c - cases));
+        makeItems(dir, 2000).Close();
+        const QString path = dir + "/items.db";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (c.cutBy > 0) {
+            ASSERT_TRUE(file.resize(file.size() - c.cutBy));
+        }
+        if (c.offset >= 0) {
+            ASSERT_TRUE(file.seek(c.offset));
+            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        }
+        file.close();
+        QStringList problems;
+        try {
+            problems = Database::Open(path, Database::Mode::Exclusive).IntegrityCheck(Database::Check::Surface);
+        } catch (const VbError &e) {
+            problems << e.description();
+        }
+        EXPECT_EQ(!problems.isEmpty(), c.found) << problems.join('\n').toStdString();
+    }
 }
 
 TEST(DaoSql, RunsTheQueryShapesOfTheProgram)

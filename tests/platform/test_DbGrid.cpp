@@ -4,6 +4,7 @@
 #include "platform/VbColor.h"
 #include "platform/VbError.h"
 
+#include "ColourTesting.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -603,4 +605,230 @@ TEST(DbGrid, HeadingsTakeTheirOwnFontSizeAndTheRowSelectorStripIsOneRowWide)
 
     EXPECT_EQ(f.grid.recordSelectorWidth(), f.grid.rowHeight());
     EXPECT_EQ(f.grid.recordSelectorWidth(), f.grid.splitView(0)->verticalHeader()->width() * DbGrid::TwipsPerPixel);
+}
+
+static void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+QList<Item> numberedItems(int count)
+{
+    QList<Item> items;
+    for (int i = 0; i < count; ++i)
+        items.append({QStringLiteral("部材%1").arg(i + 1), i * 100, 0, "m"});
+    return items;
+}
+
+// The frozen pane shows 名称, the scrolling pane the columns after it.
+void splitAfterName(DbGrid &grid)
+{
+    grid.addSplit();
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.setColumnVisible(0, c, c == NameCol);
+        grid.setColumnVisible(1, c, c != NameCol && c != CodeCol);
+    }
+    grid.setSplitSize(0, grid.columnWidth(NameCol) + grid.rowHeight());
+    grid.setScrollBars(0, DbGrid::ScrollBars::None);
+    grid.setRowSelectors(1, false);
+}
+
+// Where the cell editor belongs, in the grid's coordinates: the cell inside its one-pixel
+// frame, less the drop button of a button column.
+QRect editorPlace(DbGrid &grid, int split, int row, int column)
+{
+    QTableView *view = grid.splitView(split);
+    QRect cell = view->visualRect(view->model()->index(row, column)).adjusted(1, 1, -1, -1);
+    if (grid.column(column).button())
+        cell.setRight(cell.right() - std::min(16, cell.height()));
+    return {view->viewport()->mapTo(&grid, cell.topLeft()), cell.size()};
+}
+
+QRect editorShown(DbGrid &grid)
+{
+    QLineEdit *editor = grid.editor();
+    return {editor->mapTo(&grid, QPoint(0, 0)), editor->size()};
+}
+
+} // namespace
+
+TEST(DbGrid, TheCellEditorLiesOverTheCellItEditsFromTheFirstKeyAndFollowsIt)
+{
+    struct Case {
+        bool split;
+        int pane, column;
+    } cases[] = {
+        {false, 0, NameCol},
+        {true, 0, NameCol},
+        {true, 1, GenkaCol},
+        {true, 1, TaniCol},   // a button column: the editor leaves the button free
+    };
+    for (const Case &c : cases) {
+        GridFixture f("grid-editor-place", numberedItems(60));
+        if (c.split)
+            splitAfterName(f.grid);
+        f.grid.resize(c.split ? 330 : 640, 260);
+        f.grid.setTopRow(20);
+        QApplication::processEvents();
+        const QString where = QStringLiteral("split %1 pane %2 column %3").arg(c.split).arg(c.pane).arg(c.column);
+
+        // A click on a lower row, then the first key opens the editor there.
+        f.click(25, c.column, c.pane);
+        ASSERT_EQ(f.grid.row(), 5) << where.toStdString();
+        f.type("7");
+        ASSERT_TRUE(f.grid.editActive()) << where.toStdString();
+        EXPECT_EQ(f.grid.editor()->parentWidget(), f.viewport(c.pane)) << where.toStdString();
+        EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, c.pane, 25, c.column)) << where.toStdString();
+        if (c.split && c.column == GenkaCol)
+            grabForReview(&f.grid, "DbGridEditorOverItsCell");
+
+        // While it edits, the editor stays over its cell whatever moves the cell.
+        const std::pair<const char *, std::function<void()>> moves[] = {
+            {"scrolled", [&] { f.grid.splitView(f.grid.splitCount() - 1)->verticalScrollBar()->setValue(22); }},
+            {"resized", [&] { f.grid.resize(f.grid.width() + 40, f.grid.height() + 30); }},
+            {"frozen pane widened", [&] { if (c.split) f.grid.setSplitSize(0, f.grid.splitSize(0) + 300); }},
+            {"a column before it shown or hidden",
+             [&] { f.grid.setColumnVisible(c.pane, CodeCol, !f.grid.columnVisible(c.pane, CodeCol)); }},
+            {"rows read again", [&] { f.grid.refresh(); f.grid.repaint(); }},
+        };
+        for (const auto &[what, move] : moves) {
+            move();
+            QApplication::processEvents();
+            ASSERT_TRUE(f.grid.editActive()) << where.toStdString() << " " << what;
+            EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, c.pane, 25, c.column)) << where.toStdString() << " " << what;
+        }
+        EXPECT_EQ(f.grid.text(), "7");
+    }
+}
+
+TEST(DbGrid, SelectedRowsReadInTheSystemsHighlightPairOrInTheirOwnTextOnTheGridsColour)
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QColor orange(255, 224, 192);
+    struct Case {
+        uint32_t selectedBack;
+        int marquee;
+        int column;
+        QColor back, text;   // the cell's background and the text it is painted in
+    } cases[] = {
+        {VbColor::Highlight, DbGridMarquee::NoMarquee, NameCol, palette.color(QPalette::Highlight),
+         palette.color(QPalette::HighlightedText)},
+        {VbColor::fromRgb(255, 224, 192), DbGridMarquee::NoMarquee, NameCol, orange, Qt::black},
+        // The current cell of a selected row looks like an open editor, its text as the row's.
+        {VbColor::Highlight, DbGridMarquee::FloatingEditor, GenkaCol, Qt::white, Qt::black},
+        {VbColor::fromRgb(255, 224, 192), DbGridMarquee::FloatingEditor, GenkaCol, Qt::white, Qt::black},
+    };
+    for (const Case &c : cases) {
+        GridFixture f("grid-selected-look", threeItems);
+        f.grid.setForeColor(VbColor::fromRgb(0, 0, 0));
+        f.grid.setBackColor(VbColor::fromRgb(255, 255, 255));
+        f.grid.setRow(1);
+        f.grid.setCol(GenkaCol);
+        f.grid.addSelected(f.model.bookmark(1));
+        f.grid.setSelectedBackColor(c.selectedBack);
+        f.grid.setMarqueeStyle(c.marquee);
+        const QImage image = f.viewport()->grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        QTableView *view = f.grid.splitView(0);
+        const QRect cell = view->visualRect(view->model()->index(1, c.column));
+        const QRect inImage(cell.topLeft() * ratio, cell.size() * ratio);
+        const QString what = QStringLiteral("colour %1 marquee %2").arg(c.selectedBack, 0, 16).arg(c.marquee);
+        // A pixel right of the left-aligned name, and left of the right-aligned 原価.
+        const QPoint plain = c.column == NameCol ? QPoint(cell.right() - 4, cell.top() + 4) : QPoint(cell.left() + 6, cell.top() + 4);
+        EXPECT_EQ(image.pixelColor(plain * ratio), c.back) << what.toStdString();
+        // The text's strokes reach (nearly: they are smoothed) the contrast of its colour.
+        const double contrast = textContrast(image, inImage.adjusted(3, 3, -3, -3), c.back);
+        EXPECT_GE(contrast, 0.85 * contrastRatio(c.back, c.text)) << what.toStdString();
+        EXPECT_LE(contrast, contrastRatio(c.back, c.text) + 0.01) << what.toStdString();
+    }
+}
+
+namespace {
+
+// The user drags the heading of a column of a split onto the near half of another heading: the
+// column takes that column's place.
+void dragHeading(DbGrid &grid, int split, int column, int ontoColumn)
+{
+    QHeaderView *header = grid.splitView(split)->horizontalHeader();
+    auto at = [&](int c, int quarters) {
+        return QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) * quarters / 4, header->height() / 2);
+    };
+    const bool right = header->visualIndex(ontoColumn) > header->visualIndex(column);
+    const QPoint from = at(column, 2), to = at(ontoColumn, right ? 3 : 1);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from + QPoint(to.x() > from.x() ? 8 : -8, 0));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// The columns in the order a split's headings show them.
+QList<int> shownOrder(DbGrid &grid, int split)
+{
+    QHeaderView *header = grid.splitView(split)->horizontalHeader();
+    QList<int> order;
+    for (int v = 0; v < header->count(); ++v)
+        order << header->logicalIndex(v);
+    return order;
+}
+
+} // namespace
+
+TEST(DbGrid, AllowedColumnMovesFollowTheOwnersAnswerAndTheMovedColumnKeepsItsField)
+{
+    GridFixture f("grid-colmove", threeItems);
+    splitAfterName(f.grid);
+    for (int s = 0; s < 2; ++s)
+        f.grid.setColumnVisible(s, CodeCol, true);   // both panes begin with コード
+    f.grid.resize(640, 260);
+    QApplication::processEvents();
+    const QList<int> unmoved{CodeCol, NameCol, GenkaCol, MarkCol, TaniCol};
+    QStringList asked;
+    QObject::connect(&f.grid, &DbGrid::colMove, [&](int column, int position, bool &cancel) {
+        asked << QStringLiteral("%1 from %2 to %3").arg(column).arg(f.grid.columnPosition(column)).arg(position);
+        cancel = position == 0;
+    });
+
+    // Off until the owner allows it.
+    EXPECT_FALSE(f.grid.allowColMove());
+    dragHeading(f.grid, 1, TaniCol, GenkaCol);
+    EXPECT_EQ(shownOrder(f.grid, 1), unmoved);
+    EXPECT_TRUE(asked.isEmpty());
+
+    f.grid.setAllowColMove(true);
+    struct Step {
+        int split, column, onto;
+        QList<int> order;   // of both splits afterwards
+    } steps[] = {
+        {1, TaniCol, GenkaCol, {CodeCol, NameCol, TaniCol, GenkaCol, MarkCol}},
+        {1, GenkaCol, CodeCol, {CodeCol, NameCol, TaniCol, GenkaCol, MarkCol}},   // refused: position 0
+        {0, NameCol, CodeCol, {CodeCol, NameCol, TaniCol, GenkaCol, MarkCol}},    // refused: position 0
+        {1, CodeCol, MarkCol, {NameCol, TaniCol, GenkaCol, MarkCol, CodeCol}},
+    };
+    for (const Step &s : steps) {
+        dragHeading(f.grid, s.split, s.column, s.onto);
+        for (int split = 0; split < 2; ++split)
+            EXPECT_EQ(shownOrder(f.grid, split), s.order) << s.column << " split " << split;
+        for (int p = 0; p < f.grid.columnCount(); ++p) {
+            EXPECT_EQ(f.grid.columnAtPosition(p), s.order[p]);
+            EXPECT_EQ(f.grid.columnPosition(s.order[p]), p);
+        }
+    }
+    EXPECT_EQ(asked, (QStringList{"4 from 4 to 2", "2 from 3 to 0", "1 from 1 to 0", "0 from 0 to 4"}));
+
+    // The cursor walks the columns as they are shown, and a moved column stores its own field.
+    f.grid.setCurrentSplit(1);
+    f.grid.setRow(1);
+    f.grid.setCol(TaniCol);
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(f.grid.col(), GenkaCol);
+    f.key(Qt::Key_Left);
+    f.type("kg");
+    EXPECT_EQ(editorShown(f.grid), editorPlace(f.grid, 1, 1, TaniCol));
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.stored(2, "Tani"), FieldValue("kg"));
+    EXPECT_EQ(f.grid.col(), GenkaCol);
+    grabForReview(&f.grid, "DbGridColumnMoved");
 }

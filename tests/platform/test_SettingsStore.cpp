@@ -14,6 +14,7 @@
 #include <QSize>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -130,6 +131,110 @@ TEST(SettingsFile, HandWrittenLinesReadAsQSettingsReadsThem)
             EXPECT_EQ(value.value_or("(missing)"), u(c.value)) << c.line;
         else
             EXPECT_FALSE(value.has_value()) << c.line;
+    }
+}
+
+namespace {
+// 4 KB of every byte value in a scrambled order, line breaks and quotes included.
+QByteArray binaryJunk()
+{
+    QByteArray junk;
+    quint32 state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        junk += char(state >> 16);
+    }
+    return junk;
+}
+
+QByteArray utf16(const char *utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text)
+        bytes += QByteArray(1, char(c.unicode() & 0xFF)) + char(c.unicode() >> 8);
+    return bytes;
+}
+
+// The span where after differs from before: what was taken out of before, what came in.
+struct Difference {
+    QByteArray removed, inserted;
+};
+Difference differenceOf(const QByteArray &before, const QByteArray &after)
+{
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return {before.mid(head, before.size() - head - tail), after.mid(head, after.size() - head - tail)};
+}
+
+bool onlyLineBreaks(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+}
+
+// A settings file that holds what the reader cannot read is changed only where the program
+// changes an entry: a value replaced, a line added or a line taken out, every other byte kept.
+TEST(SettingsFile, LinesThatCannotBeReadSurviveEveryChange)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool readable;   // MituPath=/old/ can be read from it
+    } files[] = {
+        {"binary junk lines", QByteArray("[Common]\r\nMituPath=/old/\r\nFdPath=/f/\r\n") + binaryJunk(), true},
+        {"junk before the entry", QByteArray("\x01\x02\xFF junk\n[Common]\nMituPath=/old/\n\x7F\x00tail", 38), true},
+        {"a UTF-16 file", utf16("[Common]\r\nMituPath=/old/\r\n"), false},
+        {"a line without '='", "[Common]\nthis line has no equals sign\nMituPath=/old/\n; comment\n", true},
+        {"lone CR line ends", "[Common]\rFdPath=/f/\rMituPath=/old/\r[Other]\rA=1\r", true},
+        {"invalid CP932 and UTF-8", "[Common]\nName=\x82\xA0\x82\n\xFF\xFE\xC3=\x80\x81\nMituPath=/old/\n[\x82]\nX=\xE3\x81\n", true},
+        {"no line end at the end", "[Common]\nMituPath=/old/", true},
+        {"an open quote at the end", "[Common]\nMituPath=/old/\nBroken=\"no end", true},
+        {"a lone backslash at the end", "[Common]\nMituPath=/old/\nBroken=x\\", true},
+        {"an escaped line end at the end", "[Common]\nMituPath=/old/\nBroken=x\\\r", true},
+        {"an escaped line end after a stray header", "[Common\xDD\x01[C]\nMituPath=/old/\nMi\\\r", false},
+    };
+    const QString folder = testTempDir("settings-damaged");
+    const ConfigFolder config(folder);
+    const QString path = settingsFilePath(App);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    for (const auto &f : files) {
+        // A value changed in place.
+        writeWholeFile(path, f.bytes);
+        SaveSetting(App, "Common", "MituPath", "/new/");
+        if (f.readable) {
+            EXPECT_EQ(readWholeFile(path), QByteArray(f.bytes).replace("MituPath=/old/", "MituPath=/new/")) << f.what;
+        } else {
+            EXPECT_TRUE(readWholeFile(path).startsWith(f.bytes)) << f.what;
+        }
+        EXPECT_EQ(GetSetting(App, "Common", "MituPath"), "/new/") << f.what;
+
+        // A line added.
+        writeWholeFile(path, f.bytes);
+        SaveSetting(App, "Common", "Added", "new value");
+        const Difference added = differenceOf(f.bytes, readWholeFile(path));
+        EXPECT_EQ(added.removed, QByteArray()) << f.what;
+        EXPECT_TRUE(added.inserted.contains("Added=new value")) << f.what;
+        EXPECT_EQ(GetSetting(App, "Common", "Added"), "new value") << f.what;
+        if (f.readable) {
+            EXPECT_EQ(GetSetting(App, "Common", "MituPath"), "/old/") << f.what;
+        }
+
+        // A line taken out.
+        writeWholeFile(path, f.bytes);
+        DeleteSetting(App, "Common", "MituPath");
+        const Difference taken = differenceOf(f.bytes, readWholeFile(path));
+        EXPECT_EQ(taken.inserted, QByteArray()) << f.what;
+        if (f.readable) {
+            EXPECT_TRUE(onlyLineBreaks(QByteArray(taken.removed).replace("MituPath=/old/", ""))) << f.what;
+            EXPECT_EQ(GetSetting(App, "Common", "MituPath", "(none)"), "(none)") << f.what;
+        } else {
+            EXPECT_EQ(taken.removed, QByteArray()) << f.what;
+        }
     }
 }
 

@@ -92,6 +92,7 @@ const EncodeCase unencodableCases[] = {
     {u"é", "?"},
     {u"a€b", "a?b"},
     {u"\U00020BB7", "?"},                  // one character outside the basic plane
+    {u"a\U000E0041b", "a?b"},              // a tag character, which the C library's converter drops
     {u"x\U0001F600\U0001F600y", "x??y"},
     {u"\xD800", "?"},                      // lone high surrogate
     {u"\xDC00z", "?z"},                    // lone low surrogate
@@ -200,6 +201,41 @@ TEST(SjisCodec, CutsAtCharacterBoundaries)
     for (const auto &c : cases)
         EXPECT_EQ(SjisCodec::cutToBytes(hex(c.bytesHex), c.maxBytes).toByteArray().toHex(), QByteArray(c.expectedHex))
             << c.bytesHex << " " << c.maxBytes;
+}
+
+// A line decodes as its characters do one by one, however its single-byte and double-byte
+// characters mix: runs of blanks between double-byte characters, half-width katakana, second
+// bytes in the ASCII range (0x5C), bytes and pairs that make no character, a lead byte at the end.
+TEST(SjisCodec, ALineDecodesAsItsCharactersOneByOne)
+{
+    const QList<QByteArray> characters{
+        hex("41"), hex("20"), hex("5c"), hex("b1"), hex("df"), hex("80"), hex("a0"), hex("fd"), hex("ff"),
+        hex("8ca9"), hex("835c"), hex("8740"), hex("f040"), hex("817f"), hex("8120"), hex("fc4b"), hex("eaa4"),
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int line = 0; line < 3000; ++line) {
+        QByteArray bytes;
+        QString expected;
+        const uint32_t length = next(60);
+        for (uint32_t i = 0; i < length; ++i) {
+            // Blanks come in runs long and short, as in the fields of a fixed-length line.
+            const QByteArray &c = next(4) == 0 ? characters[1] : characters[qsizetype(next(uint32_t(characters.size())))];
+            const uint32_t repeat = c == characters[1] ? next(24) + 1 : 1;
+            for (uint32_t r = 0; r < repeat; ++r) {
+                bytes += c;
+                expected += SjisCodec::decode(c);
+            }
+        }
+        if (next(5) == 0) {
+            bytes += hex("8c");
+            expected += SjisCodec::decode(hex("8c"));
+        }
+        ASSERT_EQ(SjisCodec::decode(bytes), expected) << bytes.toHex().toStdString();
+    }
 }
 
 } // namespace

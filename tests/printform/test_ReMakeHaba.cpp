@@ -102,7 +102,7 @@ protected:
     static float fit(int col) { return Kankyo.ColFitWidth[static_cast<size_t>(col)]; }
     static float buzaiFit(int col) { return Kankyo.ColBuzaiFitWidth[static_cast<size_t>(col)]; }
 
-    const FixedTextMeasurer measurer;
+    const FixedTextMeasurer measurer{};
 };
 
 TEST_F(ReMakeHaba_, MeasuredColumnsTakeTheirFittedWidths)

@@ -49,11 +49,11 @@ protected:
     int16_t estimateWith(const std::vector<std::pair<int, std::function<void(Recordset &)>>> &rows)
     {
         const int16_t slot = newEstimate();
-        for (const auto &[q, fill] : rows)
+        for (const auto &row : rows)
             addRow(slot, [&](Recordset &rs) {
-                rs.setField(MituFld::Cnt0, ConvPageCnt(q, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]));
+                rs.setField(MituFld::Cnt0, ConvPageCnt(row.first, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]));
                 rs.setField(MituFld::Kubun, int16_t(4));
-                fill(rs);
+                row.second(rs);
             });
         openSheet(slot, 0);
         engine.MituNo = slot;

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QUuid>
 
 #include <sqlite3.h>
 
 #include <csignal>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -366,6 +368,70 @@ TEST_F(TrimRunTest, ACompactionThatRunsOutOfRoomLeavesTheMasterAndNoTemporaryFil
     EXPECT_EQ(boxes.errorBoxes(), 1);
     EXPECT_EQ(fileBytes(home.masterPath()), master);
     EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+}
+
+// --- what runs that never finished left ---------------------------------------------------------
+
+// A new file as a step of the database layer names it beside `path`: ".~", the purpose, "-"
+// and 12 hexadecimal digits.
+QString leftName(const QString &path, const char *purpose)
+{
+    return path + ".~" + purpose + "-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+TEST_F(TrimRunTest, WhatRunsThatNeverFinishedLeftGoesWhileTheMasterIsHeldAndNothingElse)
+{
+    struct Case {
+        const char *what;
+        bool heldElsewhere;   // another program holds the master: the run cannot take it
+        bool failCompaction;  // the compaction fails, leaving its new file and journal
+        TrimOutcome outcome;
+    };
+    const Case cases[] = {
+        {"a run to its end", false, false, TrimOutcome::Completed},
+        {"a compaction that fails", false, true, TrimOutcome::Ended},
+        {"a master held by a running program", true, false, TrimOutcome::Ended},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeSample(30);
+        const QString master = home.masterPath(), backup = home.backupPath();
+        const QString salvage = leftName(master, "salvage");
+        const QStringList leftovers = {leftName(master, "compact"), leftName(master, "compact") + "-journal",
+                                       salvage, salvage + ".~new-0123456789ab", salvage + ".~new-0123456789ab-journal",
+                                       leftName(backup, "backup"), leftName(backup, "backup") + "-journal"};
+        const QStringList unrelated = {home.standPath() + "notes.txt", master + ".~compact-mine", leftName(master, "new"),
+                                       leftName(master, "backup"), leftName(backup, "compact"),
+                                       leftName(home.standPath() + "Other.barx", "compact"), master + ".bak"};
+        for (const QString &path : leftovers + unrelated)
+            writeBytes(path, "x");
+        const QString folderOfThatName = leftName(master, "compact");
+        QDir().mkpath(folderOfThatName);
+
+        const QString failedCompaction = leftName(master, "compact") + "-journal";
+        TrimStepHookScope hook([&](TrimStep step) {
+            if (c.failCompaction && step == TrimStep::Compact) {
+                writeBytes(failedCompaction, "x");
+                throw VbError(VbErr::DiskFull);
+            }
+        });
+        std::optional<Holder> holder;
+        if (c.heldElsewhere)
+            holder.emplace(master);
+        TrimBoxes boxes(Vb::Abort);
+        EXPECT_EQ(RepairRun(view), c.outcome);
+        holder.reset();
+
+        for (const QString &path : leftovers)
+            EXPECT_EQ(QFileInfo::exists(path), c.heldElsewhere) << path.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(failedCompaction));
+        for (const QString &path : unrelated)
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_TRUE(QFileInfo(folderOfThatName).isDir());
+        QDir(home.standPath()).removeRecursively();
+        QDir().mkpath(home.standPath());
+        home.nameMaster(master);
+    }
 }
 
 // --- the process killed at each step ----------------------------------------------------------------

@@ -13,7 +13,7 @@ const QString CR = QStringLiteral("\r");
 enum class BoxKind { Silent, SilentBeep, Stop, Warning, Choice };
 inline constexpr int16_t ByButton = -1;
 
-using TextOf = QString (*)(const QString &number, const QString &source);
+using TextOf = QString (*)(const QString &number, const QString &source, const QString &description);
 
 struct ErrorRow {
     std::vector<int> numbers;  // empty: every number not listed in another row
@@ -22,7 +22,7 @@ struct ErrorRow {
     int16_t answer;  // ByButton: the pressed button decides
 };
 
-QString noText(const QString &, const QString &) { return {}; }
+QString noText(const QString &, const QString &, const QString &) { return {}; }
 
 // The first line of a numbered message, set off from its explanation by an empty line.
 QString codedHeading(const QString &title, const QString &number)
@@ -30,80 +30,86 @@ QString codedHeading(const QString &title, const QString &number)
     return title + QStringLiteral("　Code = ") + number + CR + CR;
 }
 
-QString memoryText(const QString &number, const QString &)
+QString memoryText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("メモリが不足しています。"), number)
         + QStringLiteral("開いているファイルの数を減らすか、") + CR
         + QStringLiteral("不要なプログラムを終了させるかしてください。");
 }
 
-QString libraryText(const QString &number, const QString &)
+QString libraryText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("DLLファイルが不正です。"), number)
         + QStringLiteral("EXE,DLLファイルが不正または見つかりません。") + CR
         + QStringLiteral("レジストリに正しく登録されていない場合もあります。");
 }
 
-QString systemFileText(const QString &number, const QString &)
+QString systemFileText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("システムファイルが読込めません。"), number)
         + QStringLiteral("WINDOWSの　Ddeml.dll、Version.dll、Winspool.drv などの DLL ファイルが見つかりません。") + CR
         + QStringLiteral("正しいWINDOWSのファイルをセットアップし直してください。") + CR;
 }
 
-QString registryText(const QString &number, const QString &)
+QString registryText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("システム レジストリにアクセスできません。"), number);
 }
 
-QString diskFullText(const QString &, const QString &) { return QStringLiteral("ディスクがいっぱいです。"); }
+QString diskFullText(const QString &, const QString &, const QString &) { return QStringLiteral("ディスクがいっぱいです。"); }
 
-QString tooLongText(const QString &, const QString &) { return QStringLiteral("入力文字数が多過ぎます。"); }
+QString tooLongText(const QString &, const QString &, const QString &) { return QStringLiteral("入力文字数が多過ぎます。"); }
 
-QString notFoundText(const QString &number, const QString &)
+QString notFoundText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("パスまたはファイルが見つかりません。"), number)
         + QStringLiteral("指定されたパスまたはファイルが見つかりませんでした。") + CR
         + QStringLiteral("もう一度実行しますか　？　");
 }
 
-QString deviceText(const QString &number, const QString &)
+QString deviceText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("デバイスにエラーが発生しました。"), number)
         + QStringLiteral("ディスク、プリンタ、もしくはネットワーク環境でうまく接続できません。") + CR
         + QStringLiteral("もう一度実行しますか　？　");
 }
 
-QString lockedText(const QString &, const QString &)
+QString lockedText(const QString &, const QString &, const QString &)
 {
     return QStringLiteral("ディスクが書込み禁止またはロックされています。");
 }
 
-QString notReadyText(const QString &, const QString &)
+QString notReadyText(const QString &, const QString &, const QString &)
 {
     return QStringLiteral("ディスクをドライブに挿入してください。 ");
 }
 
-QString printerText(const QString &number, const QString &)
+QString printerText(const QString &number, const QString &, const QString &)
 {
     return codedHeading(QStringLiteral("プリンタにエラーが発生しました。"), number)
         + QStringLiteral("プリンタの設定や、電源、用紙などを確認してください。");
 }
 
-QString largeFontsText(const QString &, const QString &)
+QString largeFontsText(const QString &, const QString &, const QString &)
 {
     return QStringLiteral("本システムは、ウインドウズの大きなフォントに対応しておりません。") + CR + CR
         + QStringLiteral("画面のプロパティーでフォントサイズを小さなフォント") + CR
         + QStringLiteral("に変更して再度実行してください。") + CR;
 }
 
-QString damagedMasterText(const QString &, const QString &)
+QString damagedMasterText(const QString &, const QString &, const QString &)
 {
     return QStringLiteral("部材マスタのファイルが壊れているため開けません。") + CR + CR
         + QStringLiteral("部材台帳整理（Mastrim）で修復してから、もう一度開いてください。");
 }
 
-QString internalText(const QString &number, const QString &source)
+QString unsafeFolderText(const QString &, const QString &, const QString &folderAndReason)
+{
+    return QStringLiteral("作業用のフォルダを使用できません。") + CR + CR + folderAndReason + CR + CR
+        + QStringLiteral("フォルダの所有者とアクセス権を確認してください。");
+}
+
+QString internalText(const QString &number, const QString &source, const QString &)
 {
     return QStringLiteral("内部エラーが発生しました。") + CR + CR + QStringLiteral("Source = ") + source
         + QStringLiteral("　　Code = ") + number + CR + CR;
@@ -126,6 +132,7 @@ const ErrorRow Rows[] = {
     {{482, 484}, BoxKind::Choice, printerText, ByButton},
     {{60002}, BoxKind::Stop, largeFontsText, ErrAnswer::Next},
     {{VbErr::DamagedMaterialMaster}, BoxKind::Stop, damagedMasterText, ErrAnswer::ExitPoint},
+    {{VbErr::UnsafePrivateFolder}, BoxKind::Stop, unsafeFolderText, ErrAnswer::ExitPoint},
     {{}, BoxKind::Choice, internalText, ByButton},
 };
 
@@ -165,7 +172,7 @@ int16_t ErrorMsg(const VbError &error)
     if (row.kind == BoxKind::SilentBeep)
         Beep();
     if (row.kind != BoxKind::Silent && row.kind != BoxKind::SilentBeep) {
-        const int pressed = MsgBox(row.text(QString::number(error.number()), error.source()), buttonsOf(row.kind));
+        const int pressed = MsgBox(row.text(QString::number(error.number()), error.source(), error.description()), buttonsOf(row.kind));
         if (answer == ByButton)
             answer = answerOfButton(pressed);
     }

@@ -30,13 +30,25 @@ std::unique_ptr<SingleInstance> instanceLock;
 
 const QString SecondCopyMessage = QStringLiteral("本アプリケーションはすでに開かれています。");
 
-// Holds the lock for the life of the program; false when another copy holds it.
+// Holds the lock for the life of the program; false, after telling the user, when another
+// copy holds it or it cannot be had (the program never runs without it).
 bool takeInstanceLock(const QString &name)
 {
     auto lock = std::make_unique<SingleInstance>(name);
-    if (!lock->acquired())
+    switch (lock->state()) {
+    case SingleInstance::State::HeldElsewhere:
+        MsgBox(SecondCopyMessage, Vb::Critical | Vb::OKOnly, AppTitle);
         return false;
+    case SingleInstance::State::Unavailable:
+        ErrorMsg(*lock->problem());
+        return false;
+    case SingleInstance::State::Acquired:
+        break;
+    }
     instanceLock = std::move(lock);
+    // No other copy can be using the private folder now: the working files in it are what
+    // earlier runs left when they were killed or crashed.
+    DeleteWorkingDatabases(instanceLock->folder());
     return true;
 }
 
@@ -140,10 +152,8 @@ QString DefaultInstanceName()
 bool Main(const QStringList &arguments, const StartUpOptions &options)
 {
     const QString instanceName = options.instanceName.isEmpty() ? DefaultInstanceName() : options.instanceName;
-    if (!takeInstanceLock(instanceName)) {
-        MsgBox(SecondCopyMessage, Vb::Critical | Vb::OKOnly, AppTitle);
+    if (!takeInstanceLock(instanceName))
         return false;
-    }
     ProgramEnding = false;
     ErrorFlow flow;
     bool fontsFit = true;

@@ -154,7 +154,7 @@ void frmJisya::createPage4()
     label(fraSave, QStringLiteral("分間隔"), 1380, 840, 1200);
 
     for (QButtonGroup *group : {grpAutoSave, grpComp, grpIndent})
-        connect(group, &QButtonGroup::idToggled, this, [this, group](int, bool checked) {
+        connect(group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
             if (!checked)
                 return;
             SetLabelEnabled();

@@ -122,6 +122,16 @@ void frmMenu::Form_Load()
 {
     SetIcon();
     unsetCursor();
+    SetBusyPointer(false);
+}
+
+// Start-up loads the menu for its font check also when the command line opens another window
+// and the menu never shows: its pictures are read when it first shows.
+void frmMenu::loadPictures()
+{
+    if (m_picturesLoaded)
+        return;
+    m_picturesLoaded = true;
     m_background = LoadResPicture(101);
     imgTamaro->setPixmap(LoadResPicture(102));
     for (QPushButton *button : {cmdMitu, cmdBuzai, cmdTani, cmdSet, cmdEnd}) {
@@ -129,7 +139,6 @@ void frmMenu::Form_Load()
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
     }
-    SetBusyPointer(false);
 }
 
 void frmMenu::SetIcon()
@@ -223,6 +232,7 @@ void frmMenu::mouseReleaseEvent(QMouseEvent *event)
 
 void frmMenu::showEvent(QShowEvent *event)
 {
+    loadPictures();
     QWidget::showEvent(event);
     cmdMitu->setFocus();
 }

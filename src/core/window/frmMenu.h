@@ -44,6 +44,7 @@ protected:
 private:
     frmMenu();
     void Form_Load();
+    void loadPictures();
     QPushButton *pictureButton(int picture, const QString &tip, int left, int top, int width, int height);
     // The common run of the four opening buttons.
     void openFromMenu(void (*open)(), bool windowPointer, bool handToMenu);
@@ -51,6 +52,7 @@ private:
     void resetSettings();
 
     QPixmap m_background;
+    bool m_picturesLoaded = false;
     std::array<std::unique_ptr<ClsGeneral>, 5> m_hammers;
 };
 

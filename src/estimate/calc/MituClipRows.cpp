@@ -34,9 +34,9 @@ MituClipField int16(int field)
 
 // ---- copy ----
 
-QString copiedText(const Recordset &row, const MituClipField &f)
+QString copiedText(const FieldValue &stored, const MituClipField &f)
 {
-    QString value = RowText(row, f.field);
+    QString value = RowText(stored);
     if (f.dropLineEnd && value.endsWith(MituClipLineEnd))
         value.chop(MituClipLineEnd.size());
     // A TAB or line break would split the row when it is pasted back.
@@ -46,19 +46,38 @@ QString copiedText(const Recordset &row, const MituClipField &f)
     return value;
 }
 
-QString copiedValue(const Recordset &row, const MituClipField &f)
+QString copiedValue(const FieldValue &stored, const MituClipField &f)
 {
     switch (f.kind) {
     case MituClipKind::Text:
-        return copiedText(row, f);
+        return copiedText(stored, f);
     case MituClipKind::Money:
-        return RowCur(row, f.field).toString();
+        return RowCur(stored).toString();
     case MituClipKind::Int16:
-        return QString::number(RowInt(row, f.field));
+        return QString::number(RowInt(stored));
     case MituClipKind::Int32:
-        return QString::number(RowLong(row, f.field));
+        return QString::number(RowLong(stored));
     }
     return QString();
+}
+
+// The rows of a sheet standing at the positions of a list, in the sheet's order.
+QString selectedRowsQuery(int16_t sheet)
+{
+    return QStringLiteral("SELECT * FROM Mitu WHERE %1 IN (SELECT value FROM json_each(?))").arg(CntField(sheet))
+        + GetCntOrder(sheet);
+}
+
+// The positions as the list the query takes (a JSON array of whole numbers).
+QString positionList(const std::vector<int32_t> &positions)
+{
+    QString list = QStringLiteral("[");
+    for (int32_t position : positions) {
+        if (list.size() > 1)
+            list += u',';
+        list += QString::number(position);
+    }
+    return list + u']';
 }
 
 // ---- paste ----
@@ -168,13 +187,16 @@ const std::vector<MituClipField> &MituClipFields()
     return fields;
 }
 
-QString MituClipLine(const Recordset &row)
+QString MituClipLine(const std::vector<FieldValue> &row)
 {
-    QStringList values;
-    values.reserve(MituClipFieldCount);
-    for (const MituClipField &f : MituClipFields())
-        values << copiedValue(row, f);
-    return values.join(MituClipSeparator);
+    const std::vector<MituClipField> &fields = MituClipFields();
+    QString line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += MituClipSeparator;
+        line += copiedValue(row.at(std::size_t(fields[i].field)), fields[i]);
+    }
+    return line;
 }
 
 QString ClipCopyMitu(int16_t slot, const std::vector<int32_t> &positions)
@@ -187,17 +209,22 @@ QString ClipCopyMitu(int16_t slot, const std::vector<int32_t> &positions)
         const int16_t sheet = m.SheetNo;
         if (sheet < 0 || sheet >= SheetCount || positions.empty())
             return;
-        Recordset rows = m.MituDb.OpenRecordset(SheetQuery(sheet));
-        std::unordered_map<int32_t, int64_t> bookmarks;
-        if (rows.RecordCount() > 0)
-            for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-                bookmarks.emplace(RowLong(rows, MituFld::Cnt0 + sheet), rows.Bookmark());
+        // One query reads the selected rows and no other: a whole-sheet walk made a copy of a
+        // few rows of a long estimate cost as much as reading all of it. Of two rows at one
+        // position the first in the sheet's order is copied.
+        std::unordered_map<int32_t, QString> lines;
+        m.MituDb.ForEachRow(selectedRowsQuery(sheet), {positionList(positions)},
+                            [&](const std::vector<FieldValue> &row) {
+                                const int32_t position = RowLong(row.at(std::size_t(MituFld::Cnt0 + sheet)));
+                                if (!lines.contains(position))
+                                    lines.emplace(position, MituClipLine(row));
+                            });
         for (int32_t position : positions) {
-            const auto found = bookmarks.find(position);
-            if (found == bookmarks.end() || position <= 0)
+            const auto found = lines.find(position);
+            if (found == lines.end() || position <= 0)
                 continue;
-            rows.setBookmark(found->second);
-            text += MituClipLine(rows) + MituClipLineEnd;
+            text += found->second;
+            text += MituClipLineEnd;
         }
     });
     return flow.running() ? text : QString();

@@ -34,13 +34,14 @@ const std::vector<MituClipField> &MituClipFields();
 
 // --- Copy ------------------------------------------------------------------------------------
 
-// The line (without its CR LF) of the row the record set stands on. A TAB, CR or LF inside a
-// text becomes a blank, so that no text can split its line; a Null gives "" or 0.
-QString MituClipLine(const Recordset &row);
+// The line (without its CR LF) of a row of table Mitu (its values by field number). A TAB, CR
+// or LF inside a text becomes a blank, so that no text can split its line; a Null gives "" or 0.
+QString MituClipLine(const std::vector<FieldValue> &row);
 
 // The text of the rows at the positions (in the order given, as they were selected) of the
 // slot's current sheet, every line followed by CR LF. A position without a row is left out; no
-// position, or the cover shown, gives "". Errors go to the reporter ("" then).
+// position, or the cover shown, gives "". The selected rows are read by one query, however long
+// the sheet. Errors go to the reporter ("" then).
 QString ClipCopyMitu(int16_t slot, const std::vector<int32_t> &positions);
 
 // --- Paste -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/PageRows.h"
+#include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
@@ -34,6 +35,9 @@ int32_t positionAt(int64_t value)
         throw VbError(VbErr::Overflow);
     return int32_t(value);
 }
+
+// No position: a change that leaves the whole detail sheet as it was begins there.
+constexpr int32_t NoPosition = std::numeric_limits<int32_t>::max();
 
 bool isCarryRow(const Recordset &rows)
 {
@@ -102,30 +106,39 @@ void placeKeepingKind(int16_t slot, Recordset &rows, int16_t sheet, int32_t posi
 }
 
 // Closes the sheet's rows up from position 1 in their order, leaving every carry slot free.
-// LastCnt of the sheet ends as the last position rewritten.
-void renumberSheet(int16_t slot, Recordset &rows, int16_t sheet)
+// LastCnt of the sheet ends as the last position rewritten. Returns the first position given
+// to a row that stood elsewhere (NoPosition when every row kept its place; a row behind a page
+// end is written again at its own position).
+int32_t renumberSheet(int16_t slot, Recordset &rows, int16_t sheet)
 {
     MituSlot &m = MituSlots(slot);
     const PageLayout layout = SlotPageLayout(slot);
     const int field = MituFld::Cnt0 + sheet;
     int32_t p = 0;
+    int32_t first = NoPosition;
     if (rows.RecordCount() == 0)
-        return;
+        return first;
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
         if (RowLong(rows, field) <= 0)
             continue;
         ++p;
-        if (RowLong(rows, field) == p)
+        const int32_t old = RowLong(rows, field);
+        if (old == p)
             continue;
         m.LastCnt[std::size_t(sheet)] = 0;
         if (IsCarrySlot(p, layout.F, layout.R))
             ++p;
         placeKeepingKind(slot, rows, sheet, p, layout);
+        if (old != p)
+            first = std::min(first, p);
     }
+    return first;
 }
 
 // Runs one operation's work in one transaction. An error undoes all of it (LastCnt too) and
-// goes to the reporter; retry runs the work again from the start.
+// goes to the reporter; retry runs the work again from the start. The work tells from which
+// position of the detail sheet on it changed rows (NoPosition: none), so that the recalculation
+// that follows need not start at the first row.
 template <class Work>
 MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
 {
@@ -133,18 +146,23 @@ MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
     MituRowOpResult result;
     result.sheet = sheet;
     const auto lastCnt = m.LastCnt;
+    const uint64_t stampBefore = KeisanChangeStamp(slot);
+    int32_t detailChangedFrom = 0;
     ErrorFlow flow;
     flow.step([&] {
         MituRowOpResult attempt = result;
+        int32_t changedFrom = NoPosition;
         try {
-            InTransaction(m.MituDb, [&] { work(attempt); });
+            InTransaction(m.MituDb, [&] { work(attempt, changedFrom); });
         } catch (...) {
             m.LastCnt = lastCnt;
             throw;
         }
         attempt.committed = true;
         result = attempt;
+        detailChangedFrom = sheet == 0 ? changedFrom : NoPosition;
     });
+    KeisanKeptBefore(slot, stampBefore, detailChangedFrom);
     if (result.committed && result.changedRows > 0)
         m.SaveFlg = 0;
     if (m.MituRs[std::size_t(sheet)].isOpen())
@@ -169,17 +187,18 @@ struct MovedRow {
 
 // Takes every row of the sheet from position `from` on out of the way to a negative place (its
 // old position negated), remembering their order; the positions from `from` on are then free.
-std::vector<MovedRow> moveAside(Database &db, Recordset &rows, int16_t sheet, int32_t from)
+// Only those rows are read, by one query, however long the sheet is in front of them.
+std::vector<MovedRow> moveAside(Database &db, int16_t sheet, int32_t from)
 {
     std::vector<MovedRow> moved;
-    const int field = MituFld::Cnt0 + sheet;
-    if (rows.RecordCount() == 0)
-        return moved;
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-        if (RowLong(rows, field) >= from)
-            moved.push_back({rows.Bookmark(), isCarryRow(rows)});
+    const QString field = CntField(sheet);
+    db.ForEachResult(QStringLiteral("SELECT rowid, KeisanKbn FROM Mitu WHERE %1 >= ? ORDER BY %1, rowid").arg(field), {from},
+                     [&](const std::vector<FieldValue> &row) {
+                         moved.push_back({row[0].toInt64(), RowInt(row[1]) == KeisanKbnCode::Carry});
+                         return true;
+                     });
     if (!moved.empty())
-        db.Execute(QStringLiteral("UPDATE Mitu SET %1 = -%1 WHERE %1 >= ?").arg(CntField(sheet)), {from});
+        db.Execute(QStringLiteral("UPDATE Mitu SET %1 = -%1 WHERE %1 >= ?").arg(field), {from});
     return moved;
 }
 
@@ -232,8 +251,10 @@ void insertRows(int16_t slot, int16_t sheet, int16_t mode, int blankCount, int32
                 MituRowOpResult &result)
 {
     MituSlot &m = MituSlots(slot);
-    Recordset rows = sheetRows(m, sheet);
-    const std::vector<MovedRow> moved = moveAside(m.MituDb, rows, sheet, start);
+    const std::vector<MovedRow> moved = moveAside(m.MituDb, sheet, start);
+    // The moved rows and the new ones go through one set holding just those rows: the rows in
+    // front of the insertion are not read at all.
+    Recordset rows = m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE %1 < 0").arg(CntField(sheet)));
     const int before = rows.RecordCount();
     int32_t k = 1;
     if (mode == MituInsertMode::Blank) {
@@ -274,7 +295,8 @@ MituCopyResult EditCopyMitu(int16_t slot, int16_t mode, const std::vector<int32_
 }
 
 // Changes each selected row still on the slot's shown sheet in one operation: `change` gets the
-// recordset on the row; `afterAny` runs once the rows are closed, when any of them changed.
+// recordset on the row; `afterAny` runs once the rows are closed, when any of them changed, and
+// gives the first position it changed (NoPosition for none).
 template <class Change, class AfterAny>
 MituRowOpResult changeSelectedRows(int16_t slot, const std::vector<int32_t> &positions, Change &&change,
                                    AfterAny &&afterAny)
@@ -282,7 +304,7 @@ MituRowOpResult changeSelectedRows(int16_t slot, const std::vector<int32_t> &pos
     if (!takenSlot(slot) || !validSheet(MituSlots(slot).SheetNo))
         return nothingDone();
     const int16_t sheet = MituSlots(slot).SheetNo;
-    return runRowOperation(slot, sheet, [&](MituRowOpResult &result) {
+    return runRowOperation(slot, sheet, [&](MituRowOpResult &result, int32_t &changedFrom) {
         Recordset rows = sheetRows(MituSlots(slot), sheet);
         std::unordered_map<int32_t, int64_t> index = rowsByPosition(rows, sheet);
         for (int32_t position : positions) {
@@ -290,10 +312,11 @@ MituRowOpResult changeSelectedRows(int16_t slot, const std::vector<int32_t> &pos
                 continue;
             change(rows, sheet, position);
             ++result.changedRows;
+            changedFrom = std::min(changedFrom, position);
         }
         rows.Close();
         if (result.changedRows > 0)
-            afterAny(sheet);
+            changedFrom = std::min(changedFrom, afterAny(sheet));
     });
 }
 
@@ -312,8 +335,9 @@ MituRowOpResult EditDeleteMitu(int16_t slot, const std::vector<int32_t> &positio
         deleteCarryAndMarkedRows(MituSlots(slot).MituDb, sheet);
         // The rows left, still in their old order, close up and get their carry rows back.
         Recordset remaining = sheetRows(MituSlots(slot), sheet);
-        renumberSheet(slot, remaining, sheet);
+        const int32_t firstMoved = renumberSheet(slot, remaining, sheet);
         AddPageRows(slot, sheet, remaining);
+        return firstMoved;
     };
     return changeSelectedRows(slot, positions, markRow, closeUp);
 }
@@ -334,7 +358,7 @@ MituRowOpResult EditClearMitu(int16_t slot, const std::vector<int32_t> &position
         }
         rows.Update();
     };
-    return changeSelectedRows(slot, positions, clearRow, [](int16_t) {});
+    return changeSelectedRows(slot, positions, clearRow, [](int16_t) { return NoPosition; });
 }
 
 MituRowOpResult EditInsertMitu(int16_t slot, int16_t mode, const std::vector<int32_t> &positions,
@@ -348,8 +372,9 @@ MituRowOpResult EditInsertMitu(int16_t slot, int16_t mode, const std::vector<int
     const int32_t start = insertionPoint(mode, selected, currentPosition);
     if (!validSheet(sheet) || start < 1)
         return nothingDone();
-    MituRowOpResult result = runRowOperation(slot, sheet, [&](MituRowOpResult &attempt) {
+    MituRowOpResult result = runRowOperation(slot, sheet, [&](MituRowOpResult &attempt, int32_t &changedFrom) {
         insertRows(slot, sheet, mode, int(selected.size()), start, source, attempt);
+        changedFrom = start;
     });
     if (mode == MituInsertMode::Clipboard && result.committed && result.sourceStopped)
         MsgBox(MituPasteTypeMessage, Vb::Critical);

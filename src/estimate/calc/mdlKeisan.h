@@ -64,6 +64,23 @@ void CompKingakuFromHenkou(int16_t slot);
 // True when the pass ran to its end (the totals are up to date).
 bool CompMitu(bool allRows);
 bool CompMitu(int16_t slot, bool allRows);
+//
+// A pass remembers the sums it had every few hundred rows. The next CompMitu(slot, false) starts
+// from the last of them in front of every change made since, instead of from the first row,
+// when each change since was announced with where it begins (KeisanKeptBefore), the settings
+// it computes with are the same and that pass reported no error: the rows in front of that
+// point would give exactly the sums remembered, and nothing in them waits to be written. Any
+// other change to the rows makes the next pass a whole one again.
+
+// The working database's state before a change, for KeisanKeptBefore.
+uint64_t KeisanChangeStamp(int16_t slot);
+// Announces that the changes since `stampBefore` (KeisanChangeStamp before them) left every row
+// of the detail sheet in front of `position` as it was: no row there changed, came or went.
+void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position);
+// The detail-sheet position the next CompMitu(slot, false) would start from: 1 for a whole pass,
+// the position behind the last row when nothing changed since the last pass.
+int32_t KeisanStartPosition(int16_t slot);
+
 // Writes the totals of the heading at detail-sheet position `position`.
 void SetKamokuGoukei(int32_t position, Currency total, Currency budget);
 void SetKamokuGoukei(int16_t slot, int32_t position, Currency total, Currency budget);

@@ -7,9 +7,12 @@
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituRow.h"
 #include "platform/Dao.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,48 @@ struct LevelSums {
     bool open = false;
     int64_t headingBookmark = 0;
 };
+
+// Everything the results of a row depend on besides the row itself: the sums of the rows in
+// front of it.
+struct PassSums {
+    std::array<LevelSums, LevelCount> levels{};
+    int lastTotal = -1;
+    Currency tax;
+};
+
+// The sums in front of the first row at `position` of the detail sheet (behind the last row for
+// the last checkpoint of a pass).
+struct PassCheckpoint {
+    int32_t position = 0;
+    PassSums sums;
+};
+
+// A checkpoint every so many rows: a pass that starts at one reads at most that many rows more
+// than the change needs, and the memo of a 100,000-row estimate stays about 1 MB.
+constexpr int CheckpointSpacing = 256;
+
+// The settings the pass computes with: results remembered under others are no results.
+struct PassSettings {
+    int16_t hasuu = 0;
+    int16_t zei = 0;
+    ColArray<int16_t> decimals{};
+    bool operator==(const PassSettings &) const = default;
+};
+
+PassSettings currentPassSettings()
+{
+    return {Jisya.HasuuMarume, Jisya.ZeiMarume, Kankyo.ColKeta};
+}
+
+// Errors the passes met and reported; a pass that met one is not taken up again later, so that
+// a later pass reports again what it would meet in front of its start.
+int reportedPassErrors = 0;
+
+int16_t reportPassError(const VbError &error)
+{
+    ++reportedPassErrors;
+    return ErrorMsg(error);
+}
 
 // The fields written on a detail row by the row formulas, and on a heading by its totals.
 constexpr std::initializer_list<int> PriceRowFields{MituFld::Ritu,  MituFld::Tanka, MituFld::Kijun,    MituFld::Yosan,
@@ -59,8 +104,12 @@ void writeHeadingTotals(Recordset &cursor, Currency total, Currency budget, Erro
 // One pass over the detail sheet with its accumulators.
 class CompMituPass {
 public:
-    CompMituPass(Recordset rows, Recordset headings, bool allRows)
-        : m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows)
+    // Visits `rows` (the detail sheet from `firstPosition` on, in order) with the sums the rows
+    // in front of them left; heading totals are written through `headings`, which holds every
+    // heading still open.
+    CompMituPass(Recordset rows, Recordset headings, bool allRows, const PassSums &sums, int32_t firstPosition)
+        : m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows), m_sums(sums),
+          m_lastPosition(firstPosition - 1)
     {
     }
 
@@ -77,14 +126,18 @@ public:
         }
         if (!m_flow.running())
             return false;
+        if (m_lastPosition < std::numeric_limits<int32_t>::max())
+            m_checkpoints.push_back({m_lastPosition + 1, m_sums});
         for (int level = 0; level < LevelCount; ++level)
             writeTotals(level);
         return m_flow.running();
     }
 
-    Currency total() const { return m_levels[0].secK; }
-    Currency budget() const { return m_levels[0].secY; }
-    Currency tax() const { return m_tax; }
+    Currency total() const { return m_sums.levels[0].secK; }
+    Currency budget() const { return m_sums.levels[0].secY; }
+    Currency tax() const { return m_sums.tax; }
+    // The sums every CheckpointSpacing rows and behind the last row, in position order.
+    std::vector<PassCheckpoint> &checkpoints() { return m_checkpoints; }
 
 private:
     bool moveFirst()
@@ -102,11 +155,24 @@ private:
 
     static bool isLevel(int16_t h) { return h >= 0 && h < LevelCount; }
 
+    // Keeps the sums in front of a row every CheckpointSpacing rows. Rows sharing a position
+    // stand together: no checkpoint comes between them.
+    void noteCheckpoint(int32_t position)
+    {
+        if (position > m_lastPosition && m_sinceCheckpoint >= CheckpointSpacing) {
+            m_checkpoints.push_back({position, m_sums});
+            m_sinceCheckpoint = 0;
+        }
+        ++m_sinceCheckpoint;
+        m_lastPosition = std::max(m_lastPosition, position);
+    }
+
     void visitCurrentRow()
     {
         MituCalcRow row;
         if (!m_flow.step([&] { row = ReadCalcRow(m_rows); }) || !m_flow.running())
             return;
+        noteCheckpoint(row.Cnt0);
         if (row.Kubun >= FirstBlankKubun)
             return;
         const int16_t h = row.Kubun;
@@ -129,7 +195,7 @@ private:
             takeRunningSums(h, K, Y);
         if (!m_flow.running())
             return;
-        if ((k == 0 || k == 4 || k == 5) && m_lastTotal != -1)
+        if ((k == 0 || k == 4 || k == 5) && m_sums.lastTotal != -1)
             restartRunningSums();
         if (k != 1 && (h == DetailLevel || k != 0) && row.CompAdd == 0) {
             m_flow.step([&] { addToSums(row, h, k, K, Y); });
@@ -177,20 +243,20 @@ private:
         }
         if (!isLevel(h) || k < 1 || k > 5)
             return;   // a calculation row outside the levels keeps its own amounts
-        const LevelSums &sums = m_levels[std::size_t(h)];
+        const LevelSums &sums = m_sums.levels[std::size_t(h)];
         const int16_t zei = Jisya.ZeiMarume;
         switch (k) {
         case 1:
             K = sums.secK;
             Y = sums.secY;
-            m_lastTotal = h;
+            m_sums.lastTotal = h;
             break;
         case 3:
             NoteEmptyInputs(row, {MituFld::Kazu}, m_flow);
             m_flow.step([&] {
                 K = ColRound(MoneyOf(sums.secK.toDouble() * row.Kazu.toDouble() / 100.0), MituCol::Kingaku, zei);
             });
-            m_flow.step([&] { m_tax += K; });
+            m_flow.step([&] { m_sums.tax += K; });
             break;
         case 4:
             m_flow.step([&] {
@@ -226,18 +292,18 @@ private:
 
     void takeRunningSums(int16_t h, Currency &K, Currency &Y)
     {
-        K = m_levels[std::size_t(h)].runK;
-        Y = m_levels[std::size_t(h)].runY;
-        m_lastTotal = h;
+        K = m_sums.levels[std::size_t(h)].runK;
+        Y = m_sums.levels[std::size_t(h)].runY;
+        m_sums.lastTotal = h;
     }
 
     void restartRunningSums()
     {
-        for (int level = m_lastTotal; level < LevelCount; ++level) {
-            m_levels[std::size_t(level)].runK = Currency();
-            m_levels[std::size_t(level)].runY = Currency();
+        for (int level = m_sums.lastTotal; level < LevelCount; ++level) {
+            m_sums.levels[std::size_t(level)].runK = Currency();
+            m_sums.levels[std::size_t(level)].runY = Currency();
         }
-        m_lastTotal = -1;
+        m_sums.lastTotal = -1;
     }
 
     void addToSums(const MituCalcRow &row, int16_t h, int16_t k, Currency K, Currency Y)
@@ -251,7 +317,7 @@ private:
             for (int j = 1; j <= LabourCount; ++j)
                 labour[std::size_t(j)] = row.Kazu * row.Kakari[std::size_t(j - 1)];
         for (int level = 0; level <= top; ++level) {
-            LevelSums &sums = m_levels[std::size_t(level)];
+            LevelSums &sums = m_sums.levels[std::size_t(level)];
             sums.secK += K;
             sums.runK += K;
             sums.secY += Y;
@@ -311,7 +377,7 @@ private:
 
     void openHeading(int16_t h)
     {
-        LevelSums &sums = m_levels[std::size_t(h)];
+        LevelSums &sums = m_sums.levels[std::size_t(h)];
         m_flow.step([&] {
             sums.headingBookmark = m_rows.Bookmark();
             sums.open = true;
@@ -323,13 +389,13 @@ private:
     {
         for (int level = std::max(from, 0); level < LevelCount && m_flow.running(); ++level) {
             writeTotals(level);
-            m_levels[std::size_t(level)] = LevelSums();
+            m_sums.levels[std::size_t(level)] = LevelSums();
         }
     }
 
     void writeTotals(int level)
     {
-        const LevelSums &sums = m_levels[std::size_t(level)];
+        const LevelSums &sums = m_sums.levels[std::size_t(level)];
         if (!sums.open)
             return;
         if (m_flow.step([&] { m_headings.setBookmark(sums.headingBookmark); }))
@@ -339,10 +405,11 @@ private:
     Recordset m_rows;
     Recordset m_headings;
     bool m_allRows;
-    ErrorFlow m_flow;
-    std::array<LevelSums, LevelCount> m_levels{};
-    int m_lastTotal = -1;
-    Currency m_tax;
+    ErrorFlow m_flow{reportPassError};
+    PassSums m_sums;
+    int32_t m_lastPosition;
+    int m_sinceCheckpoint = CheckpointSpacing;
+    std::vector<PassCheckpoint> m_checkpoints;
 };
 
 // A cursor over the slot's detail sheet (rows with Cnt0 above 0 in position order).
@@ -351,12 +418,79 @@ Recordset openDetailSheet(MituSlot &m)
     return m.MituDb.OpenRecordset(SheetQuery(0));
 }
 
+// The same from a position on.
+Recordset openDetailSheetFrom(MituSlot &m, int32_t position)
+{
+    return m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 >= ?") + GetCntOrder(0), {position});
+}
+
+uint64_t changeStampOf(Database db)
+{
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE rowid = 0")).changeStamp();
+}
+
 bool validSlot(int16_t slot)
 {
     return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0 && MituSlots(slot).MituDb.isOpen();
 }
 
 } // namespace
+
+// What a pass leaves for the next one: its checkpoints, valid while the working database is as
+// the pass left it but for changes announced with where they begin (KeisanKeptBefore).
+struct KeisanPassMemo {
+    uint64_t stamp = 0;                                        // the database's change stamp they hold for
+    int32_t keptBefore = std::numeric_limits<int32_t>::max();  // rows in front of it are as the pass saw them
+    PassSettings settings;
+    std::vector<PassCheckpoint> checkpoints;
+};
+
+namespace {
+
+// The checkpoint a pass can start from: the last one in front of every change made since the
+// memo's pass, when every change since was announced and the settings are the same.
+const PassCheckpoint *startingPoint(MituSlot &m, const KeisanPassMemo *memo)
+{
+    if (!memo || memo->settings != currentPassSettings() || memo->stamp != changeStampOf(m.MituDb))
+        return nullptr;
+    const auto behind = std::upper_bound(memo->checkpoints.begin(), memo->checkpoints.end(), memo->keptBefore,
+                                         [](int32_t position, const PassCheckpoint &c) { return position < c.position; });
+    return behind == memo->checkpoints.begin() ? nullptr : &*std::prev(behind);
+}
+
+} // namespace
+
+uint64_t KeisanChangeStamp(int16_t slot)
+{
+    if (!validSlot(slot))
+        return 0;
+    return changeStampOf(MituSlots(slot).MituDb);
+}
+
+void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position)
+{
+    if (!validSlot(slot))
+        return;
+    MituSlot &m = MituSlots(slot);
+    const uint64_t now = changeStampOf(m.MituDb);
+    if (now == stampBefore)
+        return;   // nothing changed after all
+    if (!m.PassMemo || m.PassMemo->stamp != stampBefore) {
+        m.PassMemo.reset();   // something else changed the rows since the pass: no use any more
+        return;
+    }
+    m.PassMemo->stamp = now;
+    m.PassMemo->keptBefore = std::min(m.PassMemo->keptBefore, position);
+}
+
+int32_t KeisanStartPosition(int16_t slot)
+{
+    if (!validSlot(slot))
+        return 1;
+    MituSlot &m = MituSlots(slot);
+    const PassCheckpoint *start = startingPoint(m, m.PassMemo.get());
+    return start ? start->position : 1;
+}
 
 bool CompMitu(bool allRows)
 {
@@ -369,16 +503,51 @@ bool CompMitu(int16_t slot, bool allRows)
     if (!validSlot(slot))
         return false;
     MituSlot &m = MituSlots(slot);
-    Recordset rows;
+    // A pass that does not run to its end leaves no memo behind.
+    const std::shared_ptr<KeisanPassMemo> memo = std::move(m.PassMemo);
+    const PassCheckpoint *start = allRows ? nullptr : startingPoint(m, memo.get());
+    const int32_t firstPosition = start ? start->position : 1;
+    Recordset rows, headings;
     ErrorFlow flow;
-    if (!flow.step([&] { rows = openDetailSheet(m); }) || !rows.isOpen())
+    if (!flow.step([&] {
+            if (start) {
+                // The headings still open at the start stand in front of it.
+                rows = openDetailSheetFrom(m, firstPosition);
+                headings = m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 > 0"));
+            } else {
+                rows = openDetailSheet(m);
+                headings = rows.Clone();
+            }
+        })
+        || !rows.isOpen())
         return false;
-    CompMituPass pass(rows, rows.Clone(), allRows);
+    CompMituPass pass(rows, headings, allRows, start ? start->sums : PassSums{}, firstPosition);
     bool finished = false;
+    bool committed = false;
+    const int errorsBefore = reportedPassErrors;
     // One transaction for the whole pass: what it wrote before a "leave" answer stays written.
-    flow.step([&] { InTransaction(m.MituDb, [&] { finished = pass.run(); }); });
+    flow.step([&] {
+        InTransaction(m.MituDb, [&] { finished = pass.run(); });
+        committed = true;
+    });
     if (!finished)
         return false;
+    if (committed && reportedPassErrors == errorsBefore) {
+        auto next = memo ? memo : std::make_shared<KeisanPassMemo>();
+        if (!start)
+            next->checkpoints.clear();
+        else
+            next->checkpoints.erase(std::lower_bound(next->checkpoints.begin(), next->checkpoints.end(), firstPosition,
+                                                     [](const PassCheckpoint &c, int32_t p) { return c.position < p; }),
+                                    next->checkpoints.end());
+        std::vector<PassCheckpoint> &taken = pass.checkpoints();
+        next->checkpoints.insert(next->checkpoints.end(), std::make_move_iterator(taken.begin()),
+                                 std::make_move_iterator(taken.end()));
+        next->stamp = changeStampOf(m.MituDb);
+        next->keptBefore = std::numeric_limits<int32_t>::max();
+        next->settings = currentPassSettings();
+        m.PassMemo = std::move(next);
+    }
     if (Kankyo.KeisanLag != 0 && Kankyo.KeisanTiming != 0) {
         if (KeisanHooks::SetKeisanTimer)
             KeisanHooks::SetKeisanTimer(slot);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 inline constexpr int SheetCount = 4;          // 0 明細, 1 大集計, 2 中集計, 3 小集計
 inline constexpr int HyousiKoumokuCount = 13; // cover items 0-12 (12 is only kept and stored)
@@ -52,6 +53,8 @@ inline constexpr int16_t Carry = 10;       // page-carry row, never stored in a 
 constexpr bool isStorable(int kind) { return kind >= Normal && kind < Carry; }
 }
 
+struct KeisanPassMemo;
+
 struct MituSlot {
     QString FileMark;                               // 20 characters
     int16_t FileVer = 0;
@@ -77,6 +80,10 @@ struct MituSlot {
     QString MituMemo;                               // 30 characters
     std::array<QString, HyousiKoumokuCount> HyousiKoumoku;   // 30 characters each
     std::array<Currency, SheetCount> SumGoukei{};   // estimate, budget, tax, carried
+    // What the last recalculation of this working database remembers of its sums along the
+    // detail sheet (the calculation's own, see mdlKeisan.h); dropped whenever the slot takes
+    // another estimate or its working database is opened again.
+    std::shared_ptr<KeisanPassMemo> PassMemo;
 };
 
 // The handle of a document window as far as the slot bookkeeping needs it; the window layer

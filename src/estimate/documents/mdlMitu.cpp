@@ -93,6 +93,11 @@ void addNewEstimateRows(int16_t slot, Database &db)
     rs.Close();
 }
 
+// A working database is a private scratch copy: the estimate file, written whole through a
+// temporary file and a rename, is what lasts, and nothing reads a working database left by a
+// crash. Its writes (every typed value) need not wait for the disk.
+constexpr Database::Durability WorkingDbDurability = Database::Durability::Scratch;
+
 bool validSheet(int16_t sheet)
 {
     return sheet >= 0 && sheet < SheetCount;
@@ -186,6 +191,7 @@ void ClearMituHead(int16_t slot)
     m.ColomFlg = 0;
     m.HyousiSetFlg = 0;
     m.KeisanFlg = 0;
+    m.PassMemo.reset();
     // A reused slot starts without placed rows: a stale LastCnt would bound the next estimate's
     // page ranges by the previous one.
     m.LastCnt = {0, 0, 0, 0};
@@ -209,7 +215,7 @@ bool MakeMituDb(int16_t slot, const QString &path, bool fill)
     bool created = false;
     bool filled = !fill;
     if (flow.step([&] {
-            db = Database::Create(path, {MituTableDef()}, Database::Readers::OwnerOnly);
+            db = Database::Create(path, {MituTableDef()}, Database::Readers::OwnerOnly, WorkingDbDurability);
             created = true;
         })
         && created && fill) {
@@ -230,8 +236,11 @@ bool SetMituDb(int16_t slot)
     bool opened = false;
     flow.step([&] {
         MituSlot &m = MituSlots(slot);
-        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Shared);
+        // Held for this program alone: nothing else reads a working database, and a connection
+        // that keeps its locks spares every statement taking and checking them again.
+        m.MituDb = Database::Open(m.MituDbPath, Database::Mode::Exclusive, WorkingDbDurability);
         opened = true;
+        m.PassMemo.reset();   // what the recalculation remembered was of the database before
     });
     return opened;
 }
@@ -277,6 +286,7 @@ int16_t NewMitu()
 void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
 {
     MituSlot &m = MituSlots(slot);
+    m.PassMemo.reset();
     for (Recordset &rs : m.MituRs)
         TidyUp([&] { rs.Close(); }, [&] { rs = Recordset(); });
     TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
@@ -285,19 +295,24 @@ void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
     m.FreeFlg = -1;
 }
 
-bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<void()> &insert)
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert)
 {
     MituSlot &m = MituSlots(slot);
     if (!MakeMituDb(slot, m.MituDbPath, false))
         return false;
     bool filled = false;
     if (SetMituDb(slot)) {
+        struct Abandoned {};   // rolls the rows back past the reporter, who has nothing to say
         flow.step([&] {
-            InTransaction(m.MituDb, [&] {
-                insert();
-                FillPageRows(slot);
-            });
-            filled = true;
+            try {
+                InTransaction(m.MituDb, [&] {
+                    if (!insert())
+                        throw Abandoned{};
+                    FillPageRows(slot);
+                });
+                filled = true;
+            } catch (const Abandoned &) {
+            }
         });
     }
     if (!filled) {

@@ -77,9 +77,11 @@ bool MakeMituDb(int16_t slot, const QString &path, bool fill);
 bool SetMituDb(int16_t slot);
 // For a reader: makes and opens the slot's working database and fills it in one transaction,
 // the rows `insert` adds and then the page-carry rows. False when any of it failed (the
-// reporter has spoken); the half-made database is then closed and removed, because an
-// estimate that could not be read whole is not opened in part.
-bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<void()> &insert);
+// reporter has spoken) or `insert` returned false (a file found damaged part-way: nothing is
+// reported); the half-made database is then closed and removed, because an estimate that
+// could not be read whole is not opened in part. `insert` runs again from its start when the
+// user answers a report with Retry.
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert);
 // Opens MituRs(sheet) of the slot: the sheet's rows in position order.
 bool OpenMituRs(int16_t slot, int16_t sheet);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").

@@ -4,10 +4,11 @@
 #include "estimate/documents/mdlMituRow.h"
 
 #include "core/shared/ErrorMsg.h"
-#include "core/shared/FileSteps.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dao.h"
 #include "platform/VbRuntime.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,20 +36,29 @@ struct RowLayout {
     bool directCode;
 
     // Bytes of a record whose texts are all single-byte characters.
-    int smallestRecord() const
+    int smallestRecord() const { return numberBytes() + textCharacters(); }
+    // Bytes of a record whose texts are all double-byte characters.
+    int largestRecord() const { return numberBytes() + 2 * textCharacters(); }
+
+    int numberBytes() const
     {
-        int bytes = 4 * 4 + 2 * 2 + Width::Number + 2 * nameWidth + 8 + Width::Tani + 3 * 8 + 2 + 4 * 8 + Width::Long;
-        if (memo)
-            bytes += Width::Long;
+        int bytes = 4 * 4 + 2 * 2 + 8 + 3 * 8 + 2 + 4 * 8;
         if (masks16)
             bytes += 2 * 2;
         if (masks32)
             bytes += 2 * 4;
         if (rateGroup)
             bytes += 5 * 2 + 10 * 8 + 3 * 2;
-        if (directCode)
-            bytes += Width::Long;
         return bytes;
+    }
+    int textCharacters() const
+    {
+        int chars = Width::Number + 2 * nameWidth + Width::Tani + Width::Long;
+        if (memo)
+            chars += Width::Long;
+        if (directCode)
+            chars += Width::Long;
+        return chars;
     }
 
     static RowLayout of(int16_t version)
@@ -86,9 +96,10 @@ void applyOldRateDefaults(MituFileRow &row)
     row.RituKubun.fill(material ? int16_t(-1) : int16_t(0));
 }
 
-MituFileRow readRow(BinaryReader &in, const RowLayout &layout)
+// Reads one record into row, every field set (what an older version lacks takes its default),
+// so that one row's storage serves a whole file.
+void readRow(BinaryReader &in, const RowLayout &layout, MituFileRow &row)
 {
-    MituFileRow row;
     for (int32_t &cnt : row.Cnt)
         cnt = in.readInt32();
     row.Kubun = in.readInt16();
@@ -107,8 +118,9 @@ MituFileRow readRow(BinaryReader &in, const RowLayout &layout)
     row.Arari = in.readCurrency();
     row.ArariRitu = in.readCurrency();
     row.Bikou = readTrimmed(in, Width::Long);
-    if (layout.memo)
-        row.Memo = readTrimmed(in, Width::Long);
+    row.Memo = layout.memo ? readTrimmed(in, Width::Long) : QString();
+    row.Print = 0;
+    row.Zero = 0;
     if (layout.masks16) {
         row.Print = in.readInt16();   // widened as signed values
         row.Zero = in.readInt16();
@@ -126,10 +138,12 @@ MituFileRow readRow(BinaryReader &in, const RowLayout &layout)
         row.CompAdd = in.readInt16();
     } else {
         applyOldRateDefaults(row);
+        row.Kakari.fill(Currency());
+        row.CompRituNo = 0;
+        row.CompKakariNo = 0;
+        row.CompAdd = 0;
     }
-    if (layout.directCode)
-        row.DirectCode = readTrimmed(in, Width::Long);
-    return row;
+    row.DirectCode = layout.directCode ? readTrimmed(in, Width::Long) : QString();
 }
 
 // A stored row that the working database cannot take as it is: a page-carry or unknown kind
@@ -149,15 +163,73 @@ bool rowFits(const MituFileRow &row)
 // billion) would otherwise have the reader put in page-carry rows by the hundred million.
 constexpr int64_t PositionMargin = 100'000;
 
-bool positionsPlausible(const std::vector<MituFileRow> &rows)
-{
-    const int64_t limit = int64_t(rows.size()) + PositionMargin;
-    for (const MituFileRow &row : rows)
+// Bytes of the header when every text is double-byte: the most it can take.
+constexpr qsizetype LargestHead = 2 * (Width::FileMark + Width::Atena + Width::Keisyou + Width::MituNumber + Width::MituMemo
+                                       + 13 * Width::Koumoku)
+                                  + 2 + 4 * 2 + 3 * 2 + 4 * 8;
+
+// The rows of an estimate file one at a time through a window on its bytes, so that a reader
+// holds one row, never the whole file: each row is checked as it is read, the positions once
+// the rows have ended.
+class MituRowReader {
+public:
+    explicit MituRowReader(ByteWindow &in) : m_in(in) {}
+
+    // Read, NotMituFile, TooNew or Damaged.
+    int16_t readHead(MituFileHead &head)
+    {
+        BinaryReader in(m_in.ahead(LargestHead));
+        try {
+            head.FileMark = in.readFixedText(Width::FileMark);
+        } catch (const TruncatedData &) {
+            return MituFileResult::NotMituFile;
+        }
+        if (RTrim(head.FileMark) != MituFileMark)
+            return MituFileResult::NotMituFile;
+        try {
+            head.FileVer = in.readInt16();
+            if (head.FileVer > MituFileVersion)
+                return MituFileResult::TooNew;
+            readHeadRest(in, head);
+        } catch (const TruncatedData &) {
+            return MituFileResult::Damaged;
+        }
+        m_in.advance(in.position());
+        m_layout = RowLayout::of(head.FileVer);
+        return MituFileResult::Read;
+    }
+
+    enum class Next : uint8_t { Row, End, Damaged };
+    // The next row into `row`, after readHead gave Read.
+    Next next(MituFileRow &row)
+    {
+        if (m_in.atEnd())
+            return Next::End;
+        BinaryReader in(m_in.ahead(m_layout.largestRecord()));
+        try {
+            readRow(in, m_layout, row);
+        } catch (const TruncatedData &) {
+            return Next::Damaged;
+        }
+        m_in.advance(in.position());
+        if (!rowFits(row))
+            return Next::Damaged;
         for (int32_t cnt : row.Cnt)
-            if (cnt > limit)
-                return false;
-    return true;
-}
+            m_highest = std::max(m_highest, cnt);
+        ++m_rows;
+        return Next::Row;
+    }
+    // After the last row: no position lies far beyond the rows of the file.
+    bool positionsPlausible() const { return m_highest <= m_rows + PositionMargin; }
+
+    const RowLayout &layout() const { return m_layout; }
+
+private:
+    ByteWindow &m_in;
+    RowLayout m_layout = RowLayout::of(MituFileVersion);
+    int64_t m_rows = 0;
+    int32_t m_highest = 0;
+};
 
 void writeHead(BinaryWriter &out, const MituFileHead &head)
 {
@@ -254,122 +326,144 @@ void headIntoSlot(const MituFileHead &head, MituSlot &m)
     m.HyousiKoumoku = head.HyousiKoumoku;
 }
 
-MituFileRow rowOfValues(const std::vector<FieldValue> &v, const PageLayout &layout)
+// The fields of the scanned row into `row`, its texts' storage reused from row to row; positions
+// become plain sequence numbers. Null reads as 0 or "" (page-carry rows keep Null rate classes).
+void rowOfScan(const TableScan &scan, const PageLayout &layout, MituFileRow &row)
 {
-    MituFileRow row;
+    const auto whole = [&](int field) { return int32_t(scan.integer(field)); };
     for (int s = 0; s < SheetCount; ++s)
-        row.Cnt[std::size_t(s)] = ConvPageCnt(RowLong(v[MituFld::Cnt0 + s]), false, layout.F, layout.R);
-    row.Kubun = RowInt(v[MituFld::Kubun]);
-    row.KeisanKbn = RowInt(v[MituFld::KeisanKbn]);
-    row.Number = RowText(v[MituFld::Number]);
-    row.Name = RowText(v[MituFld::Name]);
-    row.Kikaku = RowText(v[MituFld::Kikaku]);
-    row.Kazu = RowCur(v[MituFld::Kazu]);
-    row.Tani = RowText(v[MituFld::Tani]);
-    row.Genka = RowCur(v[MituFld::Genka]);
-    row.Yosan = RowCur(v[MituFld::Yosan]);
-    row.Ritu = RowCur(v[MituFld::Ritu]);
-    row.Kijun = RowInt(v[MituFld::Kijun]);
-    row.Tanka = RowCur(v[MituFld::Tanka]);
-    row.Kingaku = RowCur(v[MituFld::Kingaku]);
-    row.Arari = RowCur(v[MituFld::Arari]);
-    row.ArariRitu = RowCur(v[MituFld::ArariRitu]);
-    row.Bikou = RowText(v[MituFld::Bikou]);
-    row.Memo = RowText(v[MituFld::Memo]);
-    row.Print = RowLong(v[MituFld::Print]);
-    row.Zero = RowLong(v[MituFld::Zero]);
+        row.Cnt[std::size_t(s)] = ConvPageCnt(whole(MituFld::Cnt0 + s), false, layout.F, layout.R);
+    row.Kubun = int16_t(whole(MituFld::Kubun));
+    row.KeisanKbn = int16_t(whole(MituFld::KeisanKbn));
+    scan.text(MituFld::Number, row.Number);
+    scan.text(MituFld::Name, row.Name);
+    scan.text(MituFld::Kikaku, row.Kikaku);
+    row.Kazu = scan.currency(MituFld::Kazu);
+    scan.text(MituFld::Tani, row.Tani);
+    row.Genka = scan.currency(MituFld::Genka);
+    row.Yosan = scan.currency(MituFld::Yosan);
+    row.Ritu = scan.currency(MituFld::Ritu);
+    row.Kijun = int16_t(whole(MituFld::Kijun));
+    row.Tanka = scan.currency(MituFld::Tanka);
+    row.Kingaku = scan.currency(MituFld::Kingaku);
+    row.Arari = scan.currency(MituFld::Arari);
+    row.ArariRitu = scan.currency(MituFld::ArariRitu);
+    scan.text(MituFld::Bikou, row.Bikou);
+    scan.text(MituFld::Memo, row.Memo);
+    row.Print = whole(MituFld::Print);
+    row.Zero = whole(MituFld::Zero);
     for (int i = 0; i < 5; ++i)
-        row.RituKubun[std::size_t(i)] = RowInt(v[MituFld::RituKubun0 + i]);
+        row.RituKubun[std::size_t(i)] = int16_t(whole(MituFld::RituKubun0 + i));
     for (int i = 0; i < 10; ++i)
-        row.Kakari[std::size_t(i)] = RowCur(v[MituFld::Kakari0 + i]);
-    row.CompRituNo = RowInt(v[MituFld::CompRituNo]);
-    row.CompKakariNo = RowInt(v[MituFld::CompKakariNo]);
-    row.CompAdd = RowInt(v[MituFld::CompAdd]);
-    row.DirectCode = RowText(v[MituFld::DirectCode]);
-    return row;
+        row.Kakari[std::size_t(i)] = scan.currency(MituFld::Kakari0 + i);
+    row.CompRituNo = int16_t(whole(MituFld::CompRituNo));
+    row.CompKakariNo = int16_t(whole(MituFld::CompKakariNo));
+    row.CompAdd = int16_t(whole(MituFld::CompAdd));
+    scan.text(MituFld::DirectCode, row.DirectCode);
 }
 
-// The file's bytes, each row encoded as it is read: a large estimate is then never held
-// twice, as rows and as bytes.
-QByteArray bytesOfSlot(const MituSlot &m, const PageLayout &layout)
+// The file is written in pieces of this size: a large estimate is never held whole as bytes.
+constexpr qsizetype FilePieceBytes = 64 * 1024;
+
+// Writes the file from the slot: the header, then each row as it is read, in one read
+// transaction over one pass of the rows in storage order.
+void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &layout)
 {
     Database db = m.MituDb;
     if (!db.isOpen())
         throw VbError(91, QStringLiteral("SaveMituFile"));
+    SafeFileWriter file(path);
     BinaryWriter out;
+    out.reserve(FilePieceBytes + RowLayout::of(MituFileVersion).largestRecord());
     writeHead(out, headOfSlot(m));
-    // One read transaction over one pass of the rows, each read once in storage order.
     InTransaction(db, [&] {
-        const QString saved = QStringLiteral(" FROM Mitu WHERE KeisanKbn < 10");
-        reserveRows(out, db.Scalar(QStringLiteral("SELECT COUNT(*)") + saved).toInt64());
-        db.ForEachRow(QStringLiteral("SELECT *") + saved, {},
-                      [&](const std::vector<FieldValue> &values) { writeRow(out, rowOfValues(values, layout)); });
+        TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"));
+        MituFileRow row;
+        while (scan.Next()) {
+            rowOfScan(scan, layout, row);
+            writeRow(out, row);
+            if (out.size() >= FilePieceBytes) {
+                file.write(out.data());
+                out.clear();
+            }
+        }
     });
-    return out.data();
+    file.write(out.data());
+    file.commit();
 }
 
-// Paged positions of every row under the layout; false when one does not fit 32 bits.
-bool pagedPositions(std::vector<MituFileRow> &rows, const PageLayout &layout)
+// Paged positions of the row under the layout; false when one does not fit 32 bits.
+bool pagedPositions(MituFileRow &row, const PageLayout &layout)
 {
     try {
-        for (MituFileRow &row : rows)
-            for (int32_t &cnt : row.Cnt)
-                cnt = ConvPageCnt(cnt, true, layout.F, layout.R);
+        for (int32_t &cnt : row.Cnt)
+            cnt = ConvPageCnt(cnt, true, layout.F, layout.R);
     } catch (const VbError &) {
         return false;
     }
     return true;
 }
 
-void storeRow(Recordset &rs, const MituFileRow &row, const PageLayout &layout)
+void storeRow(TableInserter &rows, const MituFileRow &row, const PageLayout &layout)
 {
     for (int s = 0; s < SheetCount; ++s) {
         const int32_t pos = row.Cnt[std::size_t(s)];
-        rs.setField(MituFld::Cnt0 + s, pos);
-        rs.setField(MituFld::PageCnt0 + s, pos == 0 ? QString() : PageText(pos, layout.F, layout.R));
+        rows.setInteger(MituFld::Cnt0 + s, pos);
+        rows.setText(MituFld::PageCnt0 + s, pos == 0 ? QString() : PageText(pos, layout.F, layout.R));
     }
-    rs.setField(MituFld::Kubun, row.Kubun);
-    rs.setField(MituFld::KeisanKbn, row.KeisanKbn);
-    rs.setField(MituFld::Number, row.Number);
-    rs.setField(MituFld::Name, row.Name);
-    rs.setField(MituFld::Kikaku, row.Kikaku);
-    rs.setField(MituFld::Kazu, row.Kazu);
-    rs.setField(MituFld::Tani, row.Tani);
-    rs.setField(MituFld::Genka, row.Genka);
-    rs.setField(MituFld::Yosan, row.Yosan);
-    rs.setField(MituFld::Ritu, row.Ritu);
-    rs.setField(MituFld::Kijun, row.Kijun);
-    rs.setField(MituFld::Tanka, row.Tanka);
-    rs.setField(MituFld::Kingaku, row.Kingaku);
-    rs.setField(MituFld::Arari, row.Arari);
-    rs.setField(MituFld::ArariRitu, row.ArariRitu);
-    rs.setField(MituFld::Bikou, row.Bikou);
-    rs.setField(MituFld::Memo, row.Memo);
-    rs.setField(MituFld::Print, row.Print);
-    rs.setField(MituFld::Zero, row.Zero);
+    rows.setInteger(MituFld::Kubun, row.Kubun);
+    rows.setInteger(MituFld::KeisanKbn, row.KeisanKbn);
+    rows.setText(MituFld::Number, row.Number);
+    rows.setText(MituFld::Name, row.Name);
+    rows.setText(MituFld::Kikaku, row.Kikaku);
+    rows.setCurrency(MituFld::Kazu, row.Kazu);
+    rows.setText(MituFld::Tani, row.Tani);
+    rows.setCurrency(MituFld::Genka, row.Genka);
+    rows.setCurrency(MituFld::Yosan, row.Yosan);
+    rows.setCurrency(MituFld::Ritu, row.Ritu);
+    rows.setInteger(MituFld::Kijun, row.Kijun);
+    rows.setCurrency(MituFld::Tanka, row.Tanka);
+    rows.setCurrency(MituFld::Kingaku, row.Kingaku);
+    rows.setCurrency(MituFld::Arari, row.Arari);
+    rows.setCurrency(MituFld::ArariRitu, row.ArariRitu);
+    rows.setText(MituFld::Bikou, row.Bikou);
+    rows.setText(MituFld::Memo, row.Memo);
+    rows.setInteger(MituFld::Print, row.Print);
+    rows.setInteger(MituFld::Zero, row.Zero);
     for (int i = 0; i < 5; ++i)
-        rs.setField(MituFld::RituKubun0 + i, row.RituKubun[std::size_t(i)]);
+        rows.setInteger(MituFld::RituKubun0 + i, row.RituKubun[std::size_t(i)]);
     for (int i = 0; i < 10; ++i)
-        rs.setField(MituFld::Kakari0 + i, row.Kakari[std::size_t(i)]);
-    rs.setField(MituFld::CompRituNo, row.CompRituNo);
-    rs.setField(MituFld::CompKakariNo, row.CompKakariNo);
-    rs.setField(MituFld::CompAdd, row.CompAdd);
-    rs.setField(MituFld::DirectCode, row.DirectCode);
+        rows.setCurrency(MituFld::Kakari0 + i, row.Kakari[std::size_t(i)]);
+    rows.setInteger(MituFld::CompRituNo, row.CompRituNo);
+    rows.setInteger(MituFld::CompKakariNo, row.CompKakariNo);
+    rows.setInteger(MituFld::CompAdd, row.CompAdd);
+    rows.setText(MituFld::DirectCode, row.DirectCode);
 }
 
-void insertRows(int16_t slot, const std::vector<MituFileRow> &rows, const PageLayout &layout)
+// Stores the rows of the file at path in the slot's working database, each as it is read; false
+// when the file proves damaged (the caller drops the rows stored so far).
+bool insertRows(int16_t slot, const QString &path, const PageLayout &layout)
 {
-    Database db = MituSlots(slot).MituDb;
-    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
-    for (const MituFileRow &row : rows) {
-        rs.AddNew();
-        // The file gives every field but the changed-amount one, so only that one takes the
-        // blank row's value; blanking the whole row first would set each field twice.
-        rs.setField(MituFld::Henkou, Currency());
-        storeRow(rs, row, layout);
-        rs.Update();
+    ByteWindow bytes(path);
+    MituRowReader reader(bytes);
+    MituFileHead head;
+    if (reader.readHead(head) != MituFileResult::Read)
+        return false;   // the file changed since its header was read
+    TableInserter rows(MituSlots(slot).MituDb, QStringLiteral("Mitu"));
+    // The file gives every field but the changed-amount one, which keeps the blank row's value.
+    rows.setCurrency(MituFld::Henkou, Currency());
+    MituFileRow row;
+    for (;;) {
+        switch (reader.next(row)) {
+        case MituRowReader::Next::Damaged: return false;
+        case MituRowReader::Next::End: return reader.positionsPlausible();
+        case MituRowReader::Next::Row: break;
+        }
+        if (!pagedPositions(row, layout))
+            return false;
+        storeRow(rows, row, layout);
+        rows.Insert();
     }
-    rs.Close();
 }
 
 } // namespace
@@ -377,34 +471,26 @@ void insertRows(int16_t slot, const std::vector<MituFileRow> &rows, const PageLa
 int16_t ParseMituFile(QByteArrayView bytes, MituFileData &file)
 {
     file = MituFileData{};
-    BinaryReader in(bytes);
+    ByteWindow window(bytes);
+    MituRowReader reader(window);
     MituFileHead head;
-    try {
-        head.FileMark = in.readFixedText(Width::FileMark);
-    } catch (const TruncatedData &) {
-        return MituFileResult::NotMituFile;
-    }
-    if (RTrim(head.FileMark) != MituFileMark)
-        return MituFileResult::NotMituFile;
+    const int16_t code = reader.readHead(head);
+    if (code != MituFileResult::Read)
+        return code;
     std::vector<MituFileRow> rows;
-    try {
-        head.FileVer = in.readInt16();
-        if (head.FileVer > MituFileVersion)
-            return MituFileResult::TooNew;
-        readHeadRest(in, head);
-        const RowLayout layout = RowLayout::of(head.FileVer);
-        // Every character takes at least one byte, so this bounds the number of rows: the rows
-        // of a large file are then placed once instead of being moved as the list grows.
-        rows.reserve(std::size_t(bytes.size()) / std::size_t(layout.smallestRecord()));
-        while (!in.atEnd()) {
-            rows.push_back(readRow(in, layout));
-            if (!rowFits(rows.back()))
-                return MituFileResult::Damaged;
-        }
-    } catch (const TruncatedData &) {
-        return MituFileResult::Damaged;
+    // Every character takes at least one byte, so this bounds the number of rows: the rows
+    // of a large file are then placed once instead of being moved as the list grows.
+    rows.reserve(std::size_t(bytes.size()) / std::size_t(reader.layout().smallestRecord()));
+    for (;;) {
+        MituFileRow row;
+        const MituRowReader::Next next = reader.next(row);
+        if (next == MituRowReader::Next::Damaged)
+            return MituFileResult::Damaged;
+        if (next == MituRowReader::Next::End)
+            break;
+        rows.push_back(std::move(row));
     }
-    if (!positionsPlausible(rows))
+    if (!reader.positionsPlausible())
         return MituFileResult::Damaged;
     file.head = std::move(head);
     file.rows = std::move(rows);
@@ -427,31 +513,39 @@ bool SaveMituFile(const QString &path, int16_t slot)
     m.FileVer = MituFileVersion;
     const PageLayout layout = SlotPageLayout(slot);
     ErrorFlow flow;
-    return SaveFileSteps(
-        flow, path, [&] { return bytesOfSlot(m, layout); }, [](const QByteArray &bytes) { return bytes; });
+    bool written = false;
+    flow.step([&] {
+        writeSlotFile(path, m, layout);
+        written = true;
+    });
+    return written;
 }
 
+// The file is read in pieces and each row stored as it is read: a large estimate is never held
+// whole, neither as bytes nor as rows.
 int16_t LoadMituFile(const QString &path, int16_t slot)
 {
     ErrorFlow flow;
-    const std::optional<QByteArray> bytes = ReadFileStep(flow, path);
-    if (!bytes)
-        return MituFileResult::Reported;
+    MituFileHead head;
+    int16_t code = MituFileResult::Reported;
+    flow.step([&] {
+        ByteWindow bytes(path);
+        code = MituRowReader(bytes).readHead(head);
+    });
+    if (code != MituFileResult::Read)
+        return code;
 
-    MituFileData file;
-    const int16_t parsed = ParseMituFile(*bytes, file);
-    if (parsed != MituFileResult::Read)
-        return parsed;
     const PageLayout layout = SettingsPageLayout();
-    if (!pagedPositions(file.rows, layout))
-        return MituFileResult::Damaged;
-
     MituSlot &m = MituSlots(slot);
-    headIntoSlot(file.head, m);
+    headIntoSlot(head, m);
     m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
     m.SheetNo = 0;
     m.SaveFlg = -1;
-    if (!FillNewMituDb(flow, slot, [&] { insertRows(slot, file.rows, layout); }))
-        return MituFileResult::Reported;
+    bool damaged = false;
+    if (!FillNewMituDb(flow, slot, [&] {
+            damaged = !insertRows(slot, path, layout);
+            return !damaged;
+        }))
+        return damaged ? MituFileResult::Damaged : MituFileResult::Reported;
     return MituFileResult::Read;
 }

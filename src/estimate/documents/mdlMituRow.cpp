@@ -8,6 +8,7 @@
 #include "platform/VbError.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -28,10 +29,14 @@ int32_t toPosition(int64_t value)
     return int32_t(value);
 }
 
-QString lastDigits(int64_t number, int width)
+// The last `width` characters of two blanks followed by the number (width at most 3), written
+// at `out`: readers of large estimates give every row its page text.
+void putLastDigits(QChar *out, int64_t number, int width)
 {
-    const QString text = QStringLiteral("  ") + QString::number(number);
-    return text.right(width);
+    char digits[24];
+    const int count = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    for (int i = width - 1, j = count - 1; i >= 0; --i, --j)
+        out[i] = QLatin1Char(j >= 0 ? digits[j] : ' ');
 }
 
 // Every blank-row value with its field; a row is given them one by one.
@@ -90,22 +95,36 @@ void appendBlankRows(int16_t slot, int16_t sheet)
 void addCarryRows(int16_t slot, int16_t sheet, const PageLayout &layout)
 {
     MituSlot &m = MituSlots(slot);
-    Recordset rs = m.MituDb.OpenRecordset(SheetQuery(sheet));
     if (m.SheetFlg[std::size_t(sheet)] != -1) {
         m.LastCnt[std::size_t(sheet)] = 0;
-        rs.Close();
         return;
     }
-    if (rs.RecordCount() > 0) {
-        rs.MoveLast();
-        const int64_t last = rs.field(MituFld::Cnt0 + sheet).toInt64();
-        for (int64_t p = layout.F != 0 ? layout.F + 1 : layout.R + 1; p < last; p += layout.R + 1) {
-            rs.AddNew();
-            SetRowCnt(slot, rs, sheet, int32_t(p), layout.F, layout.R, true);
-            rs.Update();
-        }
+    // The highest position without putting the sheet's rows in order: a large estimate is read
+    // without sorting its rows.
+    const FieldValue highest = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
+                                               + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet));
+    const int64_t last = highest.isNull() ? 0 : highest.toInt64();
+    const int64_t first = layout.F != 0 ? layout.F + 1 : layout.R + 1;
+    if (first >= last)
+        return;
+    // The rows SetRowCnt places at a carry slot as new rows (blank values, no page texts, the
+    // carry kind without rate classes), stored straight: they differ in their position alone.
+    TableInserter rows(m.MituDb, QStringLiteral("Mitu"));
+    for (const BlankValue &blank : blankValues())
+        rows.setValue(blank.field, blank.value);
+    for (int s = 0; s < SheetCount; ++s) {
+        rows.setInteger(MituFld::Cnt0 + s, 0);
+        rows.setText(MituFld::PageCnt0 + s, QString());
     }
-    rs.Close();
+    rows.setInteger(MituFld::KeisanKbn, KeisanKbnCode::Carry);
+    for (int i = 0; i < 5; ++i)
+        rows.setNull(MituFld::RituKubun0 + i);
+    int32_t &lastCnt = m.LastCnt[std::size_t(sheet)];
+    for (int64_t p = first; p < last; p += layout.R + 1) {
+        rows.setInteger(MituFld::Cnt0 + sheet, p);
+        rows.Insert();
+        lastCnt = std::max(lastCnt, int32_t(p));
+    }
 }
 
 } // namespace
@@ -151,6 +170,8 @@ bool IsCarrySlot(int32_t position, int F, int R)
 
 int32_t ConvPageCnt(int32_t position, bool toPaged, int F, int R)
 {
+    if (position == 0)
+        return 0;   // not on the sheet (most rows of a file are on one sheet of four)
     const PageLayout l = ValidPageLayout(F, R);
     const int64_t n = position;
     if (toPaged) {
@@ -175,7 +196,11 @@ int32_t ConvPageCnt(int32_t position, bool toPaged, int F, int R)
 
 QString PageLineText(int32_t page, int32_t line)
 {
-    return lastDigits(page, 3) + QLatin1Char('-') + lastDigits(line, 2);
+    QString text(6, Qt::Uninitialized);
+    putLastDigits(text.data(), page, 3);
+    text[3] = QLatin1Char('-');
+    putLastDigits(text.data() + 4, line, 2);
+    return text;
 }
 
 QString PageText(int32_t position, int F, int R)

@@ -322,7 +322,10 @@ int16_t LoadMituText(const QString &path, int16_t slot)
     MituSlot &m = MituSlots(slot);
     m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
     m.SheetNo = 0;
-    if (!FillNewMituDb(flow, slot, [&] { insertTextRows(slot, rows, layout); }))
+    if (!FillNewMituDb(flow, slot, [&] {
+            insertTextRows(slot, rows, layout);
+            return true;
+        }))
         return MituTextResult::Reported;
     return MituTextResult::Read;
 }

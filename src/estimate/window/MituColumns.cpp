@@ -29,6 +29,7 @@ void setGridSwitches(DbGrid &grid)
     grid.setMarqueeStyle(DbGridMarquee::SolidCellBorder);
     grid.setAllowAddNew(false);
     grid.setAllowUpdate(true);
+    grid.setAllowColMove(true);
 }
 
 void applyPane(DbGrid &grid, int split, const MituPane &pane)

@@ -271,8 +271,9 @@ void frmDoc::showSheetPageColumn(int16_t sheet)
 void frmDoc::toFirstCell()
 {
     const int split = tdbgrdMitu->splitCount() - 1;
-    for (int c = 0; c < tdbgrdMitu->columnCount(); ++c) {
-        if (tdbgrdMitu->columnVisible(split, c)) {
+    for (int p = 0; p < tdbgrdMitu->columnCount(); ++p) {
+        // The first column as shown: the user may have moved the columns.
+        if (const int c = tdbgrdMitu->columnAtPosition(p); tdbgrdMitu->columnVisible(split, c)) {
             tdbgrdMitu->setLeftColumn(split, c);
             break;
         }

@@ -112,6 +112,7 @@ private:
     // The pane grid gives up its current-grid mark while this grid works.
     void releasePaneMark();
     void tdbgrdMitu_Lostfocus();
+    void tdbgrdMitu_ColMove(int position, bool &cancel);
     void tdbgrdMitu_MouseDown(int button, int shift, double x, double y);
     void tdbgrdMitu_MouseUp();
     void tdbgrdMitu_MouseMove(int button, int shift, double x, double y);

@@ -26,6 +26,8 @@
 
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 constexpr int16_t PageCarryKind = 10;
@@ -271,7 +273,11 @@ void frmDoc::tdbgrdMitu_RowColChange(std::optional<int64_t> lastRow)
                const int16_t sheet = MituSlots(n).SheetNo;
                const FieldValue value = tdbgrdMitu->columnValue(CntField(sheet));
                const int32_t position = value.isNull() ? 0 : value.toInt();
+               // Blank rows come only behind the cursor's row: the next recalculation may still
+               // start from the sums remembered in front of it.
+               const uint64_t before = KeisanChangeStamp(n);
                AddBlankRows(n, sheet, false, position);
+               KeisanKeptBefore(n, before, sheet == 0 ? position + 1 : std::numeric_limits<int32_t>::max());
                // Rows appended behind the cursor become reachable at once; a grid with enough
                // rows after the cursor had none appended and is not read again.
                if (tdbgrdMitu->rowCount() < position + SpareRows)

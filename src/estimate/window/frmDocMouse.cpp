@@ -1,5 +1,6 @@
-// The estimate grid's focus marks, its mouse, the row selection by dragging over the record
-// selectors with its automatic scrolling, and the selection kept free of page-carry rows.
+// The estimate grid's focus marks, its column moves, its mouse, the row selection by dragging
+// over the record selectors with its automatic scrolling, and the selection kept free of
+// page-carry rows.
 #include "estimate/window/frmDoc.h"
 
 #include "core/mdlKankyo.h"
@@ -82,6 +83,7 @@ void frmDoc::connectMouse()
     connect(timScr, &QTimer::timeout, this, [this] { timScr_Timer(); });
     connect(tdbgrdMitu, &DbGrid::gotFocus, this, [this] { tdbgrdMitu_Gotfocus(); });
     connect(tdbgrdMitu, &DbGrid::lostFocus, this, [this] { tdbgrdMitu_Lostfocus(); });
+    connect(tdbgrdMitu, &DbGrid::colMove, this, [this](int, int position, bool &cancel) { tdbgrdMitu_ColMove(position, cancel); });
     connect(tdbgrdMitu, &DbGrid::mouseDown, this,
             [this](int button, int shift, double x, double y) { tdbgrdMitu_MouseDown(button, shift, x, y); });
     connect(tdbgrdMitu, &DbGrid::mouseUp, this, [this](int, int, double, double) { tdbgrdMitu_MouseUp(); });
@@ -89,6 +91,16 @@ void frmDoc::connectMouse()
             [this](int button, int shift, double x, double y) { tdbgrdMitu_MouseMove(button, shift, x, y); });
     connect(tdbgrdMitu, &DbGrid::selChanged, this, [this] { tdbgrdMitu_SelChange(); });
     connect(tdbgrdMitu, &DbGrid::scrolled, this, [this] { CtrTani1->hide(); });
+}
+
+// ---- Column moves ----------------------------------------------------------------------------------
+
+void frmDoc::tdbgrdMitu_ColMove(int position, bool &cancel)
+{
+    // Nothing moves into the grid's first place, the detail sheet's page column. A moved column
+    // lasts until the columns are built again: the settings keep the order their dialog set.
+    if (position == 0)
+        cancel = true;
 }
 
 // ---- Focus -----------------------------------------------------------------------------------------

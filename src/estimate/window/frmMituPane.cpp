@@ -88,17 +88,16 @@ void frmMitu::connectPane()
         return twips(centralWidget()->mapFromGlobal(event->globalPosition().toPoint()).y());
     };
     picMove->installEventFilter(new EventHook(picMove, [this, clientY](QEvent *event) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 PicMove_MouseDown();
             return true;
         case QEvent::MouseMove:
-            picBuzai_MouseMove(clientY(mouse));
+            picBuzai_MouseMove(clientY(static_cast<QMouseEvent *>(event)));
             return true;
         case QEvent::MouseButtonRelease:
-            picBuzai_MouseUp(clientY(mouse));
+            picBuzai_MouseUp(clientY(static_cast<QMouseEvent *>(event)));
             return true;
         default:
             return false;

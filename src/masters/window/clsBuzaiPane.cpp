@@ -96,8 +96,8 @@ void clsBuzai::EditBuzai()
         flow.step([&] { code = GetRecCount(kubun) + 1; });
         flow.step([&] { list.AddNew(); });
         flow.step([&] { SetNewBuzai(list, code, m_path.parent(), row.Kubun); });
-        for (const auto &[field, value] : BuzaiFieldsFromMitu(row, settings))
-            flow.step([&] { list.setField(field, value); });
+        for (const auto &fieldValue : BuzaiFieldsFromMitu(row, settings))
+            flow.step([&] { list.setField(fieldValue.first, fieldValue.second); });
         flow.step([&] { list.Update(); });
     };
     while (flow.running() && mitu->selectedCount() > 0) {

@@ -5,6 +5,8 @@
 #include "estimate/calc/MituRowOps.h"
 #include "platform/Clipboard.h"
 
+#include <QFile>
+
 namespace {
 
 const QString CopiedLine = QStringLiteral(
@@ -196,4 +198,120 @@ TEST_F(ClipRowsTest, CopyThenPasteIntoAnotherEstimateKeepsEveryField)
     const MituCalcRow row = rowAt(to, 2);
     EXPECT_EQ(row.Henkou, Currency());
     EXPECT_EQ(RowLong(rowAtPosition(to, 2), MituFld::Cnt0 + 1), 0);
+}
+
+namespace {
+
+// One row of the recorded estimate below: field number → value; fields not named keep the
+// blank-row values (Null where a test empties them on purpose).
+using FieldList = std::vector<std::pair<int, FieldValue>>;
+
+// The estimate whose copied text is recorded in calc/copied-rows.txt: every row kind and
+// heading level, calculation rows of every kind with their options, Japanese texts with leading
+// blanks, line breaks and TABs, decimals and negative amounts, empty fields, and rows that also
+// stand on the 大集計 sheet.
+std::vector<FieldList> recordedRows()
+{
+    using F = FieldList;
+    const auto material = [](const char *name, double kazu, double tanka, double genka, F more = {}) {
+        F row{{MituFld::Kubun, int16_t(4)},   {MituFld::Name, QString::fromUtf8(name)},
+              {MituFld::Kazu, M(kazu)},       {MituFld::Tani, QStringLiteral("ｍ")},
+              {MituFld::Tanka, M(tanka)},     {MituFld::Genka, M(genka)},
+              {MituFld::Kingaku, M(kazu * tanka)}, {MituFld::Yosan, M(kazu * genka)},
+              {MituFld::Arari, M(kazu * (tanka - genka))}};
+        row.insert(row.end(), more.begin(), more.end());
+        return row;
+    };
+    const auto calc = [](int16_t kind, int16_t level, const char *name, F more = {}) {
+        F row{{MituFld::KeisanKbn, kind}, {MituFld::Kubun, level}, {MituFld::Name, QString::fromUtf8(name)}};
+        row.insert(row.end(), more.begin(), more.end());
+        return row;
+    };
+    return {
+        {{MituFld::Kubun, int16_t(0)}, {MituFld::Name, QStringLiteral("電気設備工事")}, {MituFld::Kingaku, M(1234567)}},
+        {{MituFld::Kubun, int16_t(1)}, {MituFld::Name, QStringLiteral("幹線設備")}, {MituFld::Number, QStringLiteral("1")},
+         {MituFld::Bikou, QStringLiteral("別途工事を除く")}},
+        {{MituFld::Kubun, int16_t(2)}, {MituFld::Name, QStringLiteral(" 配管工事\r\n")}, {MituFld::Ritu, M(12.34)}},
+        {{MituFld::Kubun, int16_t(3)}, {MituFld::Name, QStringLiteral("  屋外配管")}, {MituFld::Memo, QStringLiteral("メモ\t二行\r\n目")}},
+        material("  硬質塩化ビニル管", 12.5, 480, 320,
+                 {{MituFld::DirectCode, QStringLiteral("VE-22")}, {MituFld::Kikaku, QStringLiteral("ＶＥ２２\r\n")},
+                  {MituFld::RituKubun0, int16_t(-1)}, {MituFld::RituKubun0 + 3, int16_t(-1)}, {MituFld::Kakari0, M(0.05)},
+                  {MituFld::Kakari0 + 9, M(1.25)}, {MituFld::Print, int32_t(5)}, {MituFld::Zero, int32_t(-1)},
+                  {MituFld::ArariRitu, M(33.33)}, {MituFld::Henkou, M(7)}}),
+        material("ケーブル", 0.0001, 123456.7891, -15, {{MituFld::Tani, QStringLiteral("ｍ\r\n")}, {MituFld::CompAdd, int16_t(-1)}}),
+        material("プルボックス", -3, 2500, 1800, {{MituFld::Kijun, int16_t(-1)}, {MituFld::Kikaku, QStringLiteral("200×200×150")}}),
+        calc(1, 3, "小計", {{MituFld::Kijun, int16_t(-1)}, {MituFld::Kingaku, M(10500)}}),
+        calc(2, 2, "値引き", {{MituFld::Kingaku, M(-500)}, {MituFld::Yosan, M(0)}}),
+        calc(3, 0, "消費税", {{MituFld::Kazu, M(10)}, {MituFld::Tani, QStringLiteral("％")}, {MituFld::Kingaku, M(1000)}}),
+        calc(4, 1, "諸経費", {{MituFld::Kikaku, QStringLiteral("１０％")}, {MituFld::CompRituNo, int16_t(3)}}),
+        calc(5, 2, "歩掛り", {{MituFld::CompRituNo, int16_t(5)}, {MituFld::CompKakariNo, int16_t(9)},
+                               {MituFld::Tanka, M(18000)}, {MituFld::Genka, M(15000)}, {MituFld::Kakari0 + 9, M(3.5)}}),
+        calc(6, 4, "その他", {{MituFld::Kingaku, M(-0.5)}, {MituFld::Bikou, QStringLiteral("\t先頭タブ")}}),
+        calc(9, 4, "計算区分9", {}),
+        {{MituFld::Kubun, int16_t(9)}},   // a blank row as a new estimate has them
+        {{MituFld::Kubun, int16_t(4)}, {MituFld::Name, FieldValue()}, {MituFld::Kazu, FieldValue()},
+         {MituFld::Kingaku, FieldValue()}, {MituFld::RituKubun0 + 2, FieldValue()}, {MituFld::Kakari0 + 4, FieldValue()}},
+        material("照明器具 ＬＥＤ　ダウンライト", 24, 8600, 6200, {{MituFld::Number, QStringLiteral("１２３４５６７８９０")}}),
+    };
+}
+
+} // namespace
+
+class RecordedCopyTest : public RowOpsTest {
+protected:
+    // The recorded rows from position 1 on, carry slots stepped over; rows 2 and 5 also stand
+    // on the 大集計 sheet, at 1 and 2.
+    int16_t recordedEstimate()
+    {
+        const int16_t slot = estimate({});
+        MituSlot &m = MituSlots(slot);
+        m.PageGyou = {int16_t(F), int16_t(R)};
+        const std::vector<FieldList> rows = recordedRows();
+        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
+        InTransaction(m.MituDb, [&] {
+            // The rows twice over, so that they cross a page end.
+            int32_t position = 0;
+            for (int copy = 0; copy < 2; ++copy) {
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    position = NextLinePosition(position, F, R);
+                    rs.AddNew();
+                    SetRowCnt(slot, rs, 0, position, F, R, true);
+                    for (const auto &[field, value] : rows[i])
+                        rs.setField(field, value);
+                    if (copy == 0 && (i == 1 || i == 4))
+                        rs.setField(MituFld::Cnt0 + 1, int32_t(i == 1 ? 1 : 2));
+                    rs.Update();
+                }
+            }
+        });
+        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
+        AddPageRows(slot, 0, ordered);
+        EXPECT_TRUE(OpenMituRs(slot, 0));
+        return slot;
+    }
+};
+
+// The text copied from every row kind is the one recorded in the fixture, byte for byte: the
+// rows in the order selected, a row selected twice copied twice, the page-carry row at a page
+// end as it stands, positions without a row (0, below 0, beyond the end) left out; on the
+// 大集計 sheet its own positions.
+TEST_F(RecordedCopyTest, CopiedTextIsTheRecordedOne)
+{
+    const int16_t slot = recordedEstimate();
+    const std::vector<int32_t> selection{5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20,
+                                         21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 5, 18, 0, 99, -1};
+    QString text = ClipCopyMitu(slot, selection);
+    MituSlots(slot).SheetNo = 1;
+    text += ClipCopyMitu(slot, {2, 1, 3});
+
+    QFile recorded(fixturePath(QStringLiteral("calc/copied-rows.txt")));
+    if (qEnvironmentVariableIsSet("TAMARO_RECORD_FIXTURES")) {
+        ASSERT_TRUE(recorded.open(QIODevice::WriteOnly));
+        recorded.write(text.toUtf8());
+        recorded.close();
+    }
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QByteArray expected = recorded.readAll();
+    EXPECT_EQ(text.toUtf8(), expected);
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 34 + 2 + 2);
 }

@@ -322,7 +322,7 @@ TEST_F(MituFile, WriteThenReadGivesBackTheSameRows)
     Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
     const std::pair<int32_t, int> filled[] = {{1, KubunCode::Dai}, {17, KubunCode::Buzai}, {19, KubunCode::Buzai}};
     for (auto [pos, kubun] : filled) {
-        rs.FindFirst([pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
+        rs.FindFirst([pos = pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
         rs.Edit();
         rs.setField(MituFld::Kubun, int16_t(kubun));
         rs.setField(MituFld::Name, QStringLiteral("row %1  ").arg(pos));
@@ -399,6 +399,50 @@ TEST_F(MituFile, OtherPageSizesKeepThePlainSequence)
     EXPECT_EQ(sheet[6].name, QStringLiteral("6"));   // plain 6 is paged 7
     EXPECT_EQ(sheet[6].cnt[0], 7);
     EXPECT_EQ(sheet.back().cnt[0], 21);
+}
+
+// A file many times the size of the reader's buffer, its rows of differing byte lengths lying
+// across the buffer's ends, loads and saves back byte for byte; damage found only near its end
+// still leaves nothing behind.
+TEST_F(MituFile, LargeFileIsReadAndWrittenInPiecesByteForByte)
+{
+    std::vector<HandRow> rows;
+    for (int32_t n = 1; n <= 400; ++n) {
+        HandRow r;
+        r.cnt = {n, n % 7 == 0 ? n / 7 : 0, 0, 0};
+        r.name = QString(n % 37, QChar(u'管')) + QString::number(n);
+        rows.push_back(r);
+    }
+    const QByteArray whole = handFile(105, rows);
+    ASSERT_GT(whole.size(), 4 * 64 * 1024);
+    const QString path = folder + "large.qvk";
+    writeFile(path, whole);
+    const int16_t slot = openedSlot(path);
+    ASSERT_EQ(LoadMituFile(path, slot), MituFileResult::Read);
+    EXPECT_EQ(sheetRows(slot, 0).size(), 400u + 23u);   // and a carry row ending each full page
+    const QString saved = folder + "large-saved.qvk";
+    ASSERT_TRUE(SaveMituFile(saved, slot));
+    EXPECT_TRUE(readWholeFile(saved) == whole);
+    FreeMituSlot(slot, true);
+
+    std::vector<HandRow> damagedRows = rows;
+    damagedRows[390].kubun = 77;
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"unknown row kind near the end", handFile(105, damagedRows)},
+        {"cut inside the last row", whole.left(whole.size() - 3)},
+    };
+    for (const auto &c : cases) {
+        writeFile(path, c.bytes);
+        const int16_t damaged = openedSlot(path);
+        EXPECT_EQ(LoadMituFile(path, damaged), MituFileResult::Damaged) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(MituSlots(damaged).MituDbPath)) << c.what;
+        EXPECT_FALSE(MituSlots(damaged).MituDb.isOpen()) << c.what;
+        FreeMituSlot(damaged, true);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(MituFile, DamagedFileLeavesNothingBehind)

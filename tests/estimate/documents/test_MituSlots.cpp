@@ -201,6 +201,45 @@ TEST_F(MituSlots_, FillPageRowsPutsCarryRowsBeforeTheLastRowOnly)
     EXPECT_EQ(MituSlots(slot).LastCnt, (std::array<int32_t, 4>{42, 0, 0, 0}));
 }
 
+// The carry rows a reader gets are stored without a record set; each field must still be what
+// placing a new row at that carry slot gives it.
+TEST_F(MituSlots_, CarryRowsOfAReaderAreTheRowsPlacedAtTheirSlots)
+{
+    const auto fieldsOfRowAt = [](int16_t slot, int32_t position) {
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+        rs.FindFirst([position](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == position; });
+        std::vector<FieldValue> fields;
+        for (int f = 0; !rs.NoMatch() && f < MituFld::Count; ++f)
+            fields.push_back(rs.field(f));
+        return fields;
+    };
+    const int16_t read = emptyEstimate();
+    Recordset rows = MituSlots(read).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+    for (int32_t n = 1; n <= 20; ++n) {
+        rows.AddNew();
+        SetRowCnt(read, rows, 0, ConvPageCnt(n, true, 0, 17), 0, 17, true);
+        rows.Update();
+    }
+    rows.Close();
+    MituSlots(read).LastCnt[0] = 0;
+    FillPageRows(read);
+    ASSERT_EQ(carryPositions(read, 0), (std::vector<int32_t>{18}));
+
+    const int16_t placed = emptyEstimate();
+    Recordset rs = MituSlots(placed).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
+    rs.AddNew();
+    SetRowCnt(placed, rs, 0, 18, 0, 17, true);
+    rs.Update();
+    rs.Close();
+    const std::vector<FieldValue> expected = fieldsOfRowAt(placed, 18);
+    ASSERT_EQ(expected.size(), std::size_t(MituFld::Count));
+    const std::vector<FieldValue> actual = fieldsOfRowAt(read, 18);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int f = 0; f < MituFld::Count; ++f)
+        EXPECT_EQ(actual[std::size_t(f)], expected[std::size_t(f)]) << MituFieldNames()[f].toStdString();
+    EXPECT_EQ(MituSlots(read).LastCnt[0], MituSlots(placed).LastCnt[0]);
+}
+
 TEST_F(MituSlots_, TableHasItsFortySevenFieldsInOrder)
 {
     const QStringList names = MituFieldNames();

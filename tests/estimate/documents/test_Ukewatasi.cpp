@@ -155,7 +155,7 @@ protected:
     {
         Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
         for (const auto &[pos, name] : names) {
-            rs.FindFirst([pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
+            rs.FindFirst([pos = pos](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == pos; });
             rs.Edit();
             rs.setField(MituFld::Kubun, KubunCode::Buzai);
             rs.setField(MituFld::Name, name);

@@ -48,7 +48,7 @@ TEST_F(MituCompCommands, EachCalculationShortcutOpensItsDialog)
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         goToRow(2);
         QString shown;
-        withModalDialog<QDialog>(window, caption, [&] {
+        withModalDialog<QDialog>(window, caption, [&, key = key] {
                                      QWidget *target = QApplication::focusWidget();
                                      QTest::keyClick(target ? target : grid, key, Qt::ControlModifier);
                                  },

@@ -5,6 +5,7 @@
 
 #include "core/window/WindowOpeners.h"
 #include "estimate/calc/MituClipRows.h"
+#include "estimate/calc/mdlKeisan.h"
 #include "masters/window/frmBuzaiFind.h"
 
 namespace {
@@ -148,6 +149,49 @@ TEST_F(MituEdit, RowCommandsLeaveTheSheetInPagesAndTheGridWhereItWas)
         EXPECT_EQ(ClipboardGetText(), c.clipboard) << c.what;
         expectPlace(place, c.what);
     }
+}
+
+// A paste far down a computed estimate: the recalculation the command runs starts from the sums
+// remembered in front of the pasted rows, and every stored amount and the totals are what a whole
+// pass gives.
+TEST_F(MituEdit, APasteFarDownRecalculatesTheTotalsAWholePassGives)
+{
+    layRows(doc, 400);
+    const int16_t slot = doc->slot();
+    MituSlot &m = MituSlots(slot);
+    // Row n costs n yen; a 消費税 of 10 % of everything above stands at 390.
+    m.MituDb.Execute(QStringLiteral("UPDATE Mitu SET Kazu = 10000, Tanka = Cnt0 * 10000, Kingaku = Cnt0 * 10000 "
+                                    "WHERE Kubun = 4"));
+    m.MituDb.Execute(QStringLiteral("UPDATE Mitu SET Kubun = 0, KeisanKbn = 3, Kazu = 100000 WHERE Cnt0 = 390"));
+    doc->BindShownSheet();
+    QTest::keyClick(doc->tdbgrdMitu->splitView(doc->tdbgrdMitu->currentSplit()), Qt::Key_F5);
+    const auto computed = m.SumGoukei;
+    selectRows(doc, {3, 5});
+    press(doc, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_GT(KeisanStartPosition(slot), 300);   // a copy leaves the remembered sums good
+    selectRows(doc, {3, 5});                      // chosen again: no longer chosen
+    ASSERT_EQ(doc->tdbgrdMitu->selectedCount(), 0);
+
+    doc->tdbgrdMitu->setBookmark(m.MituDb.Scalar(QStringLiteral("SELECT rowid FROM Mitu WHERE Cnt0 = 330")).toInt64());
+    selectRows(doc, {330});
+    // Moving there appended spare blank rows behind the cursor, which leave the sums in front of
+    // it good: the paste's recalculation starts from one of them, not from the first row.
+    ASSERT_GT(KeisanStartPosition(slot), 1);
+    press(doc, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(field(doc, 330, MituFld::Name).toString(), QStringLiteral("r3"));
+    const auto pasted = m.SumGoukei;
+    EXPECT_GT(pasted[0], computed[0] + Currency(8));   // r3 and r5, and the tax on them
+    std::vector<std::vector<FieldValue>> rows;
+    const auto everyRow = [&] {
+        rows.clear();
+        m.MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {}, [&](const std::vector<FieldValue> &r) { rows.push_back(r); });
+        return rows;
+    };
+    const auto afterPaste = everyRow();
+    m.PassMemo.reset();
+    ASSERT_TRUE(CompMitu(slot, false));
+    EXPECT_EQ(m.SumGoukei, pasted);
+    EXPECT_TRUE(everyRow() == afterPaste);
 }
 
 TEST_F(MituEdit, WithoutRowsTheCommandsWorkOnTheSelectedTextOfTheCell)

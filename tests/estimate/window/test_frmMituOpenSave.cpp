@@ -646,7 +646,7 @@ TEST_F(EstimateOpenSave, CadPartsListWithAReader)
     bool cancelTemplate = true;
     MituHooks::LoadRookCsv = [&](const QString &, int16_t slot) -> int16_t {
         ErrorFlow flow;
-        if (!FillNewMituDb(flow, slot, [] {}))
+        if (!FillNewMituDb(flow, slot, [] { return true; }))
             return OpenResult::Reported;
         return cancelTemplate ? int16_t(-5) : OpenResult::Opened;
     };
