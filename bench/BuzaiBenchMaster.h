@@ -5,7 +5,7 @@
 // in BuzaiDB.
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
-#include "masters/clsBuzaiHost.h"
+#include "masters/window/clsBuzaiHost.h"
 #include "masters/mdlBuzaiDB.h"
 
 #include <QTemporaryDir>

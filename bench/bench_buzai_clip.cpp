@@ -10,7 +10,7 @@
 #include "BuzaiBenchMaster.h"
 #include "masters/BuzaiClipText.h"
 #include "masters/BuzaiQueries.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/Clipboard.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"

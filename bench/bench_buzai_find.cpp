@@ -7,7 +7,7 @@
 #include "QtBenchmarkMain.h"
 
 #include "masters/BuzaiFindQuery.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 
 #include <benchmark/benchmark.h>

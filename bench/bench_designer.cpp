@@ -16,7 +16,7 @@
 #include "platform/PrintDoc.h"
 #include "platform/PrintPainter.h"
 #include "printform/PrnBoxGeometry.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
 #include "printing/PrintPage.h"

@@ -2,7 +2,7 @@
 // import into an empty master, raw prepared inserts of the same rows (the limit of the database
 // work), the import with the progress window shown, and a 漢字名称付き file imported over itself
 // (every item found and overwritten: the cost of the lookups).
-#include "core/frmCounter.h"
+#include "core/window/frmCounter.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/MdlGenral.h"
 #include "import/ImportHooks.h"

@@ -1,16 +1,9 @@
-# One static library per source folder: every .cpp directly in the folder belongs to it,
-# except the files given after EXCLUDE. With SOURCES only those files form it (a folder whose
-# windows build into a library of their own names them there).
+# One static library per source folder: every .cpp directly in the folder belongs to it. The
+# windows of a subsystem sit in its window/ folder, a library of their own on top of the
+# subsystem's plain library.
 function(tamaro_library name)
-  cmake_parse_arguments(ARG "" "" "LINK;SOURCES;EXCLUDE" ${ARGN})
-  if(ARG_SOURCES)
-    set(sources ${ARG_SOURCES})
-  else()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(ARG_EXCLUDE)
-      list(REMOVE_ITEM sources ${ARG_EXCLUDE})
-    endif()
-  endif()
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})

@@ -1,7 +1,9 @@
 #pragma once
 // Start-up of the estimating program: refuses a second copy, reads the folders and the
 // settings, refuses a large-font screen and picks the first window from the command line.
-// The rules are plain functions here so that they can be checked without windows.
+// The rules are plain functions so that they can be checked without windows. They are defined
+// with the start-up, which shows the start menu and so is window code (window/MdlMain.cpp,
+// library core_ui); the state every subsystem shares is declared here.
 #include <QString>
 #include <QStringList>
 

@@ -3,8 +3,6 @@
 // message is up, the owner window's enabling and its return to the top level. The import
 // commands install these for the length of a run; without them (the library's own tests, the
 // benchmark) a reader files its records and shows its messages only.
-#include "printform/PrnFormDialogs.h"
-
 #include <QString>
 #include <QtGlobal>
 
@@ -30,8 +28,9 @@ inline std::function<bool()> StopWaiting;
 
 // The CAD parts list: the template picker, shown modally with FormParam "Hina", which leaves the
 // chosen template's AutoNo in FormParam (or "-1"), and the progress text of the run in the
-// estimate window's status bar.
-inline std::function<void()> ShowTemplatePicker = ShowFrmMoji;
+// estimate window's status bar. The picker is a window of the print-form designer: the
+// program installs it with the CAD reader (InstallRookCsvImport).
+inline std::function<void()> ShowTemplatePicker;
 inline std::function<void(const QString &)> StatusText;
 }
 

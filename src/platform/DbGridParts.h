@@ -1,12 +1,55 @@
 #pragma once
-// The inner parts of the data grid: the table model that shows the grid's columns over its
-// source, and the view of one split. Only DbGrid uses them.
+// The inner parts of the data grid: the settings of a split, the refusal of a wrong index, the
+// table model that shows the grid's columns over its source, and the view of one split. Only
+// DbGrid (its DbGrid*.cpp files) uses them.
 #include "platform/DbGrid.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
+
+// ---- Splits ---------------------------------------------------------------------------------------
+
+struct DbGrid::Split {
+    bool rowSelectors = true;
+    ScrollBars bars = ScrollBars::Automatic;
+    double size = 0;   // twips; 0 = share the room
+    // Flags of each column in this split.
+    std::vector<uint8_t> visible, locked, sizing, focus;
+
+    void insertColumn(int at)
+    {
+        visible.insert(visible.begin() + at, 0);
+        locked.insert(locked.begin() + at, 0);
+        sizing.insert(sizing.begin() + at, 1);
+        focus.insert(focus.begin() + at, 1);
+    }
+    void removeColumn(int at)
+    {
+        for (auto *flags : {&visible, &locked, &sizing, &focus})
+            flags->erase(flags->begin() + at);
+    }
+    std::vector<uint8_t> &flags(DbGridColumnOwner::Flag f)
+    {
+        switch (f) {
+        case DbGridColumnOwner::Flag::Visible: return visible;
+        case DbGridColumnOwner::Flag::Locked: return locked;
+        case DbGridColumnOwner::Flag::AllowSizing: return sizing;
+        case DbGridColumnOwner::Flag::AllowFocus: return focus;
+        }
+        return visible;
+    }
+};
+
+namespace dbgrid_detail {
+
+// Throws the grid's error for a wrong index or an impossible request (DbGrid.cpp).
+[[noreturn]] void refuse(const char *what);
+
+} // namespace dbgrid_detail
 
 class DbGridModel : public QAbstractTableModel {
 public:

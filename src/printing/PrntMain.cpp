@@ -2,15 +2,11 @@
 
 #include "printing/NextBuzai.h"
 #include "printing/PrintPage.h"
-#include "printing/frmPrintBuzai.h"
-#include "printing/frmPrintMitu.h"
-#include "printing/frmPrintView.h"
 
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "estimate/documents/MituSlot.h"
-#include "platform/CloseReason.h"
 #include "platform/Dao.h"
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
@@ -19,31 +15,11 @@
 #include "printform/mdlPrnFormFile.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QVersionNumber>
 
 namespace {
 
 const QString CR = QStringLiteral("\r");
-const QString StopHint = QStringLiteral("イメージ作成中　(f･4で中止)");
-
-QPointer<frmPrintView> &viewSlot()
-{
-    static QPointer<frmPrintView> view;
-    return view;
-}
-
-template <class Hook, class... Args>
-void callHook(const Hook &hook, Args &&...args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
-
-bool isBuzaiList()
-{
-    return FormParam == QStringLiteral("部材");
-}
 
 int paperCodeOf(const QString &paper)
 {
@@ -69,7 +45,7 @@ int16_t activeEstimate()
 
 QString documentName(int16_t mituNo)
 {
-    if (isBuzaiList())
+    if (PrintsBuzaiList())
         return QStringLiteral("部材マスタ");
     if (mituNo >= 1 && mituNo <= frmDocs.count())
         return frmDocs(mituNo).Caption;
@@ -96,7 +72,7 @@ void setUpDocument(PrintEngine &engine, const PrintRunArgs &args, int PreviewFlg
 void showProgress(int PreviewFlg, int printed, const QString &afterNumber)
 {
     if (PreviewFlg != 0)
-        callHook(PrntHooks::SetPanel, QString::number(printed) + afterNumber);
+        callPrntHook(PrntHooks::SetPanel, QString::number(printed) + afterNumber);
     // Let F4 and the progress window's cancel through between pages.
     DoEvents();
 }
@@ -134,7 +110,7 @@ void printBuzaiList(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, boo
     for (int n = 0;; ++n) {
         if (n > 0 || printed)
             engine.doc.NewPage();
-        showProgress(PreviewFlg, first + n, QStringLiteral("枚目 ") + StopHint);
+        showProgress(PreviewFlg, first + n, QStringLiteral("枚目 ") + PrintStopHint);
         int16_t ended = 0;
         if (!drawPage(engine, 0, BuzaiListSheet, first + n, first + n, args.MakePrnFlg, WkSet, ended))
             return;
@@ -169,7 +145,7 @@ void printEstimate(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool
         for (int page = args.StartPage[i]; args.MaxPage[i] != 0 && page <= args.EndPage[i]; ++page) {
             if (printed)
                 engine.doc.NewPage();
-            showProgress(PreviewFlg, pageOffset + page, QStringLiteral("枚目　") + StopHint);
+            showProgress(PreviewFlg, pageOffset + page, QStringLiteral("枚目　") + PrintStopHint);
             int16_t unused = 0;
             if (!drawPage(engine, hyousiKbn, s, page, pageOffset + page, args.MakePrnFlg, WkSet, unused))
                 return;
@@ -187,12 +163,22 @@ void printEstimate(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool
 int16_t loadForms(PrintEngine &engine, const PrintRunArgs &args)
 {
     int16_t errflg = LoadPrnForm(args.Page1File, engine.PrnForm[0]);
-    if (errflg == 0 && !isBuzaiList())
+    if (errflg == 0 && !PrintsBuzaiList())
         errflg = LoadPrnForm(args.Page2File, engine.PrnForm[1]);
     return errflg;
 }
 
 } // namespace
+
+bool PrintsBuzaiList()
+{
+    return FormParam == QStringLiteral("部材");
+}
+
+int16_t PrintRunMituNo()
+{
+    return PrintsBuzaiList() ? 0 : activeEstimate();
+}
 
 QString PrnFormLoadMessage(int errflg)
 {
@@ -228,7 +214,7 @@ bool BuildPrintDocument(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg)
     }
     // A run stopped on the cover page draws no list page or sheet after it.
     if (PrnCancel == 0) {
-        if (isBuzaiList())
+        if (PrintsBuzaiList())
             printBuzaiList(engine, args, PreviewFlg, printed);
         else
             printEstimate(engine, args, PreviewFlg, printed);
@@ -257,98 +243,4 @@ QString PdfFileName(const QString &docName)
     if (name.isEmpty())
         name = QStringLiteral("印刷");
     return name + QStringLiteral(".pdf");
-}
-
-frmPrintView &PrintView()
-{
-    QPointer<frmPrintView> &view = viewSlot();
-    if (!view)
-        view = new frmPrintView();
-    return *view;
-}
-
-bool IsPrintViewLoaded()
-{
-    return !viewSlot().isNull();
-}
-
-void UnloadPrintView()
-{
-    QPointer<frmPrintView> &view = viewSlot();
-    if (!view)
-        return;
-    view->hide();
-    view->deleteLater();
-    view = nullptr;
-}
-
-void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1File, const QString &Page2File,
-              int Busu, int HyousiFlg, SheetPages &MaxPage, SheetPages &OutPage, int PreviewFlg, int MakePrnFlg)
-{
-    PrnCancel = 0;
-    QPointer<frmPrintView> view = &PrintView();
-    // The session's end or SIGTERM during the run stops it as F4 does, and closes the image
-    // if it is shown; the windows, and the databases the run reads, close once it has returned.
-    const CloseReasons::LongWork running([view] {
-        PrnCancel = -1;
-        if (view && view->isVisible())
-            view->cmdEnd_Click();
-    });
-    PrintDoc &doc = view->vsprnMain();
-    PrintRunArgs args{StartPage, EndPage, MaxPage, OutPage, Page1File, Page2File, Busu, HyousiFlg, MakePrnFlg,
-                      doc.Device};
-    view->Kept = args;
-    view->rePrntMain = RePrntMain;
-    callHook(PrntHooks::RunStarts, args, PreviewFlg);
-    // The print dialog that started the run goes as the run starts.
-    UnloadFrmPrintBuzai();
-    UnloadFrmPrintMitu();
-    callHook(PrntHooks::UnloadPrintDialogs);
-    DoEvents();
-    const QString keptPanel = PrntHooks::PanelText ? PrntHooks::PanelText() : QString();
-    callHook(PrntHooks::PlaceOverCaller, *view);
-    if (PreviewFlg != 0) {
-        if (!isBuzaiList())
-            callHook(PrntHooks::FocusDocumentGrid);
-        callHook(PrntHooks::SetPanel, StopHint);
-        callHook(PrntHooks::EnableCaller, false);
-        SetBusyPointer(true);
-        doc.setZoom(75);
-    }
-    PrintEngine engine(doc);
-    engine.MituNo = isBuzaiList() ? 0 : activeEstimate();
-    BuildPrintDocument(engine, args, PreviewFlg);
-    StartPage = args.StartPage;
-    EndPage = args.EndPage;
-    if (PreviewFlg == 0) {
-        UnloadPrintView();
-    } else {
-        callHook(PrntHooks::EnableCaller, true);
-        view->SetPreviewZoomList();
-    }
-    SetBusyPointer(false);
-    if (PreviewFlg != 0 && PrnCancel == 0 && view) {
-        if (PrntHooks::ShowPreview)
-            PrntHooks::ShowPreview(*view);
-        else
-            view->exec();
-    }
-    callHook(PrntHooks::SetPanel, keptPanel);
-    callHook(PrntHooks::RewritePanel);
-    if (PrnCancel != 0) {
-        PrnCancel = 0;
-        UnloadPrintView();
-    }
-}
-
-void RePrntMain(const PrintRunArgs &kept)
-{
-    UnloadPrintView();
-    DoEvents();
-    PrintRunArgs run = kept;
-    // The printer chosen for the preview's run is the printer of the repeat.
-    if (!run.Device.isEmpty())
-        PrintView().vsprnMain().Device = run.Device;
-    PrntMain(run.StartPage, run.EndPage, run.Page1File, run.Page2File, run.Busu, run.HyousiFlg, run.MaxPage,
-             run.OutPage, 0, run.MakePrnFlg);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The print driver: one call builds one document (an estimate with an optional cover page, or
-// the material list) on the print engine window's control and sends it to the printer or
-// shows it in the preview. The preview's print button repeats the run on the printer.
+// The print driver without its window: the arguments of a run, what it asks of the calling
+// window, and the building of one document (an estimate with an optional cover page, or the
+// material list) on a print control. The run over the print engine window, which sends the
+// document to the printer or shows it in the preview, is PrntMain (frmPrintView.h).
 #include "printing/PrintEngine.h"
 
 #include <QRect>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class frmPrintView;
 
@@ -45,6 +47,23 @@ inline std::function<void(frmPrintView &)> ShowPreview;
 inline std::function<void(const PrintRunArgs &, int PreviewFlg)> RunStarts;
 }
 
+// Calls a hook when it is installed.
+template <class Hook, class... Args>
+void callPrntHook(const Hook &hook, Args &&...args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+// Panel 1 of the calling window while a preview is built, after the page number.
+inline const QString PrintStopHint = QStringLiteral("イメージ作成中　(f･4で中止)");
+
+// FormParam "部材" runs the material list; any other value the estimate.
+bool PrintsBuzaiList();
+// The estimate a run prints: 0 for the material list, else the slot of the estimate window's
+// active child when it holds an estimate (0 when none).
+int16_t PrintRunMituNo();
+
 // Where a calling window puts the print engine window over itself: a maximised caller at its
 // top-left corner with its size less 100 twips each way, any other over its own place.
 QRect PrintViewPlace(const QRect &caller, bool maximised);
@@ -53,20 +72,6 @@ QRect PrintViewPlace(const QRect &caller, bool maximised);
 // folder and its extension (the part after the last dot), then ".pdf"; "見積1.qvk" proposes
 // "見積1.pdf". A document without a name proposes "印刷.pdf".
 QString PdfFileName(const QString &docName);
-
-// The print engine window, loaded by the first reference.
-frmPrintView &PrintView();
-bool IsPrintViewLoaded();
-// Unloads the window (deleted once control is back in the event loop).
-void UnloadPrintView();
-
-// The run. The arrays are indexed by sheet (0 明細, 1-3 summaries; element 0 for the
-// material list); a range given backwards is exchanged in the caller's arrays.
-void PrntMain(SheetPages &StartPage, SheetPages &EndPage, const QString &Page1File, const QString &Page2File,
-              int Busu, int HyousiFlg, SheetPages &MaxPage, SheetPages &OutPage, int PreviewFlg, int MakePrnFlg);
-
-// The preview's print: a new engine window prints the kept run on the kept printer.
-void RePrntMain(const PrintRunArgs &kept);
 
 // Loads the forms and builds (and, outside the preview, sends) the document on engine.doc:
 // the driver without its window. Returns false when the forms could not be read (the message

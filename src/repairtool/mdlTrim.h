@@ -83,6 +83,7 @@ int RemoveTrimLeftovers(const QString &masterPath, const QString &backupPath);
 TrimOutcome RepairRun(TrimView &view);
 
 // The program: shows the progress window, runs, unloads the window. Returns the exit code.
+// Defined with the window (window/frmTrim.cpp, library repairtool_ui).
 int RepairMain();
 
 // --- rules of the progress window, in twips -------------------------------------------------

@@ -53,7 +53,7 @@ protected:
         for (int i = 1; i <= MituSlots.count(); ++i)
             if (MituSlots(i).FreeFlg == 0)
                 FreeMituSlot(int16_t(i), false);
-        ImportHooks::ShowTemplatePicker = ShowFrmMoji;
+        ImportHooks::ShowTemplatePicker = {};
         setBeepHook({});
         ImportTest::TearDown();
     }

@@ -8,8 +8,9 @@
 #include "../estimate/window/MituWindowFixture.h"
 
 #include "platform/SjisCodec.h"
-#include "printform/frmMoji.h"
+#include "printform/window/frmMoji.h"
 #include "printform/frmMojiHooks.h"
+#include "printform/window/PrnFormDialogs.h"
 
 #include <QApplication>
 #include <QListWidget>

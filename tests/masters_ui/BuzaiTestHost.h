@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the material window or the estimate window's pane in the engine's tests: it
 // records what the engine asks of its host.
-#include "masters/clsBuzaiHost.h"
+#include "masters/window/clsBuzaiHost.h"
 #include "masters/mdlBuzaiDB.h"
 
 #include <array>

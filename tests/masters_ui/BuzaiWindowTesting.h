@@ -7,8 +7,8 @@
 #include <QtTest/QTest>
 
 #include "core/MdlMain.h"
-#include "core/frmMenu.h"
-#include "masters/frmBuzai.h"
+#include "core/window/frmMenu.h"
+#include "masters/window/frmBuzai.h"
 
 inline frmBuzai *OpenBuzaiWindowFromMenu()
 {

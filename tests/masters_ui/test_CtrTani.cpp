@@ -1,4 +1,4 @@
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"

@@ -2,12 +2,12 @@
 // the user is told once, the window shows in its refused state, the file stays exactly as it
 // was, and the program never runs on without a window.
 #include "core/MdlMain.h"
-#include "core/frmMenu.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/CtrTaniData.h"
-#include "masters/frmBuzai.h"
-#include "masters/frmTani.h"
+#include "masters/window/frmBuzai.h"
+#include "masters/window/frmTani.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"

@@ -1,5 +1,5 @@
 // The material grid engine on a real grid over a small master of the test's own folder.
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"

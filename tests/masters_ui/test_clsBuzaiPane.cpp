@@ -1,12 +1,12 @@
 // The engine as the estimate window's material pane: registering selected estimate rows as
 // rows of the list shown, and showing a found row's list with its whole path.
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
 #include "estimate/documents/mdlMitu.h"
-#include "masters/BuzaiPaneHooks.h"
+#include "masters/window/BuzaiPaneHooks.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"

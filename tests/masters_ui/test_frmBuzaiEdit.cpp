@@ -1,13 +1,13 @@
 // The material window's clipboard and row commands on the real window, over a small master of
 // the test's own folder: rows selected by dragging over the row selectors, commands from their
 // keys and menu items, the system clipboard, and what the database holds afterwards.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/BuzaiQueries.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/Clipboard.h"
 #include "platform/CommonDialog.h"

@@ -1,14 +1,14 @@
 // The material search: the dialog "部材マスタ検索" on its own, and the search road of the
 // material window (部材マスタ検索 → a grey list of materials of every folder → 部材マスタ検索解除).
-#include "masters/frmBuzaiFind.h"
+#include "masters/window/frmBuzaiFind.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/BuzaiFindQuery.h"
-#include "masters/clsBuzai.h"
-#include "masters/frmBuzai.h"
+#include "masters/window/clsBuzai.h"
+#include "masters/window/frmBuzai.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"

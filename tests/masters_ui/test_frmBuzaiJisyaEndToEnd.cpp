@@ -1,10 +1,10 @@
 // The settings dialog opened from the material window: a column switched off for the material
 // screen on the column-name page leaves the material grid at OK, and is in the settings file.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
-#include "core/JisyaMidasiPage.h"
+#include "core/window/JisyaMidasiPage.h"
 #include "core/MdlMain.h"
-#include "core/frmJisya.h"
+#include "core/window/frmJisya.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/mdlBuzaiDB.h"

@@ -1,6 +1,6 @@
 // What the material window offers the settings dialog and the rebuild of the fitted widths:
 // its grid's columns rebuilt and its status panel 1, through the hooks it installs while loaded.
-#include "masters/frmBuzai.h"
+#include "masters/window/frmBuzai.h"
 
 #include "core/JisyaHooks.h"
 #include "core/mdlKankyo.h"

@@ -1,12 +1,12 @@
 // The row properties dialog of the material window, on the real window over a small master.
-#include "masters/frmPropertiBuzai.h"
+#include "masters/window/frmPropertiBuzai.h"
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
-#include "masters/clsBuzai.h"
-#include "masters/frmBuzai.h"
+#include "masters/window/clsBuzai.h"
+#include "masters/window/frmBuzai.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"

@@ -1,6 +1,6 @@
-#include "masters/frmTankaExc.h"
+#include "masters/window/frmTankaExc.h"
 
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "core/shared/PathSetting.h"

@@ -1,10 +1,10 @@
 #include "estimate/window/MituHyousiPage.h"
 #include "estimate/window/WindowTwips.h"
 
-#include "core/ClsGeneral.h"
+#include "core/window/ClsGeneral.h"
 #include "core/MdlMain.h"
-#include "core/clsClip.h"
-#include "core/frmTokui.h"
+#include "core/window/clsClip.h"
+#include "core/window/frmTokui.h"
 #include "core/mdlKankyo.h"
 #include "core/mdlTokui.h"
 #include "core/shared/ErrorMsg.h"

@@ -1,7 +1,7 @@
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/WindowTwips.h"
 
-#include "core/MdlGenralUi.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
@@ -15,7 +15,7 @@
 #include "estimate/window/MituDocWidth.h"
 #include "estimate/window/MituHyousiPage.h"
 #include "estimate/window/frmMitu.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "platform/CloseReason.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"

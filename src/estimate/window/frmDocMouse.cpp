@@ -11,7 +11,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/MituColumns.h"
 #include "estimate/window/frmMitu.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "platform/DbGrid.h"
 #include "platform/RecordsetModel.h"
 #include "platform/UiSupport.h"

@@ -2,10 +2,10 @@
 #include "estimate/window/MdiShortcuts.h"
 #include "estimate/window/WindowTwips.h"
 
-#include "core/ClsGeneral.h"
+#include "core/window/ClsGeneral.h"
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmMenu.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
@@ -13,14 +13,14 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/frmMituJisyaHooks.h"
-#include "masters/BuzaiPaneHooks.h"
-#include "masters/CtrTani.h"
-#include "masters/clsBuzai.h"
-#include "masters/clsBuzaiLevelBar.h"
-#include "masters/frmBuzaiFind.h"
+#include "masters/window/BuzaiPaneHooks.h"
+#include "masters/window/CtrTani.h"
+#include "masters/window/clsBuzai.h"
+#include "masters/window/clsBuzaiLevelBar.h"
+#include "masters/window/frmBuzaiFind.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
 #include "platform/DbGrid.h"
@@ -74,17 +74,6 @@ int16_t shiftState(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
-struct PanelDef {
-    const char *key;
-    int stretch;
-    double leastWidth;   // twips
-};
-// Panel 1 takes what the others leave.
-const PanelDef panelDefs[] = {
-    {"Memo", 3, 3000}, {"Dai", 1, 1500},  {"Tyuu", 1, 1500},  {"Syou", 1, 1500},
-    {"Yosan", 0, 2100}, {"Mitu", 0, 2100}, {"Arari", 0, 2100},
-};
-
 frmMitu *window()
 {
     return loadedWindow;
@@ -118,6 +107,7 @@ frmMitu *frmMitu::Load()
 }
 
 frmMitu::frmMitu()
+    : BuzaiHostWindow(this)
 {
     loadedWindow = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -126,6 +116,7 @@ frmMitu::frmMitu()
     buildControls();
     keepEditShortcuts();
     buildMenus();
+    setHostControls({tbMitu, tbBuzai, mnuEdit, CtrTaniBuzai, tdbgrdBuzai, m_paneScroll});
     m_deferredClose = new QTimer(this);
     m_deferredClose->setInterval(DeferredCloseCheckMs);
     connect(m_deferredClose, &QTimer::timeout, this, [this] { runDeferredClose(); });
@@ -200,27 +191,14 @@ void frmMitu::buildPane()
     connect(CtrTaniBuzai, &CtrTani::LostFocus, CtrTaniBuzai, &QWidget::hide);
 
     m_paneScroll = new QTimer(this);
-    connect(m_paneScroll, &QTimer::timeout, this,
-            [this] { tdbgrdBuzai->scrollCells(0, m_paneScroll->property("step").toInt()); });
     connectPane();
 }
 
 void frmMitu::buildStatusBar()
 {
-    sbMitu = new QStatusBar(this);
-    sbMitu->setObjectName(QStringLiteral("sbMitu"));
-    sbMitu->setSizeGripEnabled(false);
-    for (const PanelDef &def : panelDefs) {
-        auto *label = new QLabel(sbMitu);
-        const QString key = QString::fromLatin1(def.key);
-        label->setObjectName(key);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(px(def.leastWidth));
-        sbMitu->addWidget(label, def.stretch);
-        m_panels.insert(key, label);
-    }
-    setStatusBar(sbMitu);
+    // Panel 1 takes what the others leave.
+    sbMitu = buildStatusPanels({{"Memo", 3, 3000}, {"Dai", 1, 1500}, {"Tyuu", 1, 1500}, {"Syou", 1, 1500},
+                                      {"Yosan", 0, 2100}, {"Mitu", 0, 2100}, {"Arari", 0, 2100}});
 }
 
 void frmMitu::placePane()
@@ -453,27 +431,7 @@ void frmMitu::activateChild(QMdiSubWindow *child)
         form->Form_Activate();
 }
 
-// ---- Controls by name ------------------------------------------------------------------------------
-
-QAction *frmMitu::menuItem(const QString &name) const
-{
-    return MenuItemNamed(menuBar(), name);
-}
-
-QAction *frmMitu::toolButton(const QString &key) const
-{
-    return ToolButtonNamed(tbMitu, key);
-}
-
-QAction *frmMitu::levelButton(int level) const
-{
-    return ToolButtonAt(tbBuzai, level);
-}
-
-QLabel *frmMitu::statusPanel(const QString &key) const
-{
-    return m_panels.value(key);
-}
+// ---- Status panels -------------------------------------------------------------------------------
 
 QString frmMitu::panelText(const QString &key) const
 {
@@ -497,57 +455,9 @@ void frmMitu::setHostCaption(const QString &caption)
     (void)caption;
 }
 
-void frmMitu::setStatusPanel(int panel, const QString &text)
-{
-    static const char *const keys[] = {"Memo", "Dai", "Tyuu", "Syou"};
-    if (panel < 1 || panel > 4)
-        return;
-    setPanelText(QString::fromLatin1(keys[panel - 1]), text);
-}
-
-void frmMitu::setLevelButtonEnabled(int level, bool enabled)
-{
-    if (QAction *button = levelButton(level))
-        button->setEnabled(enabled);
-}
-
-bool frmMitu::levelButtonEnabled(int level) const
-{
-    const QAction *button = levelButton(level);
-    return button && button->isEnabled();
-}
-
-void frmMitu::setLevelButtonPressed(int level)
-{
-    if (QAction *button = levelButton(level))
-        button->setChecked(true);
-}
-
 void frmMitu::refreshCommands()
 {
     SetCommandALL(unitPickerVisible() ? 0 : -1);
-}
-
-void frmMitu::setScrollTimer(int scrollStep, int intervalMs, bool on)
-{
-    m_paneScroll->setProperty("step", scrollStep);
-    if (intervalMs > 0)
-        m_paneScroll->setInterval(intervalMs);
-    if (on)
-        m_paneScroll->start();
-    else
-        m_paneScroll->stop();
-}
-
-bool frmMitu::insertRowCommandEnabled() const
-{
-    const QAction *item = menuItem(QStringLiteral("mnuEditInsert"));
-    return item && item->isEnabled();
-}
-
-bool frmMitu::unitPickerVisible() const
-{
-    return CtrTaniBuzai && CtrTaniBuzai->isVisible();
 }
 
 int frmMitu::openEstimateCount() const

@@ -3,9 +3,9 @@
 // with the menus, the main toolbar tbMitu, the material pane picBuzai (its own grid engine over
 // the material master, of which this window is the pane host) and the status bar sbMitu.
 #include "estimate/window/MituCommandRules.h"
-#include "masters/clsBuzaiHost.h"
+#include "masters/window/BuzaiHostWindow.h"
 #include "platform/CommonDialog.h"
-#include "printing/PrintCaller.h"
+#include "printing/window/PrintCaller.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -21,7 +21,6 @@ class CtrTani;
 class DbGrid;
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMdiArea;
 class QMenu;
 class QStatusBar;
@@ -34,7 +33,7 @@ class frmPrnForm;
 struct MituRowOpResult;
 enum class OpenKind;
 
-class frmMitu : public QMainWindow, public BuzaiHost {
+class frmMitu : public QMainWindow, public BuzaiHostWindow {
     Q_OBJECT
 public:
     // The open estimate window, or nullptr.
@@ -133,31 +132,18 @@ public:
     QMenu *mnuWin = nullptr;
     QMenu *mnuHelp = nullptr;
 
-    // The menu item, menu or toolbar button of that object name / key (nullptr when none).
-    QAction *menuItem(const QString &name) const;
-    QAction *toolButton(const QString &key) const;
-    QAction *levelButton(int level) const;
-    // Status panel by key ("Memo", "Dai", "Tyuu", "Syou", "Yosan", "Mitu", "Arari").
-    QLabel *statusPanel(const QString &key) const;
-    // The text written to a panel (the label shows the backslash as "¥").
+    // The status panels are "Memo", "Dai", "Tyuu", "Syou", "Yosan", "Mitu" and "Arari". The text
+    // written to a panel is kept as written; the label shows the backslash as "¥".
     QString panelText(const QString &key) const;
-    void setPanelText(const QString &key, const QString &text);
+    void setPanelText(const QString &key, const QString &text) override;
 
     // Shift state (1 Shift, 2 Ctrl, 4 Alt) of the last mouse release over tbMitu.
     int16_t TbShift = 0;
 
-    // ---- BuzaiHost (the pane kind) ---------------------------------------------------------------
+    // ---- BuzaiHost (the pane kind; the rest is BuzaiHostWindow's) ----------------------------------
     BuzaiHostKind hostKind() const override { return BuzaiHostKind::Pane; }
     void setHostCaption(const QString &caption) override;
-    void setStatusPanel(int panel, const QString &text) override;
-    void setLevelButtonEnabled(int level, bool enabled) override;
-    bool levelButtonEnabled(int level) const override;
-    void setLevelButtonPressed(int level) override;
     void refreshCommands() override;
-    void setScrollTimer(int scrollStep, int intervalMs, bool on) override;
-    QMenu *editMenu() override { return mnuEdit; }
-    bool insertRowCommandEnabled() const override;
-    bool unitPickerVisible() const override;
     int openEstimateCount() const override;
 
     // ---- The material pane and code entry (frmMituPane.cpp) ----------------------------------------
@@ -302,7 +288,6 @@ private:
     std::unique_ptr<ClsGeneral> m_hammerMitu;
     std::unique_ptr<ClsGeneral> m_hammerBuzai;
     QActionGroup *m_levelGroup = nullptr;
-    QHash<QString, QLabel *> m_panels;
     QHash<QString, QString> m_panelTexts;
     QPointer<QMdiSubWindow> m_current;
     QPointer<QMdiSubWindow> m_activated;

@@ -2,9 +2,9 @@
 // material pane's grid ("B") and the focused control of the active child (any other target).
 #include "estimate/window/frmMitu.h"
 
-#include "core/CalcHooks.h"
+#include "core/window/CalcHooks.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 
 #include <QMdiSubWindow>

@@ -4,7 +4,7 @@
 
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "printform/mdlPrnForm.h"
 

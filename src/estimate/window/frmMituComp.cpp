@@ -3,8 +3,8 @@
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmCounter.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmCounter.h"
 #include "platform/MsgBox.h"
 #include "estimate/calc/SyukeiRun.h"
 #include "estimate/documents/MituSlot.h"

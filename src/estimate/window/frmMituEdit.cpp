@@ -3,7 +3,7 @@
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "estimate/calc/MituRowOps.h"
@@ -11,7 +11,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
 #include "estimate/window/frmProperti.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/Clipboard.h"
 #include "platform/DbGrid.h"
 #include "platform/UiSupport.h"

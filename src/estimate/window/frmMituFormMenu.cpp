@@ -6,8 +6,8 @@
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "platform/UiSupport.h"
-#include "printform/PrnFormDialogs.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/PrnFormDialogs.h"
+#include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnForm.h"
 
 #include <QAction>

@@ -8,9 +8,9 @@
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
-#include "printing/PrntMain.h"
+#include "printing/window/frmPrintView.h"
 #include "printing/QuickPreview.h"
-#include "printing/frmPrintMitu.h"
+#include "printing/window/frmPrintMitu.h"
 
 #include <QMdiArea>
 #include <QToolBar>

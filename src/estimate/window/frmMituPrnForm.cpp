@@ -10,11 +10,11 @@
 #include "estimate/documents/mdlMituPreview.h"
 #include "estimate/documents/mdlMituPrnForm.h"
 #include "estimate/documents/mdlRecentFile.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "platform/MsgBox.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/PrntMain.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -2,7 +2,7 @@
 // panels, the material pane, the 書式設定 items, saving a form and the window's own state.
 #include "estimate/window/frmMitu.h"
 
-#include "printform/PrnFormMituHooks.h"
+#include "printform/window/PrnFormMituHooks.h"
 #include "printform/mdlPrnForm.h"
 
 #include <QAction>

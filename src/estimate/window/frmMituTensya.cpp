@@ -13,7 +13,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/RecordsetModel.h"

@@ -6,7 +6,7 @@
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/window/frmDoc.h"
-#include "masters/ProOptionButtons.h"
+#include "masters/window/ProOptionButtons.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"

@@ -5,6 +5,7 @@
 #include "import/ImportHooks.h"
 #include "import/RookCsv.h"
 #include "platform/UiSupport.h"
+#include "printform/window/PrnFormDialogs.h"
 
 namespace {
 const QString StatusPanel = QStringLiteral("Memo");
@@ -43,6 +44,7 @@ private:
 
 void InstallRookCsvImport()
 {
+    ImportHooks::ShowTemplatePicker = ShowFrmMoji;
     MituHooks::LoadRookCsv = [](const QString &path, int16_t slot) -> int16_t {
         const EstimateWindowHooks hooks;
         return LoadRookCsv(path, slot);

@@ -4,7 +4,7 @@
 // buttons, and objects found by their text.
 #include "MituWindowFixture.h"
 
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnForm.h"
 
 #include <QToolBar>

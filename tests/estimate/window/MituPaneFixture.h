@@ -11,7 +11,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
 #include "masters/BuzaiColumns.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 #include "platform/Dao.h"
 
 #include <QHeaderView>

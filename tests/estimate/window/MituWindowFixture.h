@@ -9,8 +9,8 @@
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
-#include "core/WindowOpeners.h"
-#include "core/frmMenu.h"
+#include "core/window/WindowOpeners.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "estimate/calc/MituColumns.h"
@@ -21,7 +21,7 @@
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
-#include "printing/PrntMain.h"
+#include "printing/window/frmPrintView.h"
 
 #include "TestSupport.h"
 #include "WindowTesting.h"

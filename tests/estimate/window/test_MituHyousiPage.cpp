@@ -1,7 +1,7 @@
 #include "estimate/window/MituHyousiPage.h"
 
 #include "core/MdlMain.h"
-#include "core/frmTokui.h"
+#include "core/window/frmTokui.h"
 #include "core/mdlKankyo.h"
 #include "core/mdlTokui.h"
 #include "core/shared/Folders.h"

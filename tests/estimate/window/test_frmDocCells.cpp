@@ -9,7 +9,7 @@
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "platform/VbColor.h"
 
 #include <QDialog>

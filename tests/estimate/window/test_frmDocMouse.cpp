@@ -4,7 +4,7 @@
 #include "MituWindowFixture.h"
 
 #include "estimate/documents/mdlMitu.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "platform/VbColor.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "MituWindowFixture.h"
 
 #include "estimate/calc/mdlKeisan.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "platform/CloseReason.h"
 #include "printing/PrintEngine.h"
 

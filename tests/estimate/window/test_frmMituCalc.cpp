@@ -2,7 +2,7 @@
 // estimate grid's current cell, which is stored and recalculated as a typed one.
 #include "MituCompTesting.h"
 
-#include "core/frmCalc.h"
+#include "core/window/frmCalc.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/MituColumns.h"
 

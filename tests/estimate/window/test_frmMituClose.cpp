@@ -3,12 +3,12 @@
 // the arrangement of its child windows.
 #include "MituWindowFixture.h"
 
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "estimate/calc/MituColumns.h"
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"
 #include "platform/CloseReason.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "platform/DbGrid.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // and the calculator's target.
 #include "MituCompTesting.h"
 
-#include "core/frmCalc.h"
+#include "core/window/frmCalc.h"
 #include "estimate/window/MituCalcTarget.h"
 
 #include <QDialog>

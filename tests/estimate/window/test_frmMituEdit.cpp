@@ -3,10 +3,10 @@
 // grid's place and the estimate's changed state.
 #include "MituEditFixture.h"
 
-#include "core/WindowOpeners.h"
+#include "core/window/WindowOpeners.h"
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/mdlKeisan.h"
-#include "masters/frmBuzaiFind.h"
+#include "masters/window/frmBuzaiFind.h"
 
 namespace {
 

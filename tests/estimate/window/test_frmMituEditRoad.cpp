@@ -5,7 +5,7 @@
 #include "BuzaiMasterTesting.h"
 #include "MituEditFixture.h"
 
-#include "core/frmCounter.h"
+#include "core/window/frmCounter.h"
 #include "estimate/calc/KeisanWords.h"
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/mdlKeisan.h"
@@ -15,7 +15,7 @@
 #include "estimate/window/frmMaru.h"
 #include "estimate/window/frmProperti.h"
 #include "estimate/window/frmSyuukei.h"
-#include "masters/clsBuzai.h"
+#include "masters/window/clsBuzai.h"
 
 #include <QFile>
 #include <QLabel>

@@ -9,8 +9,8 @@
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/window/MituHyousiPage.h"
 #include "platform/PrintDoc.h"
-#include "printing/frmPrintMitu.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintMitu.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QComboBox>
 #include <QFile>

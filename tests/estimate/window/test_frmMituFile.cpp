@@ -2,7 +2,7 @@
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
-#include "core/frmMenu.h"
+#include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "platform/SettingsStore.h"

@@ -4,8 +4,8 @@
 #include "MituWindowFixture.h"
 
 #include "core/JisyaHooks.h"
-#include "core/JisyaMidasiPage.h"
-#include "core/frmJisya.h"
+#include "core/window/JisyaMidasiPage.h"
+#include "core/window/frmJisya.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/documents/JisyaRefreshHooks.h"
 #include "printform/mdlPrnFormFile.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/shared/ErrorMsg.h"
-#include "masters/CtrTani.h"
+#include "masters/window/CtrTani.h"
 #include "masters/mdlBuzaiDB.h"
 #include "printform/mdlPrnFormFile.h"
 

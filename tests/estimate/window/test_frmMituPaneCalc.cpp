@@ -2,7 +2,7 @@
 // display writes the display into the pane's current cell, which the master stores as a typed one.
 #include "MituPaneFixture.h"
 
-#include "core/frmCalc.h"
+#include "core/window/frmCalc.h"
 
 #include <QLabel>
 

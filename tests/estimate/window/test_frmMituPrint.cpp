@@ -4,8 +4,8 @@
 #include "estimate/documents/mdlMituRow.h"
 #include "platform/PrintDoc.h"
 #include "printing/PrintEngine.h"
-#include "printing/frmPrintMitu.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintMitu.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QLabel>
 #include <QMenuBar>

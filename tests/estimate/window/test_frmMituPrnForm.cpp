@@ -3,11 +3,11 @@
 #include "MituWindowFixture.h"
 
 #include "estimate/documents/mdlRecentFile.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "platform/PrintDoc.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QFile>
 #include <QFileInfo>

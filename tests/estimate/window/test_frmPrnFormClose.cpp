@@ -3,7 +3,7 @@
 // activation and minimising do to the 書式設定 menu.
 #include "MituWindowFixture.h"
 
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
 

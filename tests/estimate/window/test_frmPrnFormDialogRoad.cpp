@@ -5,11 +5,11 @@
 
 #include "platform/DbGrid.h"
 #include "platform/PrintDoc.h"
-#include "printform/frmMeisai.h"
-#include "printform/frmMoji.h"
-#include "printform/frmPaper.h"
+#include "printform/window/frmMeisai.h"
+#include "printform/window/frmMoji.h"
+#include "printform/window/frmPaper.h"
 #include "printform/mdlPrnFormFile.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -8,12 +8,12 @@
 #include "platform/PrintDoc.h"
 #include "platform/PrintPainter.h"
 #include "platform/VbRuntime.h"
-#include "printform/PrnFormCanvas.h"
+#include "printform/window/PrnFormCanvas.h"
 #include "printform/PrnFormItems.h"
 #include "printform/PrnTablePreview.h"
-#include "printform/frmPrnForm.h"
+#include "printform/window/frmPrnForm.h"
 #include "printform/mdlPrnForm.h"
-#include "printing/frmPrintView.h"
+#include "printing/window/frmPrintView.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // summary tab that leads to it.
 #include "MituCompTesting.h"
 
-#include "core/frmCounter.h"
+#include "core/window/frmCounter.h"
 #include "core/mdlKankyo.h"
 #include "estimate/window/frmSyuukei.h"
 

@@ -1,0 +1,39 @@
+#include "core/window/WindowOpeners.h"
+
+// Each opener hands over to the window library that installed it; before that nothing opens.
+
+void ShowFrmBuzai()
+{
+    if (WindowOpenerHooks::ShowFrmBuzai)
+        WindowOpenerHooks::ShowFrmBuzai();
+}
+
+void LoadFrmMitu()
+{
+    if (WindowOpenerHooks::LoadFrmMitu)
+        WindowOpenerHooks::LoadFrmMitu();
+}
+
+void ShowFrmTani()
+{
+    if (WindowOpenerHooks::ShowFrmTani)
+        WindowOpenerHooks::ShowFrmTani();
+}
+
+void ShowFrmTankaExc()
+{
+    if (WindowOpenerHooks::ShowFrmTankaExc)
+        WindowOpenerHooks::ShowFrmTankaExc();
+}
+
+void ShowFrmBuzaiFind()
+{
+    if (WindowOpenerHooks::ShowFrmBuzaiFind)
+        WindowOpenerHooks::ShowFrmBuzaiFind();
+}
+
+void UnloadFrmTani()
+{
+    if (WindowOpenerHooks::UnloadFrmTani)
+        WindowOpenerHooks::UnloadFrmTani();
+}

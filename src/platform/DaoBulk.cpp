@@ -1,0 +1,188 @@
+// The bulk passes: TableInserter and TableScan.
+#include "platform/DaoInternal.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <climits>
+
+using namespace dao_detail;
+
+// --- bulk passes -------------------------------------------------------------------------------
+
+struct TableInserterState {
+    std::shared_ptr<DaoConnection> conn;
+    std::shared_ptr<const TableInfo> table;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> insert{nullptr, &sqlite3_finalize};
+    // The UTF-8 bytes of each text bound, kept until the field is set again.
+    std::vector<QByteArray> texts;
+    QStringEncoder toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+
+    const FieldDef &field(int index) const
+    {
+        if (index < 0 || index >= int(table->fields.size()))
+            fail(DaoErr::ItemNotFound, QString::number(index));
+        return table->fields[index];
+    }
+    // A value the fast paths do not take goes the record set's way.
+    void bindCoerced(int index, const FieldValue &value) { bindValue(insert.get(), index + 1, coerce(field(index), value)); }
+};
+
+TableInserter::TableInserter(const Database &db, const QString &table) : d(std::make_unique<TableInserterState>())
+{
+    DaoConnection &c = db.conn();
+    d->conn = db.m_conn;
+    d->table = c.table(table);
+    QStringList marks;
+    for (qsizetype i = 0; i < d->table->fields.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(d->table->quoted, d->table->quotedFields.join(u','), marks.join(u','));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &raw, nullptr);
+    d->insert.reset(raw);
+    if (rc != SQLITE_OK)
+        failSqlite(c.db, rc);
+    d->texts.resize(std::size_t(d->table->fields.size()));
+}
+
+TableInserter::~TableInserter() = default;
+
+void TableInserter::setNull(int field)
+{
+    d->field(field);
+    sqlite3_bind_null(d->insert.get(), field + 1);
+}
+
+void TableInserter::setValue(int field, const FieldValue &value)
+{
+    d->bindCoerced(field, value);
+}
+
+void TableInserter::setInteger(int field, int64_t value)
+{
+    switch (d->field(field).type) {
+    case FieldType::Integer: value = checkedRange(value, -32768, 32767); break;
+    case FieldType::Long: value = checkedRange(value, INT_MIN, INT_MAX); break;
+    default: d->bindCoerced(field, FieldValue(value)); return;
+    }
+    sqlite3_bind_int64(d->insert.get(), field + 1, value);
+}
+
+void TableInserter::setCurrency(int field, Currency value)
+{
+    if (d->field(field).type != FieldType::Currency) {
+        d->bindCoerced(field, FieldValue(value));
+        return;
+    }
+    sqlite3_bind_int64(d->insert.get(), field + 1, value.raw());
+}
+
+void TableInserter::setText(int field, QStringView value)
+{
+    const FieldDef &f = d->field(field);
+    if (f.type != FieldType::Text && f.type != FieldType::Memo) {
+        d->bindCoerced(field, FieldValue(value.toString()));
+        return;
+    }
+    // A text of no more UTF-16 units than the field's size has no more characters either.
+    if (f.type == FieldType::Text && value.size() > f.textCapacity() && characterCount(value.toString()) > f.textCapacity())
+        fail(DaoErr::FieldTooLong, QStringLiteral("%1: %2 > %3").arg(f.name).arg(value.size()).arg(f.textCapacity()));
+    QByteArray &utf8 = d->texts[std::size_t(field)];
+    utf8.resize(value.size() * 3);
+    char *end = d->toUtf8.appendToBuffer(utf8.data(), value);
+    utf8.truncate(end - utf8.constData());
+    sqlite3_bind_text(d->insert.get(), field + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
+void TableInserter::Insert()
+{
+    sqlite3_stmt *s = d->insert.get();
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        failSqlite(d->conn->db, rc);
+    ++d->conn->dataStamp;
+}
+
+struct TableScanState {
+    std::shared_ptr<DaoConnection> conn;
+    std::shared_ptr<const TableInfo> table;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> select{nullptr, &sqlite3_finalize};
+    int columns = 0;
+    mutable QStringDecoder fromUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+
+    sqlite3_value *value(int field) const;
+};
+
+TableScan::TableScan(const Database &db, const QString &sql, const Params &params)
+    : d(std::make_unique<TableScanState>())
+{
+    DaoConnection &c = db.conn();
+    const SelectAll select = parseSelectAll(sql);
+    d->conn = db.m_conn;
+    d->table = c.table(select.table);
+    const QByteArray text = QStringLiteral("SELECT * FROM %1 %2").arg(d->table->quoted, select.tail).toUtf8();
+    d->select = prepareOwnStatement(c.db, text, params);
+    d->columns = std::min<int>(sqlite3_column_count(d->select.get()), int(d->table->fields.size()));
+}
+
+TableScan::~TableScan() = default;
+
+bool TableScan::Next()
+{
+    const int step = sqlite3_step(d->select.get());
+    if (step == SQLITE_ROW)
+        return true;
+    if (step != SQLITE_DONE)
+        failSqlite(d->conn->db, step);
+    return false;
+}
+
+// One call of the engine per field read: its value, whose kind and contents are then read
+// without the engine's per-call locking (the engine allows that only to a connection that one
+// thread uses, as every connection here is).
+sqlite3_value *TableScanState::value(int field) const
+{
+    if (field < 0 || field >= columns)
+        fail(DaoErr::ItemNotFound, QString::number(field));
+    return sqlite3_column_value(select.get(), field);
+}
+
+bool TableScan::isNull(int field) const
+{
+    return sqlite3_value_type(d->value(field)) == SQLITE_NULL;
+}
+
+int64_t TableScan::integer(int field) const
+{
+    sqlite3_value *v = d->value(field);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return sqlite3_value_int64(v);
+    default: return roundHalfEven(sqlite3_value_double(v));
+    }
+}
+
+Currency TableScan::currency(int field) const
+{
+    sqlite3_value *v = d->value(field);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Currency();
+    case SQLITE_INTEGER: return Currency::fromRaw(sqlite3_value_int64(v));
+    default: return Currency::fromDouble(sqlite3_value_double(v));
+    }
+}
+
+void TableScan::text(int field, QString &into) const
+{
+    sqlite3_value *v = d->value(field);
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int bytes = utf8 ? sqlite3_value_bytes(v) : 0;
+    // Every UTF-8 byte makes at most one UTF-16 unit.
+    into.resize(bytes);
+    QChar *end = d->fromUtf8.appendToBuffer(into.data(), QByteArrayView(utf8, bytes));
+    into.truncate(end - into.constData());
+}

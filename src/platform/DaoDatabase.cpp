@@ -1,0 +1,642 @@
+// Database: creating, opening, checking, salvaging, copying and compacting database files;
+// statements, transactions and table definitions of an open database.
+#include "platform/DaoInternal.h"
+
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+using namespace dao_detail;
+
+// --- Database --------------------------------------------------------------------------------
+
+namespace {
+
+// Marks the files this program made, so that a foreign database is refused on opening.
+constexpr int ApplicationId = 0x54616D61;
+
+void checkFileForOpening(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!fi.dir().exists())
+        fail(VbErr::PathNotFound, path);
+    if (!fi.exists())
+        fail(VbErr::FileNotFound, path);
+    if (!fi.isFile())
+        fail(VbErr::PathFileAccess, path);
+}
+
+QString createTableSql(const TableDef &t)
+{
+    if (t.fields.isEmpty())
+        fail(DaoErr::InvalidArgument, QStringLiteral("a table needs fields"));
+    QStringList columns;
+    for (const FieldDef &f : t.fields)
+        columns << quoteIdentifier(f.name) + u' ' + declaredType(f);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(t.name), columns.join(QStringLiteral(", ")));
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function(db, "like", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, sqlLike, nullptr, nullptr);
+}
+
+bool fileIdentity(const QString &path, dev_t &device, ino_t &inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+// The journal and disk waits of a connection; see Database::Durability. Both settings last as
+// long as the connection and leave the file as it is.
+const char *durabilityPragmas(Database::Durability durability)
+{
+    return durability == Database::Durability::Scratch ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
+                                                       : "PRAGMA synchronous = FULL;";
+}
+
+std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode,
+                                              Database::Durability durability)
+{
+    auto c = std::make_shared<DaoConnection>();
+    c->path = canonical;
+    c->mode = mode;
+    c->durability = durability;
+    fileIdentity(canonical, c->device, c->inode);
+    // One connection serves one thread, so the engine's own locking is left out.
+    const int flags = (mode == Database::Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(canonical.toUtf8().constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(c->db, rc);
+    sqlite3_extended_result_codes(c->db, 0);
+    sqlite3_busy_timeout(c->db, mode == Database::Mode::Exclusive ? 0 : 500);
+    if (mode == Database::Mode::Exclusive)
+        c->exec("PRAGMA locking_mode = EXCLUSIVE");
+    // Record sets read rows one at a time in their own order: keep a large part of the file
+    // in memory (32 MB).
+    c->exec("PRAGMA cache_size = -32768");
+    {
+        StatementUse q(*c, c->prepare(QStringLiteral("PRAGMA application_id")));
+        q.step();
+        if (sqlite3_column_int(q.get(), 0) != ApplicationId)
+            fail(DaoErr::NotOurDatabase, canonical);
+    }
+    c->exec(durabilityPragmas(durability));
+    // Exclusive use: take the write lock now and keep it until the connection closes.
+    if (mode == Database::Mode::Exclusive)
+        c->exec("BEGIN EXCLUSIVE; COMMIT");
+    registerFunctions(c->db);
+    return c;
+}
+
+void createOwnerOnlyFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw VbError::fromErrno(errno);
+    ::close(fd);
+}
+
+// The new file a step builds beside `path` before it renames it into place: the path, ".~",
+// the purpose, "-" and 12 hexadecimal digits (RemoveLeftTemporaries knows the form).
+constexpr int TemporaryTagLength = 12;
+QString siblingTemporary(const QString &path, const char *purpose)
+{
+    return path + QStringLiteral(".~%1-%2").arg(QLatin1StringView(purpose),
+                                                QUuid::createUuid().toString(QUuid::Id128).left(TemporaryTagLength));
+}
+
+} // namespace
+
+DaoConnection &Database::conn() const
+{
+    if (!m_conn)
+        fail(DaoErr::ObjectNotSet);
+    return *m_conn;
+}
+
+Database Database::Create(const QString &path, const QList<TableDef> &tables, Readers readers, Durability durability)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!fi.dir().exists())
+        fail(VbErr::PathNotFound, path);
+    if (fi.exists())
+        fail(DaoErr::DatabaseExists, path);
+    // Built under a temporary name beside the target and renamed when complete.
+    const QString temporary = siblingTemporary(fi.absoluteFilePath(), "new");
+    try {
+        // The engine keeps the mode of an existing (empty) file and gives its journal the same.
+        if (readers == Readers::OwnerOnly)
+            createOwnerOnlyFile(temporary);
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
+        if (rc != SQLITE_OK)
+            failSqlite(db, rc);
+        QString script = QLatin1StringView(durabilityPragmas(durability))
+                         + QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
+        for (const TableDef &t : tables)
+            script += createTableSql(t) + u';';
+        script += QStringLiteral("COMMIT;");
+        rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            failSqlite(db, rc);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    if (!QFile::rename(temporary, fi.absoluteFilePath())) {
+        QFile::remove(temporary);
+        fail(DaoErr::DatabaseExists, path);
+    }
+    return Open(path, Mode::Exclusive, durability);
+}
+
+Database Database::Open(const QString &path, Mode mode, Durability durability)
+{
+    checkFileForOpening(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    auto &registry = openConnections();
+    if (auto shared = registry.value(canonical).lock()) {
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (fileIdentity(canonical, device, inode) && device == shared->device && inode == shared->inode)
+            return Database(shared);
+    }
+    auto c = openConnection(canonical, mode, durability);
+    registry.insert(canonical, c);
+    return Database(c);
+}
+
+void Database::CompactDatabase(const QString &source, const QString &destination)
+{
+    const QFileInfo target(destination);
+    if (destination.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!target.dir().exists())
+        fail(VbErr::PathNotFound, destination);
+    if (target.exists())
+        fail(DaoErr::DatabaseExists, destination);
+    Database db = Open(source, Mode::Shared);
+    const QString temporary = siblingTemporary(target.absoluteFilePath(), "compact");
+    try {
+        StatementUse q(db.conn(), db.conn().prepare(QStringLiteral("VACUUM INTO ?")));
+        q.bind({FieldValue(temporary)});
+        q.step();
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    if (!QFile::rename(temporary, target.absoluteFilePath())) {
+        QFile::remove(temporary);
+        fail(DaoErr::DatabaseExists, destination);
+    }
+}
+
+void Database::RepairDatabase(const QString &path)
+{
+    Database db = Open(path, Mode::Exclusive);
+    const QStringList problems = db.IntegrityCheck();
+    if (!problems.isEmpty())
+        fail(DaoErr::Corrupt, problems.first());
+}
+
+namespace {
+
+void syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        throw VbError::fromErrno(errno);
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
+        throw VbError::fromErrno(err);
+}
+
+// Puts a finished new file in the place of another by one rename(2), so that the path holds
+// either the old file or the new one at every moment, also after a crash: the new file is on
+// disk before the rename, and the folder's entry after it. It takes the permissions of
+// `permissionsOf` (the file it replaces or copies).
+void replaceByRename(const QString &newFile, const QString &target, const QString &permissionsOf)
+{
+    if (QFileInfo::exists(permissionsOf))
+        QFile::setPermissions(newFile, QFile::permissions(permissionsOf));
+    syncPath(newFile, O_RDONLY);
+    if (::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) != 0)
+        throw VbError::fromErrno(errno);
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+void requireFolderOf(const QString &path)
+{
+    if (path.isEmpty())
+        fail(VbErr::BadFileName);
+    if (!QFileInfo(path).dir().exists())
+        fail(VbErr::PathNotFound, path);
+}
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            failSqlite(db, rc);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_stmt; }
+    // SQLITE_ROW, SQLITE_DONE or the error of the step.
+    int step() { return sqlite3_step(m_stmt); }
+    void restart(int64_t rowid)
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_bind_int64(m_stmt, 1, rowid);
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The highest row id worth a lookup in a damaged table: its largest row id when the engine can
+// still find it, else as many as the file could hold.
+int64_t highestRowIdToTry(sqlite3 *db, const QString &quotedTable)
+{
+    Statement maxId(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedTable));
+    if (maxId.step() == SQLITE_ROW)
+        return sqlite3_column_int64(maxId.get(), 0);
+    Statement pages(db, QStringLiteral("SELECT page_count * (page_size / 4) FROM pragma_page_count, pragma_page_size"));
+    return pages.step() == SQLITE_ROW ? sqlite3_column_int64(pages.get(), 0) : 0;
+}
+
+// Copies every row of one table that the damaged file still gives whole, in row-id order and
+// keeping the row ids. The rows are read in one ordered pass; where the pass breaks on a
+// damaged page, each following row id is looked up on its own until one is found, and the pass
+// goes on behind it.
+void salvageRows(sqlite3 *from, sqlite3 *to, const TableDef &table)
+{
+    const QString quotedTable = quoteIdentifier(table.name);
+    QStringList names{QStringLiteral("rowid")};
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    const int columns = int(names.size());
+    Statement insert(to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quotedTable, names.join(u','), QStringList(columns, QStringLiteral("?")).join(u',')));
+    Statement pass(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(quotedTable));
+    Statement lookup(from, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quotedTable));
+    const auto copy = [&](sqlite3_stmt *row) {
+        sqlite3_reset(insert.get());
+        for (int i = 0; i < columns; ++i)
+            sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(row, i));
+        const int rc = insert.step();
+        if (rc != SQLITE_DONE)
+            failSqlite(to, rc);
+        return sqlite3_column_int64(row, 0);
+    };
+    const int64_t highest = highestRowIdToTry(from, quotedTable);
+    int64_t next = INT64_MIN;
+    for (;;) {
+        pass.restart(next);
+        int rc;
+        while ((rc = pass.step()) == SQLITE_ROW)
+            next = copy(pass.get()) + 1;
+        if (rc == SQLITE_DONE)
+            return;
+        // The pass broke behind the last row it gave: look the following ids up one by one.
+        bool found = false;
+        for (; next <= highest && !found; ++next) {
+            lookup.restart(next);
+            if (lookup.step() == SQLITE_ROW) {
+                copy(lookup.get());
+                found = true;
+            }
+        }
+        if (!found)
+            return;
+    }
+}
+
+} // namespace
+
+Database::RepairOutcome Database::Repair()
+{
+    DaoConnection &c = conn();
+    bool damaged = false;
+    try {
+        damaged = !IntegrityCheck().isEmpty();
+    } catch (const VbError &e) {
+        if (e.number() != DaoErr::Corrupt)
+            throw;
+        damaged = true;
+    }
+    if (!damaged)
+        return RepairOutcome::Sound;
+
+    const QString path = c.path;
+    const Mode mode = c.mode;
+    const Durability durability = c.durability;
+    QList<TableDef> tables;
+    for (const QString &name : tableNames())
+        tables.push_back(TableDef{name, fields(name)});
+    const QString temporary = siblingTemporary(path, "salvage");
+    try {
+        {
+            Database salvaged = Create(temporary, tables);
+            DaoConnection &to = salvaged.conn();
+            to.exec("BEGIN");
+            for (const TableDef &t : tables)
+                salvageRows(c.db, to.db, t);
+            to.exec("COMMIT");
+            const QStringList problems = salvaged.IntegrityCheck();
+            if (!problems.isEmpty())
+                fail(DaoErr::Corrupt, problems.first());
+        }
+        replaceByRename(temporary, path, path);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    // The old file is gone from its path; its connection closes, the new file opens.
+    m_conn.reset();
+    *this = Open(path, mode, durability);
+    return RepairOutcome::Salvaged;
+}
+
+void Database::BackupTo(const QString &destination)
+{
+    DaoConnection &c = conn();
+    requireFolderOf(destination);
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    const QString temporary = siblingTemporary(target, "backup");
+    try {
+        {
+            sqlite3 *to = nullptr;
+            const auto closeTo = qScopeGuard([&to] { sqlite3_close_v2(to); });
+            int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK)
+                failSqlite(to, rc);
+            sqlite3_backup *backup = sqlite3_backup_init(to, "main", c.db, "main");
+            if (!backup)
+                failSqlite(to, sqlite3_errcode(to));
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                fail(errorNumber(rc, QString::fromUtf8(sqlite3_errstr(rc))), QString::fromUtf8(sqlite3_errstr(rc)));
+            if (finished != SQLITE_OK)
+                failSqlite(to, finished);
+        }
+        replaceByRename(temporary, target, c.path);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
+void Database::CompactReplacing(const QString &source, const QString &destination)
+{
+    requireFolderOf(destination);
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    Database from = Open(source, Mode::Shared);
+    const QString temporary = siblingTemporary(target, "compact");
+    try {
+        {
+            StatementUse q(from.conn(), from.conn().prepare(QStringLiteral("VACUUM INTO ?")));
+            q.bind({FieldValue(temporary)});
+            q.step();
+        }
+        {
+            Database copy = Open(temporary, Mode::Exclusive);
+            const QStringList problems = copy.IntegrityCheck();
+            if (!problems.isEmpty())
+                fail(DaoErr::Corrupt, problems.first());
+            for (const QString &table : from.tableNames()) {
+                const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table));
+                if (!(copy.Scalar(count) == from.Scalar(count)))
+                    fail(DaoErr::Corrupt, QStringLiteral("rows of %1 missing from the compacted copy").arg(table));
+            }
+        }
+        replaceByRename(temporary, target, QFileInfo::exists(target) ? target : source);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
+int Database::RemoveLeftTemporaries(const QString &path, const QStringList &purposes)
+{
+    const QFileInfo target(path);
+    QStringList escaped;
+    for (const QString &purpose : purposes)
+        escaped << QRegularExpression::escape(purpose);
+    // A salvage is built by Create, under a new file of its own; the engine adds the journals.
+    const QString tag = QStringLiteral("-[0-9a-f]{%1}").arg(TemporaryTagLength);
+    const QRegularExpression left(QStringLiteral("^%1\\.~(%2)%3(\\.~new%3)?(-journal|-wal|-shm)?$")
+                                      .arg(QRegularExpression::escape(target.fileName()), escaped.join(u'|'), tag));
+    const QDir folder = target.dir();
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        if (left.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    return removed;
+}
+
+QString Database::path() const
+{
+    return m_conn ? m_conn->path : QString();
+}
+
+void Database::Close()
+{
+    m_conn.reset();
+}
+
+int Database::Execute(const QString &sql, const Params &params)
+{
+    DaoConnection &c = conn();
+    const QString translated = translateJetSql(sql);
+    StatementUse q(c, c.prepare(translated));
+    q.bind(params);
+    while (q.step()) {
+    }
+    const bool readOnly = sqlite3_stmt_readonly(q.get());
+    if (!readOnly) {
+        ++c.dataStamp;
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(translated).hasMatch())
+            c.schemaChanged();
+    }
+    return readOnly ? 0 : sqlite3_changes(c.db);
+}
+
+FieldValue Database::Scalar(const QString &sql, const Params &params)
+{
+    DaoConnection &c = conn();
+    StatementUse q(c, c.prepare(translateJetSql(sql)));
+    q.bind(params);
+    return q.step() ? readAny(q.get(), 0) : FieldValue();
+}
+
+void Database::BeginTrans()
+{
+    DaoConnection &c = conn();
+    if (c.txDepth == 0)
+        c.exec("BEGIN");
+    else
+        c.exec(QStringLiteral("SAVEPOINT dao%1").arg(c.txDepth).toUtf8().constData());
+    ++c.txDepth;
+}
+
+void Database::CommitTrans()
+{
+    DaoConnection &c = conn();
+    if (c.txDepth == 0)
+        fail(DaoErr::NoTransaction);
+    if (c.txDepth == 1)
+        c.exec("COMMIT");
+    else
+        c.exec(QStringLiteral("RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    --c.txDepth;
+}
+
+void Database::Rollback()
+{
+    DaoConnection &c = conn();
+    if (c.txDepth == 0)
+        fail(DaoErr::NoTransaction);
+    if (c.txDepth == 1)
+        c.exec("ROLLBACK");
+    else
+        c.exec(QStringLiteral("ROLLBACK TO dao%1; RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    --c.txDepth;
+    c.schemaChanged();
+}
+
+int Database::transactionDepth() const
+{
+    return conn().txDepth;
+}
+
+QStringList Database::tableNames() const
+{
+    DaoConnection &c = conn();
+    StatementUse q(c, c.prepare(QStringLiteral(
+                          "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid")));
+    QStringList names;
+    while (q.step())
+        names << sqliteText(q.get(), 0);
+    return names;
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    return tableNames().contains(table, Qt::CaseInsensitive);
+}
+
+QList<FieldDef> Database::fields(const QString &table) const
+{
+    return conn().table(table)->fields;
+}
+
+void Database::CreateTable(const TableDef &table)
+{
+    if (hasTable(table.name))
+        fail(DaoErr::TableExists, table.name);
+    Execute(createTableSql(table));
+}
+
+void Database::AddField(const QString &table, const FieldDef &field)
+{
+    const auto info = conn().table(table);
+    if (info->lookup.find(field.name) >= 0)
+        fail(DaoErr::FieldDefinedTwice, field.name);
+    Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(info->quoted, quoteIdentifier(field.name), declaredType(field)));
+}
+
+void Database::RenameField(const QString &table, const QString &from, const QString &to)
+{
+    const auto info = conn().table(table);
+    const int index = info->lookup.find(from);
+    if (index < 0)
+        fail(DaoErr::ItemNotFound, from);
+    if (info->lookup.find(to) >= 0)
+        fail(DaoErr::FieldDefinedTwice, to);
+    Execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                .arg(info->quoted, info->quotedFields[index], quoteIdentifier(to)));
+}
+
+QStringList Database::IntegrityCheck(Check depth)
+{
+    DaoConnection &c = conn();
+    if (depth == Check::Surface)
+        return surfaceProblems();
+    StatementUse q(c, c.prepare(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                      : QStringLiteral("PRAGMA integrity_check")));
+    QStringList problems;
+    while (q.step()) {
+        const QString line = sqliteText(q.get(), 0);
+        if (line != u"ok")
+            problems << line;
+    }
+    return problems;
+}
+
+QStringList Database::surfaceProblems()
+{
+    DaoConnection &c = conn();
+    QStringList problems;
+    const auto pragma = [&](const char *name) {
+        StatementUse q(c, c.prepare(QStringLiteral("PRAGMA %1").arg(QLatin1StringView(name))));
+        return q.step() ? sqlite3_column_int64(q.get(), 0) : int64_t(0);
+    };
+    const int64_t pages = pragma("page_count");
+    const int64_t pageSize = pragma("page_size");
+    const qint64 size = QFileInfo(c.path).size();
+    if (pages * pageSize != size)
+        problems << QStringLiteral("the file holds %1 bytes where its header counts %2 pages of %3 bytes")
+                        .arg(size)
+                        .arg(pages)
+                        .arg(pageSize);
+    // Reading the first and the last row walks a table's tree from its root down both edges.
+    for (const QString &table : tableNames()) {
+        for (const char *order : {"ASC", "DESC"}) {
+            try {
+                StatementUse q(c, c.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid %2 LIMIT 1")
+                                                .arg(quoteIdentifier(table), QLatin1StringView(order))));
+                if (q.step()) {
+                    for (int i = 0; i < sqlite3_column_count(q.get()); ++i)
+                        sqlite3_column_bytes(q.get(), i);
+                }
+            } catch (const VbError &e) {
+                if (e.number() != DaoErr::Corrupt)
+                    throw;
+                problems << QStringLiteral("%1: %2").arg(table, e.description());
+            }
+        }
+    }
+    return problems;
+}

@@ -1,0 +1,82 @@
+// The program's SQL text as the engine reads it.
+#include "platform/DaoInternal.h"
+
+using namespace dao_detail;
+
+// --- SQL text ----------------------------------------------------------------------------------
+
+namespace dao_detail {
+
+QString quoteIdentifier(QStringView name)
+{
+    QString s = name.toString();
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+// The translated text with every literal and quoted name blanked, for keyword searches.
+QString maskQuoted(const QString &sql)
+{
+    QString out = sql;
+    QChar quote;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out[i] = u' ';
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        }
+    }
+    return out;
+}
+
+} // namespace dao_detail
+
+QString translateJetSql(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A literal: keep its text, written in single quotes.
+            QString body;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        body += c;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                body += sql[j];
+            }
+            if (j >= n)
+                fail(DaoErr::SyntaxError, QStringLiteral("unterminated text literal"));
+            body.replace(u'\'', QStringLiteral("''"));
+            out += u'\'' + body + u'\'';
+            i = j;
+        } else if (c == u'[') {
+            const qsizetype close = sql.indexOf(u']', i + 1);
+            if (close < 0)
+                fail(DaoErr::SyntaxError, QStringLiteral("unterminated [name]"));
+            out += quoteIdentifier(QStringView(sql).mid(i + 1, close - i - 1));
+            i = close;
+        } else if (c == u';') {
+            for (qsizetype j = i + 1; j < n; ++j) {
+                if (!sql[j].isSpace() && sql[j] != u';')
+                    fail(DaoErr::TextAfterStatement);
+            }
+            break;
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
