@@ -398,7 +398,8 @@ void ByteWindow::fill(qsizetype bytes)
     const qsizetype kept = m_view.size();
     if (m_buffer.size() < capacity) {
         QByteArray larger(capacity, Qt::Uninitialized);
-        std::memcpy(larger.data(), m_view.data(), size_t(kept));
+        if (kept > 0)   // an empty view may have no data pointer at all
+            std::memcpy(larger.data(), m_view.data(), size_t(kept));
         m_buffer = std::move(larger);
     } else if (kept > 0) {
         std::memmove(m_buffer.data(), m_view.data(), size_t(kept));

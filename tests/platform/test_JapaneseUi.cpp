@@ -29,15 +29,16 @@ QString shownText(const QAbstractButton *button)
 // Runs `inspect` on the first modal window that opens, then closes it by `close`.
 void whenModalOpens(std::function<void(QWidget *)> inspect)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [inspect, poll] {
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
             inspect(modal);
-            return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    poll->start();
 }
 
 } // namespace

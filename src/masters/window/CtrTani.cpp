@@ -68,7 +68,12 @@ CtrTani::CtrTani(QWidget *parent) : QFrame(parent), m_data(std::make_unique<CtrT
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
-CtrTani::~CtrTani() = default;
+CtrTani::~CtrTani()
+{
+    // The focus moves while the base class takes the buttons down, when this pad is no longer
+    // one: it must not hear of it then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 int CtrTani::pageRows() const
 {
