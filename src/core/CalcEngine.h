@@ -61,13 +61,8 @@ public:
     QString display() const { return m_display; }
     bool inError() const;
 
-    // The state, for the window's tests and for the window to keep between openings.
-    QVariant Atai1() const { return m_atai1; }
-    QVariant Atai2() const { return m_atai2; }
-    int16_t KouSuu() const { return m_kouSuu; }
+    // The input state, for the window's tests.
     QString NyuuryokuKbn() const { return m_nyuuryokuKbn; }
-    QString EnzanKigou() const { return m_enzanKigou; }
-    bool SyousuFlg() const { return m_syousuFlg; }
 
 private:
     void Cancel_Click();

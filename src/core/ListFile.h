@@ -11,7 +11,6 @@ namespace ListFile {
 
 inline constexpr int RecordCount = 1202;     // records of a new file
 inline constexpr int FirstEntryRecord = 3;
-inline constexpr int MaxEntryChars = 30;     // what the editing boxes accept
 
 enum class Status { Ok, Damaged, BadVersion };
 

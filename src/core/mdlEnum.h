@@ -23,8 +23,6 @@ inline constexpr int32_t TyuuBack = 0xDFFFDF;    // 中科目 rows
 inline constexpr int32_t SyouBack = 0xFFEAFF;    // 小科目 rows
 inline constexpr int32_t SystemInactiveBorder = int32_t(0x8000000B);
 inline constexpr int32_t SystemButtonFace = int32_t(0x8000000F);
-
-constexpr bool isSystemColour(int32_t colour) { return (uint32_t(colour) & 0x80000000u) != 0; }
 }
 
 // Divider line drawn right of a column.
@@ -67,8 +65,6 @@ struct GridColumnSetup {
     ColumnPresentation presentation = ColumnPresentation::Normal;
     int16_t maxLength = 0;            // 0: leave
     int32_t foreColour = 0;           // 0: leave
-
-    bool operator==(const GridColumnSetup &) const = default;
 };
 
 // The three-section format of a format kind with the decimals; nothing for kind 0 and every

@@ -202,13 +202,3 @@ EraTable JisyaEras(const JisyaData &jisya)
     }
     return eras;
 }
-
-int16_t SeirekiToWareki(int16_t year, QString &eraName)
-{
-    return SeirekiToWareki(year, eraName, JisyaEras());
-}
-
-int16_t WarekiToSeireki(int16_t eraYear, const QString &eraName)
-{
-    return WarekiToSeireki(eraYear, eraName, JisyaEras());
-}

@@ -111,8 +111,6 @@ Currency GetZeiRitu(const JisyaData &jisya, int32_t yearMonth);
 // ---- Era conversions with the era table of Jisya --------------------------------------------
 struct EraTable;
 EraTable JisyaEras(const JisyaData &jisya = Jisya);
-int16_t SeirekiToWareki(int16_t year, QString &eraName);
-int16_t WarekiToSeireki(int16_t eraYear, const QString &eraName);
 
 // ---- Settings file StandPath & "KankyoM.karx" -----------------------------------------------
 inline const QString KankyoFileName = QStringLiteral("KankyoM.karx");
@@ -215,5 +213,3 @@ QStringList LoadKoumoku(int16_t KoumokuNo);
 // Writes the list of cover item KoumokuNo (its 100 records: entries, then empty ones). A
 // missing or empty file is created whole first, so it keeps its header and version.
 void SaveKoumoku(int16_t KoumokuNo, const QStringList &entries);
-// Writes a new cover-item file: header, version "100", 1200 empty entries.
-void NewKoumokuFile(const QString &path);

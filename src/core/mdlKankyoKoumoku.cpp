@@ -2,9 +2,7 @@
 #include "core/mdlKankyo.h"
 
 #include "core/ListFile.h"
-#include "core/shared/ErrorMsg.h"
 #include "core/shared/Folders.h"
-#include "platform/BinaryIO.h"
 
 namespace {
 
@@ -38,9 +36,4 @@ void SaveKoumoku(int16_t KoumokuNo, const QStringList &entries)
         return;
     ListFile::save(StandPath + KoumokuFileName, koumokuKind(), firstRecordOf(KoumokuNo), KoumokuEntryCount, entries,
                    false);
-}
-
-void NewKoumokuFile(const QString &path)
-{
-    ErrorFlow().step([&] { writeWholeFile(path, ListFile::newFileBytes(koumokuKind().header)); });
 }

@@ -1,9 +1,7 @@
 #include "core/mdlTokui.h"
 
 #include "core/ListFile.h"
-#include "core/shared/ErrorMsg.h"
 #include "core/shared/Folders.h"
-#include "platform/BinaryIO.h"
 
 namespace {
 
@@ -30,9 +28,4 @@ QStringList LoadTokui()
 void SaveTokui(const QStringList &names)
 {
     ListFile::save(tokuiPath(), tokuiKind(), ListFile::FirstEntryRecord, TokuiEntryCount, names, true);
-}
-
-void NewTokuiFile(const QString &path)
-{
-    ErrorFlow().step([&] { writeWholeFile(path, ListFile::newFileBytes(tokuiKind().header)); });
 }

@@ -15,5 +15,3 @@ QStringList LoadTokui();
 // Writes header, version and the 100 entry records: the names in list order, then empty ones.
 // Only the first 100 names fit; the dialog refuses more.
 void SaveTokui(const QStringList &names);
-// Writes a new addressee file: header, version "100", 1200 empty records.
-void NewTokuiFile(const QString &path);

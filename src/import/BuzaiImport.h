@@ -27,9 +27,6 @@ enum class ImportKind : int16_t {
     Matusita = 6,      // 松下電工
 };
 
-// The key prefix of a kind: "A " to "G ".
-QString ImportKeyPrefix(ImportKind kind);
-
 // keys[0] .. keys[3]: the keys of levels 1 to 4.
 using ImportKeys = std::array<QString, 4>;
 
@@ -44,7 +41,6 @@ public:
 
     void Commit();
     void Rollback();
-    bool active() const { return m_open; }
 
     // A row of a folder's list: its key, and where to edit it.
     struct Row {

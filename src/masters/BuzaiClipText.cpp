@@ -380,14 +380,6 @@ BuzaiPasteRefusal CheckBuzaiPasteLevels(const std::vector<BuzaiClipRow> &rows, i
     return BuzaiPasteRefusal::None;
 }
 
-BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent,
-                                    int16_t curKubun, const BuzaiClipProgress &progress)
-{
-    BuzaiPasteResult result;
-    PasteBuzaiClipText(list, text, code, parent, curKubun, result, progress);
-    return result;
-}
-
 void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
                         BuzaiPasteResult &result, const BuzaiClipProgress &progress)
 {

@@ -104,11 +104,8 @@ struct BuzaiPasteResult {
 // Pastes the rows of the text into the list (an updatable set over the level's rows), the
 // first at Code code under parent, in one transaction of the list's database that is committed
 // also when the paste ends early. Deeper lines of a level copy start new lists under the row
-// pasted just before them, numbered from 1.
-BuzaiPasteResult PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent,
-                                    int16_t curKubun, const BuzaiClipProgress &progress = {});
-// The same, keeping result up to date row by row: a paste that fails part way still tells
-// where the list goes on.
+// pasted just before them, numbered from 1. result is kept up to date row by row: a paste that
+// fails part way still tells where the list goes on.
 void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
                         BuzaiPasteResult &result, const BuzaiClipProgress &progress = {});
 

@@ -173,11 +173,6 @@ BuzaiColumnLayout MakeBuzaiColumnLayout(const KankyoData &k, const BuzaiColumnIn
     return layout;
 }
 
-BuzaiColumnLayout MakeBuzaiColumnLayout(const BuzaiColumnInputs &inputs)
-{
-    return MakeBuzaiColumnLayout(Kankyo, inputs);
-}
-
 std::array<std::optional<bool>, MaterialColumnCount> BuzaiColumnVisibility(const KankyoData &k, bool materialLevel)
 {
     std::array<std::optional<bool>, MaterialColumnCount> shown{};

@@ -91,7 +91,6 @@ bool BuzaiColumnShown(const KankyoData &kankyo, int16_t logicalColumn, bool mate
 
 // The whole layout of a column build.
 BuzaiColumnLayout MakeBuzaiColumnLayout(const KankyoData &kankyo, const BuzaiColumnInputs &inputs);
-BuzaiColumnLayout MakeBuzaiColumnLayout(const BuzaiColumnInputs &inputs);
 
 // The visibility switch between folder levels: for each material grid column (14-39), whether
 // it shows; columns of no logical column stay as they are (empty).

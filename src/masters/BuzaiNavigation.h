@@ -25,7 +25,6 @@ struct BuzaiLevelPath {
     // The parent key of the list shown.
     double parent() const;
     double parentOf(int16_t kubun) const;
-    bool goesDown(int16_t kubun) const { return CurKubun < kubun; }
     // Going down from the current level to kubun through the row with that key.
     void goDown(int16_t kubun, double rowAutoNo);
     // Going up to kubun (or staying): the levels below it leave the path.
@@ -57,8 +56,6 @@ struct RestoredPosition {
     int32_t row = 0;
     int32_t column = 0;
 
-    // Place of the current row in the list, from 0 (for a grid that cannot scroll that far).
-    int32_t place() const { return top + row; }
     bool operator==(const RestoredPosition &) const = default;
 };
 // The restored position in a list of recordCount rows: nothing for an empty list; otherwise

@@ -78,7 +78,6 @@ struct ProOptions {
         all.fill(true);
         return all;
     }();
-    bool operator==(const ProOptions &) const = default;
 };
 
 // A drop-down list: its position (-1 no entry shown) and whether it can be used.
@@ -113,8 +112,6 @@ struct BuzaiProForm {
     bool callEnabled = true;
     // In folder mode the two lists and the text box look inactive (button face).
     bool inputsGreyed = false;
-
-    bool operator==(const BuzaiProForm &) const = default;
 };
 
 // The dialog as it opens on the common values in the given mode.

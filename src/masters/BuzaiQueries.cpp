@@ -1,6 +1,5 @@
 #include "masters/BuzaiQueries.h"
 
-#include "masters/mdlBuzaiDB.h"
 #include "platform/VbError.h"
 
 Recordset OpenKubunSet(Database &db, double parent, int16_t kubun)
@@ -9,27 +8,12 @@ Recordset OpenKubunSet(Database &db, double parent, int16_t kubun)
                             {parent, kubun});
 }
 
-Recordset OpenKubunSet(double parent, int16_t kubun)
-{
-    return OpenKubunSet(BuzaiDB, parent, kubun);
-}
-
 int16_t CheckKamoku(Database &db, double autoNo, int16_t kubun)
 {
     const FieldValue kind = db.Scalar(
         QStringLiteral("SELECT Kubun FROM Buzai WHERE OyaNo = ? AND Kubun >= ? ORDER BY rowid LIMIT 1"),
         {autoNo, kubun});
     return kind.isNull() ? int16_t(0) : int16_t(kind.toInt());
-}
-
-int16_t CheckKamoku(double autoNo, int16_t kubun)
-{
-    return CheckKamoku(BuzaiDB, autoNo, kubun);
-}
-
-int16_t ChildKindOfRow(Database &db, const FieldValue &autoNo, int16_t kubun)
-{
-    return autoNo.isNull() ? int16_t(0) : CheckKamoku(db, autoNo.toDouble(), kubun);
 }
 
 bool FindBuzaiRow(Recordset &rs, double autoNo)

@@ -8,16 +8,11 @@
 
 // The rows of kind kubun under the parent, in Code order, as an updatable record set.
 Recordset OpenKubunSet(Database &db, double parent, int16_t kubun);
-Recordset OpenKubunSet(double parent, int16_t kubun);   // on BuzaiDB
 
 // The Kubun of the first row, in the table's own order, whose parent is autoNo and whose Kubun
 // is kubun or more; 0 when there is none. It tells whether a row has children at a level from
 // kubun down, and of which kind.
 int16_t CheckKamoku(Database &db, double autoNo, int16_t kubun);
-int16_t CheckKamoku(double autoNo, int16_t kubun);      // on BuzaiDB
-
-// The child kind the level buttons go by: 0 for a row not yet stored (its key is Null).
-int16_t ChildKindOfRow(Database &db, const FieldValue &autoNo, int16_t kubun);
 
 // Moves the record set to its row with that key; false, with the set where it was, when the
 // set holds no such row.

@@ -222,14 +222,6 @@ QList<TaniEntry> CtrTaniData::PageEntries(int page, int16_t maxRow)
     return entries;
 }
 
-QStringList CtrTaniData::PageUnits(int page, int16_t maxRow)
-{
-    QStringList names;
-    for (const TaniEntry &e : PageEntries(page, maxRow))
-        names << e.name;
-    return names;
-}
-
 int16_t CtrTaniData::TaniHeight(int16_t rowCount)
 {
     const int height = rowCount * 300 + 120;

@@ -59,9 +59,8 @@ public:
 
     // Pages of the pad: (units − 1) \ (rows × 5) + 1; an empty set has one page.
     static int PageCount(int unitCount, int16_t maxRow);
-    // The units on a page (from 1) of the current set, and their names alone.
+    // The units on a page (from 1) of the current set.
     QList<TaniEntry> PageEntries(int page, int16_t maxRow);
-    QStringList PageUnits(int page, int16_t maxRow);
     // Height in twips of a pad with that many button rows.
     static int16_t TaniHeight(int16_t rowCount);
 

@@ -494,11 +494,6 @@ int16_t GetColIndexOfGrid(const BuzaiColOrderTable &order, int16_t gridColumn)
     return GetColIndex(order, int16_t(gridColumn - 14));
 }
 
-int16_t GetColIndex(int16_t n)
-{
-    return GetColIndex(Kankyo.BuzaiColOrder, n);
-}
-
 int16_t GetColPos(int16_t logicalColumn)
 {
     return GetColPos(Kankyo.BuzaiColOrder, logicalColumn);

@@ -74,6 +74,5 @@ int16_t GetColPos(const BuzaiColOrderTable &order, int16_t logicalColumn);
 // The logical column shown in grid column g; NoLogicalColumn when none.
 int16_t GetColIndexOfGrid(const BuzaiColOrderTable &order, int16_t gridColumn);
 // The same on the settings record.
-int16_t GetColIndex(int16_t n);
 int16_t GetColPos(int16_t logicalColumn);
 int16_t GetColIndexOfGrid(int16_t gridColumn);

@@ -29,7 +29,6 @@ public:
     Currency operator*(Currency o) const;   // keeps four decimals, rounded half to even
     Currency &operator+=(Currency o) { return *this = *this + o; }
     Currency &operator-=(Currency o) { return *this = *this - o; }
-    Currency &operator*=(Currency o) { return *this = *this * o; }
     double operator/(Currency o) const;     // as VB: the quotient of two Currency values is a Double
 
     constexpr auto operator<=>(const Currency &) const = default;

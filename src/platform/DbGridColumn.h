@@ -87,8 +87,6 @@ class DbGridColumn {
 public:
     DbGridColumn(DbGridColumnOwner *owner, int index) : m_owner(owner), m_index(index) {}
 
-    int index() const { return m_index; }
-
     // The bound field of the data source (empty: unbound, shown empty and not editable).
     const QString &dataField() const { return m_dataField; }
     void setDataField(const QString &field);
@@ -100,36 +98,24 @@ public:
 
     bool visible() const { return flag(DbGridColumnOwner::Flag::Visible); }
     void setVisible(bool on) { setFlag(DbGridColumnOwner::Flag::Visible, on); }
-    bool locked() const { return flag(DbGridColumnOwner::Flag::Locked); }
     void setLocked(bool on) { setFlag(DbGridColumnOwner::Flag::Locked, on); }
-    bool allowSizing() const { return flag(DbGridColumnOwner::Flag::AllowSizing); }
     void setAllowSizing(bool on) { setFlag(DbGridColumnOwner::Flag::AllowSizing, on); }
-    bool allowFocus() const { return flag(DbGridColumnOwner::Flag::AllowFocus); }
-    void setAllowFocus(bool on) { setFlag(DbGridColumnOwner::Flag::AllowFocus, on); }
 
     // A number format of up to three sections "positive;negative;zero" (the program's Format);
     // empty shows numbers as they are.
-    const QString &numberFormat() const { return m_numberFormat; }
     void setNumberFormat(const QString &format);
-    int alignment() const { return m_alignment; }
     void setAlignment(int alignment);
-    int dividerStyle() const { return m_dividerStyle; }
     void setDividerStyle(int style);
     // Colour numbers; empty keeps the grid's.
-    std::optional<uint32_t> backColor() const { return m_backColor; }
     void setBackColor(uint32_t colour);
-    std::optional<uint32_t> foreColor() const { return m_foreColor; }
     void setForeColor(uint32_t colour);
     // The most characters that may be typed into a cell; 0 for no limit.
-    int dataWidth() const { return m_dataWidth; }
     void setDataWidth(int characters);
     // A drop-down button in each cell; a click on it raises the grid's buttonClick.
     bool button() const { return m_button; }
     void setButton(bool on);
     // Values shown as pictures; with cycleOnClick a click on the current cell stores the next
     // value of the list (the last one is followed by the first).
-    const QList<DbGridValueItem> &valueItems() const { return m_valueItems; }
-    bool cycleOnClick() const { return m_cycleOnClick; }
     void setValueItems(const QList<DbGridValueItem> &items, bool cycleOnClick);
     // The item of a stored value (numbers compare by value); null when none matches.
     const DbGridValueItem *itemOf(const FieldValue &value) const;

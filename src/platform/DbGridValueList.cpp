@@ -38,19 +38,6 @@ DbGridValueList::DbGridValueList(DbGrid *grid, int column, const QStringList &va
     });
 }
 
-QStringList DbGridValueList::values() const
-{
-    QStringList texts;
-    for (int i = 0; i < m_list->count(); ++i)
-        texts << m_list->item(i)->text();
-    return texts;
-}
-
-bool DbGridValueList::isDropped() const
-{
-    return m_list->isVisible();
-}
-
 void DbGridValueList::drop()
 {
     if (m_grid->row() < 0)

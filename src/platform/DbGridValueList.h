@@ -17,11 +17,6 @@ public:
     // `shownRows` entries are visible at once; the list scrolls for the rest.
     DbGridValueList(DbGrid *grid, int column, const QStringList &values, int shownRows);
 
-    int column() const { return m_column; }
-    QStringList values() const;
-    // The dropped list (a popup window), for hosts and tests.
-    QListWidget *list() const { return m_list; }
-    bool isDropped() const;
     // Drops the list under the current cell (the grid's current column must be this one).
     void drop();
 

@@ -227,19 +227,9 @@ PrintPen PrintDoc::currentPen() const
     return PrintPen{PenColor, PenStyle, PenWidth};
 }
 
-void PrintDoc::DrawLine()
-{
-    DrawLine(X1, Y1, X2, Y2);
-}
-
 void PrintDoc::DrawLine(double x1, double y1, double x2, double y2)
 {
     addItem(PrintLineItem{x1, y1, x2, y2, currentPen()});
-}
-
-void PrintDoc::DrawRectangle()
-{
-    DrawRectangle(X1, Y1, X2, Y2);
 }
 
 void PrintDoc::DrawRectangle(double x1, double y1, double x2, double y2)
@@ -343,11 +333,6 @@ QStringList PrintDoc::Devices() const
     QStringList devices = QPrinterInfo::availablePrinterNames();
     devices.append(pdfDeviceName());
     return devices;
-}
-
-QStringList PrintDoc::Fonts() const
-{
-    return FontMap::printerFontNames();
 }
 
 // ---- Output ----

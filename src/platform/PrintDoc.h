@@ -102,14 +102,11 @@ public:
     void KillDoc();
     bool isDocOpen() const { return m_docOpen; }
     int PageCount() const { return int(m_pages.size()); }
-    const std::vector<PrintPageData> &pages() const { return m_pages; }
     // The page n (1-based); n must lie within 1..PageCount().
     const PrintPageData &page(int n) const;
 
     // ---- Drawing; outside a document they start one ----
-    void DrawLine();                                        // X1,Y1 → X2,Y2 with the pen
     void DrawLine(double x1, double y1, double x2, double y2);
-    void DrawRectangle();                                   // box between the corners
     void DrawRectangle(double x1, double y1, double x2, double y2);
     // Loads the picture file and stretches it into the corners. An empty path draws nothing.
     // Throws VbError 53 (no such file), 76 (no such folder) or 481 (not a picture).
@@ -138,9 +135,6 @@ public:
     // ---- Printers and fonts ----
     static QString pdfDeviceName();
     QStringList Devices() const;  // the installed printers and, always, the PDF printer
-    int NDevices() const { return int(Devices().size()); }
-    QStringList Fonts() const;
-    int FontCount() const { return int(Fonts().size()); }
 
     // ---- Output of the built pages ----
     // Writes every page into a PDF file (through a temporary file, renamed on success).

@@ -13,7 +13,6 @@ class PrintDocView : public QAbstractScrollArea {
 public:
     explicit PrintDocView(PrintDoc *doc, QWidget *parent = nullptr);
 
-    PrintDoc *doc() const { return m_doc; }
     // The shown page in widget pixels at the current zoom (empty without a page).
     QSize pagePixelSize() const;
     // The shown page as it appears on the screen (for checks and thumbnails).

@@ -69,16 +69,6 @@ void RecordsetModel::setRecordset(const Recordset &set)
     endResetModel();
 }
 
-void RecordsetModel::Refresh()
-{
-    if (!m_set.isOpen())
-        return;
-    m_set.Requery();
-    m_reader = m_set.Clone();
-    forgetReadRows();
-    followRows();
-}
-
 void RecordsetModel::sync()
 {
     if (m_set.isOpen() && (m_set.changeStamp() != m_stamp || m_set.RecordCount() != m_rows))

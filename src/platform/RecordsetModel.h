@@ -18,8 +18,6 @@ public:
     void setRecordset(const Recordset &set);
     Recordset recordset() const { return m_set; }
 
-    // Runs the set's query again and shows the table as it is now.
-    void Refresh();
     // Shows rows added, deleted or changed since the view last looked (through this set, a
     // clone of it or the database); cheap when nothing changed.
     void sync() override;

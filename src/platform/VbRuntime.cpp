@@ -1,7 +1,6 @@
 #include "VbRuntime.h"
 
 #include "Currency.h"
-#include "SjisCodec.h"
 #include "VbError.h"
 
 #include <QList>
@@ -665,9 +664,6 @@ int32_t CLng(double value)
     return int32_t(rounded);
 }
 
-double Int(double value) { return std::floor(value); }
-double Fix(double value) { return std::trunc(value); }
-
 QString Str(double value)
 {
     const QString text = CStr(value);
@@ -733,36 +729,6 @@ QString Right(QStringView text, qsizetype length)
     return text.right(length).toString();
 }
 
-QString Mid(QStringView text, qsizetype start)
-{
-    if (start < 1)
-        invalidCall();
-    return start > text.size() ? QString() : text.sliced(start - 1).toString();
-}
-
-QString Mid(QStringView text, qsizetype start, qsizetype length)
-{
-    requireCount(length);
-    return Mid(text, start).left(length);
-}
-
-qsizetype InStr(QStringView text, QStringView find) { return InStr(1, text, find); }
-
-qsizetype InStr(qsizetype start, QStringView text, QStringView find, VbCompare compare)
-{
-    if (start < 1)
-        invalidCall();
-    if (text.isEmpty() || start > text.size())
-        return 0;
-    if (find.isEmpty())
-        return start;
-    const auto sensitivity = compare == VbCompare::Text ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    return text.indexOf(find, start - 1, sensitivity) + 1;
-}
-
-qsizetype Len(QStringView text) { return text.size(); }
-qsizetype LenB(QStringView text) { return SjisCodec::byteLength(text); }
-
 QString LTrim(QStringView text)
 {
     qsizetype from = 0;
@@ -791,11 +757,4 @@ QString String(qsizetype count, QChar character)
 {
     requireCount(count);
     return QString(count, character);
-}
-
-QString String(qsizetype count, QStringView text)
-{
-    if (text.isEmpty())
-        invalidCall();
-    return String(count, text.front());
 }

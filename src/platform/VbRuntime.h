@@ -24,8 +24,6 @@ double Val(QStringView text);
 Currency CCur(double value);   // rounds half to even at the fourth decimal
 int16_t CInt(double value);    // half to even; outside -32768..32767 throws 6
 int32_t CLng(double value);    // half to even; outside the 32-bit range throws 6
-double Int(double value);      // the next integer down (-2.5 → -3)
-double Fix(double value);      // the integer part (-2.5 → -2)
 
 // A Double in 15 significant digits, without trailing zeros; exponent form ("1E+15", "1.5E-05")
 // from 10^15 up and below 10^-4. Str puts a blank before a number that is not negative.
@@ -62,16 +60,6 @@ QString StrConv(QStringView text, int conversion);
 
 QString Left(QStringView text, qsizetype length);
 QString Right(QStringView text, qsizetype length);
-QString Mid(QStringView text, qsizetype start);
-QString Mid(QStringView text, qsizetype start, qsizetype length);
-
-enum class VbCompare { Binary, Text };
-// 1-based position of find in text from start, 0 when absent; an empty find gives start.
-qsizetype InStr(QStringView text, QStringView find);
-qsizetype InStr(qsizetype start, QStringView text, QStringView find, VbCompare compare = VbCompare::Binary);
-
-qsizetype Len(QStringView text);
-qsizetype LenB(QStringView text);   // bytes of the text in Shift-JIS (CP932)
 
 // Only the half-width blank U+0020 is trimmed, as the original does.
 QString Trim(QStringView text);
@@ -83,4 +71,3 @@ QString UCase(QStringView text);
 QString LCase(QStringView text);
 QString Space(qsizetype count);
 QString String(qsizetype count, QChar character);
-QString String(qsizetype count, QStringView text);   // repeats the first character of text

@@ -83,16 +83,6 @@ std::vector<PrintTextItem> PrnMojiTextItems(const PrnMoji &m, const QString &tex
     return items;
 }
 
-std::vector<PrintItem> PrnMojiItems(const PrnMoji &m, const QString &text, const TextMeasurer &measurer)
-{
-    std::vector<PrintItem> items{PrnMojiBackItem(m)};
-    if (const auto frame = PrnMojiFrameItem(m))
-        items.emplace_back(*frame);
-    for (PrintTextItem &line : PrnMojiTextItems(m, text, measurer))
-        items.emplace_back(std::move(line));
-    return items;
-}
-
 PrintPictureItem PrnBmpItem(const PrnMoji &m)
 {
     const PrintBoxItem box = boxOf(m);

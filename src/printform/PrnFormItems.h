@@ -29,9 +29,6 @@ PrintFont PrnMojiFont(const PrnMoji &m);
 // per line of the text, each line below the one before.
 std::vector<PrintTextItem> PrnMojiTextItems(const PrnMoji &m, const QString &text, const TextMeasurer &measurer);
 
-// Background, frame (when Kakomi is set) and text, in the order they are drawn.
-std::vector<PrintItem> PrnMojiItems(const PrnMoji &m, const QString &text, const TextMeasurer &measurer);
-
 // A picture object: the file DispMoji (right-trimmed) stretched into its rectangle. The image
 // itself is loaded by whoever draws the item.
 PrintPictureItem PrnBmpItem(const PrnMoji &m);

@@ -266,15 +266,6 @@ QString ChangePMoji(const QString &text, int16_t PrintFlg, int16_t Page)
     return work;
 }
 
-QString ChangePMojiOne(const QString &text, const QString &tableText, int start, int n,
-                       int16_t PrintFlg, int16_t Page, const QString &arg)
-{
-    QString result;
-    ErrorFlow flow;
-    flow.step([&] { result = replaceOne(text, tableText, start, n, gatherData(PrintFlg, Page), arg); });
-    return flow.running() ? result : QString();
-}
-
 QString GetDateMoji(int16_t value, int kind, const QString &arg)
 {
     const int flags = optionFlags(arg);

@@ -189,13 +189,6 @@ PrnFormData &PrnFormSlotArray::operator()(int slot)
     return m_slots[static_cast<size_t>(slot - 1)];
 }
 
-const PrnFormData &PrnFormSlotArray::operator()(int slot) const
-{
-    if (slot < 1 || slot > count())
-        throw VbError(9);
-    return m_slots[static_cast<size_t>(slot - 1)];
-}
-
 int PrnFormSlotArray::grow()
 {
     m_slots.emplace_back();
@@ -231,16 +224,6 @@ int16_t GetPrnFormCount()
 }
 
 namespace {
-PrnFormData *activeDesignerForm()
-{
-    if (!PrnFormHooks::ActivePrnFormSlot)
-        return nullptr;
-    const int slot = PrnFormHooks::ActivePrnFormSlot();
-    if (slot < 1 || slot > PrnFormSlots.count())
-        return nullptr;
-    return &PrnFormSlots(slot);
-}
-
 // What the documents' NewPrnFormSlot does for an untitled form.
 int16_t takeUntitledSlot(QString &caption)
 {
@@ -251,18 +234,6 @@ int16_t takeUntitledSlot(QString &caption)
     form.SaveFlg = True;
     return slot;
 }
-}
-
-int16_t GetFreeMojiNo()
-{
-    const PrnFormData *form = activeDesignerForm();
-    return form ? GetFreeMojiNo(*form) : static_cast<int16_t>(PrnMojiCount);
-}
-
-int16_t GetFreeLineNo()
-{
-    const PrnFormData *form = activeDesignerForm();
-    return form ? GetFreeLineNo(*form) : static_cast<int16_t>(PrnLineCount);
 }
 
 int16_t MakeNewPrnForm()

@@ -157,7 +157,6 @@ public:
     int count() const { return static_cast<int>(m_slots.size()); }
     // Slot 1..count(); another number is a subscript error (VbError 9).
     PrnFormData &operator()(int slot);
-    const PrnFormData &operator()(int slot) const;
     // Adds one all-zero (taken) slot and returns its number.
     int grow();
     // Starts again with `count` slots, all free (the estimate window's load gives one).
@@ -189,10 +188,6 @@ inline std::function<void(int16_t slot, const QString &caption)> ShowPrnFormWind
 // active designer when it is there.
 inline std::function<void(int16_t slot)> SetAllyouso;
 }
-
-// In the print form of the active designer window; 40 when there is none.
-int16_t GetFreeMojiNo();
-int16_t GetFreeLineNo();
 
 // File > New print form: a fresh landscape A4 form in a new designer window.
 int16_t MakeNewPrnForm();

@@ -235,8 +235,8 @@ int32_t storedPosition(const PrintEngine &engine, int Page, int n)
 }
 
 // The rows of the data lines of one row page, read with one query: a page of a long estimate
-// then costs one pass over the sheet instead of one per line. Each line finds the row
-// SeekMituRow finds: the last of the rows stored at its position.
+// then costs one pass over the sheet instead of one per line. Each line finds the last of the
+// rows stored at its position.
 class PageRows {
 public:
     PageRows(const PrintEngine &engine, const Recordset &sheet, int Syukei, int Page, int lines)
@@ -324,13 +324,6 @@ int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, in
     return SheetPageCount(forms, SheetRowPages(forms, ConvPageCnt(last, false, own.F, own.R)));
 }
 
-int ListPageCount(int64_t rows, int rowsPerPage)
-{
-    if (rows <= 0 || rowsPerPage <= 0)
-        return 0;
-    return int(std::min<int64_t>((rows + rowsPerPage - 1) / rowsPerPage, INT32_MAX));
-}
-
 int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page)
 {
     const int F = engine.PrnForm[0].MeisaiRows;
@@ -340,41 +333,6 @@ int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page)
     for (int k = 1; k < Page; ++k)
         rows += k <= cover ? F : R;
     return int32_t(std::min<int64_t>(rows, INT32_MAX / 2));
-}
-
-int32_t GetMituRowNo(int Page, int n, int F, int R)
-{
-    int64_t position = n;
-    int done = 1;
-    if (F != 0 && Page > 1) {
-        position += F + 1;
-        done = 2;
-    }
-    for (int p = done; p < Page; ++p)
-        position += R + 1;
-    return int32_t(position);
-}
-
-int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int Page, int n)
-{
-    if (!WkSet.isOpen() || Syukei < 0 || Syukei >= SheetCount)
-        return -1;
-    int16_t result = -1;
-    ErrorFlow flow;
-    flow.step([&] {
-        const int32_t stored = storedPosition(engine, Page, n);
-        // The row is looked up by its position in the sheet's database (a query instead of a
-        // walk over the sheet per line); of equal positions the last one counts.
-        Recordset hit = WkSet.database().OpenRecordset(
-            QStringLiteral("SELECT * FROM Mitu WHERE ") + CntField(int16_t(Syukei)) + QStringLiteral(" = ?"),
-            {FieldValue(stored)});
-        if (hit.RecordCount() == 0)
-            return;
-        hit.MoveLast();
-        WkSet = hit;
-        result = 0;
-    });
-    return result;
 }
 
 void PrintMidasiColor(PrintEngine &engine, int PNo, int HCnt)

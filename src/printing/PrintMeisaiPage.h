@@ -35,21 +35,9 @@ int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows);
 // row that is not blank; 0 for a sheet without such a row.
 int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet);
 
-// Pages of a list of `rows` records at `rowsPerPage` a page (the last page may be part full);
-// 0 when a page holds no row.
-int ListPageCount(int64_t rows, int rowsPerPage);
-
 // Rows printed before row page Page (the first-page form's blocks hold its rows, the others
 // the detail form's).
 int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page);
-
-// Positions WkSet on the estimate row of data line n of row page Page of sheet Syukei:
-// 0 found, -1 none.
-int16_t SeekMituRow(const PrintEngine &engine, Recordset &WkSet, int Syukei, int Page, int n);
-
-// The paged position of line n of page Page when the first page has F rows and every later
-// page R, each page with one spare slot at its end.
-int32_t GetMituRowNo(int Page, int n, int F, int R);
 
 // The heading background and the rules of block HCnt of form PNo.
 void PrintMidasiColor(PrintEngine &engine, int PNo, int HCnt);

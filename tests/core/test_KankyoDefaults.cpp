@@ -293,11 +293,11 @@ TEST_F(KankyoDefaults, ZeroMonthMeansThisMonth)
 TEST_F(KankyoDefaults, EraConversionsReadTheCompanyRecord)
 {
     QString era;
-    EXPECT_EQ(SeirekiToWareki(2000, era), 12);
+    EXPECT_EQ(SeirekiToWareki(2000, era, JisyaEras()), 12);
     EXPECT_EQ(era, QStringLiteral("平成"));
-    EXPECT_EQ(SeirekiToWareki(2026, era), 8);
+    EXPECT_EQ(SeirekiToWareki(2026, era, JisyaEras()), 8);
     EXPECT_EQ(era, QStringLiteral("令和"));
-    EXPECT_EQ(WarekiToSeireki(5, QStringLiteral("令和")), 2023);
+    EXPECT_EQ(WarekiToSeireki(5, QStringLiteral("令和"), JisyaEras()), 2023);
     EXPECT_EQ(JisyaEras().ganNen[1], 2019);
 }
 

@@ -109,10 +109,6 @@ TEST(MdlGenral, FullPathDropsTrailingBlanksAndResolvesTheHash)
 
 TEST(MdlGenral, SmallTextRoutines)
 {
-    EXPECT_EQ(CutNull(QStringLiteral("abc") + QChar(u'\0') + QStringLiteral("junk")), u("abc"));
-    EXPECT_EQ(CutNull(u("abc")), u("abc"));
-    EXPECT_EQ(CutNull(QString(QChar(u'\0'))), QString());
-
     struct QuoteCase {
         const char *in, *out;
     } const quotes[] = {{"\"\"", ""}, {"ab", "ab"}, {"\"ab\"", "ab"}, {"\"ab", "ab"},
@@ -133,82 +129,28 @@ TEST(MdlGenral, NullValuesBecomeEmptyTextOrZero)
     struct Case {
         QVariant value;
         QString text;
-        double number;
     } const cases[] = {
-        {QVariant(), QString(), 0.0},
-        {QVariant::fromValue(nullptr), QString(), 0.0},
-        {QVariant(u("12.5kg\r\n\r\n")), u("12.5kg\r\n"), 12.5},
-        {QVariant(u("line\r\n")), u("line"), 0.0},
-        {QVariant(u("a\n")), u("a\n"), 0.0},
-        {QVariant(u("")), u(""), 0.0},
-        {QVariant(1234), u("1234"), 1234.0},
-        {QVariant(0.1 + 0.2), u("0.3"), 0.3},
-        {QVariant(-2.5), u("-2.5"), -2.5},
-        {QVariant(u(" 1 2.5x")), u(" 1 2.5x"), 12.5},
+        {QVariant(), QString()},
+        {QVariant::fromValue(nullptr), QString()},
+        {QVariant(u("12.5kg\r\n\r\n")), u("12.5kg\r\n")},
+        {QVariant(u("line\r\n")), u("line")},
+        {QVariant(u("a\n")), u("a\n")},
+        {QVariant(u("")), u("")},
+        {QVariant(1234), u("1234")},
+        {QVariant(0.1 + 0.2), u("0.3")},
+        {QVariant(-2.5), u("-2.5")},
+        {QVariant(u(" 1 2.5x")), u(" 1 2.5x")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
         EXPECT_EQ(NullToStr(c.value), c.text);
-        EXPECT_DOUBLE_EQ(NullToNum(c.value), c.number);
     }
-}
-
-TEST(MdlGenral, GetFieldSplitsAtTheSeparator)
-{
-    struct Case {
-        const char *text;
-        int16_t n;
-        const char *separator, *field;
-    } const cases[] = {
-        {"a,b,,d", 1, ",", "a"},   {"a,b,,d", 2, ",", "b"},  {"a,b,,d", 3, ",", ""},
-        {"a,b,,d", 4, ",", "d"},   {"a,b,,d", 5, ",", ""},   {"a,b,,d", 0, ",", "a"},
-        {"a,b,,d", -7, ",", "a"},  {"a,b,,d", 32767, ",", ""}, {"", 1, ",", ""},
-        {"abc", 1, ",", "abc"},    {"abc", 2, ",", ""},      {",x", 1, ",", ""},
-        {"x,", 2, ",", ""},        {"見積<>単価<>数量", 2, "<>", "単価"}, {"見積<>単価<>数量", 3, "<>", "数量"},
-        {"a<><>b", 2, "<>", ""},   {"a<><>b", 3, "<>", "b"}, {"aaa", 2, "aa", ""},
-        {"a,b", 1, "", "a,b"},     {"a,b", 2, "", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(GetField(u(c.text), c.n, u(c.separator)), u(c.field)) << c.text << " n=" << c.n;
-}
-
-TEST(MdlGenral, CountStrCountsWithoutOverlap)
-{
-    struct Case {
-        const char *text, *search;
-        int16_t count;
-    } const cases[] = {
-        {"a,b,c", ",", 2}, {"", ",", 0},     {"aaaa", "aa", 2}, {"aaa", "aa", 1},
-        {"abc", "", 0},    {"見積見積", "見積", 2}, {"abc", "abcd", 0}, {"ABab", "ab", 1},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(CountStr(u(c.text), u(c.search)), c.count) << c.text << " / " << c.search;
-
-    EXPECT_EQ(CountStr(QString(32767, QLatin1Char(',')), u(",")), 32767);
-    try {
-        CountStr(QString(32768, QLatin1Char(',')), u(","));
-        FAIL() << "a count past 32767 must overflow";
-    } catch (const VbError &e) {
-        EXPECT_EQ(e.number(), 6);
-    }
-}
-
-TEST(MdlGenral, SwapVarExchangesValues)
-{
-    QString a = u("見積"), b = u("部材");
-    SwapVar(a, b);
-    EXPECT_EQ(a, u("部材"));
-    EXPECT_EQ(b, u("見積"));
 }
 
 // --- folders -------------------------------------------------------------------------------
 
 TEST(MdlGenral, SystemFoldersOnThisPlatform)
 {
-    EXPECT_EQ(GetWinDir(), QString());
-    EXPECT_EQ(GetSysDir(), QString());
-    EXPECT_FALSE(IsWin95());
-
     QString folder = u("stale");
     ASSERT_EQ(GetTempDir(folder), 0);
     EXPECT_TRUE(folder.endsWith(QLatin1Char('/')));

@@ -15,7 +15,6 @@
 #include "core/shared/PathSetting.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
-#include "platform/SjisCodec.h"
 #include "platform/UiSupport.h"
 
 #include <QApplication>
@@ -107,8 +106,6 @@ public:
         QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // The settings file's lines (CP932, each ended by CR LF).
-    QStringList settingsLines() const { return SjisCodec::decode(settingsBytes()).split(QStringLiteral("\r\n")); }
 
     static bool startMenuShown() { return frmMenu::Loaded() && frmMenu::Loaded()->isVisible(); }
 

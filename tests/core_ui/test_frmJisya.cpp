@@ -5,6 +5,7 @@
 
 #include "platform/CloseReason.h"
 #include "platform/MsgBox.h"
+#include "platform/SjisCodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "JisyaTestSupport.h"
 
 #include "platform/MsgBox.h"
+#include "platform/SjisCodec.h"
 #include "platform/VbColor.h"
 
 #include <QCheckBox>

@@ -135,7 +135,7 @@ TEST(AncestorPosition, GoingUpShowsTheAncestorAsTheCurrentRow)
         for (int32_t code = 1; code <= listRows; ++code) {
             const auto restored = LoadBuzaiPos(AncestorPosition(code, shown, 15), listRows);
             ASSERT_TRUE(restored);
-            EXPECT_EQ(restored->place(), code - 1) << "code " << code << " shown " << shown;
+            EXPECT_EQ(restored->top + restored->row, code - 1) << "code " << code << " shown " << shown;
             EXPECT_EQ(restored->column, 15);
         }
     }

@@ -13,6 +13,13 @@ namespace {
 const QString Tab = QStringLiteral("\t");
 const QString CrLf = QStringLiteral("\r\n");
 
+BuzaiPasteResult pasteInto(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun)
+{
+    BuzaiPasteResult result;
+    PasteBuzaiClipText(list, text, code, parent, curKubun, result);
+    return result;
+}
+
 // A small master: 大科目 A holds 中科目 M (two 小科目, each with two 部材) and 中科目 N
 // (empty); 大科目 B holds one 中科目 holding a 小科目 and a 部材 side by side.
 class BuzaiClipText : public ::testing::Test {
@@ -53,7 +60,7 @@ protected:
     static QString tree(double parent, int16_t kubun)
     {
         QStringList out;
-        for (Recordset rs = OpenKubunSet(parent, kubun); !rs.Eof(); rs.MoveNext()) {
+        for (Recordset rs = OpenKubunSet(BuzaiDB, parent, kubun); !rs.Eof(); rs.MoveNext()) {
             QString entry = rs["Code"].toString() + ":" + rs["Name"].toString();
             for (int16_t below = int16_t(kubun + 1); below <= 4; ++below) {
                 const QString sub = tree(rs["AutoNo"].toDouble(), below);
@@ -99,10 +106,10 @@ void fillEveryField(Recordset &rs)
 
 TEST_F(BuzaiClipText, RowsGoThroughTheTextAndBackWithEveryValue)
 {
-    Recordset syou1 = OpenKubunSet(tyuuM, 3);
+    Recordset syou1 = OpenKubunSet(BuzaiDB, tyuuM, 3);
     const double syouAutoNo = syou1["AutoNo"].toDouble();
     const double full = add(3, syouAutoNo, 4, "銅線　ケーブル", fillEveryField);
-    Recordset list = OpenKubunSet(syouAutoNo, 4);
+    Recordset list = OpenKubunSet(BuzaiDB, syouAutoNo, 4);
 
     const BuzaiClipCopy copy = BuildBuzaiClipText(list, {full}, false);
     ASSERT_FALSE(copy.mixedLevels);
@@ -112,12 +119,12 @@ TEST_F(BuzaiClipText, RowsGoThroughTheTextAndBackWithEveryValue)
     EXPECT_TRUE(copy.text.startsWith("4\tD-01\t銅線　ケーブル\tＶＶＦ 2.0-3C\tｍ\t-1.2345\t\tメモ 1\t0.0005\t0\t"
                                      "12345678901.2345\t0\t0\t"));
 
-    Recordset target = OpenKubunSet(daiB, 4);
-    const BuzaiPasteResult pasted = PasteBuzaiClipText(target, copy.text, 1, daiB, 4);
+    Recordset target = OpenKubunSet(BuzaiDB, daiB, 4);
+    const BuzaiPasteResult pasted = pasteInto(target, copy.text, 1, daiB, 4);
     EXPECT_EQ(pasted.refusal, BuzaiPasteRefusal::None);
     EXPECT_EQ(pasted.nextCode, 2);
     Recordset original = BuzaiDB.OpenRecordset("SELECT * FROM Buzai WHERE AutoNo = ?", {full});
-    Recordset copyRow = OpenKubunSet(daiB, 4);
+    Recordset copyRow = OpenKubunSet(BuzaiDB, daiB, 4);
     ASSERT_EQ(copyRow.RecordCount(), 1);
     for (const BuzaiClipField &f : BuzaiClipFields())
         EXPECT_EQ(copyRow[f.name].toString(), original[f.name].toString()) << f.name.toStdString();
@@ -134,7 +141,7 @@ TEST_F(BuzaiClipText, TextsAreTrimmedByWhereTheRowComesFromAndNeverSplitTheLine)
         rs.setField("Bikou", "備考 ");
         rs.setField("CallNo", "C1  ");
     });
-    const QString text = BuildBuzaiClipText(OpenKubunSet(tyuuN, 3), {syou}, true).text;
+    const QString text = BuildBuzaiClipText(OpenKubunSet(BuzaiDB, tyuuN, 3), {syou}, true).text;
     const QStringList lines = text.split(CrLf);
     ASSERT_EQ(lines.size(), 3);   // two lines and the empty piece after the last line end
     // The selected folder: a TAB inside its name becomes a blank.
@@ -149,7 +156,7 @@ TEST_F(BuzaiClipText, TextsAreTrimmedByWhereTheRowComesFromAndNeverSplitTheLine)
     EXPECT_EQ(values[6], "備考 ");
     EXPECT_EQ(values[67], "C1");
 
-    const QString plain = BuildBuzaiClipText(OpenKubunSet(syou, 4), {OpenKubunSet(syou, 4)["AutoNo"].toDouble()}, false).text;
+    const QString plain = BuildBuzaiClipText(OpenKubunSet(BuzaiDB, syou, 4), {OpenKubunSet(BuzaiDB, syou, 4)["AutoNo"].toDouble()}, false).text;
     const QStringList selected = plain.split(Tab);
     EXPECT_EQ(selected[2], "部材  ");   // the name as stored, its line end made blanks
     EXPECT_EQ(selected[3], "規格");
@@ -277,7 +284,7 @@ TEST(BuzaiClipTextRead, PasteLevelsDecideWhetherAPasteIsAllowed)
 TEST_F(BuzaiClipText, ABranchIsCopiedDepthFirstAndRebuiltWithItsOwnNumbering)
 {
     QStringList progress;
-    const BuzaiClipCopy copy = BuildBuzaiClipText(OpenKubunSet(daiA, 2), {tyuuM}, true,
+    const BuzaiClipCopy copy = BuildBuzaiClipText(OpenKubunSet(BuzaiDB, daiA, 2), {tyuuM}, true,
                                                   [&](const QString &t) { progress << t; });
     ASSERT_FALSE(copy.mixedLevels);
     QStringList firstValues;
@@ -288,8 +295,8 @@ TEST_F(BuzaiClipText, ABranchIsCopiedDepthFirstAndRebuiltWithItsOwnNumbering)
 
     // Into the 中科目 list of 大B at Code 1, ahead of its one row (moved aside, as the caller does).
     BuzaiDB.Execute("UPDATE Buzai SET Code = 2 WHERE AutoNo = ?", {mixed});
-    Recordset target = OpenKubunSet(daiB, 2);
-    const BuzaiPasteResult pasted = PasteBuzaiClipText(target, copy.text, 1, daiB, 2);
+    Recordset target = OpenKubunSet(BuzaiDB, daiB, 2);
+    const BuzaiPasteResult pasted = pasteInto(target, copy.text, 1, daiB, 2);
     EXPECT_EQ(pasted.refusal, BuzaiPasteRefusal::None);
     EXPECT_EQ(pasted.nextCode, 2);
     EXPECT_EQ(pasted.pastedRows, 7);
@@ -300,8 +307,8 @@ TEST_F(BuzaiClipText, ABranchIsCopiedDepthFirstAndRebuiltWithItsOwnNumbering)
     // Into lists of other levels: refused, nothing added.
     const int before = rowCount();
     for (int16_t level : {int16_t(3), int16_t(4)}) {
-        Recordset other = OpenKubunSet(tyuuN, level);
-        const BuzaiPasteResult refused = PasteBuzaiClipText(other, copy.text, 5, tyuuN, level);
+        Recordset other = OpenKubunSet(BuzaiDB, tyuuN, level);
+        const BuzaiPasteResult refused = pasteInto(other, copy.text, 5, tyuuN, level);
         EXPECT_EQ(refused.refusal, BuzaiPasteRefusal::LevelCopyOtherLevel);
         EXPECT_EQ(refused.nextCode, 5);
     }
@@ -310,41 +317,41 @@ TEST_F(BuzaiClipText, ABranchIsCopiedDepthFirstAndRebuiltWithItsOwnNumbering)
 
 TEST_F(BuzaiClipText, AFolderWithChildrenOfSeveralKindsIsNotLevelCopied)
 {
-    const BuzaiClipCopy copy = BuildBuzaiClipText(OpenKubunSet(daiB, 2), {mixed}, true);
+    const BuzaiClipCopy copy = BuildBuzaiClipText(OpenKubunSet(BuzaiDB, daiB, 2), {mixed}, true);
     EXPECT_TRUE(copy.mixedLevels);
     EXPECT_TRUE(copy.text.isEmpty());
     // A plain copy of the same row is fine.
-    EXPECT_FALSE(BuildBuzaiClipText(OpenKubunSet(daiB, 2), {mixed}, false).mixedLevels);
+    EXPECT_FALSE(BuildBuzaiClipText(OpenKubunSet(BuzaiDB, daiB, 2), {mixed}, false).mixedLevels);
 }
 
 TEST_F(BuzaiClipText, PlainRowsFollowTheSelectionOrderAndSkipRowsNotInTheList)
 {
-    const double syou1 = OpenKubunSet(tyuuM, 3)["AutoNo"].toDouble();
-    Recordset list = OpenKubunSet(syou1, 4);
+    const double syou1 = OpenKubunSet(BuzaiDB, tyuuM, 3)["AutoNo"].toDouble();
+    Recordset list = OpenKubunSet(BuzaiDB, syou1, 4);
     const double first = list["AutoNo"].toDouble();
     list.MoveNext();
     const double second = list["AutoNo"].toDouble();
     const QString text = BuildBuzaiClipText(list, {second, tyuuN, first}, false).text;
     EXPECT_EQ(text.count(CrLf), 2);
 
-    Recordset target = OpenKubunSet(syou1, 4);
-    const BuzaiPasteResult pasted = PasteBuzaiClipText(target, text, 3, syou1, 4);
+    Recordset target = OpenKubunSet(BuzaiDB, syou1, 4);
+    const BuzaiPasteResult pasted = pasteInto(target, text, 3, syou1, 4);
     EXPECT_EQ(pasted.nextCode, 5);
     EXPECT_EQ(tree(syou1, 4), "1:部材1-1 2:部材1-2 3:部材1-2 4:部材1-1");
 }
 
 TEST_F(BuzaiClipText, APasteEndingOnABadLineKeepsTheRowsBeforeIt)
 {
-    const double syou1 = OpenKubunSet(tyuuM, 3)["AutoNo"].toDouble();
-    Recordset target = OpenKubunSet(syou1, 4);
-    const BuzaiPasteResult pasted = PasteBuzaiClipText(target, "4\t\t新1\r\n4\t\t新2\t\t\tx\r\n4\t\t新3\r\n", 3, syou1, 4);
+    const double syou1 = OpenKubunSet(BuzaiDB, tyuuM, 3)["AutoNo"].toDouble();
+    Recordset target = OpenKubunSet(BuzaiDB, syou1, 4);
+    const BuzaiPasteResult pasted = pasteInto(target, "4\t\t新1\r\n4\t\t新2\t\t\tx\r\n4\t\t新3\r\n", 3, syou1, 4);
     EXPECT_EQ(pasted.refusal, BuzaiPasteRefusal::TypeMismatch);
     EXPECT_EQ(pasted.nextCode, 4);
     EXPECT_EQ(tree(syou1, 4), "1:部材1-1 2:部材1-2 3:新1");
 
     const int before = rowCount();
     for (const QString &text : {QString(), QString("4\t新"), QString("abc\r\n")}) {
-        const BuzaiPasteResult none = PasteBuzaiClipText(target, text, 7, syou1, 4);
+        const BuzaiPasteResult none = pasteInto(target, text, 7, syou1, 4);
         EXPECT_EQ(none.nextCode, 7);
         EXPECT_EQ(none.pastedRows, 0);
         // A first line that does not convert is refused with its message like any other.
@@ -355,22 +362,22 @@ TEST_F(BuzaiClipText, APasteEndingOnABadLineKeepsTheRowsBeforeIt)
 
 TEST_F(BuzaiClipText, PlainRowsOfAnotherLevelAreRefused)
 {
-    const double syou1 = OpenKubunSet(tyuuM, 3)["AutoNo"].toDouble();
-    const QString text = BuildBuzaiClipText(OpenKubunSet(syou1, 4), {OpenKubunSet(syou1, 4)["AutoNo"].toDouble()}, false).text;
+    const double syou1 = OpenKubunSet(BuzaiDB, tyuuM, 3)["AutoNo"].toDouble();
+    const QString text = BuildBuzaiClipText(OpenKubunSet(BuzaiDB, syou1, 4), {OpenKubunSet(BuzaiDB, syou1, 4)["AutoNo"].toDouble()}, false).text;
     const int before = rowCount();
-    Recordset folders = OpenKubunSet(tyuuN, 3);
-    const BuzaiPasteResult refused = PasteBuzaiClipText(folders, text, 1, tyuuN, 3);
+    Recordset folders = OpenKubunSet(BuzaiDB, tyuuN, 3);
+    const BuzaiPasteResult refused = pasteInto(folders, text, 1, tyuuN, 3);
     EXPECT_EQ(refused.refusal, BuzaiPasteRefusal::PlainCopyOtherLevel);
     EXPECT_EQ(rowCount(), before);
 }
 
 TEST_F(BuzaiClipText, ABranchIsDeletedBelowItsRowAndACutPastesBack)
 {
-    const QString cut = BuildBuzaiClipText(OpenKubunSet(daiA, 2), {tyuuM}, true).text;
+    const QString cut = BuildBuzaiClipText(OpenKubunSet(BuzaiDB, daiA, 2), {tyuuM}, true).text;
     const QString before = tree(daiA, 2);
     const int rows = rowCount();
 
-    const double material = OpenKubunSet(OpenKubunSet(tyuuM, 3)["AutoNo"].toDouble(), 4)["AutoNo"].toDouble();
+    const double material = OpenKubunSet(BuzaiDB, OpenKubunSet(BuzaiDB, tyuuM, 3)["AutoNo"].toDouble(), 4)["AutoNo"].toDouble();
     DeleteBuzaiBranch(BuzaiDB, material);
     EXPECT_EQ(rowCount(), rows);
 
@@ -380,15 +387,15 @@ TEST_F(BuzaiClipText, ABranchIsDeletedBelowItsRowAndACutPastesBack)
 
     BuzaiDB.Execute("DELETE FROM Buzai WHERE AutoNo = ?", {tyuuM});
     BuzaiDB.Execute("UPDATE Buzai SET Code = 2 WHERE AutoNo = ?", {tyuuN});
-    Recordset list = OpenKubunSet(daiA, 2);
-    PasteBuzaiClipText(list, cut, 1, daiA, 2);
+    Recordset list = OpenKubunSet(BuzaiDB, daiA, 2);
+    pasteInto(list, cut, 1, daiA, 2);
     EXPECT_EQ(tree(daiA, 2), before);
     EXPECT_EQ(rowCount(), rows);
 }
 
 TEST_F(BuzaiClipText, ADamagedChainLeadingBackIsDeletedOnce)
 {
-    const double syou1 = OpenKubunSet(tyuuM, 3)["AutoNo"].toDouble();
+    const double syou1 = OpenKubunSet(BuzaiDB, tyuuM, 3)["AutoNo"].toDouble();
     BuzaiDB.Execute("UPDATE Buzai SET OyaNo = ? WHERE AutoNo = ?", {syou1, tyuuM});   // 中M under its own 小科目
     DeleteBuzaiBranch(BuzaiDB, tyuuM);
     EXPECT_EQ(BuzaiDB.Scalar("SELECT COUNT(*) FROM Buzai WHERE AutoNo = ?", {tyuuM}).toInt(), 1);

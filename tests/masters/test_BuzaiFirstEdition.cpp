@@ -62,8 +62,6 @@ protected:
         setMsgBoxHook({});
     }
 
-    QString settingsFile() const { return QString::fromLatin1(readWholeFile(folder + KankyoFileName)); }
-
     QString folder;
     QList<MsgBoxCall> boxes;
 };

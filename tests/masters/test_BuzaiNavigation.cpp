@@ -10,7 +10,6 @@ TEST(BuzaiLevelPath, StraightFromTheTopToTheMaterialsAndBack)
 {
     BuzaiLevelPath path;
     EXPECT_EQ(path.parent(), 0.0);
-    ASSERT_TRUE(path.goesDown(4));
     path.goDown(4, 101.0);
     EXPECT_EQ(path.CurKubun, 4);
     EXPECT_EQ(path.OyaKubun[4], 1);
@@ -18,7 +17,6 @@ TEST(BuzaiLevelPath, StraightFromTheTopToTheMaterialsAndBack)
     EXPECT_EQ(path.OyaKubun[3], 0);
     EXPECT_EQ(path.parent(), 101.0);
 
-    ASSERT_FALSE(path.goesDown(1));
     path.goUp(1);
     EXPECT_EQ(path.CurKubun, 1);
     EXPECT_EQ(path.parent(), 0.0);
@@ -77,7 +75,7 @@ TEST(KeptPositions, RestoringStaysOnTheListsDataRows)
         const auto restored = LoadBuzaiPos(c.kept, c.recordCount);
         EXPECT_EQ(restored, c.restored);
         if (restored) {
-            EXPECT_LT(restored->place(), c.recordCount);
+            EXPECT_LT((restored->top + restored->row), c.recordCount);
         }
     }
 }
@@ -87,7 +85,7 @@ TEST(KeptPositions, SavedThenRestoredShowsTheSameRows)
     const auto restored = LoadBuzaiPos(SaveBuzaiPos(3, 16, 12), 30);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->top + 1, 9);        // Code of the top row
-    EXPECT_EQ(restored->place() + 1, 12);   // Code of the current row
+    EXPECT_EQ((restored->top + restored->row) + 1, 12);   // Code of the current row
 }
 
 LevelButtonStates buttons(std::optional<bool> b1, std::optional<bool> b2, std::optional<bool> b3,

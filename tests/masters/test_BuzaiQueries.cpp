@@ -50,14 +50,14 @@ protected:
 
 TEST_F(BuzaiQueries, ALevelListsItsKindUnderItsParentInCodeOrder)
 {
-    EXPECT_EQ(names(OpenKubunSet(0, 1)), (QStringList{"第一", "第二"}));
-    EXPECT_EQ(names(OpenKubunSet(dai2, 4)), (QStringList{"部材A", "部材B"}));
-    EXPECT_EQ(names(OpenKubunSet(dai1, 4)), QStringList{});
-    Recordset list = OpenKubunSet(dai2, 4);
+    EXPECT_EQ(names(OpenKubunSet(BuzaiDB, 0, 1)), (QStringList{"第一", "第二"}));
+    EXPECT_EQ(names(OpenKubunSet(BuzaiDB, dai2, 4)), (QStringList{"部材A", "部材B"}));
+    EXPECT_EQ(names(OpenKubunSet(BuzaiDB, dai1, 4)), QStringList{});
+    Recordset list = OpenKubunSet(BuzaiDB, dai2, 4);
     list.Edit();   // the list is updatable
     list.setField("Name", "部材A2");
     list.Update();
-    EXPECT_EQ(names(OpenKubunSet(dai2, 4)).first(), "部材A2");
+    EXPECT_EQ(names(OpenKubunSet(BuzaiDB, dai2, 4)).first(), "部材A2");
 }
 
 TEST_F(BuzaiQueries, ChildKindIsTheFirstMatchingChildInTableOrder)
@@ -73,23 +73,17 @@ TEST_F(BuzaiQueries, ChildKindIsTheFirstMatchingChildInTableOrder)
         {12345, 1, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CheckKamoku(c.autoNo, c.from), c.kind) << c.autoNo << " " << c.from;
-}
-
-TEST_F(BuzaiQueries, ARowNotYetStoredHasNoChildren)
-{
-    EXPECT_EQ(ChildKindOfRow(BuzaiDB, FieldValue(), 2), 0);
-    EXPECT_EQ(ChildKindOfRow(BuzaiDB, FieldValue(dai2), 2), 3);
+        EXPECT_EQ(CheckKamoku(BuzaiDB, c.autoNo, c.from), c.kind) << c.autoNo << " " << c.from;
 }
 
 TEST_F(BuzaiQueries, ARowIsFoundByItsKeyWithinTheList)
 {
-    Recordset top = OpenKubunSet(0, 1);
+    Recordset top = OpenKubunSet(BuzaiDB, 0, 1);
     ASSERT_TRUE(FindBuzaiRow(top, dai1));
     EXPECT_EQ(top.field("Name").toString(), "第二");
 
     top.MoveFirst();
-    const double material = OpenKubunSet(dai2, 4).field("AutoNo").toDouble();
+    const double material = OpenKubunSet(BuzaiDB, dai2, 4).field("AutoNo").toDouble();
     EXPECT_FALSE(FindBuzaiRow(top, material));   // a row of another list
     EXPECT_EQ(top.field("Name").toString(), "第一");
     EXPECT_FALSE(FindBuzaiRow(top, -1.0));

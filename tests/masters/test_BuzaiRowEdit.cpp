@@ -45,7 +45,7 @@ protected:
     static QString list(double parent, int16_t kubun)
     {
         QStringList out;
-        for (Recordset rs = OpenKubunSet(parent, kubun); !rs.Eof(); rs.MoveNext())
+        for (Recordset rs = OpenKubunSet(BuzaiDB, parent, kubun); !rs.Eof(); rs.MoveNext())
             out << rs["Code"].toString() + ":" + rs["Name"].toString();
         return out.join(' ');
     }
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(BuzaiRowEdit, DeletedRowsCloseTheirGap)
 {
-    Recordset work = OpenKubunSet(dai[1], BuzaiKubun::Buzai);
+    Recordset work = OpenKubunSet(BuzaiDB, dai[1], BuzaiKubun::Buzai);
     {
         BuzaiEditTransaction transaction(BuzaiDB);
         for (double autoNo : {materials[1], materials[3], 12345.0})
@@ -72,7 +72,7 @@ TEST_F(BuzaiRowEdit, DeletedRowsCloseTheirGap)
 TEST_F(BuzaiRowEdit, ADeletedFolderTakesItsBranchAtEveryDepth)
 {
     const int before = rowCount();
-    Recordset work = OpenKubunSet(0, BuzaiKubun::Dai);
+    Recordset work = OpenKubunSet(BuzaiDB, 0, BuzaiKubun::Dai);
     MarkBuzaiRowDeleted(work, dai[0]);
     PurgeBuzaiDelRows(work);
     RenumberBuzaiList(work);
@@ -83,14 +83,14 @@ TEST_F(BuzaiRowEdit, ADeletedFolderTakesItsBranchAtEveryDepth)
 
 TEST_F(BuzaiRowEdit, BlankRowsGoIntoTheGapAndTheRestFollowsThem)
 {
-    Recordset work = OpenKubunSet(dai[1], BuzaiKubun::Buzai);
+    Recordset work = OpenKubunSet(BuzaiDB, dai[1], BuzaiKubun::Buzai);
     OpenBuzaiGap(work, 3);
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "-4:M6 -3:M5 -2:M4 -1:M3 1:M1 2:M2");
     const int32_t next = AddBlankBuzaiRows(work, 3, 2, dai[1], BuzaiKubun::Buzai);
     EXPECT_EQ(next, 5);
     CloseBuzaiGap(BuzaiDB, dai[1], BuzaiKubun::Buzai, FirstShiftedCode(next, 3));
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "1:M1 2:M2 3: 4: 5:M3 6:M4 7:M5 8:M6");
-    for (Recordset rs = OpenKubunSet(dai[1], BuzaiKubun::Buzai); !rs.Eof(); rs.MoveNext()) {
+    for (Recordset rs = OpenKubunSet(BuzaiDB, dai[1], BuzaiKubun::Buzai); !rs.Eof(); rs.MoveNext()) {
         if (!rs["Name"].toString().isEmpty())
             continue;
         EXPECT_EQ(rs["KanrenKbn"].toInt(), BuzaiKubun::Buzai);
@@ -109,7 +109,7 @@ TEST_F(BuzaiRowEdit, MovedRowsNeverGoInFrontOfTheInsertionPoint)
     for (const auto &c : cases)
         EXPECT_EQ(FirstShiftedCode(c.pasteResult, c.insertCode), c.first) << c.pasteResult << " " << c.insertCode;
 
-    Recordset work = OpenKubunSet(dai[1], BuzaiKubun::Buzai);
+    Recordset work = OpenKubunSet(BuzaiDB, dai[1], BuzaiKubun::Buzai);
     OpenBuzaiGap(work, 2);
     CloseBuzaiGap(BuzaiDB, dai[1], BuzaiKubun::Buzai, FirstShiftedCode(0, 2));
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "1:M1 2:M2 3:M3 4:M4 5:M5 6:M6");
@@ -123,7 +123,7 @@ TEST_F(BuzaiRowEdit, AClearedRowKeepsItsPlaceAndKeyOnly)
                     {material});
     BuzaiDB.Execute("UPDATE Buzai SET FolderNo = 3 WHERE AutoNo = ?", {dai[0]});
     for (const auto &[autoNo, kubun] : {std::pair{material, BuzaiKubun::Buzai}, std::pair{dai[0], BuzaiKubun::Dai}}) {
-        Recordset work = OpenKubunSet(kubun == BuzaiKubun::Dai ? 0.0 : dai[1], kubun);
+        Recordset work = OpenKubunSet(BuzaiDB, kubun == BuzaiKubun::Dai ? 0.0 : dai[1], kubun);
         ClearBuzaiRow(work, autoNo);
     }
     Recordset rs = BuzaiDB.OpenRecordset("SELECT * FROM Buzai WHERE AutoNo = ?", {material});

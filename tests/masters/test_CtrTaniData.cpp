@@ -24,9 +24,18 @@ void runSql(const QString &path, const QString &sql)
     sqlite3_close(db);
 }
 
+// The names of the units on a page (from 1).
+QStringList pageUnits(CtrTaniData &units, int page, int16_t maxRow)
+{
+    QStringList names;
+    for (const TaniEntry &e : units.PageEntries(page, maxRow))
+        names << e.name;
+    return names;
+}
+
 QStringList namesInOrder(CtrTaniData &units)
 {
-    return units.PageUnits(1, 5) + units.PageUnits(2, 5) + units.PageUnits(3, 5);
+    return pageUnits(units, 1, 5) + pageUnits(units, 2, 5) + pageUnits(units, 3, 5);
 }
 
 class TaniTest : public ::testing::Test {
@@ -61,7 +70,7 @@ TEST_F(TaniTest, TheFirstSetdbCreatesAnEmptyUnitMaster)
     units.OpenTaniSet(0);
     EXPECT_EQ(units.currentSet().RecordCount(), 0);
     EXPECT_EQ(CtrTaniData::PageCount(0, 5), 1);
-    EXPECT_TRUE(units.PageUnits(1, 5).isEmpty());
+    EXPECT_TRUE(pageUnits(units, 1, 5).isEmpty());
 }
 
 TEST_F(TaniTest, EveryPickerOfTheProgramSharesOneConnection)
@@ -104,8 +113,8 @@ TEST_F(TaniTest, PagesHoldMaxRowTimesFiveUnits)
     EXPECT_EQ(CtrTaniData::PageCount(12, 2), 2);
     EXPECT_EQ(CtrTaniData::PageCount(10, 2), 1);
     EXPECT_EQ(CtrTaniData::PageCount(11, 2), 2);
-    EXPECT_EQ(units.PageUnits(2, 2), (QStringList{"u11", "u12"}));
-    EXPECT_EQ(units.PageUnits(1, 2).size(), 10);
+    EXPECT_EQ(pageUnits(units, 2, 2), (QStringList{"u11", "u12"}));
+    EXPECT_EQ(pageUnits(units, 1, 2).size(), 10);
     EXPECT_EQ(CtrTaniData::TaniHeight(2), 720);
     EXPECT_EQ(CtrTaniData::TaniHeight(5), 1620);
 }
@@ -163,7 +172,7 @@ TEST_F(TaniTest, APickPromotesExactlyTheClickedUnit)
     units.OpenTaniSet(1);
     const QList<TaniEntry> entries = units.PageEntries(1, 5);
     ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(units.PageUnits(1, 5), (QStringList{"ｍ３", "Ｍ３", "本"}));
+    EXPECT_EQ(pageUnits(units, 1, 5), (QStringList{"ｍ３", "Ｍ３", "本"}));
     for (const TaniEntry &e : entries)
         ASSERT_TRUE(e.autoNo.has_value()) << e.name.toStdString();
 

@@ -6,6 +6,7 @@
 #include "core/shared/Folders.h"
 #include "core/shared/MdlGenral.h"
 #include "masters/window/CtrTani.h"
+#include "masters/CtrTaniData.h"
 #include "masters/TaniPickerPlace.h"
 #include "masters/window/clsBuzai.h"
 #include "masters/mdlBuzaiDB.h"
@@ -105,12 +106,12 @@ protected:
     }
     static void addUnits(const QStringList &names)
     {
-        CtrTani pad;
-        pad.Setdb();
-        pad.OpenTaniSet(1);
+        CtrTaniData units;
+        units.Setdb(StandPath);
+        units.OpenTaniSet(1);
         for (const QString &name : names)
-            pad.Insert(name);
-        pad.TaniClose();
+            units.Insert(name);
+        units.TaniClose();
     }
 
     frmBuzai *openFromMenu()

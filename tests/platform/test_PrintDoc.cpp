@@ -2,6 +2,7 @@
 // state, pictures and the output to the PDF printer.
 #include "TestSupport.h"
 
+#include "platform/FontMap.h"
 #include "platform/PrintDoc.h"
 #include "platform/PrintPainter.h"
 #include "platform/TextMeasurer.h"
@@ -83,13 +84,12 @@ TEST(PrintDoc, RecordsLinesAndBoxesWithThePenAndBrushOfTheirMoment)
 {
     auto doc = fixedDoc();
     doc->StartDoc();
-    doc->X1 = 1000; doc->Y1 = 3000; doc->X2 = 6103; doc->Y2 = 3000;
     doc->PenColor = 0xFF; doc->PenStyle = PenStyles::Dot; doc->PenWidth = 20;
-    doc->DrawLine();
+    doc->DrawLine(1000, 3000, 6103, 3000);
     doc->BrushColor = 0xC0FFC0; doc->PenStyle = PenStyles::Invisible;
     doc->DrawRectangle(1000, 3000, 6103, 3453.6);
     doc->BrushStyle = BrushStyles::Transparent; doc->PenStyle = PenStyles::Solid; doc->PenWidth = 10;
-    doc->DrawRectangle();
+    doc->DrawRectangle(1000, 3000, 6103, 3000);
 
     ASSERT_EQ(doc->page(1).items.size(), 3u);
     const auto &line = itemAt<PrintLineItem>(*doc, 1, 0);
@@ -303,11 +303,8 @@ TEST(PrintDoc, DeviceListAlwaysOffersThePdfPrinter)
     auto doc = fixedDoc();
     const QStringList devices = doc->Devices();
     EXPECT_EQ(devices.count(PrintDoc::pdfDeviceName()), 1);
-    EXPECT_EQ(doc->NDevices(), devices.size());
     EXPECT_TRUE(devices.contains(doc->Device));
-    const QStringList fonts = doc->Fonts();
-    EXPECT_EQ(fonts.mid(0, 2), (QStringList{QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ Ｐ明朝")}));
-    EXPECT_EQ(doc->FontCount(), fonts.size());
+    EXPECT_EQ(FontMap::printerFontNames().mid(0, 2), (QStringList{QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ Ｐ明朝")}));
 }
 
 TEST(PrintDoc, EndDocSendsThePagesToTheChosenDeviceOnlyWhenNotPreviewing)

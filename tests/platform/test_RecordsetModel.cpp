@@ -107,8 +107,6 @@ TEST(RecordsetModel, RebindingAndRefreshingKeepTheColumns)
     EXPECT_EQ(shownNames(model), (QStringList{"本", "kg"}));
     db.Execute("INSERT INTO Tani (AutoNo, TaniName) VALUES (?, ?)", {4.0, "式"});
     EXPECT_EQ(model.rowCount(), 2);   // a dynaset does not see rows stored past it
-    model.Refresh();
-    EXPECT_EQ(shownNames(model), (QStringList{"式", "本", "kg"}));
     EXPECT_EQ(counter.resets, 0);
 
     Database other = Database::Create(testTempDir("model-other") + "/o.db", {TableDef{"T", {{"x", FieldType::Long, 0}}}});

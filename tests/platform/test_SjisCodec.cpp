@@ -165,6 +165,15 @@ TEST(SjisCodec, TellsLeadBytes)
         EXPECT_EQ(SjisCodec::isLeadByte(c.byte), c.lead) << int(c.byte);
 }
 
+TEST(SjisCodec, CountsTheBytesOfAText)
+{
+    const struct { const char16_t *text; qsizetype bytes; } cases[] = {
+        {u"", 0}, {u"abc", 3}, {u"見積", 4}, {u"ﾌｧｲﾙ", 4}, {u"見積工房かなめまる 見積書ﾌｧｲﾙ", 29},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SjisCodec::byteLength(QStringView(c.text)), c.bytes) << QString::fromUtf16(c.text).toStdString();
+}
+
 TEST(SjisCodec, MeasuresCharacterSpans)
 {
     struct Case {

@@ -89,6 +89,7 @@ TEST(VbRuntime, IntegerConversionsRoundHalfToEven)
     }
     EXPECT_EQ(CLng(2147483647.4), 2147483647);
     EXPECT_EQ(CLng(-2147483648.5), -2147483647 - 1);
+    EXPECT_EQ(CCur(1.00005).raw(), 10001);
 }
 
 TEST(VbRuntime, IntegerConversionsOverflow)
@@ -99,18 +100,6 @@ TEST(VbRuntime, IntegerConversionsOverflow)
     const double clngCases[] = {2147483647.5, -2147483649.0, 1e19, NaN};
     for (double value : clngCases)
         EXPECT_EQ(errorOf([&] { CLng(value); }), VbErr::Overflow) << value;
-}
-
-TEST(VbRuntime, IntFloorsAndFixTruncates)
-{
-    const struct { double value, intValue, fixValue; } cases[] = {
-        {2.5, 2, 2}, {-2.5, -3, -2}, {-0.1, -1, 0}, {3, 3, 3}, {-7, -7, -7},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(Int(c.value), c.intValue) << c.value;
-        EXPECT_EQ(Fix(c.value), c.fixValue) << c.value;
-    }
-    EXPECT_EQ(CCur(1.00005).raw(), 10001);
 }
 
 TEST(VbRuntime, StrShowsFifteenSignificantDigits)
@@ -391,63 +380,19 @@ TEST(VbRuntime, SubstringsCountCharacters)
         {Left(u"abc", 0), u""},
         {Right(name, 3), u"かなめ"},
         {Right(u"abc", 9), u"abc"},
-        {Mid(name, 3), u"工房かなめ"},
-        {Mid(name, 3, 2), u"工房"},
-        {Mid(u"abc", 4), u""},
-        {Mid(u"abc", 10, 2), u""},
-        {Mid(u"abc", 2, 100), u"bc"},
-        {Mid(u"abc", 2, 0), u""},
     };
     for (const auto &c : checks)
         EXPECT_EQ(c.result, q(c.expected));
 }
 
-TEST(VbRuntime, InStrFindsOneBasedPositions)
-{
-    const struct { qsizetype start; const char16_t *text, *find; VbCompare compare; qsizetype at; } cases[] = {
-        {1, u"abcabc", u"c", VbCompare::Binary, 3},
-        {4, u"abcabc", u"c", VbCompare::Binary, 6},
-        {7, u"abcabc", u"c", VbCompare::Binary, 0},
-        {1, u"abc", u"", VbCompare::Binary, 1},
-        {3, u"abc", u"", VbCompare::Binary, 3},
-        {4, u"abc", u"", VbCompare::Binary, 0},
-        {1, u"", u"", VbCompare::Binary, 0},
-        {1, u"", u"a", VbCompare::Binary, 0},
-        {1, u"ABC", u"b", VbCompare::Binary, 0},
-        {1, u"ABC", u"b", VbCompare::Text, 2},
-        {1, u"見積工房", u"工房", VbCompare::Binary, 3},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(InStr(c.start, q(c.text), q(c.find), c.compare), c.at)
-            << c.start << " " << QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(InStr(u"abc", u"bc"), 2);
-}
-
 TEST(VbRuntime, NegativeCountsAndPositionsAreInvalidCalls)
 {
     const std::function<void()> calls[] = {
-        [] { Left(u"abc", -1); },      [] { Right(u"abc", -1); },   [] { Mid(u"abc", 0); },
-        [] { Mid(u"abc", 1, -1); },    [] { InStr(0, u"abc", u"a"); },
+        [] { Left(u"abc", -1); },      [] { Right(u"abc", -1); },
         [] { Space(-1); },             [] { String(-1, QChar(u'a')); },
-        [] { String(3, QStringView()); },
     };
     for (const auto &call : calls)
         EXPECT_EQ(errorOf(call), VbErr::InvalidProcedureCall);
-}
-
-TEST(VbRuntime, LenCountsCharactersAndLenBShiftJisBytes)
-{
-    const struct { const char16_t *text; qsizetype chars, bytes; } cases[] = {
-        {u"", 0, 0},
-        {u"abc", 3, 3},
-        {u"見積", 2, 4},
-        {u"ﾌｧｲﾙ", 4, 4},
-        {u"見積工房かなめまる 見積書ﾌｧｲﾙ", 17, 29},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(Len(q(c.text)), c.chars) << QString::fromUtf16(c.text).toStdString();
-        EXPECT_EQ(LenB(q(c.text)), c.bytes) << QString::fromUtf16(c.text).toStdString();
-    }
 }
 
 TEST(VbRuntime, TrimRemovesOnlyHalfWidthBlanks)
@@ -473,7 +418,6 @@ TEST(VbRuntime, CaseAndRepetition)
     EXPECT_EQ(Space(3), u"   ");
     EXPECT_EQ(Space(0), u"");
     EXPECT_EQ(String(3, QChar(u'x')), u"xxx");
-    EXPECT_EQ(String(2, u"あい"), q(u"ああ"));
 }
 
 } // namespace

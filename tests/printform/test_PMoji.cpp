@@ -208,13 +208,6 @@ TEST_F(Placeholders, DesignTextsAreNoPartOfAFormsValue)
     EXPECT_EQ(read, made);
 }
 
-TEST_F(Placeholders, ReplaceOneOccurrence)
-{
-    EXPECT_EQ(ChangePMojiOne(QStringLiteral("AB{会社名}CD"), PMojiCode(3), 2, 3, 0, 0, QString()), "AB山田建設CD");
-    EXPECT_EQ(ChangePMojiOne(QStringLiteral("&L{ページ}"), PMojiCode(16), 2, 16, -1, 12, QString()), "１２");
-    EXPECT_EQ(ChangePMojiOne(QStringLiteral("x{YEAR1}"), PMojiCode(44), 1, 44, -1, 0, QStringLiteral("1")), "x平成 11");
-}
-
 TEST_F(Placeholders, DateTexts)
 {
     struct Case {

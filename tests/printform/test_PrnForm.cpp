@@ -161,16 +161,6 @@ TEST_F(PrnFormModel, FreeObjectAndLineNumbers)
     EXPECT_EQ(GetFreeLineNo(form), 39);
 }
 
-TEST_F(PrnFormModel, FreeNumbersReadTheActiveDesignersForm)
-{
-    PrnFormSlots.reset(2);
-    PrnFormSlots(2).Moji[0].UseFlg = -1;
-    EXPECT_EQ(GetFreeMojiNo(), 40) << "no designer is active";
-    PrnFormHooks::ActivePrnFormSlot = [] { return 2; };
-    EXPECT_EQ(GetFreeMojiNo(), 1);
-    EXPECT_EQ(GetFreeLineNo(), 0);
-}
-
 TEST_F(PrnFormModel, SlotsAreReusedOrGrownByOne)
 {
     PrnFormSlots.reset(1);

@@ -90,7 +90,6 @@ TEST_F(MojiDialog, OpensWithTheEntriesAndTheDetailTableChosen)
     EXPECT_EQ(list()->item(7)->text(), QStringLiteral("事業所名 (未登録)"));
     EXPECT_EQ(list()->item(9)->text(), QStringLiteral("郵便番号 (466-0001)"));
     EXPECT_EQ(list()->item(12)->text(), QStringLiteral("ＴＥＬ (052--123)"));
-    EXPECT_EQ(frmMoji::SetPMoji(QStringLiteral(" "), -1), QStringLiteral("未登録"));
     grabForReview(dialog.get(), QStringLiteral("frmMoji"));
     list()->scrollToBottom();
     grabForReview(dialog.get(), QStringLiteral("frmMoji-bottom"));

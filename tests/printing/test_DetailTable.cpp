@@ -236,8 +236,7 @@ TEST_F(DetailTableTest, EachLineShowsTheRowSeekMituRowFinds)
         return [name](Recordset &rs) { rs.setField(MituFld::Name, QString::fromUtf8(name)); };
     };
     // Line 2 has no row; two rows share line 3 (the later one counts); 18 opens row page 2.
-    const int16_t slot = estimateWith({{1, named("一")}, {3, named("三・前")}, {3, named("三・後")},
-                                       {17, named("十七")}, {18, named("十八")}});
+    estimateWith({{1, named("一")}, {3, named("三・前")}, {3, named("三・後")}, {17, named("十七")}, {18, named("十八")}});
     struct Case {
         int rowPage, line;
         const char *shown;   // "" for an empty line
@@ -254,60 +253,11 @@ TEST_F(DetailTableTest, EachLineShowsTheRowSeekMituRowFinds)
             if (t.y > top && t.y < top + 453.6)
                 onLine << t.text;
         EXPECT_EQ(onLine.join(u'|'), QString::fromUtf8(c.shown));
-        Recordset rs = MituSlots(slot).MituRs[0].Clone();
-        const int16_t found = SeekMituRow(engine, rs, 0, c.rowPage, c.line);
-        EXPECT_EQ(found == 0 ? RowText(rs, MituFld::Name) : QString(), QString::fromUtf8(c.shown));
     }
     doc.StartDoc();
     drawBlock(1);
     EXPECT_EQ(findText(page(), QStringLiteral("三・前")), nullptr);
     EXPECT_EQ(findText(page(), QStringLiteral("十八")), nullptr);
-}
-
-TEST(GetMituRowNo, CountsTheSpareSlotOfEveryPage)
-{
-    struct Case {
-        int page, line, expected;
-    } const cases[] = {{1, 3, 3}, {2, 1, 12}, {3, 1, 30}};
-    for (const Case &c : cases)
-        EXPECT_EQ(GetMituRowNo(c.page, c.line, 10, 17), c.expected) << c.page << "-" << c.line;
-    EXPECT_EQ(GetMituRowNo(2, 1, 0, 20), 22);
-}
-
-TEST_F(DetailTableTest, SeekMituRowMapsPrintedLinesToStoredPositions)
-{
-    struct Case {
-        const char *name;
-        int coverRows, detailRows;
-        int rowPage, line;
-        int32_t stored;   // -1: no row
-    } const cases[] = {
-        {"detail form only", 0, 20, 2, 1, 22},
-        {"cover form with rows", 10, 20, 2, 1, 11},
-        {"first line", 0, 20, 1, 1, 1},
-        {"beyond the data", 0, 20, 9, 1, -1},
-    };
-    const int16_t slot = newEstimate();
-    for (const int32_t cnt : {1, 11, 22})
-        addRow(slot, [&](Recordset &rs) {
-            rs.setField(MituFld::Cnt0, cnt);
-            rs.setField(MituFld::Kubun, int16_t(4));
-        });
-    openSheet(slot, 0);
-    engine.MituNo = slot;
-    for (const Case &c : cases) {
-        engine.PrnForm[0].MeisaiRows = int16_t(c.coverRows);
-        engine.PrnForm[0].Meisai[0].UseFlg = c.coverRows != 0 ? -1 : 0;
-        engine.PrnForm[1].MeisaiRows = int16_t(c.detailRows);
-        Recordset rs = MituSlots(slot).MituRs[0].Clone();
-        const int16_t found = SeekMituRow(engine, rs, 0, c.rowPage, c.line);
-        if (c.stored < 0) {
-            EXPECT_EQ(found, -1) << c.name;
-            continue;
-        }
-        ASSERT_EQ(found, 0) << c.name;
-        EXPECT_EQ(RowLong(rs, MituFld::Cnt0), c.stored) << c.name;
-    }
 }
 
 TEST_F(DetailTableTest, EveryBlockShowsItsOwnRowPage)
@@ -364,10 +314,4 @@ TEST_F(DetailTableTest, PageCountsOfSheetsAndLists)
         }
         EXPECT_EQ(SheetPageCount(engine.PrnForm, c.rowPages), c.pages) << c.coverRows << "/" << c.detailBlocks << "/" << c.rowPages;
     }
-    struct ListCase {
-        int64_t rows;
-        int perPage, pages;
-    } const lists[] = {{2000, 40, 50}, {2001, 40, 51}, {1, 40, 1}, {0, 40, 0}, {150, 0, 0}, {10001, 200, 51}};
-    for (const ListCase &l : lists)
-        EXPECT_EQ(ListPageCount(l.rows, l.perPage), l.pages) << l.rows << "/" << l.perPage;
 }

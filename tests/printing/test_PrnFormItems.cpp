@@ -10,6 +10,17 @@
 
 namespace {
 
+// Background, frame (when Kakomi is set) and text of an object, in the order they are drawn.
+std::vector<PrintItem> mojiItems(const PrnMoji &m, const QString &text, const TextMeasurer &measurer)
+{
+    std::vector<PrintItem> items{PrnMojiBackItem(m)};
+    if (const auto frame = PrnMojiFrameItem(m))
+        items.emplace_back(*frame);
+    for (PrintTextItem &line : PrnMojiTextItems(m, text, measurer))
+        items.emplace_back(std::move(line));
+    return items;
+}
+
 bool samePen(const PrintPen &a, const PrintPen &b)
 {
     // An invisible pen draws nothing, whatever width it carries.
@@ -117,7 +128,7 @@ TEST_F(PrnFormItemsTest, ObjectsLinesAndTableHeadingLieWhereThePrintEngineDrawsT
     FixedTextMeasurer measurer;
     for (int i = 0; i < no; ++i) {
         const PrnMoji &m = form().Moji[std::size_t(i)];
-        for (PrintItem &item : PrnMojiItems(m, ChangePMoji(m.Moji, 0, 1), measurer))
+        for (PrintItem &item : mojiItems(m, ChangePMoji(m.Moji, 0, 1), measurer))
             expected.push_back(std::move(item));
     }
     expected.emplace_back(PrnBmpItem(form().Moji[std::size_t(no)]));

@@ -4,6 +4,7 @@
 
 #include "printing/frmPrintBuzaiRules.h"
 
+#include "platform/SjisCodec.h"
 #include "platform/VbRuntime.h"
 #include "printform/mdlPrnFormFile.h"
 
@@ -117,7 +118,7 @@ TEST_F(BuzaiPageCountTest, FormThatGivesNoCountLeavesTheRange)
     const QByteArray good = WritePrnForm(emptyForm(40), PrnPath);
     QByteArray tooNew = good;
     // The version follows the identification, which is padded to its width in characters.
-    const qsizetype versionAt = LenB(PrnFormFileId) + (PrnFormIdChars - Len(PrnFormFileId));
+    const qsizetype versionAt = SjisCodec::byteLength(PrnFormFileId) + (PrnFormIdChars - PrnFormFileId.size());
     ASSERT_EQ(tooNew[versionAt], char(PrnFormVersion));
     tooNew[versionAt] = char(PrnFormVersion + 1);
     PrnFormData withTable = emptyForm(40);

@@ -8,6 +8,7 @@
 #include "printing/frmPrintMituRules.h"
 
 #include "platform/VbError.h"
+#include "platform/SjisCodec.h"
 #include "platform/VbRuntime.h"
 #include "printform/mdlPrnFormFile.h"
 
@@ -234,7 +235,7 @@ TEST_F(MituPageCountTest, FormThatCannotBeReadGivesNoCount)
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = goodFile.readAll();
     QByteArray tooNew = bytes;
-    const qsizetype versionAt = LenB(PrnFormFileId) + (PrnFormIdChars - Len(PrnFormFileId));
+    const qsizetype versionAt = SjisCodec::byteLength(PrnFormFileId) + (PrnFormIdChars - PrnFormFileId.size());
     ASSERT_EQ(tooNew[versionAt], char(PrnFormVersion));
     tooNew[versionAt] = char(PrnFormVersion + 1);
     const QString newer = writeFile(QStringLiteral("new.qvp"), tooNew);

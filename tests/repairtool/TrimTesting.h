@@ -26,7 +26,6 @@ public:
     {
         QDir().mkpath(standPath());
     }
-    QString root() const { return m_root; }
     QString standPath() const { return m_root + "Standard/"; }
     QString settingsPath() const { return standPath() + SettingsFileName; }
     QString masterPath() const { return standPath() + "Buzai.barx"; }

@@ -70,12 +70,6 @@ QString FromWindowsPath(const QString &path)
     return QString(path).replace(QLatin1Char('\\'), Slash);
 }
 
-QString CutNull(const QString &text)
-{
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
-
 QString NullToStr(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -90,11 +84,6 @@ QString NullToStr(const QVariant &value)
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
     return text;
-}
-
-double NullToNum(const QVariant &value)
-{
-    return Val(NullToStr(value));
 }
 
 QString CutQuote(const QString &text)
@@ -112,44 +101,7 @@ QString KetaFormat(int16_t decimals)
     return decimals <= 0 ? QString() : Dot + QString(decimals, QLatin1Char('0'));
 }
 
-QString GetField(const QString &text, int16_t n, const QString &separator)
-{
-    if (separator.isEmpty())
-        return n <= 1 ? text : QString();
-    const qsizetype s = separator.size();
-    qsizetype before = -s;  // index of the separator in front of the field
-    for (int i = 1; i < n; ++i) {
-        before = text.indexOf(separator, before + s);
-        if (before < 0)
-            return {};
-    }
-    // The end is searched with one more separator appended, so the last field ends too.
-    const qsizetype start = before + s;
-    const qsizetype after = (text + separator).indexOf(separator, start);
-    return text.mid(start, after - start);
-}
-
-int16_t CountStr(const QString &text, const QString &search)
-{
-    if (search.isEmpty())
-        return 0;
-    int64_t count = 0;
-    for (qsizetype p = text.indexOf(search); p >= 0; p = text.indexOf(search, p + search.size()))
-        ++count;
-    return checkedInt16(count);
-}
-
 // --- folders and the system --------------------------------------------------------------
-
-QString GetWinDir()
-{
-    return {};
-}
-
-QString GetSysDir()
-{
-    return {};
-}
 
 int16_t GetTempDir(QString &folder)
 {
@@ -160,11 +112,6 @@ int16_t GetTempDir(QString &folder)
         return -1;
     folder = AddBackSlash(folder);
     return 0;
-}
-
-bool IsWin95()
-{
-    return false;
 }
 
 QString MakeRelPath(const QString &path, const QString &baseFolder)

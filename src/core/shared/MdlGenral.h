@@ -10,7 +10,6 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <utility>
 
 class QDateTime;
 class QVariant;
@@ -31,41 +30,20 @@ QString GetPathName(const QString &path);
 QString AddBackSlash(const QString &text);
 // Backslashes of a path written on Windows turned into "/".
 QString FromWindowsPath(const QString &path);
-// The part before the first NUL character; the whole text when there is none.
-QString CutNull(const QString &text);
 // Null (an invalid or null variant) gives ""; otherwise the value as text, less one
 // trailing CR LF pair.
 QString NullToStr(const QVariant &value);
-// Null gives 0; otherwise the number at the start of the value's text (0 when none).
-double NullToNum(const QVariant &value);
 // The text without one leading and one trailing double quote, each only where present.
 QString CutQuote(const QString &text);
 // "." followed by that many "0"; "" for 0 or less.
 QString KetaFormat(int16_t decimals);
-// The n-th field (from 1) of the text split at the separator; n of 1 or less gives field 1,
-// a field beyond the last gives "". With an empty separator the whole text is field 1.
-QString GetField(const QString &text, int16_t n, const QString &separator);
-// How often search occurs in text, counted without overlap from the left; 0 for an empty
-// search text. Throws VbError(6) past 32767.
-int16_t CountStr(const QString &text, const QString &search);
-
-template <class T>
-void SwapVar(T &a, T &b)
-{
-    std::swap(a, b);
-}
 
 // --- folders and the system --------------------------------------------------------------
 
-// There is no Windows folder on this platform: both give "".
-QString GetWinDir();
-QString GetSysDir();
 // 0 with the program's private temporary folder (AppFolders::privateTempFolder, ending in
 // "/") in folder, or -1 with an empty text when it cannot be had. A folder refused as not
 // private is reported to the error reporter first.
 int16_t GetTempDir(QString &folder);
-// Never a Windows 95 family system.
-bool IsWin95();
 // "#" and the rest of the path when it begins with the base folder (case-sensitive);
 // otherwise the path unchanged. An empty base leaves every path unchanged.
 QString MakeRelPath(const QString &path, const QString &baseFolder);

@@ -199,18 +199,6 @@ QString OverheadRateText(const QString &typed)
     return CStr(Val(Left(StrConv(typed, vbNarrow), 6)));
 }
 
-bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column)
-{
-    const CellRule rule = MituCellRule(kubun, keisanKbn, column);
-    return rule == CellRule::Accepted || rule == CellRule::Toggles;
-}
-
-MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan)
-{
-    const int16_t slot = ActiveKeisanSlot();
-    return slot ? AfterMituEdit(slot, column, oldKingaku, oldYosan) : MituEditEffect::Nothing;
-}
-
 MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan)
 {
     if (slot < 1 || slot > MituSlots.count())

@@ -29,15 +29,9 @@ enum class MituEditEffect {
 // characters, made half-width, start with ("１２.５％" → "12.5", "率10" → "0").
 QString OverheadRateText(const QString &typed);
 
-// Whether a row of kind kubun (Kubun) and calculation kind keisanKbn (KeisanKbn) takes a value
-// typed into logical column `column` (MituCol) without more ado: the kind rules of the cell
-// guard (MituCellRule) say it is accepted. A heading's typed total, which needs the user's
-// consent first, is not.
-bool RowTakesColumn(int16_t kubun, int16_t keisanKbn, int16_t column);
-
-// Runs the dispatch for logical column `column` (MituCol) just stored in the current row.
-// oldKingaku and oldYosan are the row's totals before the edit (the simulation's old totals).
-MituEditEffect AfterMituEdit(int16_t column, Currency oldKingaku, Currency oldYosan);
+// Runs the dispatch for logical column `column` (MituCol) just stored in the current row of the
+// slot's current sheet. oldKingaku and oldYosan are the row's totals before the edit (the
+// simulation's old totals).
 MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan);
 
 // Whether storing `value` in logical column `column` (MituCol) of the row, as its fields hold it

@@ -34,13 +34,6 @@ void DelPageRows(Recordset &rows)
     }
 }
 
-void AddPageRows(Recordset &rows)
-{
-    const int16_t slot = ActiveKeisanSlot();
-    if (slot)
-        AddPageRows(slot, MituSlots(slot).SheetNo, rows);
-}
-
 void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows)
 {
     if (slot < 1 || slot > MituSlots.count() || sheet < 0 || sheet >= SheetCount)

@@ -8,10 +8,9 @@ class Recordset;
 // Deletes every row of the record set whose KeisanKbn is 10 (page-carry rows, and rows that a
 // deletion has marked). Errors go to the error reporter.
 void DelPageRows(Recordset &rows);
-// Adds the page-carry rows of the active estimate's current sheet through the record set (the
-// sheet's rows in ascending position order), at every page end before the sheet's last
-// position, and always at the first page end. Errors go to the error reporter.
-void AddPageRows(Recordset &rows);
+// Adds the page-carry rows of the slot's sheet through the record set (the sheet's rows in
+// ascending position order), at every page end before the sheet's last position, and always at
+// the first page end. Errors go to the error reporter.
 void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows);
 
 // The remembered scroll place of the estimate grid (SaveGridPos): how many rows of the sheet

@@ -69,12 +69,6 @@ void CompRow(Recordset &rs)
     });
 }
 
-void CompRowEdit(bool flag)
-{
-    if (const int16_t slot = ActiveKeisanSlot())
-        CompRowEdit(slot, flag);
-}
-
 void CompRowEdit(int16_t slot, bool flag)
 {
     Recordset *rs = currentSheet(slot);
@@ -110,31 +104,6 @@ void CompKingakuFromHenkou(int16_t slot)
     deriveOnCurrentRow(slot, KingakuFromHenkou, {MituFld::Kingaku, MituFld::Henkou});
 }
 
-void CompTankaFromKingaku()
-{
-    CompTankaFromKingaku(ActiveKeisanSlot());
-}
-
-void CompGenkaFromYosan()
-{
-    CompGenkaFromYosan(ActiveKeisanSlot());
-}
-
-void CompKingakuFromArari()
-{
-    CompKingakuFromArari(ActiveKeisanSlot());
-}
-
-void CompKingakuFromArariRitu()
-{
-    CompKingakuFromArariRitu(ActiveKeisanSlot());
-}
-
-void CompKingakuFromHenkou()
-{
-    CompKingakuFromHenkou(ActiveKeisanSlot());
-}
-
 GoukeiPanelTexts MakeGoukeiPanelTexts(Currency total, Currency budget)
 {
     const QString pattern = QStringLiteral("\\\\#,##0");
@@ -144,11 +113,6 @@ GoukeiPanelTexts MakeGoukeiPanelTexts(Currency total, Currency budget)
     ErrorFlow flow;
     flow.step([&] { texts.arari = QStringLiteral("粗 ") + Format(total - budget, pattern); });
     return texts;
-}
-
-void SetMituGoukeiPanel()
-{
-    SetMituGoukeiPanel(ActiveKeisanSlot());
 }
 
 void SetMituGoukeiPanel(int16_t slot)

@@ -40,17 +40,11 @@ inline std::function<void(int16_t slot)> ClearGridSelection;
 // Recomputes the current row of the record set: Ritu (or Tanka when Kijun is set), Kijun 0,
 // Yosan, Kingaku, Arari, ArariRitu.
 void CompRow(Recordset &rs);
-// CompRow on the current row of the active estimate's current sheet; then, with flag set and
-// KeisanTiming not 2, CompMitu(false).
-void CompRowEdit(bool flag);
+// CompRow on the current row of the slot's current sheet; then, with flag set and KeisanTiming
+// not 2, CompMitu(slot, false).
 void CompRowEdit(int16_t slot, bool flag);
 
-// The derivations after a typed result, on the current row of the current sheet.
-void CompTankaFromKingaku();
-void CompGenkaFromYosan();
-void CompKingakuFromArari();
-void CompKingakuFromArariRitu();
-void CompKingakuFromHenkou();
+// The derivations after a typed result, on the current row of the slot's current sheet.
 void CompTankaFromKingaku(int16_t slot);
 void CompGenkaFromYosan(int16_t slot);
 void CompKingakuFromArari(int16_t slot);
@@ -81,10 +75,6 @@ void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position);
 // the position behind the last row when nothing changed since the last pass.
 int32_t KeisanStartPosition(int16_t slot);
 
-// Writes the totals of the heading at detail-sheet position `position`.
-void SetKamokuGoukei(int32_t position, Currency total, Currency budget);
-void SetKamokuGoukei(int16_t slot, int32_t position, Currency total, Currency budget);
-
 // The three status-bar texts of an estimate's totals.
 struct GoukeiPanelTexts {
     QString mitu;    // "見 \1,234"
@@ -92,8 +82,7 @@ struct GoukeiPanelTexts {
     QString arari;   // "粗 \234"
 };
 GoukeiPanelTexts MakeGoukeiPanelTexts(Currency total, Currency budget);
-// Shows the active estimate's (or the slot's) totals on the status bar.
-void SetMituGoukeiPanel();
+// Shows the slot's totals on the status bar.
 void SetMituGoukeiPanel(int16_t slot);
 
 // ---- Calculation rows -----------------------------------------------------------------------

@@ -80,7 +80,7 @@ constexpr std::initializer_list<int> PriceRowFields{MituFld::Ritu,  MituFld::Tan
 constexpr std::initializer_list<int> HeadingFields{MituFld::Kingaku, MituFld::Ritu, MituFld::Yosan, MituFld::Arari,
                                                    MituFld::ArariRitu};
 
-// Gives a heading row (the cursor's current row) its totals, as SetKamokuGoukei does.
+// Gives a heading row (the cursor's current row) its totals.
 void writeHeadingTotals(Recordset &cursor, Currency total, Currency budget, ErrorFlow &flow)
 {
     const int16_t mode = Jisya.HasuuMarume;
@@ -562,26 +562,3 @@ bool CompMitu(int16_t slot, bool allRows)
     return true;
 }
 
-void SetKamokuGoukei(int32_t position, Currency total, Currency budget)
-{
-    if (const int16_t slot = ActiveKeisanSlot())
-        SetKamokuGoukei(slot, position, total, budget);
-}
-
-void SetKamokuGoukei(int16_t slot, int32_t position, Currency total, Currency budget)
-{
-    if (!validSlot(slot))
-        return;
-    ErrorFlow flow;
-    Recordset cursor;
-    bool found = false;
-    flow.step([&] {
-        cursor = openDetailSheet(MituSlots(slot));
-        if (cursor.RecordCount() == 0)
-            return;
-        cursor.FindFirst([position](const Recordset &rs) { return RowLong(rs, MituFld::Cnt0) == position; });
-        found = !cursor.NoMatch();
-    });
-    if (found)
-        writeHeadingTotals(cursor, total, budget, flow);
-}

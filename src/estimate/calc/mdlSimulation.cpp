@@ -264,12 +264,6 @@ SectionRow ClassifySectionRow(int16_t k, int16_t m, int16_t headingLevel)
     return SectionRow::Priced;
 }
 
-void Simulation(Currency oldTotal, bool byKingaku)
-{
-    if (const int16_t slot = ActiveKeisanSlot())
-        Simulation(slot, oldTotal, byKingaku);
-}
-
 void Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
 {
     if (!validSlot(slot))
@@ -308,12 +302,6 @@ void Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
     flow.step([&] { residual = residualAt(m, edited.position, edited.typed, mode); });
     if (!residual.isZero() && flow.running())
         SimulationHasuu(slot, residual, edited.position, edited.level, byKingaku);
-}
-
-void SimulationHasuu(Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku)
-{
-    if (const int16_t slot = ActiveKeisanSlot())
-        SimulationHasuu(slot, residual, position, headingLevel, byKingaku);
 }
 
 void SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku)

@@ -18,13 +18,11 @@ SectionRow ClassifySectionRow(int16_t k, int16_t m, int16_t headingLevel);
 inline const QString SimulationZeroTotalMessage =
     QStringLiteral("元の金額が 0 のため、入力した金額を各行に割り振ることができません。");
 
-// Spreads the amount now in the current row of the active estimate's current sheet over its
-// section; byKingaku: the 見積金額 (Tanka), else the 実行金額 (Genka). oldTotal is the row's
-// amount before the edit. Ends with a recalculation.
-void Simulation(Currency oldTotal, bool byKingaku);
+// Spreads the amount now in the current row of the slot's current sheet over its section;
+// byKingaku: the 見積金額 (Tanka), else the 実行金額 (Genka). oldTotal is the row's amount
+// before the edit. Ends with a recalculation.
 void Simulation(int16_t slot, Currency oldTotal, bool byKingaku);
 
 // The residual pass over the section after detail-sheet position `position` of a heading at
 // level `headingLevel`; residual is consumed.
-void SimulationHasuu(Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku);
 void SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku);

@@ -262,11 +262,6 @@ QString CntField(int16_t sheet)
     return QStringLiteral("Cnt") + QString::number(sheet);
 }
 
-QString PageCntField(int16_t sheet)
-{
-    return QStringLiteral("PageCnt") + QString::number(sheet);
-}
-
 QString GetCntWhere(int16_t sheet)
 {
     return CntField(sheet) + QStringLiteral(" > 0");

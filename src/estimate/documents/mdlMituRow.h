@@ -47,7 +47,6 @@ void ClearMituRow(Recordset &rs);
 QString GetCntWhere(int16_t sheet);   // "Cnt<s> > 0"
 QString GetCntOrder(int16_t sheet);   // " ORDER BY [Cnt<s>] ASC"
 QString CntField(int16_t sheet);      // "Cnt<s>"
-QString PageCntField(int16_t sheet);  // "PageCnt<s>"
 
 // Appends 100 blank rows to the sheet of the slot unless, without force, 99 or more rows follow
 // the cursor's position cursorPos. Rows go through a clone of MituRs(sheet) when it is open.

@@ -36,8 +36,6 @@ struct MituTextRow {
     QString Bikou;
     QString Memo;
     std::array<Currency, 10> Kakari{};
-
-    bool operator==(const MituTextRow &) const = default;
 };
 
 namespace MituTextResult {

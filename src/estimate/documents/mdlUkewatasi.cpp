@@ -11,7 +11,6 @@
 #include "platform/VbRuntime.h"
 
 #include <limits>
-#include <set>
 
 #ifndef TAMARO_VERSION
 #define TAMARO_VERSION "1.0.0"
@@ -148,71 +147,6 @@ int32_t addRecords(int16_t slot, Recordset &rs, int32_t position, const std::vec
     return n;
 }
 
-struct MovedRow {
-    int64_t bookmark;
-    int16_t keisanKbn;
-};
-
-// Gives every row of the sheet from `position` on a temporary negative position, in order.
-std::vector<MovedRow> moveAside(Recordset &rs, int16_t sheet, int32_t position)
-{
-    std::vector<MovedRow> moved;
-    if (rs.RecordCount() == 0)
-        return moved;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (RowLong(rs, MituFld::Cnt0 + sheet) < position)
-            continue;
-        moved.push_back({rs.Bookmark(), RowInt(rs, MituFld::KeisanKbn)});
-        rs.Edit();
-        rs.setField(MituFld::Cnt0 + sheet, -int32_t(moved.size()));
-        rs.Update();
-    }
-    return moved;
-}
-
-// Places the moved rows from `from` on, skipping carry slots; the old page-carry rows go (the
-// carry slots are filled anew afterwards). Returns the last position used.
-int32_t placeMovedRows(int16_t slot, Recordset &rs, int16_t sheet, int32_t from, const std::vector<MovedRow> &moved)
-{
-    const PageLayout layout = SlotPageLayout(slot);
-    int32_t pos = IsCarrySlot(from, layout.F, layout.R) ? NextLinePosition(from, layout.F, layout.R) : from;
-    int32_t last = 0;
-    for (const MovedRow &row : moved) {
-        rs.setBookmark(row.bookmark);
-        if (row.keisanKbn == KeisanKbnCode::Carry) {
-            rs.Delete();
-            continue;
-        }
-        rs.Edit();
-        SetRowCnt(slot, rs, sheet, pos, layout.F, layout.R, false);
-        rs.setField(MituFld::KeisanKbn, row.keisanKbn);
-        rs.Update();
-        last = pos;
-        pos = NextLinePosition(pos, layout.F, layout.R);
-    }
-    return last;
-}
-
-// A page-carry row on every empty carry slot from `from` up to the last row of the sheet.
-void refillCarryRows(int16_t slot, int16_t sheet, int32_t from)
-{
-    const PageLayout layout = SlotPageLayout(slot);
-    Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
-    std::set<int32_t> taken;
-    if (rs.RecordCount() > 0)
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-            taken.insert(RowLong(rs, MituFld::Cnt0 + sheet));
-    const int64_t last = taken.empty() ? 0 : *taken.rbegin();
-    for (int64_t p = layout.F != 0 ? layout.F + 1 : layout.R + 1; p < last; p += layout.R + 1) {
-        if (p < from || taken.count(int32_t(p)))
-            continue;
-        rs.AddNew();
-        SetRowCnt(slot, rs, sheet, int32_t(p), layout.F, layout.R, true);
-        rs.Update();
-    }
-    rs.Close();
-}
-
 } // namespace
 
 int16_t ParseUkewatasi(QByteArrayView bytes, std::vector<UkewatasiRow> &rows)
@@ -302,38 +236,4 @@ int32_t GetUkewatasi(int16_t slot, Recordset &rs, int32_t position, const QStrin
         InTransaction(MituSlots(slot).MituDb, [&] { used = addRecords(slot, rs, position, rows); });
     });
     return used > 0 ? used : int32_t(UkewatasiResult::Damaged);
-}
-
-int32_t InsertUkewatasi(int16_t slot, int32_t position, const QString &path)
-{
-    MituSlot &m = MituSlots(slot);
-    const int16_t sheet = UkewatasiSheet(slot);
-    const auto lastCnt = m.LastCnt;
-    int32_t result = UkewatasiResult::Damaged;
-    ErrorFlow flow;
-    flow.step([&] {
-        m.MituDb.BeginTrans();
-        try {
-            Recordset rs = m.MituDb.OpenRecordset(SheetQuery(sheet));
-            const std::vector<MovedRow> moved = moveAside(rs, sheet, position);
-            result = GetUkewatasi(slot, rs, position, path);
-            if (result <= 0) {
-                m.MituDb.Rollback();
-                return;
-            }
-            placeMovedRows(slot, rs, sheet, positionAt(int64_t(position) + result - 1), moved);
-            rs.Close();
-            refillCarryRows(slot, sheet, position);
-            m.MituDb.CommitTrans();
-        } catch (...) {
-            m.MituDb.Rollback();
-            result = UkewatasiResult::Damaged;
-            throw;
-        }
-    });
-    if (result <= 0)
-        m.LastCnt = lastCnt;
-    if (m.MituRs[std::size_t(sheet)].isOpen())
-        OpenMituRs(slot, sheet);
-    return result;
 }

@@ -55,8 +55,3 @@ bool PutUkewatasi(const QString &path, int16_t slot);
 // sheet (carry slots skipped) and returns 1 + the positions used; or, after its message, -1, -2
 // or -3. Either every row of the file is added or none.
 int32_t GetUkewatasi(int16_t slot, Recordset &rs, int32_t position, const QString &path);
-// Inserts the file's rows into the slot's current sheet at `position`: the rows from there on
-// move behind the inserted ones, the page-carry rows follow the new places, MituRs(sheet) is
-// opened again. Returns GetUkewatasi's result; on any result but a positive one the estimate is
-// left exactly as it was.
-int32_t InsertUkewatasi(int16_t slot, int32_t position, const QString &path);

@@ -32,8 +32,6 @@ public:
     // SetHyousi makes them numeric again.
     void UnSetNum();
 
-    int slot() const { return m_slot; }
-
     QScrollArea *vsViewHyousi = nullptr;
     QFrame *fraHyousi = nullptr;
     QGroupBox *fraKihon = nullptr;

@@ -113,11 +113,6 @@ bool CtrTani::deltani(double autoNo)
     return m_data->deltani(autoNo);
 }
 
-void CtrTani::TaniClose()
-{
-    m_data->TaniClose();
-}
-
 Recordset &CtrTani::currentSet()
 {
     return m_data->currentSet();

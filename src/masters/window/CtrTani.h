@@ -48,7 +48,6 @@ public:
     void Insert(const QString &name);
     void Update(double autoNo, const QString &name);
     bool deltani(double autoNo);
-    void TaniClose();
     Recordset &currentSet();
 
     // Height in twips of a pad showing that many rows: rows × 300 + 120.

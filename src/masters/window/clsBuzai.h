@@ -84,25 +84,17 @@ public:
     void LoadBuzaiPos(int16_t Kubun);
 
     // ---- What hosts and tests read -------------------------------------------------------------
-    DbGrid *grid() const { return m_grid; }
-    BuzaiHost *host() const { return m_host; }
     // The data control the grid is bound to.
     RecordsetModel *datBuzai() const { return m_dat.get(); }
-    int16_t MituFlg() const { return m_mituFlg; }
     bool isPane() const { return m_mituFlg != 0; }
     // False when no master could be opened: the grid stays empty and grid events do nothing.
     bool masterOpen() const { return m_masterOpen; }
     int32_t RecCount() const { return m_recCount; }
     const BuzaiLevelPath &levelPath() const { return m_path; }
-    const KeptPosition &keptPosition(int16_t Kubun) const { return m_pos[Kubun]; }
     // Grid column of the first shown material column: kind 0 folder levels, 1 material level.
     int16_t FirstCol(int kind) const { return m_firstCol[kind]; }
-    // The list of a level (empty handle when not opened).
-    Recordset &BuzaiRs(int16_t Kubun) { return m_rs[Kubun]; }
     // Search mode: the grid's background differs from its normal one.
     bool searchMode() const;
-    // The grid's normal background (the one the engine found at binding).
-    uint32_t normalBackColor() const { return m_normalBack; }
 
 private:
     void OpenBuzaiMaster();

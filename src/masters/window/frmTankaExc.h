@@ -26,9 +26,6 @@ public:
     // The two pictures of the choice mark (program picture numbers): image 1 chosen, 2 not.
     static constexpr std::array<int, 2> ImglOpt{152, 153};
 
-    // The dialog's table as it stands (names typed and stored, the mark).
-    const TankaTable &TankaData() const { return m_tankaData; }
-
     void cmdOk_Click();
     void cmdNo_Click();
 

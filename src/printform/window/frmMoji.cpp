@@ -107,11 +107,6 @@ void frmMoji::SetlstPInsert()
     });
 }
 
-QString frmMoji::SetPMoji(const QString &moji, int16_t PutFlg)
-{
-    return ::SetPMoji(moji, PutFlg);
-}
-
 void frmMoji::SetMoldList()
 {
     // No handler of its own: a master that cannot be read is the opener's to report.

@@ -26,13 +26,9 @@ public:
 
     // Fills the list of the text-insert mode from the settings and chooses entry 0.
     void SetlstPInsert();
-    // moji, or for a blank one "未登録" (PutFlg non-zero) or "" (PutFlg 0).
-    static QString SetPMoji(const QString &moji, int16_t PutFlg);
 
     void cmdNo_Click();
     void comOk_Click();
-
-    bool isPicker() const { return m_picker; }
 
     // Whatever closes the dialog: the picker leaves its answer in FormParam.
     void done(int result) override;

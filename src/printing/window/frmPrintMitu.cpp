@@ -131,7 +131,6 @@ QWidget *frmPrintMitu::buildTab(int t)
     auto *page = new QWidget;
     auto *pageColumn = new QVBoxLayout(page);
     QGroupBox *frame = frameOf(QStringLiteral("印刷設定"), page);
-    m_farOut.at(std::size_t(t)) = frame;
     pageColumn->addWidget(frame);
 
     auto *grid = new QGridLayout(frame);

@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,7 +32,6 @@ public:
     SpinButton &vscrBusu() { return *m_busu.spin; }
     QCheckBox &chkPage() { return *m_chkPage; }
     QTabWidget &sstKamoku() { return *m_sstKamoku; }
-    QGroupBox &farOut(int t) { return *m_farOut.at(std::size_t(t)); }
     QRadioButton &optPrnPtn(int k) { return *m_optPrnPtn.at(std::size_t(k)); }
     QLineEdit &txtHani(int k) { return *m_hani.at(std::size_t(k)).box; }
     SpinButton &vscrHani(int k) { return *m_hani.at(std::size_t(k)).spin; }
@@ -75,7 +73,6 @@ private:
     SpinField m_busu;
     QCheckBox *m_chkPage = nullptr;
     QTabWidget *m_sstKamoku = nullptr;
-    std::array<QGroupBox *, MituTabCount> m_farOut{};
     std::array<QRadioButton *, 2 * MituTabCount> m_optPrnPtn{};
     std::array<SpinField, 2 * MituTabCount> m_hani{};
     std::array<QLineEdit *, MituTabCount> m_txtPageOut{};

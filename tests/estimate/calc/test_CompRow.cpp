@@ -133,7 +133,7 @@ TEST_F(CalcTest, CompRowWritesOnlyItsFieldsIntoTheDatabase)
     typed.Name = QStringLiteral("配管");
     typed.Henkou = M(5);
     const int16_t slot = estimate({typed});
-    CompRowEdit(false);
+    CompRowEdit(slot, false);
     const MituCalcRow after = rowAt(slot, 1);
     expectPrices(after, {1234, 23.40, 3000, 3702, 702, 18.96}, "stored");
     EXPECT_EQ(after.Kazu, M(3));
@@ -152,7 +152,7 @@ TEST_F(CalcTest, CompRowEditRecalculatesUnlessOnlyOnRequest)
     for (const Case &c : cases) {
         Kankyo.KeisanTiming = c.timing;
         const int16_t slot = estimate({detailRow(M(3), M(1234), M(1000))});
-        CompRowEdit(c.flag);
+        CompRowEdit(slot, c.flag);
         EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.timing << c.flag;
         EXPECT_EQ(rowAt(slot, 1).Kingaku, M(3702));
         FreeMituSlot(slot, true);
@@ -165,8 +165,8 @@ TEST_F(CalcTest, DerivationProceduresWriteTheCurrentRow)
     typed.Kingaku = M(12345);
     typed.Henkou = M(10);
     const int16_t slot = estimate({typed});
-    CompKingakuFromHenkou();
-    CompTankaFromKingaku();
+    CompKingakuFromHenkou(slot);
+    CompTankaFromKingaku(slot);
     const MituCalcRow after = rowAt(slot, 1);
     EXPECT_EQ(after.Kingaku, M(13580));
     EXPECT_EQ(after.Henkou, Currency());
@@ -226,13 +226,13 @@ TEST_F(CalcTest, EachRowFormulaThatMeetsAnEmptyFieldBeepsOnce)
         const int16_t slot = estimate({typed});
         emptyFields(slot, 1, c.empty);
         beeps = 0;
-        CompRowEdit(false);
+        CompRowEdit(slot, false);
         EXPECT_EQ(beeps, c.beeps) << c.label;
         expectPrices(rowAt(slot, 1), c.expected, c.label);
         for (int field : {MituFld::Yosan, MituFld::Kingaku, MituFld::Arari, MituFld::ArariRitu})
             EXPECT_FALSE(isEmptyAt(slot, 1, field)) << c.label << " writes " << field;
         beeps = 0;
-        CompRowEdit(false);
+        CompRowEdit(slot, false);
         EXPECT_EQ(beeps, c.beepsAgain) << c.label;
         FreeMituSlot(slot, true);
     }

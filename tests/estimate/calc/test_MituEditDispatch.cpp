@@ -2,6 +2,7 @@
 #include "CalcTesting.h"
 
 #include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/MituCellRules.h"
 #include "estimate/calc/MituEditDispatch.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ TEST_F(CalcTest, TypedValueOfAMaterialRowRunsItsDerivationAndRowFormulas)
     for (const Case &c : cases) {
         Kankyo.KeisanTiming = 0;
         const int16_t slot = estimate({c.row, blankRow()});
-        EXPECT_EQ(AfterMituEdit(c.column, M(0), M(0)), c.effect) << c.label;
+        EXPECT_EQ(AfterMituEdit(slot, c.column, M(0), M(0)), c.effect) << c.label;
         const MituCalcRow row = rowAt(slot, 1);
         EXPECT_EQ(row.Kubun, c.kubun) << c.label;
         EXPECT_EQ(row.Kijun, 0) << c.label;
@@ -87,7 +88,7 @@ TEST_F(CalcTest, RowFormulasRecalculateTheEstimateAsTheTimingSays)
         Kankyo.KeisanLag = 0;
         timers = 0;
         const int16_t slot = estimate({detailRow(M(3), M(1234), M(1000))});
-        AfterMituEdit(MituCol::Kazu, M(0), M(0));
+        AfterMituEdit(slot, MituCol::Kazu, M(0), M(0));
         EXPECT_EQ(rowAt(slot, 1).Kingaku, M(3702)) << c.timing;   // the row itself always
         EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.timing;
         EXPECT_EQ(MituSlots(slot).KeisanFlg, c.keisanFlg) << c.timing;
@@ -127,7 +128,7 @@ TEST_F(CalcTest, TypedTotalOfAHeadingIsSpreadOverItsSection)
         const int16_t slot = estimate({heading, detailRow(M(1), M(200), M(100)), blankRow()});
         CompMitu(true);
         typeInto(slot, 1, {MituFld::Kingaku, MituFld::Yosan, MituFld::Ritu, MituFld::Henkou}, c.typed);
-        EXPECT_EQ(AfterMituEdit(c.column, M(200), M(100)), MituEditEffect::Simulated) << c.label;
+        EXPECT_EQ(AfterMituEdit(slot, c.column, M(200), M(100)), MituEditEffect::Simulated) << c.label;
         EXPECT_EQ(rowAt(slot, 2).Tanka, M(c.tanka)) << c.label;
         EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.label;
         FreeMituSlot(slot, true);
@@ -161,7 +162,7 @@ TEST_F(CalcTest, SpecialColumnsOfCalculationRowsAreBroughtIntoShape)
         row.Kikaku = QString::fromUtf8(c.kikaku);
         const int16_t slot = estimate({amountRow(M(1000)), row});
         moveTo(slot, 2);
-        EXPECT_EQ(AfterMituEdit(c.column, M(0), M(0)), c.effect) << c.label;
+        EXPECT_EQ(AfterMituEdit(slot, c.column, M(0), M(0)), c.effect) << c.label;
         const MituCalcRow after = rowAt(slot, 2);
         EXPECT_EQ(after.Kingaku, M(c.kingakuAfter)) << c.label;
         EXPECT_EQ(after.Yosan, M(c.yosanAfter)) << c.label;
@@ -186,7 +187,7 @@ TEST_F(CalcTest, TaxRowRateAndOwnBudgetRecalculate)
         tax.Kazu = M(10);
         const int16_t slot = estimate({amountRow(M(1000)), tax});
         moveTo(slot, 2);
-        AfterMituEdit(c.column, M(0), M(0));
+        AfterMituEdit(slot, c.column, M(0), M(0));
         EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.column << "/" << c.timing;
         EXPECT_EQ(MituSlots(slot).KeisanFlg, c.keisanFlg) << c.column << "/" << c.timing;
         FreeMituSlot(slot, true);
@@ -196,7 +197,7 @@ TEST_F(CalcTest, TaxRowRateAndOwnBudgetRecalculate)
 TEST_F(CalcTest, APageCarryRowIsNeverMadeAMaterialRow)
 {
     const int16_t slot = estimate({carryRow()});
-    EXPECT_EQ(AfterMituEdit(MituCol::Tanka, M(0), M(0)), MituEditEffect::Nothing);
+    EXPECT_EQ(AfterMituEdit(slot, MituCol::Tanka, M(0), M(0)), MituEditEffect::Nothing);
     EXPECT_EQ(rowAt(slot, 1).Kubun, 9);
 }
 
@@ -238,7 +239,8 @@ TEST(MituEditDispatch, EachRowKindTakesItsColumns)
             case Takes::LabourRow: expected = !isRateClass(column) && !isComputedOnLabourRow(column); break;
             case Takes::Nothing: break;
             }
-            EXPECT_EQ(RowTakesColumn(c.kubun, c.keisanKbn, column), expected) << c.label << " column " << column;
+            const CellRule rule = MituCellRule(c.kubun, c.keisanKbn, column);
+            EXPECT_EQ(rule == CellRule::Accepted || rule == CellRule::Toggles, expected) << c.label << " column " << column;
         }
 }
 

@@ -136,7 +136,7 @@ TEST_F(CalcTest, PageCarryRowsGoBackAtEveryPageEnd)
         const int16_t slot = estimate(rows);
         MituSlots(slot).PageGyou = {int16_t(c.F), int16_t(c.R)};
         Recordset &rs = MituSlots(slot).MituRs[0];
-        AddPageRows(rs);
+        AddPageRows(slot, MituSlots(slot).SheetNo, rs);
         std::vector<int32_t> carries;
         Recordset check = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn = 10 ORDER BY Cnt0"));
         for (check.MoveFirst(); !check.Eof(); check.MoveNext())

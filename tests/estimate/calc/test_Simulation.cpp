@@ -46,7 +46,7 @@ TEST_F(CalcTest, TypedSectionTotalIsSpreadOverItsRows)
     MituCalcRow typed;
     typed.Kingaku = M(4600);
     typeInto(slot, 2, {MituFld::Kingaku}, typed);
-    Simulation(M(4179), true);
+    Simulation(slot, M(4179), true);
     struct Case {
         int32_t position;
         double tanka, kingaku, ritu, arari, arariRitu;
@@ -76,7 +76,7 @@ TEST_F(CalcTest, TypedBudgetMovesCostsOnly)
     MituCalcRow typed;
     typed.Yosan = M(1000);
     typeInto(slot, 1, {MituFld::Yosan}, typed);
-    Simulation(M(800), false);
+    Simulation(slot, M(800), false);
     const MituCalcRow row = rowAt(slot, 2);
     EXPECT_EQ(row.Genka, M(500));
     EXPECT_EQ(row.Yosan, M(1000));
@@ -108,7 +108,7 @@ TEST_F(CalcTest, ResidualPassMovesOneRowAtATimeTowardsZero)
     for (const Case &c : cases) {
         const int16_t slot = estimate({headingRow(1, "H"), c.row, blankRow()});
         Currency residual = M(c.residual);
-        SimulationHasuu(residual, 1, 1, true);
+        SimulationHasuu(slot, residual, 1, 1, true);
         EXPECT_EQ(residual, M(c.residualAfter)) << c.label;
         const MituCalcRow row = rowAt(slot, 2);
         EXPECT_EQ(row.Tanka, M(c.tanka)) << c.label;
@@ -123,7 +123,7 @@ TEST_F(CalcTest, SimulationOfAZeroTotalIsRefused)
     MituCalcRow typed;
     typed.Kingaku = M(500);
     typeInto(slot, 1, {MituFld::Kingaku}, typed);
-    Simulation(Currency(), true);
+    Simulation(slot, Currency(), true);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt, SimulationZeroTotalMessage);
     EXPECT_EQ(rowAt(slot, 2).Tanka, M(100));
@@ -140,7 +140,7 @@ TEST_F(CalcTest, StoredSimulationLevelIsClampedToTheTable)
         MituCalcRow typed;
         typed.Kingaku = M(2468);
         typeInto(slot, 1, {MituFld::Kingaku}, typed);
-        Simulation(M(1234), true);
+        Simulation(slot, M(1234), true);
         EXPECT_EQ(rowAt(slot, 2).Tanka, M(tanka)) << level;
         EXPECT_EQ(rowAt(slot, 1).Kingaku, M(tanka)) << level;
         FreeMituSlot(slot, true);
@@ -168,7 +168,7 @@ TEST_F(CalcTest, SimulatedRatesTakeAHundredTimesTheAmountFirst)
         typed.Kingaku = M(c.typed);
         typed.Yosan = M(c.typed);
         typeInto(slot, 1, {c.byKingaku ? MituFld::Kingaku : MituFld::Yosan}, typed);
-        Simulation(M(c.oldTotal), c.byKingaku);
+        Simulation(slot, M(c.oldTotal), c.byKingaku);
         const MituCalcRow row = rowAt(slot, 2);
         EXPECT_EQ(row.Tanka, M(c.tanka)) << c.label;
         EXPECT_EQ(row.Genka, M(c.genka)) << c.label;
@@ -197,7 +197,7 @@ TEST_F(CalcTest, ResidualIsZeroWhenTheEditedRowIsNotOnTheDetailSheet)
     m.SheetNo = 1;
     ASSERT_TRUE(OpenMituRs(slot, 1));
     m.MituRs[1].MoveFirst();
-    Simulation(M(3702), true);
+    Simulation(slot, M(3702), true);
     const MituCalcRow row = rowAt(slot, 1);
     EXPECT_EQ(row.Tanka, M(1530));   // 4600 ÷ 3 at tens, half up
     EXPECT_EQ(row.Kingaku, M(4590));

@@ -141,11 +141,6 @@ public:
         m_bytes.append(b, 8);
         return *this;
     }
-    ByteBuilder &raw(const QByteArray &bytes)
-    {
-        m_bytes.append(bytes);
-        return *this;
-    }
     // A fixed-width text: the CP932 bytes of the text (of `chars` characters or fewer), then a
     // blank for every missing character.
     ByteBuilder &text(const QString &value, int chars)

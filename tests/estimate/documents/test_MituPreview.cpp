@@ -34,22 +34,7 @@ TEST(QuickPreviewArrays, ShownSheetPrintsOtherBuiltSheetsKeepTheirCount)
     EXPECT_EQ(QuickPreviewArrays(detailAndTyuu, {1, 0, 1, 0}, 0, 5).HyousiFlg, 0);
 }
 
-class MituPreview : public DocumentsTest {
-protected:
-    // Sheet 0 of a new estimate paged 0/17 with its last material row at the paged position.
-    int16_t estimateEndingAt(int32_t position)
-    {
-        const int16_t slot = emptyEstimate();
-        MituSlots(slot).PageGyou = {0, 17};
-        MituSlots(slot).SheetFlg = {-1, 0, 0, 0};
-        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu"));
-        rs.AddNew();
-        SetRowCnt(slot, rs, 0, position, 0, 17, true);
-        rs.setField(MituFld::Kubun, KubunCode::Buzai);
-        rs.Update();
-        return slot;
-    }
-};
+class MituPreview : public DocumentsTest {};
 
 TEST_F(MituPreview, NoDetailRowsInTheSettingsBlocksIt)
 {

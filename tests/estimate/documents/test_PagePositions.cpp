@@ -306,7 +306,9 @@ TEST_F(PlacingRows, ZeroRowsPerPageSettingIsTakenAsOne)
     UkewatasiRow record;
     record.Kubun = KubunCode::Buzai;
     writeFile(folder + "two.ukw", UkewatasiBytes({record, record}));
-    EXPECT_EQ(InsertUkewatasi(slot, 1, folder + "two.ukw"), 4);
+    Recordset detail = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(UkewatasiSheet(slot)));
+    EXPECT_EQ(GetUkewatasi(slot, detail, 1, folder + "two.ukw"), 4);
+    detail.Close();
 
     // A text of two rows: lines 1 and 3, 100 blank rows on the odd lines up to 203, carry rows between.
     MituTextRow line;

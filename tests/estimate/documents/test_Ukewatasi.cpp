@@ -170,43 +170,13 @@ protected:
     QString folder = testTempDir(QStringLiteral("documents-ukw"));
 };
 
-TEST_F(Ukewatasi, InsertedRowsSkipTheCarrySlotAndMovedRowsFollow)
-{
-    const int16_t slot = NewMitu();
-    nameRows(slot, {{16, QStringLiteral("old16")}, {19, QStringLiteral("old19")}});
-    HandRecord heading;
-    heading.kubun = 2;
-    heading.keisanKbn = 0;
-    heading.name = QStringLiteral("head");
-    HandRecord calc;
-    calc.kubun = 1;
-    calc.keisanKbn = 1;
-    calc.name = QStringLiteral("sub");
-    const QString path = file("three.ukw", handOver(102, {HandRecord{}, heading, calc}));
-    ASSERT_EQ(InsertUkewatasi(slot, 16, path), 5);
-    std::map<int32_t, RowView> rows = byPosition(slot, 0);
-    EXPECT_EQ(rows[16].name, QStringLiteral("VVF"));
-    EXPECT_EQ(rows[17].name, QStringLiteral("head"));
-    EXPECT_EQ(rows[18].keisanKbn, KeisanKbnCode::Carry);
-    EXPECT_EQ(rows[19].name, QStringLiteral("sub"));
-    EXPECT_EQ(rows[19].keisanKbn, KeisanKbnCode::SyouGoukei);
-    EXPECT_EQ(rows[19].pageCnt[0], QStringLiteral("  2- 1"));
-    EXPECT_EQ(rows[20].name, QStringLiteral("old16"));
-    EXPECT_EQ(rows[22].name, QStringLiteral("old19"));
-    // No gaps, carry rows exactly on the carry slots.
-    ASSERT_EQ(int32_t(rows.size()), rows.rbegin()->first);
-    for (const auto &[pos, r] : rows)
-        EXPECT_EQ(r.keisanKbn == KeisanKbnCode::Carry, pos % 18 == 0) << pos;
-    EXPECT_EQ(rows.size(), 103u);
-    EXPECT_EQ(MituSlots(slot).MituRs[0].RecordCount(), 103);   // bound again
-}
-
 TEST_F(Ukewatasi, PriceAndAmountBecomeCostAndBudget)
 {
     const int16_t slot = NewMitu();
-    ASSERT_EQ(InsertUkewatasi(slot, 1, file("one.ukw", handOver(101, {HandRecord{}}))), 2);
     Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
-    rs.MoveFirst();
+    ASSERT_EQ(GetUkewatasi(slot, rs, 101, file("one.ukw", handOver(101, {HandRecord{}}))), 2);
+    rs.FindFirst([](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == 101; });
+    ASSERT_FALSE(rs.NoMatch());
     EXPECT_EQ(RowCur(rs, MituFld::Kazu), Currency(5));
     EXPECT_EQ(RowCur(rs, MituFld::Genka), Currency(120));
     EXPECT_EQ(RowCur(rs, MituFld::Yosan), Currency(600));
@@ -235,7 +205,9 @@ TEST_F(Ukewatasi, FailedOrEmptyInsertionLeavesTheEstimateAsItWas)
         const std::map<int32_t, RowView> before = byPosition(slot, 0);
         const auto lastCnt = MituSlots(slot).LastCnt;
         boxes.clear();
-        EXPECT_EQ(InsertUkewatasi(slot, 3, file("case.ukw", c.bytes)), c.result) << c.what;
+        Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+        EXPECT_EQ(GetUkewatasi(slot, rs, 3, file("case.ukw", c.bytes)), c.result) << c.what;
+        rs.Close();
         EXPECT_EQ(boxes.size(), c.boxes) << c.what;
         const std::map<int32_t, RowView> after = byPosition(slot, 0);
         ASSERT_EQ(after.size(), before.size()) << c.what;
@@ -279,10 +251,12 @@ TEST_F(Ukewatasi, RowsReadIntoASummarySheetStayOnIt)
     m.SheetFlg[1] = -1;
     m.SheetNo = 1;
     ASSERT_TRUE(AddBlankRows(slot, 1, true, 0));
-    ASSERT_EQ(InsertUkewatasi(slot, 1, file("s1.ukw", handOver(102, {HandRecord{}}))), 2);
+    Recordset rs = m.MituDb.OpenRecordset(SheetQuery(1));
+    ASSERT_EQ(GetUkewatasi(slot, rs, 101, file("s1.ukw", handOver(102, {HandRecord{}}))), 2);
+    rs.Close();
     const std::map<int32_t, RowView> rows = byPosition(slot, 1);
-    EXPECT_EQ(rows.at(1).name, QStringLiteral("VVF"));
-    EXPECT_EQ(rows.at(1).cnt[0], 0);
+    EXPECT_EQ(rows.at(101).name, QStringLiteral("VVF"));
+    EXPECT_EQ(rows.at(101).cnt[0], 0);
     EXPECT_EQ(sheetRows(slot, 0).size(), 100u);
 }
 

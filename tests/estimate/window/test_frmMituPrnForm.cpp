@@ -79,13 +79,6 @@ protected:
                 found << form;
         return found;
     }
-    int estimates() const
-    {
-        int n = 0;
-        for (QMdiSubWindow *child : window->mdiArea->subWindowList())
-            n += qobject_cast<frmDoc *>(child->widget()) ? 1 : 0;
-        return n;
-    }
     // The canvas of a sheet of w × h mm at zoom 75, in screen pixels.
     static QSize canvasPixels(const frmPrnForm *form, double w, double h)
     {
