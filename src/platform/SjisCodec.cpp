@@ -9,6 +9,10 @@
 #include <cstring>
 #include <iconv.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -113,14 +117,6 @@ size_t refusedUnits(const char16_t *text, size_t unitsLeft)
 
 // Without the converter (a C library built without CP932) no double-byte character is known,
 // but every byte still comes back unchanged; never crash.
-QString decodeSingleBytesOnly(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(singleByteCharacter(static_cast<unsigned char>(bytes[i])));
-    return text;
-}
-
 QByteArray encodeSingleBytesOnly(QStringView text)
 {
     QByteArray bytes;
@@ -140,22 +136,15 @@ bool isAsciiWord(const unsigned char *at)
     return (word & 0x8080808080808080u) == 0;
 }
 
-bool isAscii(QByteArrayView bytes)
+// The same for the 32 bytes at `at`: the blank padding of a wide field goes by in a few steps.
+bool isAsciiBlock(const unsigned char *at)
 {
-    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = at + bytes.size();
-    for (; end - at >= 8; at += 8) {
-        if (!isAsciiWord(at))
-            return false;
-    }
-    for (; at < end; ++at) {
-        if (*at >= 0x80)
-            return false;
-    }
-    return true;
+    uint64_t words[4];
+    std::memcpy(words, at, sizeof words);
+    return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0;
 }
 
-bool isAscii(QStringView text)
+bool isAsciiText(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() >= 0x80)
@@ -228,20 +217,49 @@ char16_t encodedCharacter(char16_t unit)
 
 namespace SjisCodec {
 
-QString decode(QByteArrayView bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return {};
-    // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
-    if (!decoder().valid())
-        return decodeSingleBytesOnly(bytes);
-    // Every CP932 character, one or two bytes, is at most one UTF-16 unit per byte.
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = at + bytes.size();
+#ifdef __SSE2__
+    // Sixteen bytes at a time; a wide field of blanks takes a few steps.
+    if (end - at >= 16) {
+        __m128i any = _mm_setzero_si128();
+        for (; end - at > 16; at += 16)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16)));
+        return _mm_movemask_epi8(any) == 0;
+    }
+#endif
+    if (end - at < 8) {
+        for (; at < end; ++at) {
+            if (*at >= 0x80)
+                return false;
+        }
+        return true;
+    }
+    for (; end - at > 32; at += 32) {
+        if (!isAsciiBlock(at))
+            return false;
+    }
+    for (; end - at > 8; at += 8) {
+        if (!isAsciiWord(at))
+            return false;
+    }
+    return isAsciiWord(end - 8);   // the last eight bytes, partly checked already
+}
+
+// The characters of bytes that are not all ASCII at out (one unit per byte at most); returns the
+// end of what was written.
+char16_t *decodeTo(QByteArrayView bytes, char16_t *out)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    if (!decoder().valid()) {
+        for (; at < end; ++at)
+            *out++ = singleByteCharacter(*at);
+        return out;
+    }
     while (at < end) {
         if (*at < 0x80) {
             *out++ = *at++;
@@ -259,20 +277,49 @@ QString decode(QByteArrayView bytes)
         }
         at += width;
     }
-    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    return out;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    // Every CP932 character, one or two bytes, is at most one UTF-16 unit per byte.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *begin = reinterpret_cast<char16_t *>(text.data());
+    text.truncate(decodeTo(bytes, begin) - begin);
     return text;
+}
+
+void decode(QByteArrayView bytes, QString &into)
+{
+    into.resize(bytes.size());
+    char16_t *begin = reinterpret_cast<char16_t *>(into.data());
+    into.truncate(decodeTo(bytes, begin) - begin);
 }
 
 QByteArray encode(QStringView text)
 {
     if (text.isEmpty())
         return {};
-    if (isAscii(text))
+    if (isAsciiText(text))
         return text.toLatin1();
-    if (!encoder().valid())
-        return encodeSingleBytesOnly(text);
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    char *out = bytes.data();
+    bytes.truncate(encode(text, bytes.data()));
+    return bytes;
+}
+
+qsizetype encode(QStringView text, char *out)
+{
+    if (!encoder().valid()) {
+        const QByteArray bytes = encodeSingleBytesOnly(text);
+        std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+        return bytes.size();
+    }
+    char *const begin = out;
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
@@ -298,8 +345,7 @@ QByteArray encode(QStringView text)
             ++i;
         }
     }
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    return out - begin;
 }
 
 qsizetype byteLength(QStringView text)
@@ -309,13 +355,22 @@ qsizetype byteLength(QStringView text)
 
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
 {
-    // Called for every fixed field read or written, mostly ASCII and blanks: eight bytes below
-    // 0x80 at a time are eight characters.
+    // Called for every fixed field read or written, mostly ASCII and blanks: `chars` bytes below
+    // 0x80 are `chars` characters, and elsewhere eight such bytes at a time are eight.
+    if (chars <= 0)
+        return 0;
+    if (chars <= bytes.size() && isAscii(bytes.first(chars)))
+        return chars;
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = begin + bytes.size();
     const unsigned char *at = begin;
     qsizetype left = chars;
     while (left > 0) {
+        if (left >= 32 && end - at >= 32 && isAsciiBlock(at)) {
+            at += 32;
+            left -= 32;
+            continue;
+        }
         if (left >= 8 && end - at >= 8 && isAsciiWord(at)) {
             at += 8;
             left -= 8;
@@ -323,8 +378,11 @@ qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
         }
         if (at >= end)
             return -1;
-        at += isLeadByte(*at) ? 2 : 1;
-        --left;
+        // A run of double-byte characters (a Japanese name) goes character by character.
+        do {
+            at += isLeadByte(*at) ? 2 : 1;
+            --left;
+        } while (left > 0 && at < end && *at >= 0x80);
     }
     return at <= end ? at - begin : -1;
 }

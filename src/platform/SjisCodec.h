@@ -17,10 +17,17 @@ namespace SjisCodec {
 
 // CP932 bytes → text; never fails.
 QString decode(QByteArrayView bytes);
+// The same into `into`, whose storage is reused: a reader of many texts makes none of its own.
+void decode(QByteArrayView bytes, QString &into);
 // Text → CP932 bytes. A character CP932 cannot encode becomes one "?", so character counts hold.
 QByteArray encode(QStringView text);
+// The same written at `out`, which has room for 2 × text.size() bytes; returns their count.
+qsizetype encode(QStringView text, char *out);
 // Number of CP932 bytes of the text (LenB of the stored text).
 qsizetype byteLength(QStringView text);
+
+// True when every byte is below 0x80: such bytes are the same text in CP932 and in UTF-8.
+bool isAscii(QByteArrayView bytes);
 
 // True for a byte that starts a double-byte character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool isLeadByte(unsigned char b)

@@ -540,3 +540,20 @@ TEST(BinaryReaderTrimmed, MatchesTheTrimmedDecodedField)
         EXPECT_EQ(trimmed.position(), whole.position()) << field.toHex().constData();
     }
 }
+
+// The blanks are cut many bytes at a time: the last byte that is no blank is found at every
+// place of a field of every width, and the reader moves past the whole field.
+TEST(BinaryReaderTrimmed, CutsTheBlanksOfFieldsOfEveryWidth)
+{
+    for (int width = 0; width <= 70; ++width) {
+        for (int last = -1; last < width; ++last) {
+            QByteArray field(width, ' ');
+            for (int i = last; i >= 0; i -= 2)
+                field[i] = 'x';
+            const QByteArray bytes = field + QByteArray("NEXT");
+            BinaryReader in(bytes);
+            EXPECT_EQ(in.readFixedBytesTrimmed(width).toByteArray(), field.left(last + 1)) << width << " " << last;
+            EXPECT_EQ(in.position(), width);
+        }
+    }
+}

@@ -182,6 +182,33 @@ TEST(SjisCodec, MeasuresCharacterSpans)
         EXPECT_EQ(SjisCodec::spanOfCharacters(hex(c.bytesHex), c.chars), c.span) << c.bytesHex << " " << c.chars;
 }
 
+// The checks look at many bytes at a time: a byte of 0x80 or above (here a lead byte, with the
+// byte after it one character) is found at every place of a text of every length, and spans
+// count the characters one by one.
+TEST(SjisCodec, AsciiChecksAndSpansHoldAtEveryLengthAndPlace)
+{
+    const auto spanOneByOne = [](const QByteArray &bytes, qsizetype chars) -> qsizetype {
+        qsizetype pos = 0;
+        for (qsizetype k = 0; k < chars; ++k) {
+            if (pos >= bytes.size())
+                return -1;
+            pos += SjisCodec::isLeadByte(static_cast<unsigned char>(bytes[pos])) ? 2 : 1;
+        }
+        return pos <= bytes.size() ? pos : -1;
+    };
+    for (int size = 0; size <= 70; ++size) {
+        for (int at = -1; at < size; ++at) {
+            QByteArray bytes(size, 'a');
+            if (at >= 0)
+                bytes[at] = char(0x8c);
+            EXPECT_EQ(SjisCodec::isAscii(bytes), at < 0) << size << " " << at;
+            for (qsizetype chars : {0, 1, size / 2, size - 1, size, size + 1})
+                EXPECT_EQ(SjisCodec::spanOfCharacters(bytes, chars), spanOneByOne(bytes, chars))
+                    << size << " " << at << " " << chars;
+        }
+    }
+}
+
 TEST(SjisCodec, CutsAtCharacterBoundaries)
 {
     struct Case {
