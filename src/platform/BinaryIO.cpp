@@ -182,18 +182,24 @@ void BinaryWriter::writeFixedUtf8(QByteArrayView utf8, int chars)
         return;
     // ASCII bytes are characters of one byte in both forms.
     const qsizetype kept = qMin(utf8.size(), qsizetype(chars));
-    if (!SjisCodec::isAscii(utf8.first(kept))) {
-        // One text's storage serves every such field written (as QString::fromUtf8 reads it).
-        thread_local QString text;
-        thread_local QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text.resize(utf8.size());
-        text.truncate(fromUtf8.appendToBuffer(text.data(), utf8) - text.constData());
-        writeFixedText(text, chars);
+    if (SjisCodec::isAscii(utf8.first(kept))) {
+        char *out = grow(chars);
+        std::memcpy(out, utf8.data(), size_t(kept));
+        std::memset(out + kept, ' ', size_t(chars - kept));
         return;
     }
-    char *out = grow(chars);
-    std::memcpy(out, utf8.data(), size_t(kept));
-    std::memset(out + kept, ' ', size_t(chars - kept));
+    // As writeEncodedFixedText does, straight from the UTF-8 bytes.
+    const qsizetype start = m_size;
+    char *out = grow(2 * utf8.size() + chars);
+    const qsizetype encoded = SjisCodec::encodeUtf8(utf8, 2 * chars, out);
+    if (encoded >= 0) {
+        padFixedText(start, out, encoded, chars);
+        return;
+    }
+    m_size = start;
+    // Bytes that are no UTF-8 text read as the database layer reads them.
+    thread_local QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    writeFixedText(QString(fromUtf8(utf8)), chars);
 }
 
 // The head of the text is encoded from twice as many characters, then blank-padded: a byte kept
@@ -205,10 +211,15 @@ void BinaryWriter::writeEncodedFixedText(QStringView text, int chars)
     int count = 0;
     const qsizetype units = unitsOfCharacters(text, 2 * chars, count);
     const qsizetype start = m_size;
-    // Encoded straight into room for the most it can take; each reader character beyond the
-    // encoded text is one blank, or a stray lead byte with one.
+    // Encoded straight into room for the most it can take.
     char *out = grow(2 * units + chars);
-    const qsizetype encoded = SjisCodec::encode(text.first(units), out);
+    padFixedText(start, out, SjisCodec::encode(text.first(units), out), chars);
+}
+
+// Ends a fixed text whose encoded bytes lie at `out`, from m_size `start` on: each reader
+// character beyond them is one blank, or a stray lead byte with one.
+void BinaryWriter::padFixedText(qsizetype start, char *out, qsizetype encoded, int chars)
+{
     std::memset(out + encoded, ' ', size_t(chars));
     m_size = start + SjisCodec::spanOfCharacters(QByteArrayView(out, encoded + chars), chars);
 }

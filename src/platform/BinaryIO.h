@@ -104,6 +104,7 @@ private:
     }
     void makeRoom(qsizetype bytes);
     void writeEncodedFixedText(QStringView text, int chars);
+    void padFixedText(qsizetype start, char *out, qsizetype encoded, int chars);
 
     mutable QByteArray m_room;   // the bytes written, then room made ahead (cut off by data())
     qsizetype m_size = 0;

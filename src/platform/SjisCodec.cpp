@@ -249,20 +249,23 @@ bool isAscii(QByteArrayView bytes)
     return isAsciiWord(end - 8);   // the last eight bytes, partly checked already
 }
 
-// The characters of bytes that are not all ASCII at out (one unit per byte at most); returns the
-// end of what was written.
-char16_t *decodeTo(QByteArrayView bytes, char16_t *out)
+namespace {
+
+// Hands each character of the bytes to put, one UTF-16 unit each (the code page has no character
+// outside the basic plane, and the stand-ins for bytes are in it too).
+template <class Put>
+void decodeEach(QByteArrayView bytes, Put &&put)
 {
     const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = at + bytes.size();
     if (!decoder().valid()) {
         for (; at < end; ++at)
-            *out++ = singleByteCharacter(*at);
-        return out;
+            put(singleByteCharacter(*at));
+        return;
     }
     while (at < end) {
         if (*at < 0x80) {
-            *out++ = *at++;
+            put(char16_t(*at++));
             continue;
         }
         // A lead byte takes the byte after it; when the two make no character, each byte keeps
@@ -270,15 +273,59 @@ char16_t *decodeTo(QByteArrayView bytes, char16_t *out)
         const int width = isLeadByte(*at) && end - at >= 2 ? 2 : 1;
         const char16_t decoded = isLeadByte(*at) && width == 1 ? NoCharacter : decodedCharacter(at, width);
         if (decoded != NoCharacter) {
-            *out++ = decoded;
+            put(decoded);
         } else {
             for (int k = 0; k < width; ++k)
-                *out++ = singleByteCharacter(at[k]);
+                put(singleByteCharacter(at[k]));
         }
         at += width;
     }
+}
+
+// The characters of bytes at out (one unit per byte at most); returns the end of what was written.
+char16_t *decodeTo(QByteArrayView bytes, char16_t *out)
+{
+    decodeEach(bytes, [&out](char16_t unit) { *out++ = unit; });
     return out;
 }
+
+// The CP932 bytes of a unit that is no surrogate at out; returns the end of what was written.
+char *putEncoded(char16_t unit, char *out)
+{
+    const char16_t code = encodedCharacter(unit);
+    if (code == NoCharacter) {
+        const int own = byteOfSingleCharacter(unit);
+        *out++ = own >= 0 ? char(own) : Unencodable;
+    } else if (code < 0x100) {
+        *out++ = char(code);
+    } else {
+        *out++ = char(code >> 8);
+        *out++ = char(code & 0xFF);
+    }
+    return out;
+}
+
+// The code point of the well-formed UTF-8 sequence at `at` that is not ASCII (2 to 4 bytes, none
+// overlong, no surrogate, at most U+10FFFF), its length in `length`; -1 for anything else.
+int32_t utf8CodePoint(const unsigned char *at, const unsigned char *end, int &length)
+{
+    const unsigned lead = *at;
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || end - at < length)
+        return -1;
+    int32_t code = int32_t(lead & (0x7F >> length));
+    for (int k = 1; k < length; ++k) {
+        if ((at[k] & 0xC0) != 0x80)
+            return -1;
+        code = code << 6 | (at[k] & 0x3F);
+    }
+    constexpr int32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return -1;
+    return code;
+}
+
+} // namespace
 
 QString decode(QByteArrayView bytes)
 {
@@ -327,23 +374,60 @@ qsizetype encode(QStringView text, char *out)
         if (unit < 0x80) {
             *out++ = char(unit);
             ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            // A surrogate pair is one character outside the code page; a lone surrogate is none.
+            *out++ = Unencodable;
+            i += qsizetype(refusedUnits(units + i, size_t(size - i)));
+        } else {
+            out = putEncoded(unit, out);
+            ++i;
+        }
+    }
+    return out - begin;
+}
+
+qsizetype decodeToUtf8(QByteArrayView bytes, char *out)
+{
+    char *const begin = out;
+    decodeEach(bytes, [&out](char16_t unit) {
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | unit >> 6);
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = char(0xE0 | unit >> 12);
+            *out++ = char(0x80 | (unit >> 6 & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+    });
+    return out - begin;
+}
+
+qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = at + utf8.size();
+    // A leading byte-order mark is left to the converter that knows what to do with it.
+    if (!encoder().valid() || (end - at >= 3 && at[0] == 0xEF && at[1] == 0xBB && at[2] == 0xBF))
+        return -1;
+    char *const begin = out;
+    for (qsizetype n = 0; n < maxChars && at < end; ++n) {
+        if (*at < 0x80) {
+            *out++ = char(*at++);
             continue;
         }
-        // A surrogate pair is one character outside the code page; a lone surrogate is none.
-        const bool surrogate = isHighSurrogate(unit) || isLowSurrogate(unit);
-        const char16_t code = surrogate ? NoCharacter : encodedCharacter(unit);
-        if (code == NoCharacter) {
-            const int own = surrogate ? -1 : byteOfSingleCharacter(unit);
-            *out++ = own >= 0 ? char(own) : Unencodable;
-            i += surrogate ? qsizetype(refusedUnits(units + i, size_t(size - i))) : 1;
-        } else if (code < 0x100) {
+        int length = 0;
+        const int32_t code = utf8CodePoint(at, end, length);
+        if (code < 0)
+            return -1;
+        at += length;
+        if (code < 0x80)
             *out++ = char(code);
-            ++i;
-        } else {
-            *out++ = char(code >> 8);
-            *out++ = char(code & 0xFF);
-            ++i;
-        }
+        else if (code > 0xFFFF)
+            *out++ = Unencodable;   // as its surrogate pair encodes
+        else
+            out = putEncoded(char16_t(code), out);
     }
     return out - begin;
 }

@@ -23,6 +23,14 @@ void decode(QByteArrayView bytes, QString &into);
 QByteArray encode(QStringView text);
 // The same written at `out`, which has room for 2 × text.size() bytes; returns their count.
 qsizetype encode(QStringView text, char *out);
+// Between CP932 and the UTF-8 a database stores, without a text between them. decodeToUtf8
+// writes the UTF-8 bytes of decode(bytes) at `out` (room for 3 × bytes.size()) and returns
+// their count. encodeUtf8 writes the CP932 bytes of the first maxChars characters of the UTF-8
+// text at `out` (room for 2 × utf8.size()) as encode() gives them and returns their count, or
+// -1 for a text that is not well-formed UTF-8 or starts with a byte-order mark (its reader
+// decides what such bytes are).
+qsizetype decodeToUtf8(QByteArrayView bytes, char *out);
+qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out);
 // Number of CP932 bytes of the text (LenB of the stored text).
 qsizetype byteLength(QStringView text);
 

@@ -101,6 +101,9 @@ TEST(BinaryWriter, StoresFixedTextsAsExactlyTheirWidthInCharacters)
         BinaryWriter writer;
         writer.writeFixedText(QString::fromUtf16(c.text), c.chars);
         EXPECT_EQ(writer.data().toHex(), QByteArray(c.storedHex));
+        BinaryWriter fromUtf8;   // the same text as a database stores it
+        fromUtf8.writeFixedUtf8(QString::fromUtf16(c.text).toUtf8(), c.chars);
+        EXPECT_EQ(fromUtf8.data().toHex(), QByteArray(c.storedHex));
 
         const QByteArray stored = hex(c.storedHex) + "TAIL";
         BinaryReader reader(stored);
@@ -176,11 +179,27 @@ TEST(BinaryWriter, LeadByteEndingAFixedTextTakesABlank)
         BinaryWriter writer;
         writer.writeFixedText(QString::fromUtf16(c.text), c.chars);
         EXPECT_EQ(writer.data().toHex(), QByteArray(c.storedHex));
+        BinaryWriter fromUtf8;
+        fromUtf8.writeFixedUtf8(QString::fromUtf16(c.text).toUtf8(), c.chars);
+        EXPECT_EQ(fromUtf8.data().toHex(), QByteArray(c.storedHex));
         const QByteArray file = writer.data() + hex("4142");
         BinaryReader reader(file);
         reader.readFixedText(c.chars);
         EXPECT_EQ(reader.readBytes(2), hex("4142"));
     }
+}
+
+// Bytes that are no UTF-8 text are written as the database layer reads them: each bad byte one
+// replacement character, which the code page lacks ("?").
+TEST(BinaryWriter, WritesBytesThatAreNoUtf8AsTheDatabaseReadsThem)
+{
+    const QByteArray bad = hex("41ff42c0");
+    BinaryWriter writer;
+    writer.writeFixedUtf8(bad, 6);
+    BinaryWriter expected;
+    expected.writeFixedText(QString::fromUtf8(bad), 6);
+    EXPECT_EQ(writer.data().toHex(), expected.data().toHex());
+    EXPECT_EQ(writer.data(), QByteArray("A?B?  "));
 }
 
 TEST(FitText, CutsOrPadsToTheWidth)

@@ -153,6 +153,47 @@ TEST(SjisCodec, BytesWithoutACharacterComeBackUnchanged)
         EXPECT_EQ(SjisCodec::encode(SjisCodec::decode(bytes)).toHex(), bytes.toHex());
 }
 
+// Between CP932 and UTF-8 without a text between them, the bytes are those of the text: every
+// decode case, every character a file holds, and texts the code page lacks (a character beyond
+// the basic plane is one "?"), cut to a number of characters.
+TEST(SjisCodec, ConvertsBetweenCodePageAndUtf8AsTheTextDoes)
+{
+    QList<QByteArray> cp932;
+    for (const auto &c : decodeCases)
+        cp932 << hex(c.bytesHex);
+    for (const auto &c : roundTripCases)
+        cp932 << hex(c.cp932Hex);
+    for (const QByteArray &bytes : cp932) {
+        QByteArray utf8(3 * bytes.size(), Qt::Uninitialized);
+        utf8.truncate(SjisCodec::decodeToUtf8(bytes, utf8.data()));
+        EXPECT_EQ(utf8.toHex(), SjisCodec::decode(bytes).toUtf8().toHex()) << bytes.toHex().constData();
+    }
+
+    QList<QString> texts;
+    for (const auto &c : roundTripCases)
+        texts << QString::fromUtf8(c.utf8);
+    for (const auto &c : decodeCases)
+        texts << QString::fromUtf16(c.expected.data(), qsizetype(c.expected.size()));
+    texts << QStringLiteral("絵文字😀です") << QStringLiteral("😀😀") << QStringLiteral("é ü ©") << QStringLiteral("ࠀ�");
+    for (const QString &text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        for (qsizetype chars : {qsizetype(0), qsizetype(1), qsizetype(3), qsizetype(1000)}) {
+            qsizetype units = 0;
+            for (qsizetype n = 0; n < chars && units < text.size(); ++n)
+                units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+            QByteArray bytes(2 * utf8.size(), Qt::Uninitialized);
+            bytes.truncate(SjisCodec::encodeUtf8(utf8, chars, bytes.data()));
+            EXPECT_EQ(bytes.toHex(), SjisCodec::encode(text.first(units)).toHex()) << text.toStdString() << " " << chars;
+        }
+    }
+
+    // Bytes that are no UTF-8 text, and a byte-order mark, are left to the caller.
+    for (const char *notText : {"c0af", "e080af", "eda080", "f4908080", "ff", "e381", "80", "efbbbf41"}) {
+        char out[16];
+        EXPECT_EQ(SjisCodec::encodeUtf8(hex(notText), 10, out), -1) << notText;
+    }
+}
+
 TEST(SjisCodec, TellsLeadBytes)
 {
     struct Case {

@@ -467,7 +467,7 @@ public:
         remember(field, value.raw());
     }
     // A text as the file's CP932 bytes: bound as they are when they are ASCII (the same bytes in
-    // UTF-8), else as the text they make.
+    // UTF-8), else as the UTF-8 of the text they make.
     void text(int field, QByteArrayView cp932)
     {
         const std::string_view bytes(cp932.data(), std::size_t(cp932.size()));
@@ -477,8 +477,8 @@ public:
         if (SjisCodec::isAscii(cp932)) {
             m_rows.setUtf8(field, cp932);
         } else {
-            SjisCodec::decode(cp932, m_decoded);
-            m_rows.setText(field, m_decoded);
+            m_utf8.resize(3 * cp932.size());
+            m_rows.setUtf8(field, QByteArrayView(m_utf8).first(SjisCodec::decodeToUtf8(cp932, m_utf8.data())));
         }
         last.assign(bytes);
         m_bound.set(std::size_t(field));
@@ -499,7 +499,7 @@ private:
     std::bitset<MituFld::Count> m_bound;
     std::array<int64_t, MituFld::Count> m_numbers{};
     std::array<std::string, MituFld::Count> m_texts;
-    QString m_decoded;   // storage of the texts that are not ASCII
+    std::string m_utf8;   // storage of the texts that are not ASCII
 };
 
 void storeRow(RowBinder &rows, const MituFileRow &row, const RowTextBytes &texts, const PageLayout &layout)
