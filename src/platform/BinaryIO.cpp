@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -15,22 +16,17 @@
 #include <cstring>
 #include <limits>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr qsizetype MaxVarTextBytes = std::numeric_limits<int16_t>::max();
 constexpr qsizetype RecordTextBytes = RecordFile::RecordSize - 2;
-
-template<typename T>
-T fromLittleEndian(const char *bytes)
-{
-    return qFromLittleEndian<T>(bytes);
-}
-
-template<typename T>
-void putLittleEndian(char *at, T value)
-{
-    qToLittleEndian<T>(value, at);
-}
 
 bool isSurrogatePairAt(const char16_t *units, qsizetype size, qsizetype i)
 {
@@ -65,22 +61,6 @@ bool asciiHead(QStringView text, int chars)
 
 // ---- reading ----
 
-const char *BinaryReader::take(qsizetype count)
-{
-    if (count < 0 || count > remaining())
-        throw TruncatedData{};
-    const char *at = m_bytes.data() + m_pos;
-    m_pos += count;
-    return at;
-}
-
-int16_t BinaryReader::readInt16() { return fromLittleEndian<int16_t>(take(2)); }
-int32_t BinaryReader::readInt32() { return fromLittleEndian<int32_t>(take(4)); }
-uint8_t BinaryReader::readByte() { return static_cast<uint8_t>(*take(1)); }
-float BinaryReader::readSingle() { return std::bit_cast<float>(fromLittleEndian<uint32_t>(take(4))); }
-double BinaryReader::readDouble() { return std::bit_cast<double>(fromLittleEndian<uint64_t>(take(8))); }
-Currency BinaryReader::readCurrency() { return Currency::fromRaw(fromLittleEndian<int64_t>(take(8))); }
-
 QString BinaryReader::readFixedText(int chars)
 {
     if (chars <= 0)
@@ -93,8 +73,14 @@ QString BinaryReader::readFixedText(int chars)
 
 QString BinaryReader::readFixedTextTrimmed(int chars)
 {
+    QString text = SjisCodec::decode(readFixedBytesTrimmed(chars));
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QByteArrayView BinaryReader::readFixedBytesTrimmed(int chars)
+{
     if (chars <= 0)
-        return QStringLiteral("");
+        return QByteArrayView("", 0);
     const qsizetype span = SjisCodec::spanOfCharacters(m_bytes.sliced(m_pos), chars);
     if (span < 0)
         throw TruncatedData{};
@@ -102,13 +88,21 @@ QString BinaryReader::readFixedTextTrimmed(int chars)
     // A blank byte is never the second byte of a double-byte character, so trimming the bytes
     // gives what trimming the decoded text gives.
     qsizetype kept = span;
+#ifdef __SSE2__
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (; kept >= 16; kept -= 16) {
+        const auto last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + kept - 16));
+        const auto blank = uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(last, blanks)));
+        if (blank != 0xFFFF)
+            return QByteArrayView(at, kept - std::countl_one(blank));
+    }
+#endif
     constexpr uint64_t EightBlanks = 0x2020202020202020u;
     for (uint64_t word = 0; kept >= 8 && (std::memcpy(&word, at + kept - 8, 8), word == EightBlanks);)
         kept -= 8;
     while (kept > 0 && at[kept - 1] == ' ')
         --kept;
-    QString text = SjisCodec::decode(QByteArrayView(at, kept));
-    return text.isNull() ? QStringLiteral("") : text;
+    return QByteArrayView(at, kept);
 }
 
 QString BinaryReader::readVarText()
@@ -128,13 +122,6 @@ QByteArray BinaryReader::readBytes(qsizetype count)
 void BinaryReader::skip(qsizetype count) { take(count); }
 
 // ---- writing ----
-
-void BinaryWriter::writeInt16(int16_t v) { putLittleEndian(grow(2), v); }
-void BinaryWriter::writeInt32(int32_t v) { putLittleEndian(grow(4), v); }
-void BinaryWriter::writeByte(uint8_t v) { *grow(1) = char(v); }
-void BinaryWriter::writeSingle(float v) { putLittleEndian(grow(4), std::bit_cast<uint32_t>(v)); }
-void BinaryWriter::writeDouble(double v) { putLittleEndian(grow(8), std::bit_cast<uint64_t>(v)); }
-void BinaryWriter::writeCurrency(Currency v) { putLittleEndian(grow(8), v.raw()); }
 
 void BinaryWriter::writeBytes(QByteArrayView bytes)
 {
@@ -182,6 +169,32 @@ void BinaryWriter::writeFixedText(QStringView text, int chars)
     std::memset(out + kept, ' ', size_t(chars - kept));
 }
 
+void BinaryWriter::writeFixedUtf8(QByteArrayView utf8, int chars)
+{
+    if (chars <= 0)
+        return;
+    // ASCII bytes are characters of one byte in both forms.
+    const qsizetype kept = qMin(utf8.size(), qsizetype(chars));
+    if (SjisCodec::isAscii(utf8.first(kept))) {
+        char *out = grow(chars);
+        std::memcpy(out, utf8.data(), size_t(kept));
+        std::memset(out + kept, ' ', size_t(chars - kept));
+        return;
+    }
+    // As writeEncodedFixedText does, straight from the UTF-8 bytes.
+    const qsizetype start = m_size;
+    char *out = grow(2 * utf8.size() + chars);
+    const qsizetype encoded = SjisCodec::encodeUtf8(utf8, 2 * chars, out);
+    if (encoded >= 0) {
+        padFixedText(start, out, encoded, chars);
+        return;
+    }
+    m_size = start;
+    // Bytes that are no UTF-8 text read as the database layer reads them.
+    thread_local QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    writeFixedText(QString(fromUtf8(utf8)), chars);
+}
+
 // The head of the text is encoded from twice as many characters, then blank-padded: a byte kept
 // from a damaged text may pair with the character after it, and a lead byte at the end of the
 // text pairs with a blank, so the field never ends in a lead byte that the reader would pair with
@@ -190,13 +203,18 @@ void BinaryWriter::writeEncodedFixedText(QStringView text, int chars)
 {
     int count = 0;
     const qsizetype units = unitsOfCharacters(text, 2 * chars, count);
-    const QByteArray encoded = SjisCodec::encode(text.first(units));
     const qsizetype start = m_size;
-    // Each reader character beyond the encoded text is one blank, or a stray lead byte with one.
-    char *out = grow(encoded.size() + chars);
-    std::memcpy(out, encoded.constData(), size_t(encoded.size()));
-    std::memset(out + encoded.size(), ' ', size_t(chars));
-    m_size = start + SjisCodec::spanOfCharacters(QByteArrayView(out, encoded.size() + chars), chars);
+    // Encoded straight into room for the most it can take.
+    char *out = grow(2 * units + chars);
+    padFixedText(start, out, SjisCodec::encode(text.first(units), out), chars);
+}
+
+// Ends a fixed text whose encoded bytes lie at `out`, from m_size `start` on: each reader
+// character beyond them is one blank, or a stray lead byte with one.
+void BinaryWriter::padFixedText(qsizetype start, char *out, qsizetype encoded, int chars)
+{
+    std::memset(out + encoded, ' ', size_t(chars));
+    m_size = start + SjisCodec::spanOfCharacters(QByteArrayView(out, encoded + chars), chars);
 }
 
 void BinaryWriter::writeVarText(QStringView text)
@@ -412,6 +430,11 @@ void ByteWindow::fill(qsizetype bytes)
     m_view = QByteArrayView(m_buffer.constData(), end);
 }
 
+namespace {
+// Bytes written before they are handed to the disk together.
+constexpr qint64 EarlyWritebackBytes = 4 * 1024 * 1024;
+}
+
 SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path), m_file(std::make_unique<QSaveFile>(path))
 {
     errno = 0;
@@ -430,6 +453,15 @@ void SafeFileWriter::write(QByteArrayView bytes)
         m_file->cancelWriting();
         throw error;
     }
+    m_written += bytes.size();
+#ifdef Q_OS_LINUX
+    // Starts the disk writing what is written so far without waiting for it; the sync of commit()
+    // still waits for every byte, so this changes when the disk works, not what it holds.
+    if (m_written - m_handedOver >= EarlyWritebackBytes) {
+        ::sync_file_range(m_file->handle(), m_handedOver, m_written - m_handedOver, SYNC_FILE_RANGE_WRITE);
+        m_handedOver = m_written;
+    }
+#endif
 }
 
 void SafeFileWriter::commit()

@@ -14,6 +14,8 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QtEndian>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -28,16 +30,20 @@ class BinaryReader {
 public:
     explicit BinaryReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
-    int16_t readInt16();
-    int32_t readInt32();
-    uint8_t readByte();
-    float readSingle();
-    double readDouble();
-    Currency readCurrency();
+    // The numbers are read in place: a record of a large file holds dozens of them.
+    int16_t readInt16() { return qFromLittleEndian<int16_t>(take(2)); }
+    int32_t readInt32() { return qFromLittleEndian<int32_t>(take(4)); }
+    uint8_t readByte() { return static_cast<uint8_t>(*take(1)); }
+    float readSingle() { return std::bit_cast<float>(qFromLittleEndian<uint32_t>(take(4))); }
+    double readDouble() { return std::bit_cast<double>(qFromLittleEndian<uint64_t>(take(8))); }
+    Currency readCurrency() { return Currency::fromRaw(qFromLittleEndian<int64_t>(take(8))); }
     QString readFixedText(int chars);     // `chars` characters as stored, trailing blanks kept
     // The same without its trailing blanks (never a null text), trimmed on the bytes so the
     // padding of long fields never goes through the conversion.
     QString readFixedTextTrimmed(int chars);
+    // The CP932 bytes of the same text, a view of the reader's bytes (empty, never null, when
+    // the field is all blanks).
+    QByteArrayView readFixedBytesTrimmed(int chars);
     QString readVarText();                 // 16-bit byte count + CP932 bytes
     QByteArray readBytes(qsizetype count);
     void skip(qsizetype count);
@@ -47,20 +53,32 @@ public:
     bool atEnd() const { return m_pos >= m_bytes.size(); }
 
 private:
-    const char *take(qsizetype count);     // throws TruncatedData when fewer bytes remain
+    // Throws TruncatedData when fewer bytes remain.
+    const char *take(qsizetype count)
+    {
+        if (count < 0 || count > remaining())
+            throw TruncatedData{};
+        const char *at = m_bytes.data() + m_pos;
+        m_pos += count;
+        return at;
+    }
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
 };
 
 class BinaryWriter {
 public:
-    void writeInt16(int16_t v);
-    void writeInt32(int32_t v);
-    void writeByte(uint8_t v);
-    void writeSingle(float v);
-    void writeDouble(double v);
-    void writeCurrency(Currency v);
+    // Each number is written straight into room made ahead.
+    void writeInt16(int16_t v) { qToLittleEndian(v, grow(2)); }
+    void writeInt32(int32_t v) { qToLittleEndian(v, grow(4)); }
+    void writeByte(uint8_t v) { *grow(1) = char(v); }
+    void writeSingle(float v) { qToLittleEndian(std::bit_cast<uint32_t>(v), grow(4)); }
+    void writeDouble(double v) { qToLittleEndian(std::bit_cast<uint64_t>(v), grow(8)); }
+    void writeCurrency(Currency v) { qToLittleEndian(v.raw(), grow(8)); }
     void writeFixedText(QStringView text, int chars);
+    // The same for a text given as UTF-8 bytes (as a database stores it): an ASCII text is
+    // written as it is, without a conversion.
+    void writeFixedUtf8(QByteArrayView utf8, int chars);
     void writeVarText(QStringView text);   // a text over 32767 bytes is cut at a character boundary
     void writeBytes(QByteArrayView bytes);
     // Room for `bytes` more bytes, so a large file is not copied over and over as it grows.
@@ -85,6 +103,7 @@ private:
     }
     void makeRoom(qsizetype bytes);
     void writeEncodedFixedText(QStringView text, int chars);
+    void padFixedText(qsizetype start, char *out, qsizetype encoded, int chars);
 
     mutable QByteArray m_room;   // the bytes written, then room made ahead (cut off by data())
     qsizetype m_size = 0;
@@ -150,7 +169,9 @@ private:
 
 // A file written piece by piece through a temporary file beside it, renamed over the old one by
 // commit(): a write that fails or is left before commit() keeps the old file and leaves no
-// temporary file. Throws VbError as writeWholeFile does.
+// temporary file. commit() returns once the disk holds the new file's bytes; the bytes of a large
+// file are handed to the disk while the rest is still being written, so that the wait is for the
+// last of them only. Throws VbError as writeWholeFile does.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString &path);
@@ -164,4 +185,6 @@ public:
 private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    qint64 m_written = 0;      // bytes written so far
+    qint64 m_handedOver = 0;   // of them, bytes already handed to the disk
 };

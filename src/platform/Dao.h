@@ -345,6 +345,9 @@ public:
     void setInteger(int field, int64_t value);
     void setCurrency(int field, Currency value);
     void setText(int field, QStringView value);
+    // A text given as the UTF-8 bytes the engine stores, bound as they are: a reader whose texts
+    // need no conversion (ASCII) spares converting them twice.
+    void setUtf8(int field, QByteArrayView utf8);
     // Stores one row of the values set.
     void Insert();
 
@@ -370,6 +373,9 @@ public:
     Currency currency(int field) const;
     // The text of the field into `into`, whose storage is reused from row to row.
     void text(int field, QString &into) const;
+    // The text of the field as the UTF-8 bytes the engine stores, without a conversion; valid
+    // until the scan moves to the next row.
+    QByteArrayView utf8(int field) const;
 
 private:
     std::unique_ptr<TableScanState> d;

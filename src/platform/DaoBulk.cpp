@@ -97,6 +97,22 @@ void TableInserter::setText(int field, QStringView value)
     sqlite3_bind_text(d->insert.get(), field + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
 }
 
+void TableInserter::setUtf8(int field, QByteArrayView utf8)
+{
+    const FieldDef &f = d->field(field);
+    // A text of no more bytes than the field's size has no more characters either.
+    if (f.type == FieldType::Memo || (f.type == FieldType::Text && utf8.size() <= f.textCapacity())) {
+        // The field's buffer only grows: its bytes are bound with their count.
+        QByteArray &bound = d->texts[std::size_t(field)];
+        if (bound.size() < utf8.size())
+            bound.resize(utf8.size());
+        std::copy_n(utf8.data(), utf8.size(), bound.data());
+        sqlite3_bind_text(d->insert.get(), field + 1, bound.constData(), int(utf8.size()), SQLITE_STATIC);
+        return;
+    }
+    setText(field, QString::fromUtf8(utf8));
+}
+
 void TableInserter::Insert()
 {
     sqlite3_stmt *s = d->insert.get();
@@ -185,4 +201,11 @@ void TableScan::text(int field, QString &into) const
     into.resize(bytes);
     QChar *end = d->fromUtf8.appendToBuffer(into.data(), QByteArrayView(utf8, bytes));
     into.truncate(end - into.constData());
+}
+
+QByteArrayView TableScan::utf8(int field) const
+{
+    sqlite3_value *v = d->value(field);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return text ? QByteArrayView(text, sqlite3_value_bytes(v)) : QByteArrayView("", 0);
 }

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <iconv.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -113,14 +117,6 @@ size_t refusedUnits(const char16_t *text, size_t unitsLeft)
 
 // Without the converter (a C library built without CP932) no double-byte character is known,
 // but every byte still comes back unchanged; never crash.
-QString decodeSingleBytesOnly(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(singleByteCharacter(static_cast<unsigned char>(bytes[i])));
-    return text;
-}
-
 QByteArray encodeSingleBytesOnly(QStringView text)
 {
     QByteArray bytes;
@@ -140,22 +136,15 @@ bool isAsciiWord(const unsigned char *at)
     return (word & 0x8080808080808080u) == 0;
 }
 
-bool isAscii(QByteArrayView bytes)
+// The same for the 32 bytes at `at`: the blank padding of a wide field goes by in a few steps.
+bool isAsciiBlock(const unsigned char *at)
 {
-    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = at + bytes.size();
-    for (; end - at >= 8; at += 8) {
-        if (!isAsciiWord(at))
-            return false;
-    }
-    for (; at < end; ++at) {
-        if (*at >= 0x80)
-            return false;
-    }
-    return true;
+    uint64_t words[4];
+    std::memcpy(words, at, sizeof words);
+    return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0;
 }
 
-bool isAscii(QStringView text)
+bool isAsciiText(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() >= 0x80)
@@ -228,23 +217,55 @@ char16_t encodedCharacter(char16_t unit)
 
 namespace SjisCodec {
 
-QString decode(QByteArrayView bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return {};
-    // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
-    if (!decoder().valid())
-        return decodeSingleBytesOnly(bytes);
-    // Every CP932 character, one or two bytes, is at most one UTF-16 unit per byte.
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = at + bytes.size();
+#ifdef __SSE2__
+    // Sixteen bytes at a time; a wide field of blanks takes a few steps.
+    if (end - at >= 16) {
+        __m128i any = _mm_setzero_si128();
+        for (; end - at > 16; at += 16)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16)));
+        return _mm_movemask_epi8(any) == 0;
+    }
+#endif
+    if (end - at < 8) {
+        for (; at < end; ++at) {
+            if (*at >= 0x80)
+                return false;
+        }
+        return true;
+    }
+    for (; end - at > 32; at += 32) {
+        if (!isAsciiBlock(at))
+            return false;
+    }
+    for (; end - at > 8; at += 8) {
+        if (!isAsciiWord(at))
+            return false;
+    }
+    return isAsciiWord(end - 8);   // the last eight bytes, partly checked already
+}
+
+namespace {
+
+// Hands each character of the bytes to put, one UTF-16 unit each (the code page has no character
+// outside the basic plane, and the stand-ins for bytes are in it too).
+template <class Put>
+void decodeEach(QByteArrayView bytes, Put &&put)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    if (!decoder().valid()) {
+        for (; at < end; ++at)
+            put(singleByteCharacter(*at));
+        return;
+    }
     while (at < end) {
         if (*at < 0x80) {
-            *out++ = *at++;
+            put(char16_t(*at++));
             continue;
         }
         // A lead byte takes the byte after it; when the two make no character, each byte keeps
@@ -252,27 +273,100 @@ QString decode(QByteArrayView bytes)
         const int width = isLeadByte(*at) && end - at >= 2 ? 2 : 1;
         const char16_t decoded = isLeadByte(*at) && width == 1 ? NoCharacter : decodedCharacter(at, width);
         if (decoded != NoCharacter) {
-            *out++ = decoded;
+            put(decoded);
         } else {
             for (int k = 0; k < width; ++k)
-                *out++ = singleByteCharacter(at[k]);
+                put(singleByteCharacter(at[k]));
         }
         at += width;
     }
-    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+}
+
+// The characters of bytes at out (one unit per byte at most); returns the end of what was written.
+char16_t *decodeTo(QByteArrayView bytes, char16_t *out)
+{
+    decodeEach(bytes, [&out](char16_t unit) { *out++ = unit; });
+    return out;
+}
+
+// The CP932 bytes of a unit that is no surrogate at out; returns the end of what was written.
+char *putEncoded(char16_t unit, char *out)
+{
+    const char16_t code = encodedCharacter(unit);
+    if (code == NoCharacter) {
+        const int own = byteOfSingleCharacter(unit);
+        *out++ = own >= 0 ? char(own) : Unencodable;
+    } else if (code < 0x100) {
+        *out++ = char(code);
+    } else {
+        *out++ = char(code >> 8);
+        *out++ = char(code & 0xFF);
+    }
+    return out;
+}
+
+// The code point of the well-formed UTF-8 sequence at `at` that is not ASCII (2 to 4 bytes, none
+// overlong, no surrogate, at most U+10FFFF), its length in `length`; -1 for anything else.
+int32_t utf8CodePoint(const unsigned char *at, const unsigned char *end, int &length)
+{
+    const unsigned lead = *at;
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || end - at < length)
+        return -1;
+    int32_t code = int32_t(lead & (0x7F >> length));
+    for (int k = 1; k < length; ++k) {
+        if ((at[k] & 0xC0) != 0x80)
+            return -1;
+        code = code << 6 | (at[k] & 0x3F);
+    }
+    constexpr int32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return -1;
+    return code;
+}
+
+} // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    // Code page 932 keeps ASCII as it is (0x5C stays the backslash), and most fields are ASCII.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    // Every CP932 character, one or two bytes, is at most one UTF-16 unit per byte.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *begin = reinterpret_cast<char16_t *>(text.data());
+    text.truncate(decodeTo(bytes, begin) - begin);
     return text;
+}
+
+void decode(QByteArrayView bytes, QString &into)
+{
+    into.resize(bytes.size());
+    char16_t *begin = reinterpret_cast<char16_t *>(into.data());
+    into.truncate(decodeTo(bytes, begin) - begin);
 }
 
 QByteArray encode(QStringView text)
 {
     if (text.isEmpty())
         return {};
-    if (isAscii(text))
+    if (isAsciiText(text))
         return text.toLatin1();
-    if (!encoder().valid())
-        return encodeSingleBytesOnly(text);
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    char *out = bytes.data();
+    bytes.truncate(encode(text, bytes.data()));
+    return bytes;
+}
+
+qsizetype encode(QStringView text, char *out)
+{
+    if (!encoder().valid()) {
+        const QByteArray bytes = encodeSingleBytesOnly(text);
+        std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+        return bytes.size();
+    }
+    char *const begin = out;
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
@@ -280,26 +374,62 @@ QByteArray encode(QStringView text)
         if (unit < 0x80) {
             *out++ = char(unit);
             ++i;
-            continue;
-        }
-        // A surrogate pair is one character outside the code page; a lone surrogate is none.
-        const bool surrogate = isHighSurrogate(unit) || isLowSurrogate(unit);
-        const char16_t code = surrogate ? NoCharacter : encodedCharacter(unit);
-        if (code == NoCharacter) {
-            const int own = surrogate ? -1 : byteOfSingleCharacter(unit);
-            *out++ = own >= 0 ? char(own) : Unencodable;
-            i += surrogate ? qsizetype(refusedUnits(units + i, size_t(size - i))) : 1;
-        } else if (code < 0x100) {
-            *out++ = char(code);
-            ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            // A surrogate pair is one character outside the code page; a lone surrogate is none.
+            *out++ = Unencodable;
+            i += qsizetype(refusedUnits(units + i, size_t(size - i)));
         } else {
-            *out++ = char(code >> 8);
-            *out++ = char(code & 0xFF);
+            out = putEncoded(unit, out);
             ++i;
         }
     }
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    return out - begin;
+}
+
+qsizetype decodeToUtf8(QByteArrayView bytes, char *out)
+{
+    char *const begin = out;
+    decodeEach(bytes, [&out](char16_t unit) {
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | unit >> 6);
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = char(0xE0 | unit >> 12);
+            *out++ = char(0x80 | (unit >> 6 & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+    });
+    return out - begin;
+}
+
+qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = at + utf8.size();
+    // A leading byte-order mark is left to the converter that knows what to do with it.
+    if (!encoder().valid() || (end - at >= 3 && at[0] == 0xEF && at[1] == 0xBB && at[2] == 0xBF))
+        return -1;
+    char *const begin = out;
+    for (qsizetype n = 0; n < maxChars && at < end; ++n) {
+        if (*at < 0x80) {
+            *out++ = char(*at++);
+            continue;
+        }
+        int length = 0;
+        const int32_t code = utf8CodePoint(at, end, length);
+        if (code < 0)
+            return -1;
+        at += length;
+        if (code < 0x80)
+            *out++ = char(code);
+        else if (code > 0xFFFF)
+            *out++ = Unencodable;   // as its surrogate pair encodes
+        else
+            out = putEncoded(char16_t(code), out);
+    }
+    return out - begin;
 }
 
 qsizetype byteLength(QStringView text)
@@ -309,13 +439,22 @@ qsizetype byteLength(QStringView text)
 
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
 {
-    // Called for every fixed field read or written, mostly ASCII and blanks: eight bytes below
-    // 0x80 at a time are eight characters.
+    // Called for every fixed field read or written, mostly ASCII and blanks: `chars` bytes below
+    // 0x80 are `chars` characters, and elsewhere eight such bytes at a time are eight.
+    if (chars <= 0)
+        return 0;
+    if (chars <= bytes.size() && isAscii(bytes.first(chars)))
+        return chars;
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = begin + bytes.size();
     const unsigned char *at = begin;
     qsizetype left = chars;
     while (left > 0) {
+        if (left >= 32 && end - at >= 32 && isAsciiBlock(at)) {
+            at += 32;
+            left -= 32;
+            continue;
+        }
         if (left >= 8 && end - at >= 8 && isAsciiWord(at)) {
             at += 8;
             left -= 8;
@@ -323,8 +462,11 @@ qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
         }
         if (at >= end)
             return -1;
-        at += isLeadByte(*at) ? 2 : 1;
-        --left;
+        // A run of double-byte characters (a Japanese name) goes character by character.
+        do {
+            at += isLeadByte(*at) ? 2 : 1;
+            --left;
+        } while (left > 0 && at < end && *at >= 0x80);
     }
     return at <= end ? at - begin : -1;
 }

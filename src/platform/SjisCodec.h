@@ -17,10 +17,25 @@ namespace SjisCodec {
 
 // CP932 bytes → text; never fails.
 QString decode(QByteArrayView bytes);
+// The same into `into`, whose storage is reused: a reader of many texts makes none of its own.
+void decode(QByteArrayView bytes, QString &into);
 // Text → CP932 bytes. A character CP932 cannot encode becomes one "?", so character counts hold.
 QByteArray encode(QStringView text);
+// The same written at `out`, which has room for 2 × text.size() bytes; returns their count.
+qsizetype encode(QStringView text, char *out);
+// Between CP932 and the UTF-8 a database stores, without a text between them. decodeToUtf8
+// writes the UTF-8 bytes of decode(bytes) at `out` (room for 3 × bytes.size()) and returns
+// their count. encodeUtf8 writes the CP932 bytes of the first maxChars characters of the UTF-8
+// text at `out` (room for 2 × utf8.size()) as encode() gives them and returns their count, or
+// -1 for a text that is not well-formed UTF-8 or starts with a byte-order mark (its reader
+// decides what such bytes are).
+qsizetype decodeToUtf8(QByteArrayView bytes, char *out);
+qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out);
 // Number of CP932 bytes of the text (LenB of the stored text).
 qsizetype byteLength(QStringView text);
+
+// True when every byte is below 0x80: such bytes are the same text in CP932 and in UTF-8.
+bool isAscii(QByteArrayView bytes);
 
 // True for a byte that starts a double-byte character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool isLeadByte(unsigned char b)

@@ -101,6 +101,9 @@ TEST(BinaryWriter, StoresFixedTextsAsExactlyTheirWidthInCharacters)
         BinaryWriter writer;
         writer.writeFixedText(QString::fromUtf16(c.text), c.chars);
         EXPECT_EQ(writer.data().toHex(), QByteArray(c.storedHex));
+        BinaryWriter fromUtf8;   // the same text as a database stores it
+        fromUtf8.writeFixedUtf8(QString::fromUtf16(c.text).toUtf8(), c.chars);
+        EXPECT_EQ(fromUtf8.data().toHex(), QByteArray(c.storedHex));
 
         const QByteArray stored = hex(c.storedHex) + "TAIL";
         BinaryReader reader(stored);
@@ -176,11 +179,27 @@ TEST(BinaryWriter, LeadByteEndingAFixedTextTakesABlank)
         BinaryWriter writer;
         writer.writeFixedText(QString::fromUtf16(c.text), c.chars);
         EXPECT_EQ(writer.data().toHex(), QByteArray(c.storedHex));
+        BinaryWriter fromUtf8;
+        fromUtf8.writeFixedUtf8(QString::fromUtf16(c.text).toUtf8(), c.chars);
+        EXPECT_EQ(fromUtf8.data().toHex(), QByteArray(c.storedHex));
         const QByteArray file = writer.data() + hex("4142");
         BinaryReader reader(file);
         reader.readFixedText(c.chars);
         EXPECT_EQ(reader.readBytes(2), hex("4142"));
     }
+}
+
+// Bytes that are no UTF-8 text are written as the database layer reads them: each bad byte one
+// replacement character, which the code page lacks ("?").
+TEST(BinaryWriter, WritesBytesThatAreNoUtf8AsTheDatabaseReadsThem)
+{
+    const QByteArray bad = hex("41ff42c0");
+    BinaryWriter writer;
+    writer.writeFixedUtf8(bad, 6);
+    BinaryWriter expected;
+    expected.writeFixedText(QString::fromUtf8(bad), 6);
+    EXPECT_EQ(writer.data().toHex(), expected.data().toHex());
+    EXPECT_EQ(writer.data(), QByteArray("A?B?  "));
 }
 
 TEST(FitText, CutsOrPadsToTheWidth)
@@ -524,5 +543,22 @@ TEST(BinaryReaderTrimmed, MatchesTheTrimmedDecodedField)
         EXPECT_EQ(got, expected) << field.toHex().constData();
         EXPECT_FALSE(got.isNull()) << field.toHex().constData();
         EXPECT_EQ(trimmed.position(), whole.position()) << field.toHex().constData();
+    }
+}
+
+// The blanks are cut many bytes at a time: the last byte that is no blank is found at every
+// place of a field of every width, and the reader moves past the whole field.
+TEST(BinaryReaderTrimmed, CutsTheBlanksOfFieldsOfEveryWidth)
+{
+    for (int width = 0; width <= 70; ++width) {
+        for (int last = -1; last < width; ++last) {
+            QByteArray field(width, ' ');
+            for (int i = last; i >= 0; i -= 2)
+                field[i] = 'x';
+            const QByteArray bytes = field + QByteArray("NEXT");
+            BinaryReader in(bytes);
+            EXPECT_EQ(in.readFixedBytesTrimmed(width).toByteArray(), field.left(last + 1)) << width << " " << last;
+            EXPECT_EQ(in.position(), width);
+        }
     }
 }

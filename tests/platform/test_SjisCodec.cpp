@@ -153,6 +153,47 @@ TEST(SjisCodec, BytesWithoutACharacterComeBackUnchanged)
         EXPECT_EQ(SjisCodec::encode(SjisCodec::decode(bytes)).toHex(), bytes.toHex());
 }
 
+// Between CP932 and UTF-8 without a text between them, the bytes are those of the text: every
+// decode case, every character a file holds, and texts the code page lacks (a character beyond
+// the basic plane is one "?"), cut to a number of characters.
+TEST(SjisCodec, ConvertsBetweenCodePageAndUtf8AsTheTextDoes)
+{
+    QList<QByteArray> cp932;
+    for (const auto &c : decodeCases)
+        cp932 << hex(c.bytesHex);
+    for (const auto &c : roundTripCases)
+        cp932 << hex(c.cp932Hex);
+    for (const QByteArray &bytes : cp932) {
+        QByteArray utf8(3 * bytes.size(), Qt::Uninitialized);
+        utf8.truncate(SjisCodec::decodeToUtf8(bytes, utf8.data()));
+        EXPECT_EQ(utf8.toHex(), SjisCodec::decode(bytes).toUtf8().toHex()) << bytes.toHex().constData();
+    }
+
+    QList<QString> texts;
+    for (const auto &c : roundTripCases)
+        texts << QString::fromUtf8(c.utf8);
+    for (const auto &c : decodeCases)
+        texts << QString::fromUtf16(c.expected.data(), qsizetype(c.expected.size()));
+    texts << QStringLiteral("絵文字😀です") << QStringLiteral("😀😀") << QStringLiteral("é ü ©") << QStringLiteral("ࠀ�");
+    for (const QString &text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        for (qsizetype chars : {qsizetype(0), qsizetype(1), qsizetype(3), qsizetype(1000)}) {
+            qsizetype units = 0;
+            for (qsizetype n = 0; n < chars && units < text.size(); ++n)
+                units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+            QByteArray bytes(2 * utf8.size(), Qt::Uninitialized);
+            bytes.truncate(SjisCodec::encodeUtf8(utf8, chars, bytes.data()));
+            EXPECT_EQ(bytes.toHex(), SjisCodec::encode(text.first(units)).toHex()) << text.toStdString() << " " << chars;
+        }
+    }
+
+    // Bytes that are no UTF-8 text, and a byte-order mark, are left to the caller.
+    for (const char *notText : {"c0af", "e080af", "eda080", "f4908080", "ff", "e381", "80", "efbbbf41"}) {
+        char out[16];
+        EXPECT_EQ(SjisCodec::encodeUtf8(hex(notText), 10, out), -1) << notText;
+    }
+}
+
 TEST(SjisCodec, TellsLeadBytes)
 {
     struct Case {
@@ -189,6 +230,33 @@ TEST(SjisCodec, MeasuresCharacterSpans)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SjisCodec::spanOfCharacters(hex(c.bytesHex), c.chars), c.span) << c.bytesHex << " " << c.chars;
+}
+
+// The checks look at many bytes at a time: a byte of 0x80 or above (here a lead byte, with the
+// byte after it one character) is found at every place of a text of every length, and spans
+// count the characters one by one.
+TEST(SjisCodec, AsciiChecksAndSpansHoldAtEveryLengthAndPlace)
+{
+    const auto spanOneByOne = [](const QByteArray &bytes, qsizetype chars) -> qsizetype {
+        qsizetype pos = 0;
+        for (qsizetype k = 0; k < chars; ++k) {
+            if (pos >= bytes.size())
+                return -1;
+            pos += SjisCodec::isLeadByte(static_cast<unsigned char>(bytes[pos])) ? 2 : 1;
+        }
+        return pos <= bytes.size() ? pos : -1;
+    };
+    for (int size = 0; size <= 70; ++size) {
+        for (int at = -1; at < size; ++at) {
+            QByteArray bytes(size, 'a');
+            if (at >= 0)
+                bytes[at] = char(0x8c);
+            EXPECT_EQ(SjisCodec::isAscii(bytes), at < 0) << size << " " << at;
+            for (qsizetype chars : {0, 1, size / 2, size - 1, size, size + 1})
+                EXPECT_EQ(SjisCodec::spanOfCharacters(bytes, chars), spanOneByOne(bytes, chars))
+                    << size << " " << at << " " << chars;
+        }
+    }
 }
 
 TEST(SjisCodec, CutsAtCharacterBoundaries)

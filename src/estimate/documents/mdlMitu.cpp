@@ -295,7 +295,8 @@ void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
     m.FreeFlg = -1;
 }
 
-bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert)
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert,
+                   const std::array<int32_t, SheetCount> *highest)
 {
     MituSlot &m = MituSlots(slot);
     if (!MakeMituDb(slot, m.MituDbPath, false))
@@ -308,7 +309,10 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &i
                 InTransaction(m.MituDb, [&] {
                     if (!insert())
                         throw Abandoned{};
-                    FillPageRows(slot);
+                    if (highest)
+                        FillPageRows(slot, *highest);
+                    else
+                        FillPageRows(slot);
                 });
                 filled = true;
             } catch (const Abandoned &) {

@@ -80,8 +80,10 @@ bool SetMituDb(int16_t slot);
 // reporter has spoken) or `insert` returned false (a file found damaged part-way: nothing is
 // reported); the half-made database is then closed and removed, because an estimate that
 // could not be read whole is not opened in part. `insert` runs again from its start when the
-// user answers a report with Retry.
-bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert);
+// user answers a report with Retry. A reader that keeps the highest position it stored on each
+// sheet in *highest spares the search of the rows for the page-carry rows.
+bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert,
+                   const std::array<int32_t, SheetCount> *highest = nullptr);
 // Opens MituRs(sheet) of the slot: the sheet's rows in position order.
 bool OpenMituRs(int16_t slot, int16_t sheet);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").

@@ -6,9 +6,13 @@
 #include "core/shared/ErrorMsg.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dao.h"
+#include "platform/SjisCodec.h"
 #include "platform/VbRuntime.h"
 
 #include <algorithm>
+#include <bitset>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -68,10 +72,23 @@ struct RowLayout {
     }
 };
 
-QString readTrimmed(BinaryReader &in, int width)
-{
-    return in.readFixedTextTrimmed(width);
+// The texts of a row record in the order of the file, each with its field of table Mitu and
+// its member of a parsed row.
+namespace RowText {
+enum : int { Number, Name, Kikaku, Tani, Bikou, Memo, DirectCode, Count };
 }
+constexpr std::array<int, RowText::Count> RowTextFields = {MituFld::Number, MituFld::Name,  MituFld::Kikaku,
+                                                           MituFld::Tani,   MituFld::Bikou, MituFld::Memo,
+                                                           MituFld::DirectCode};
+constexpr std::array<QString MituFileRow::*, RowText::Count> RowTextMembers = {
+    &MituFileRow::Number, &MituFileRow::Name, &MituFileRow::Kikaku,    &MituFileRow::Tani,
+    &MituFileRow::Bikou,  &MituFileRow::Memo, &MituFileRow::DirectCode};
+
+// The texts of one record as bytes, without their padding: read as CP932 views of the file's
+// bytes (a text the record's version lacks is a null view), written from the database's UTF-8.
+// A large estimate's texts then go between the file and the database without becoming texts
+// of their own, and an ASCII text without any conversion.
+using RowTextBytes = std::array<QByteArrayView, RowText::Count>;
 
 void readHeadRest(BinaryReader &in, MituFileHead &head)
 {
@@ -96,19 +113,19 @@ void applyOldRateDefaults(MituFileRow &row)
     row.RituKubun.fill(material ? int16_t(-1) : int16_t(0));
 }
 
-// Reads one record into row, every field set (what an older version lacks takes its default),
-// so that one row's storage serves a whole file.
-void readRow(BinaryReader &in, const RowLayout &layout, MituFileRow &row)
+// Reads one record: its numbers into row, every one set (what an older version lacks takes its
+// default) so that one row's storage serves a whole file, its texts into texts.
+void readRecord(BinaryReader &in, const RowLayout &layout, MituFileRow &row, RowTextBytes &texts)
 {
     for (int32_t &cnt : row.Cnt)
         cnt = in.readInt32();
     row.Kubun = in.readInt16();
     row.KeisanKbn = in.readInt16();
-    row.Number = readTrimmed(in, Width::Number);
-    row.Name = readTrimmed(in, layout.nameWidth);
-    row.Kikaku = readTrimmed(in, layout.nameWidth);
+    texts[RowText::Number] = in.readFixedBytesTrimmed(Width::Number);
+    texts[RowText::Name] = in.readFixedBytesTrimmed(layout.nameWidth);
+    texts[RowText::Kikaku] = in.readFixedBytesTrimmed(layout.nameWidth);
     row.Kazu = in.readCurrency();
-    row.Tani = readTrimmed(in, Width::Tani);
+    texts[RowText::Tani] = in.readFixedBytesTrimmed(Width::Tani);
     row.Genka = in.readCurrency();
     row.Yosan = in.readCurrency();
     row.Ritu = in.readCurrency();
@@ -117,8 +134,8 @@ void readRow(BinaryReader &in, const RowLayout &layout, MituFileRow &row)
     row.Kingaku = in.readCurrency();
     row.Arari = in.readCurrency();
     row.ArariRitu = in.readCurrency();
-    row.Bikou = readTrimmed(in, Width::Long);
-    row.Memo = layout.memo ? readTrimmed(in, Width::Long) : QString();
+    texts[RowText::Bikou] = in.readFixedBytesTrimmed(Width::Long);
+    texts[RowText::Memo] = layout.memo ? in.readFixedBytesTrimmed(Width::Long) : QByteArrayView();
     row.Print = 0;
     row.Zero = 0;
     if (layout.masks16) {
@@ -143,7 +160,20 @@ void readRow(BinaryReader &in, const RowLayout &layout, MituFileRow &row)
         row.CompKakariNo = 0;
         row.CompAdd = 0;
     }
-    row.DirectCode = layout.directCode ? readTrimmed(in, Width::Long) : QString();
+    texts[RowText::DirectCode] = layout.directCode ? in.readFixedBytesTrimmed(Width::Long) : QByteArrayView();
+}
+
+// The texts of a record into the parsed row: right-trimmed, never null unless the version lacks
+// the field.
+void decodeTexts(const RowTextBytes &texts, MituFileRow &row)
+{
+    for (int t = 0; t < RowText::Count; ++t) {
+        const QByteArrayView bytes = texts[std::size_t(t)];
+        QString &text = row.*RowTextMembers[std::size_t(t)];
+        text = bytes.isNull() ? QString() : SjisCodec::decode(bytes);
+        if (text.isNull() && !bytes.isNull())
+            text = QStringLiteral("");
+    }
 }
 
 // A stored row that the working database cannot take as it is: a page-carry or unknown kind
@@ -200,14 +230,15 @@ public:
     }
 
     enum class Next : uint8_t { Row, End, Damaged };
-    // The next row into `row`, after readHead gave Read.
-    Next next(MituFileRow &row)
+    // The next row into `row` and `texts` (views valid until the next call), after readHead gave
+    // Read.
+    Next next(MituFileRow &row, RowTextBytes &texts)
     {
         if (m_in.atEnd())
             return Next::End;
         BinaryReader in(m_in.ahead(m_layout.largestRecord()));
         try {
-            readRow(in, m_layout, row);
+            readRecord(in, m_layout, row, texts);
         } catch (const TruncatedData &) {
             return Next::Damaged;
         }
@@ -250,17 +281,19 @@ void writeHead(BinaryWriter &out, const MituFileHead &head)
         out.writeFixedText(item, Width::Koumoku);
 }
 
-void writeRow(BinaryWriter &out, const MituFileRow &row)
+// Writes one record: its numbers from row, each text t as writeText(out, t, width) writes it.
+template <class WriteText>
+void writeRecord(BinaryWriter &out, const MituFileRow &row, const WriteText &writeText)
 {
     for (int32_t cnt : row.Cnt)
         out.writeInt32(cnt);
     out.writeInt16(row.Kubun);
     out.writeInt16(row.KeisanKbn);
-    out.writeFixedText(row.Number, Width::Number);
-    out.writeFixedText(row.Name, Width::Name);
-    out.writeFixedText(row.Kikaku, Width::Name);
+    writeText(out, RowText::Number, Width::Number);
+    writeText(out, RowText::Name, Width::Name);
+    writeText(out, RowText::Kikaku, Width::Name);
     out.writeCurrency(row.Kazu);
-    out.writeFixedText(row.Tani, Width::Tani);
+    writeText(out, RowText::Tani, Width::Tani);
     out.writeCurrency(row.Genka);
     out.writeCurrency(row.Yosan);
     out.writeCurrency(row.Ritu);
@@ -269,8 +302,8 @@ void writeRow(BinaryWriter &out, const MituFileRow &row)
     out.writeCurrency(row.Kingaku);
     out.writeCurrency(row.Arari);
     out.writeCurrency(row.ArariRitu);
-    out.writeFixedText(row.Bikou, Width::Long);
-    out.writeFixedText(row.Memo, Width::Long);
+    writeText(out, RowText::Bikou, Width::Long);
+    writeText(out, RowText::Memo, Width::Long);
     out.writeInt32(row.Print);
     out.writeInt32(row.Zero);
     for (int16_t flag : row.RituKubun)
@@ -280,7 +313,14 @@ void writeRow(BinaryWriter &out, const MituFileRow &row)
     out.writeInt16(row.CompRituNo);
     out.writeInt16(row.CompKakariNo);
     out.writeInt16(row.CompAdd);
-    out.writeFixedText(row.DirectCode, Width::Long);
+    writeText(out, RowText::DirectCode, Width::Long);
+}
+
+void writeRow(BinaryWriter &out, const MituFileRow &row)
+{
+    writeRecord(out, row, [&row](BinaryWriter &to, int text, int width) {
+        to.writeFixedText(row.*RowTextMembers[std::size_t(text)], width);
+    });
 }
 
 // Room for the rows' records at their smallest (all texts single-byte), so that writing a large
@@ -326,20 +366,17 @@ void headIntoSlot(const MituFileHead &head, MituSlot &m)
     m.HyousiKoumoku = head.HyousiKoumoku;
 }
 
-// The fields of the scanned row into `row`, its texts' storage reused from row to row; positions
-// become plain sequence numbers. Null reads as 0 or "" (page-carry rows keep Null rate classes).
-void rowOfScan(const TableScan &scan, const PageLayout &layout, MituFileRow &row)
+// The numbers of the scanned row into `row` and its texts into `texts` (valid until the scan
+// moves on); positions become plain sequence numbers. Null reads as 0 or "" (page-carry rows
+// keep Null rate classes).
+void rowOfScan(const TableScan &scan, const PageLayout &layout, MituFileRow &row, RowTextBytes &texts)
 {
     const auto whole = [&](int field) { return int32_t(scan.integer(field)); };
     for (int s = 0; s < SheetCount; ++s)
         row.Cnt[std::size_t(s)] = ConvPageCnt(whole(MituFld::Cnt0 + s), false, layout.F, layout.R);
     row.Kubun = int16_t(whole(MituFld::Kubun));
     row.KeisanKbn = int16_t(whole(MituFld::KeisanKbn));
-    scan.text(MituFld::Number, row.Number);
-    scan.text(MituFld::Name, row.Name);
-    scan.text(MituFld::Kikaku, row.Kikaku);
     row.Kazu = scan.currency(MituFld::Kazu);
-    scan.text(MituFld::Tani, row.Tani);
     row.Genka = scan.currency(MituFld::Genka);
     row.Yosan = scan.currency(MituFld::Yosan);
     row.Ritu = scan.currency(MituFld::Ritu);
@@ -348,8 +385,6 @@ void rowOfScan(const TableScan &scan, const PageLayout &layout, MituFileRow &row
     row.Kingaku = scan.currency(MituFld::Kingaku);
     row.Arari = scan.currency(MituFld::Arari);
     row.ArariRitu = scan.currency(MituFld::ArariRitu);
-    scan.text(MituFld::Bikou, row.Bikou);
-    scan.text(MituFld::Memo, row.Memo);
     row.Print = whole(MituFld::Print);
     row.Zero = whole(MituFld::Zero);
     for (int i = 0; i < 5; ++i)
@@ -359,7 +394,8 @@ void rowOfScan(const TableScan &scan, const PageLayout &layout, MituFileRow &row
     row.CompRituNo = int16_t(whole(MituFld::CompRituNo));
     row.CompKakariNo = int16_t(whole(MituFld::CompKakariNo));
     row.CompAdd = int16_t(whole(MituFld::CompAdd));
-    scan.text(MituFld::DirectCode, row.DirectCode);
+    for (int t = 0; t < RowText::Count; ++t)
+        texts[std::size_t(t)] = scan.utf8(RowTextFields[std::size_t(t)]);
 }
 
 // The file is written in pieces of this size: a large estimate is never held whole as bytes.
@@ -379,9 +415,13 @@ void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &lay
     InTransaction(db, [&] {
         TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"));
         MituFileRow row;
+        RowTextBytes texts;
+        const auto writeText = [&texts](BinaryWriter &to, int text, int width) {
+            to.writeFixedUtf8(texts[std::size_t(text)], width);
+        };
         while (scan.Next()) {
-            rowOfScan(scan, layout, row);
-            writeRow(out, row);
+            rowOfScan(scan, layout, row, texts);
+            writeRecord(out, row, writeText);
             if (out.size() >= FilePieceBytes) {
                 file.write(out.data());
                 out.clear();
@@ -404,65 +444,126 @@ bool pagedPositions(MituFileRow &row, const PageLayout &layout)
     return true;
 }
 
-void storeRow(TableInserter &rows, const MituFileRow &row, const PageLayout &layout)
+// The values of one row after another bound to an inserter, leaving bound what the row before
+// had too: a value bound stays bound for the rows that follow, and most fields of an estimate's
+// rows repeat from one row to the next (no rates, no memo, the same unit, the other sheets
+// empty), so most of a row's fields cost a comparison.
+class RowBinder {
+public:
+    explicit RowBinder(TableInserter &rows) : m_rows(rows) {}
+
+    void integer(int field, int64_t value)
+    {
+        if (unchanged(field, value))
+            return;
+        m_rows.setInteger(field, value);
+        remember(field, value);
+    }
+    void currency(int field, Currency value)
+    {
+        if (unchanged(field, value.raw()))
+            return;
+        m_rows.setCurrency(field, value);
+        remember(field, value.raw());
+    }
+    // A text as the file's CP932 bytes: bound as they are when they are ASCII (the same bytes in
+    // UTF-8), else as the UTF-8 of the text they make.
+    void text(int field, QByteArrayView cp932)
+    {
+        const std::string_view bytes(cp932.data(), std::size_t(cp932.size()));
+        std::string &last = m_texts[std::size_t(field)];
+        if (m_bound[std::size_t(field)] && last == bytes)
+            return;
+        if (SjisCodec::isAscii(cp932)) {
+            m_rows.setUtf8(field, cp932);
+        } else {
+            m_utf8.resize(3 * cp932.size());
+            m_rows.setUtf8(field, QByteArrayView(m_utf8).first(SjisCodec::decodeToUtf8(cp932, m_utf8.data())));
+        }
+        last.assign(bytes);
+        m_bound.set(std::size_t(field));
+    }
+
+private:
+    bool unchanged(int field, int64_t value) const
+    {
+        return m_bound[std::size_t(field)] && m_numbers[std::size_t(field)] == value;
+    }
+    void remember(int field, int64_t value)
+    {
+        m_numbers[std::size_t(field)] = value;
+        m_bound.set(std::size_t(field));
+    }
+
+    TableInserter &m_rows;
+    std::bitset<MituFld::Count> m_bound;
+    std::array<int64_t, MituFld::Count> m_numbers{};
+    std::array<std::string, MituFld::Count> m_texts;
+    std::string m_utf8;   // storage of the texts that are not ASCII
+};
+
+void storeRow(RowBinder &rows, const MituFileRow &row, const RowTextBytes &texts, const PageLayout &layout)
 {
+    std::array<char, PageTextLength> pageText;
     for (int s = 0; s < SheetCount; ++s) {
         const int32_t pos = row.Cnt[std::size_t(s)];
-        rows.setInteger(MituFld::Cnt0 + s, pos);
-        rows.setText(MituFld::PageCnt0 + s, pos == 0 ? QString() : PageText(pos, layout.F, layout.R));
+        rows.integer(MituFld::Cnt0 + s, pos);
+        rows.text(MituFld::PageCnt0 + s,
+                  pos == 0 ? QByteArrayView("", 0) : PageTextBytes(pos, layout.F, layout.R, pageText));
     }
-    rows.setInteger(MituFld::Kubun, row.Kubun);
-    rows.setInteger(MituFld::KeisanKbn, row.KeisanKbn);
-    rows.setText(MituFld::Number, row.Number);
-    rows.setText(MituFld::Name, row.Name);
-    rows.setText(MituFld::Kikaku, row.Kikaku);
-    rows.setCurrency(MituFld::Kazu, row.Kazu);
-    rows.setText(MituFld::Tani, row.Tani);
-    rows.setCurrency(MituFld::Genka, row.Genka);
-    rows.setCurrency(MituFld::Yosan, row.Yosan);
-    rows.setCurrency(MituFld::Ritu, row.Ritu);
-    rows.setInteger(MituFld::Kijun, row.Kijun);
-    rows.setCurrency(MituFld::Tanka, row.Tanka);
-    rows.setCurrency(MituFld::Kingaku, row.Kingaku);
-    rows.setCurrency(MituFld::Arari, row.Arari);
-    rows.setCurrency(MituFld::ArariRitu, row.ArariRitu);
-    rows.setText(MituFld::Bikou, row.Bikou);
-    rows.setText(MituFld::Memo, row.Memo);
-    rows.setInteger(MituFld::Print, row.Print);
-    rows.setInteger(MituFld::Zero, row.Zero);
+    rows.integer(MituFld::Kubun, row.Kubun);
+    rows.integer(MituFld::KeisanKbn, row.KeisanKbn);
+    for (int t = 0; t < RowText::Count; ++t)
+        rows.text(RowTextFields[std::size_t(t)], texts[std::size_t(t)]);
+    rows.currency(MituFld::Kazu, row.Kazu);
+    rows.currency(MituFld::Genka, row.Genka);
+    rows.currency(MituFld::Yosan, row.Yosan);
+    rows.currency(MituFld::Ritu, row.Ritu);
+    rows.integer(MituFld::Kijun, row.Kijun);
+    rows.currency(MituFld::Tanka, row.Tanka);
+    rows.currency(MituFld::Kingaku, row.Kingaku);
+    rows.currency(MituFld::Arari, row.Arari);
+    rows.currency(MituFld::ArariRitu, row.ArariRitu);
+    rows.integer(MituFld::Print, row.Print);
+    rows.integer(MituFld::Zero, row.Zero);
     for (int i = 0; i < 5; ++i)
-        rows.setInteger(MituFld::RituKubun0 + i, row.RituKubun[std::size_t(i)]);
+        rows.integer(MituFld::RituKubun0 + i, row.RituKubun[std::size_t(i)]);
     for (int i = 0; i < 10; ++i)
-        rows.setCurrency(MituFld::Kakari0 + i, row.Kakari[std::size_t(i)]);
-    rows.setInteger(MituFld::CompRituNo, row.CompRituNo);
-    rows.setInteger(MituFld::CompKakariNo, row.CompKakariNo);
-    rows.setInteger(MituFld::CompAdd, row.CompAdd);
-    rows.setText(MituFld::DirectCode, row.DirectCode);
+        rows.currency(MituFld::Kakari0 + i, row.Kakari[std::size_t(i)]);
+    rows.integer(MituFld::CompRituNo, row.CompRituNo);
+    rows.integer(MituFld::CompKakariNo, row.CompKakariNo);
+    rows.integer(MituFld::CompAdd, row.CompAdd);
 }
 
-// Stores the rows of the file at path in the slot's working database, each as it is read; false
-// when the file proves damaged (the caller drops the rows stored so far).
-bool insertRows(int16_t slot, const QString &path, const PageLayout &layout)
+// Stores the rows of the file at path in the slot's working database, each as it is read, and
+// the highest (paged) position of each sheet in highest; false when the file proves damaged
+// (the caller drops the rows stored so far).
+bool insertRows(int16_t slot, const QString &path, const PageLayout &layout, SheetPositions &highest)
 {
+    highest.fill(0);
     ByteWindow bytes(path);
     MituRowReader reader(bytes);
     MituFileHead head;
     if (reader.readHead(head) != MituFileResult::Read)
         return false;   // the file changed since its header was read
-    TableInserter rows(MituSlots(slot).MituDb, QStringLiteral("Mitu"));
+    TableInserter inserter(MituSlots(slot).MituDb, QStringLiteral("Mitu"));
+    RowBinder rows(inserter);
     // The file gives every field but the changed-amount one, which keeps the blank row's value.
-    rows.setCurrency(MituFld::Henkou, Currency());
+    rows.currency(MituFld::Henkou, Currency());
     MituFileRow row;
+    RowTextBytes texts;
     for (;;) {
-        switch (reader.next(row)) {
+        switch (reader.next(row, texts)) {
         case MituRowReader::Next::Damaged: return false;
         case MituRowReader::Next::End: return reader.positionsPlausible();
         case MituRowReader::Next::Row: break;
         }
         if (!pagedPositions(row, layout))
             return false;
-        storeRow(rows, row, layout);
-        rows.Insert();
+        for (int s = 0; s < SheetCount; ++s)
+            highest[std::size_t(s)] = std::max(highest[std::size_t(s)], row.Cnt[std::size_t(s)]);
+        storeRow(rows, row, texts, layout);
+        inserter.Insert();
     }
 }
 
@@ -481,13 +582,15 @@ int16_t ParseMituFile(QByteArrayView bytes, MituFileData &file)
     // Every character takes at least one byte, so this bounds the number of rows: the rows
     // of a large file are then placed once instead of being moved as the list grows.
     rows.reserve(std::size_t(bytes.size()) / std::size_t(reader.layout().smallestRecord()));
+    RowTextBytes texts;
     for (;;) {
         MituFileRow row;
-        const MituRowReader::Next next = reader.next(row);
+        const MituRowReader::Next next = reader.next(row, texts);
         if (next == MituRowReader::Next::Damaged)
             return MituFileResult::Damaged;
         if (next == MituRowReader::Next::End)
             break;
+        decodeTexts(texts, row);
         rows.push_back(std::move(row));
     }
     if (!reader.positionsPlausible())
@@ -542,10 +645,14 @@ int16_t LoadMituFile(const QString &path, int16_t slot)
     m.SheetNo = 0;
     m.SaveFlg = -1;
     bool damaged = false;
-    if (!FillNewMituDb(flow, slot, [&] {
-            damaged = !insertRows(slot, path, layout);
-            return !damaged;
-        }))
+    SheetPositions highest{};
+    if (!FillNewMituDb(
+            flow, slot,
+            [&] {
+                damaged = !insertRows(slot, path, layout, highest);
+                return !damaged;
+            },
+            &highest))
         return damaged ? MituFileResult::Damaged : MituFileResult::Reported;
     return MituFileResult::Read;
 }

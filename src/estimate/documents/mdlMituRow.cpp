@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -31,12 +32,22 @@ int32_t toPosition(int64_t value)
 
 // The last `width` characters of two blanks followed by the number (width at most 3), written
 // at `out`: readers of large estimates give every row its page text.
-void putLastDigits(QChar *out, int64_t number, int width)
+template <class Char>
+void putLastDigits(Char *out, int64_t number, int width)
 {
     char digits[24];
     const int count = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
     for (int i = width - 1, j = count - 1; i >= 0; --i, --j)
-        out[i] = QLatin1Char(j >= 0 ? digits[j] : ' ');
+        out[i] = Char(j >= 0 ? digits[j] : ' ');
+}
+
+// "ppp-ll" of a page and line at `out`.
+template <class Char>
+void putPageLine(Char *out, int32_t page, int32_t line)
+{
+    putLastDigits(out, page, 3);
+    out[3] = Char('-');
+    putLastDigits(out + 4, line, 2);
 }
 
 // Every blank-row value with its field; a row is given them one by one.
@@ -92,7 +103,8 @@ void appendBlankRows(int16_t slot, int16_t sheet)
     set.Close();
 }
 
-void addCarryRows(int16_t slot, int16_t sheet, const PageLayout &layout)
+// `known`: the highest position of the sheet's rows when the caller knows it (0: none).
+void addCarryRows(int16_t slot, int16_t sheet, const PageLayout &layout, std::optional<int32_t> known)
 {
     MituSlot &m = MituSlots(slot);
     if (m.SheetFlg[std::size_t(sheet)] != -1) {
@@ -101,8 +113,9 @@ void addCarryRows(int16_t slot, int16_t sheet, const PageLayout &layout)
     }
     // The highest position without putting the sheet's rows in order: a large estimate is read
     // without sorting its rows.
-    const FieldValue highest = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
-                                               + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet));
+    const FieldValue highest = known ? FieldValue(*known)
+                                     : m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
+                                                       + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet));
     const int64_t last = highest.isNull() ? 0 : highest.toInt64();
     const int64_t first = layout.F != 0 ? layout.F + 1 : layout.R + 1;
     if (first >= last)
@@ -196,10 +209,8 @@ int32_t ConvPageCnt(int32_t position, bool toPaged, int F, int R)
 
 QString PageLineText(int32_t page, int32_t line)
 {
-    QString text(6, Qt::Uninitialized);
-    putLastDigits(text.data(), page, 3);
-    text[3] = QLatin1Char('-');
-    putLastDigits(text.data() + 4, line, 2);
+    QString text(PageTextLength, Qt::Uninitialized);
+    putPageLine(text.data(), page, line);
     return text;
 }
 
@@ -208,6 +219,16 @@ QString PageText(int32_t position, int F, int R)
     int16_t line = 0;
     const int32_t page = GetPageGyou(position, line, F, R);
     return line == 0 ? QString() : PageLineText(page, line);
+}
+
+QByteArrayView PageTextBytes(int32_t position, int F, int R, std::array<char, PageTextLength> &room)
+{
+    int16_t line = 0;
+    const int32_t page = GetPageGyou(position, line, F, R);
+    if (line == 0)
+        return QByteArrayView("", 0);
+    putPageLine(room.data(), page, line);
+    return QByteArrayView(room.data(), PageTextLength);
 }
 
 int32_t NextLinePosition(int32_t position, int F, int R)
@@ -315,7 +336,16 @@ void FillPageRows(int16_t slot)
     const PageLayout layout = SettingsPageLayout();
     InTransaction(MituSlots(slot).MituDb, [&] {
         for (int16_t sheet = 0; sheet < SheetCount; ++sheet)
-            addCarryRows(slot, sheet, layout);
+            addCarryRows(slot, sheet, layout, std::nullopt);
+    });
+}
+
+void FillPageRows(int16_t slot, const SheetPositions &highest)
+{
+    const PageLayout layout = SettingsPageLayout();
+    InTransaction(MituSlots(slot).MituDb, [&] {
+        for (int16_t sheet = 0; sheet < SheetCount; ++sheet)
+            addCarryRows(slot, sheet, layout, highest[std::size_t(sheet)]);
     });
 }
 

@@ -8,7 +8,9 @@
 // setting can never divide by zero or place rows without end.
 //
 // Run-time errors are thrown to the procedure that runs the placement, which reports them.
+#include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class Recordset;
@@ -35,6 +37,11 @@ int32_t ConvPageCnt(int32_t position, bool toPaged, int F, int R);
 QString PageLineText(int32_t page, int32_t line);
 // The page-and-line text of a paged position; "" for a carry slot.
 QString PageText(int32_t position, int F, int R);
+// Characters of a page-and-line text.
+inline constexpr int PageTextLength = 6;
+// The same as ASCII bytes written into `room` (empty for a carry slot): a reader of a large
+// estimate gives every row its page text without making a text of it.
+QByteArrayView PageTextBytes(int32_t position, int F, int R, std::array<char, PageTextLength> &room);
 // The next position after `position` that is not a carry slot.
 int32_t NextLinePosition(int32_t position, int F, int R);
 
@@ -59,6 +66,11 @@ int32_t GetLastCnt(int16_t slot, int16_t sheet);
 // the last row of each built sheet (settings' layout); LastCnt 0 for sheets not built.
 // Throws on a database error.
 void FillPageRows(int16_t slot);
+// A position on each of the four sheets.
+using SheetPositions = std::array<int32_t, 4>;
+// The same for a reader that knows the highest position it stored on each sheet (0 for none),
+// sparing the search of every row for it.
+void FillPageRows(int16_t slot, const SheetPositions &highest);
 // The grid column of the first user column shown, in display order (|ColOrder| + 15); 0 when
 // every user column is hidden.
 int16_t GetFirstCol();

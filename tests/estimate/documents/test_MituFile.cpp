@@ -380,6 +380,102 @@ TEST_F(MituFile, WriteThenReadGivesBackTheSameRows)
     EXPECT_EQ(RowLong(trip, MituFld::Print), -1);
 }
 
+// Rows whose every field changes from row to row in its own rhythm (the same as the row before,
+// another value, back again; texts of double-byte, single-byte and no characters) load into the
+// working database field for field and save back byte for byte.
+TEST_F(MituFile, FieldsChangingFromRowToRowLoadAndSaveFieldForField)
+{
+    const auto pick = [](int n, std::initializer_list<const char16_t *> values) {
+        return QString::fromUtf16(values.begin()[std::size_t(n) % values.size()]);
+    };
+    MituFileData file;
+    file.head.FileMark = FixedText(MituFileMark, 20);
+    file.head.SheetFlg = {-1, 0, 0, 0};
+    for (int n = 1; n <= 45; ++n) {
+        MituFileRow r;
+        r.Cnt = {n, n % 3 == 0 ? n / 3 : 0, n % 5 == 0 ? n / 5 : 0, 0};
+        r.Kubun = std::array<int16_t, 5>{4, 4, 2, 4, 9}[std::size_t(n % 5)];
+        r.KeisanKbn = int16_t(n % 7);
+        r.Number = pick(n, {u"", u"A-1", u"A-1", u"ｱ"});
+        r.Name = pick(n, {u"配管", u"pipe", u"", u"配管", u"配管 50A"});
+        r.Kikaku = pick(n, {u"VP 50A", u"VP 50A", u"継手"});
+        r.Kazu = Currency::fromRaw((n % 4) * 12345 - 5000);
+        r.Tani = pick(n, {u"m", u"m", u"本", u""});
+        r.Genka = Currency::fromRaw(n % 2 ? 8'000'000 : 0);
+        r.Yosan = Currency::fromRaw((n / 3) * 7);
+        r.Ritu = Currency::fromRaw((n % 3) * 2500);
+        r.Kijun = int16_t(n % 2 ? -1 : 0);
+        r.Tanka = Currency::fromRaw((n / 4) * 10'000);
+        r.Kingaku = Currency::fromRaw(n % 6 < 3 ? 50'000'000 : -1);
+        r.Arari = Currency::fromRaw(n % 4 == 1 ? 10'000'000 : 0);
+        r.ArariRitu = Currency::fromRaw((n % 3) * 100'000);
+        r.Bikou = pick(n, {u"", u"備考", u""});
+        r.Memo = pick(n, {u"", u"", u"メモ", u"memo"});
+        r.Print = n % 3 == 0 ? int32_t(0x80000001) : 0;
+        r.Zero = n % 2 ? 7 : 0;
+        for (int i = 0; i < 5; ++i)
+            r.RituKubun[std::size_t(i)] = int16_t((n + i) % 3 == 0 ? -1 : 0);
+        for (int i = 0; i < 10; ++i)
+            r.Kakari[std::size_t(i)] = Currency::fromRaw(((n + i) % 4) * 100);
+        r.CompRituNo = int16_t(n % 3);
+        r.CompKakariNo = int16_t(n % 4);
+        r.CompAdd = int16_t(n % 2);
+        r.DirectCode = pick(n, {u"", u"D-1", u"D-1", u"ｺｰﾄﾞ"});
+        file.rows.push_back(r);
+    }
+    const QByteArray bytes = MituFileBytes(file);
+    const QString path = folder + "changing.qvk";
+    writeFile(path, bytes);
+    const int16_t slot = openedSlot(path);
+    ASSERT_EQ(LoadMituFile(path, slot), MituFileResult::Read);
+
+    const PageLayout layout = SettingsPageLayout();
+    Recordset rs = MituSlots(slot).MituDb.OpenRecordset(
+        QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10 ORDER BY Cnt0"));
+    ASSERT_EQ(rs.RecordCount(), int(file.rows.size()));
+    for (const MituFileRow &r : file.rows) {
+        SCOPED_TRACE(r.Cnt[0]);
+        for (int s = 0; s < 4; ++s) {
+            const int32_t paged = RowLong(rs, MituFld::Cnt0 + s);
+            EXPECT_EQ(ConvPageCnt(paged, false, layout.F, layout.R), r.Cnt[std::size_t(s)]);
+            EXPECT_EQ(RowText(rs, MituFld::PageCnt0 + s), paged == 0 ? QString() : PageText(paged, layout.F, layout.R));
+        }
+        const std::pair<int, int64_t> numbers[] = {
+            {MituFld::Kubun, r.Kubun},           {MituFld::KeisanKbn, r.KeisanKbn},
+            {MituFld::Kijun, r.Kijun},           {MituFld::Print, r.Print},
+            {MituFld::Zero, r.Zero},             {MituFld::CompRituNo, r.CompRituNo},
+            {MituFld::CompKakariNo, r.CompKakariNo}, {MituFld::CompAdd, r.CompAdd},
+            {MituFld::Kazu, r.Kazu.raw()},       {MituFld::Genka, r.Genka.raw()},
+            {MituFld::Yosan, r.Yosan.raw()},     {MituFld::Ritu, r.Ritu.raw()},
+            {MituFld::Tanka, r.Tanka.raw()},     {MituFld::Kingaku, r.Kingaku.raw()},
+            {MituFld::Arari, r.Arari.raw()},     {MituFld::ArariRitu, r.ArariRitu.raw()},
+            {MituFld::Henkou, 0},
+        };
+        for (auto [field, value] : numbers) {
+            const FieldValue v = rs.field(field);
+            EXPECT_EQ(v.kind() == FieldValue::Kind::Currency ? v.toCurrency().raw() : v.toInt64(), value)
+                << MituFieldNames()[field].toStdString();
+        }
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(RowInt(rs, MituFld::RituKubun0 + i), r.RituKubun[std::size_t(i)]);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(RowCur(rs, MituFld::Kakari0 + i), r.Kakari[std::size_t(i)]);
+        const std::pair<int, QString> texts[] = {
+            {MituFld::Number, r.Number}, {MituFld::Name, r.Name}, {MituFld::Kikaku, r.Kikaku},
+            {MituFld::Tani, r.Tani},     {MituFld::Bikou, r.Bikou}, {MituFld::Memo, r.Memo},
+            {MituFld::DirectCode, r.DirectCode},
+        };
+        for (const auto &[field, text] : texts)
+            EXPECT_EQ(RowText(rs, field), text) << MituFieldNames()[field].toStdString();
+        rs.MoveNext();
+    }
+    rs.Close();
+
+    const QString saved = folder + "changing-saved.qvk";
+    ASSERT_TRUE(SaveMituFile(saved, slot));
+    EXPECT_EQ(readWholeFile(saved).toHex(), bytes.toHex());
+}
+
 TEST_F(MituFile, OtherPageSizesKeepThePlainSequence)
 {
     const QString path = folder + "pages.qvk";
