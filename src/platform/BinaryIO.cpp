@@ -127,6 +127,13 @@ QByteArray BinaryReader::readBytes(qsizetype count)
 
 void BinaryReader::skip(qsizetype count) { take(count); }
 
+void BinaryReader::seek(qsizetype pos)
+{
+    if (pos < 0 || pos > m_bytes.size())
+        throw TruncatedData{};
+    m_pos = pos;
+}
+
 // ---- writing ----
 
 void BinaryWriter::writeInt16(int16_t v) { putLittleEndian(grow(2), v); }
