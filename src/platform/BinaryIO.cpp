@@ -121,6 +121,13 @@ QByteArray BinaryReader::readBytes(qsizetype count)
 
 void BinaryReader::skip(qsizetype count) { take(count); }
 
+void BinaryReader::seek(qsizetype pos)
+{
+    if (pos < 0 || pos > m_bytes.size())
+        throw TruncatedData{};
+    m_pos = pos;
+}
+
 // ---- writing ----
 
 void BinaryWriter::writeBytes(QByteArrayView bytes)

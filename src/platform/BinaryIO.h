@@ -49,6 +49,7 @@ public:
     void skip(qsizetype count);
 
     qsizetype position() const { return m_pos; }
+    void seek(qsizetype pos);              // throws TruncatedData beyond the end
     qsizetype remaining() const { return m_bytes.size() - m_pos; }
     bool atEnd() const { return m_pos >= m_bytes.size(); }
 

@@ -296,6 +296,8 @@ TEST(BinaryReader, ThrowsTruncatedDataInsteadOfReadingPastTheEnd)
         {"bytes", "414243", [](BinaryReader &r) { r.readBytes(4); }},
         {"negative count", "414243", [](BinaryReader &r) { r.readBytes(-1); }},
         {"skip", "41424344", [](BinaryReader &r) { r.skip(5); }},
+        {"seek beyond", "41424344", [](BinaryReader &r) { r.seek(5); }},
+        {"seek before", "41424344", [](BinaryReader &r) { r.seek(-1); }},
         {"after a good value", "3412ff", [](BinaryReader &r) { r.readInt16(); r.readInt16(); }},
     };
     for (const auto &c : cases) {
@@ -303,6 +305,18 @@ TEST(BinaryReader, ThrowsTruncatedDataInsteadOfReadingPastTheEnd)
         BinaryReader reader(bytes);
         EXPECT_THROW(c.read(reader), TruncatedData) << c.name;
     }
+}
+
+TEST(BinaryReader, SeeksWithinTheData)
+{
+    const QByteArray bytes = hex("3412785600");
+    BinaryReader reader(bytes);
+    reader.seek(2);
+    EXPECT_EQ(reader.readInt16(), 0x5678);
+    reader.seek(5);
+    EXPECT_TRUE(reader.atEnd());
+    reader.seek(0);
+    EXPECT_EQ(reader.readInt16(), 0x1234);
 }
 
 // ---- list files of 128-byte records ----

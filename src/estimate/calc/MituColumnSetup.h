@@ -23,8 +23,6 @@ struct MituPaneColumn {
     std::optional<bool> focusable;
     std::optional<bool> resizable;
     std::optional<bool> locked;
-
-    bool operator==(const MituPaneColumn &) const = default;
 };
 
 struct MituPane {

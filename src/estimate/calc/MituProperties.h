@@ -23,8 +23,6 @@ struct MituPropEntry {
     bool printMixed = false;  // the rows differ on `print`
     bool zeroMixed = false;   // the rows differ on `zero`
     int16_t column = 0;       // logical column (MituCol)
-
-    bool operator==(const MituPropEntry &) const = default;
 };
 
 // The lines of the print grid: the user columns with a positive display place (Kankyo.ColOrder),
@@ -45,8 +43,6 @@ struct MituProData {
     int16_t KeisanKbn = ProMixed;
     int16_t CompAdd = ProMixed;
     std::vector<MituPropEntry> entries;
-
-    bool operator==(const MituProData &) const = default;
 };
 // Reads the rows at the positions of sheet `sheet` of the slot. No data (the dialog closes at
 // once) when no position holds a row.
@@ -57,8 +53,6 @@ struct MituProForm {
     ProOptions<6> kamoku;   // 全体, 大科目, 中科目, 小科目, 部材, 未入力 (Kubun 0-4, 9)
     ProOptions<7> keisan;   // 非計算・見出し行 … その他の計算行 (KeisanKbn 0-6)
     ProOptions<2> compAdd;  // 合計に加算する, 合計に加算しない (CompAdd 0, 1)
-
-    bool operator==(const MituProForm &) const = default;
 };
 // The options as the dialog opens on the common values: all blank rows fix 未入力; one common row
 // kind is chosen and 未入力 cannot be chosen any more; rows that differ choose none.
