@@ -221,7 +221,7 @@ void BinaryWriter::writeEncodedFixedText(QStringView text, int chars)
 void BinaryWriter::padFixedText(qsizetype start, char *out, qsizetype encoded, int chars)
 {
     std::memset(out + encoded, ' ', size_t(chars));
-    m_size = start + SjisCodec::spanOfCharacters(QByteArrayView(out, encoded + chars), chars);
+    m_size = start + SjisCodec::spanOfPadded(QByteArrayView(out, encoded), chars);
 }
 
 void BinaryWriter::writeVarText(QStringView text)

@@ -325,6 +325,31 @@ int32_t utf8CodePoint(const unsigned char *at, const unsigned char *end, int &le
     return code;
 }
 
+// Moves over the characters of [at, end) until `left` of them are passed or the bytes end (a
+// lead byte at the end takes the byte after it with it); `left` keeps how many were not passed.
+const unsigned char *walkCharacters(const unsigned char *at, const unsigned char *end, qsizetype &left)
+{
+    while (left > 0 && at < end) {
+        // Eight bytes below 0x80 at a time are eight characters.
+        if (left >= 32 && end - at >= 32 && isAsciiBlock(at)) {
+            at += 32;
+            left -= 32;
+            continue;
+        }
+        if (left >= 8 && end - at >= 8 && isAsciiWord(at)) {
+            at += 8;
+            left -= 8;
+            continue;
+        }
+        // A run of double-byte characters (a Japanese name) goes character by character.
+        do {
+            at += isLeadByte(*at) ? 2 : 1;
+            --left;
+        } while (left > 0 && at < end && *at >= 0x80);
+    }
+    return at;
+}
+
 } // namespace
 
 QString decode(QByteArrayView bytes)
@@ -417,6 +442,15 @@ qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
             *out++ = char(*at++);
             continue;
         }
+        // Japanese text is three bytes a character; anything else takes the whole check.
+        if ((*at & 0xF0) == 0xE0 && end - at >= 3 && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80) {
+            const auto unit = char16_t((at[0] & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
+            if (unit >= 0x800 && !isHighSurrogate(unit) && !isLowSurrogate(unit)) {
+                out = putEncoded(unit, out);
+                at += 3;
+                continue;
+            }
+        }
         int length = 0;
         const int32_t code = utf8CodePoint(at, end, length);
         if (code < 0)
@@ -440,35 +474,25 @@ qsizetype byteLength(QStringView text)
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars)
 {
     // Called for every fixed field read or written, mostly ASCII and blanks: `chars` bytes below
-    // 0x80 are `chars` characters, and elsewhere eight such bytes at a time are eight.
+    // 0x80 are `chars` characters.
     if (chars <= 0)
         return 0;
     if (chars <= bytes.size() && isAscii(bytes.first(chars)))
         return chars;
     const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = begin + bytes.size();
-    const unsigned char *at = begin;
     qsizetype left = chars;
-    while (left > 0) {
-        if (left >= 32 && end - at >= 32 && isAsciiBlock(at)) {
-            at += 32;
-            left -= 32;
-            continue;
-        }
-        if (left >= 8 && end - at >= 8 && isAsciiWord(at)) {
-            at += 8;
-            left -= 8;
-            continue;
-        }
-        if (at >= end)
-            return -1;
-        // A run of double-byte characters (a Japanese name) goes character by character.
-        do {
-            at += isLeadByte(*at) ? 2 : 1;
-            --left;
-        } while (left > 0 && at < end && *at >= 0x80);
-    }
-    return at <= end ? at - begin : -1;
+    const unsigned char *at = walkCharacters(begin, end, left);
+    return left == 0 && at <= end ? at - begin : -1;
+}
+
+qsizetype spanOfPadded(QByteArrayView bytes, qsizetype chars)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    qsizetype left = qMax(chars, qsizetype(0));
+    const unsigned char *at = walkCharacters(begin, begin + bytes.size(), left);
+    // A lead byte that ends the bytes has taken the first blank; each blank after is one.
+    return at - begin + left;
 }
 
 QByteArrayView cutToBytes(QByteArrayView bytes, qsizetype maxBytes)

@@ -45,6 +45,9 @@ constexpr bool isLeadByte(unsigned char b)
 // Bytes taken by the first `chars` characters of a CP932 byte stream (a lead byte takes the next
 // byte with it). Returns -1 when the stream ends before those characters are complete.
 qsizetype spanOfCharacters(QByteArrayView bytes, qsizetype chars);
+// The same for the bytes followed by as many blanks as the characters need: how a fixed field
+// written from them ends.
+qsizetype spanOfPadded(QByteArrayView bytes, qsizetype chars);
 // The longest head of the CP932 bytes of a whole text that fits `maxBytes` without splitting a
 // character; a lead byte that ends the text is a character of its own.
 QByteArrayView cutToBytes(QByteArrayView bytes, qsizetype maxBytes);

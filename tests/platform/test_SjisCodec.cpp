@@ -234,7 +234,7 @@ TEST(SjisCodec, MeasuresCharacterSpans)
 
 // The checks look at many bytes at a time: a byte of 0x80 or above (here a lead byte, with the
 // byte after it one character) is found at every place of a text of every length, and spans
-// count the characters one by one.
+// count the characters one by one (a padded text's span as if its blanks followed it).
 TEST(SjisCodec, AsciiChecksAndSpansHoldAtEveryLengthAndPlace)
 {
     const auto spanOneByOne = [](const QByteArray &bytes, qsizetype chars) -> qsizetype {
@@ -252,9 +252,12 @@ TEST(SjisCodec, AsciiChecksAndSpansHoldAtEveryLengthAndPlace)
             if (at >= 0)
                 bytes[at] = char(0x8c);
             EXPECT_EQ(SjisCodec::isAscii(bytes), at < 0) << size << " " << at;
-            for (qsizetype chars : {0, 1, size / 2, size - 1, size, size + 1})
+            for (qsizetype chars : {0, 1, size / 2, size - 1, size, size + 1}) {
                 EXPECT_EQ(SjisCodec::spanOfCharacters(bytes, chars), spanOneByOne(bytes, chars))
                     << size << " " << at << " " << chars;
+                EXPECT_EQ(SjisCodec::spanOfPadded(bytes, chars), spanOneByOne(bytes + QByteArray(chars, ' '), chars))
+                    << size << " " << at << " " << chars;
+            }
         }
     }
 }

@@ -208,26 +208,28 @@ void ClearMituHead(int16_t slot)
     m.SumGoukei = {Currency(), Currency(), Currency(), Currency()};
 }
 
-bool MakeMituDb(int16_t slot, const QString &path, bool fill)
+bool MakeMituDb(int16_t slot, const QString &path, bool fill, Database *created)
 {
     ErrorFlow flow;
     Database db;
-    bool created = false;
+    bool made = false;
     bool filled = !fill;
     if (flow.step([&] {
             db = Database::Create(path, {MituTableDef()}, Database::Readers::OwnerOnly, WorkingDbDurability);
-            created = true;
+            made = true;
         })
-        && created && fill) {
+        && made && fill) {
         flow.step([&] {
             addNewEstimateRows(slot, db);
             filled = true;
         });
     }
+    if (created && made && filled)
+        *created = db;
     TidyUp([&] { db.Close(); });
-    if (created && !filled)
+    if (made && !filled)
         QFile::remove(path);   // a database without its rows is of no use to anybody
-    return created && filled;
+    return made && filled;
 }
 
 bool SetMituDb(int16_t slot)
@@ -299,7 +301,8 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &i
                    const std::array<int32_t, SheetCount> *highest)
 {
     MituSlot &m = MituSlots(slot);
-    if (!MakeMituDb(slot, m.MituDbPath, false))
+    Database created;   // kept open until the slot holds it
+    if (!MakeMituDb(slot, m.MituDbPath, false, &created))
         return false;
     bool filled = false;
     if (SetMituDb(slot)) {
@@ -321,6 +324,7 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &i
     }
     if (!filled) {
         TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
+        created.Close();
         QFile::remove(m.MituDbPath);
     }
     return filled;

@@ -72,7 +72,9 @@ int16_t NewMituSlot(const QString &folder, QString &fileName);
 void ClearMituHead(int16_t slot);
 // Creates the working database at path with table Mitu; with fill set it also adds the 100 blank
 // rows of a new estimate. Errors go to the reporter; false when the database was not made.
-bool MakeMituDb(int16_t slot, const QString &path, bool fill);
+// `created`, when given, receives the new database still open, so that opening it next (SetMituDb)
+// hands out the same connection instead of opening the file again.
+bool MakeMituDb(int16_t slot, const QString &path, bool fill, Database *created = nullptr);
 // Opens the slot's working database for the slot (MituDb).
 bool SetMituDb(int16_t slot);
 // For a reader: makes and opens the slot's working database and fills it in one transaction,
