@@ -243,7 +243,6 @@ public:
     // Opens the same query again: a fresh key set, positioned on its first row.
     void Requery();
     Database database() const;
-    QString tableName() const;
 
     bool Bof() const;
     bool Eof() const;
@@ -299,8 +298,6 @@ public:
     // A number that changes whenever any row or table of the database changes: a view showing
     // the set compares it to know when to read its rows again.
     uint64_t changeStamp() const;
-
-    bool operator==(const Recordset &o) const { return d == o.d; }
 
 private:
     RecordsetCursor &cur() const;

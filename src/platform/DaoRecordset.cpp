@@ -394,11 +394,6 @@ Database Recordset::database() const
     return Database(cur().conn);
 }
 
-QString Recordset::tableName() const
-{
-    return cur().table->name;
-}
-
 uint64_t Recordset::changeStamp() const
 {
     return cur().conn->dataStamp;

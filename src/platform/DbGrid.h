@@ -89,9 +89,6 @@ public:
     void clearColumns();
     DbGridColumn &column(int index);
     const DbGridColumn &column(int index) const;
-    // The column bound to a field of that name, else captioned so, without regard to case
-    // (error 6147 when there is none).
-    DbGridColumn &column(QStringView name);
 
     // ---- Column order ----------------------------------------------------------------------------
     // Columns keep their index (and their field) for good; the user may drag a column heading
@@ -113,7 +110,6 @@ public:
     void setCurrentSplit(int split);
     bool rowSelectors(int split) const;
     void setRowSelectors(int split, bool on);
-    ScrollBars scrollBars(int split) const;
     void setScrollBars(int split, ScrollBars bars);
     // Width of a split in twips; a split of fixed width keeps it, the last split takes the
     // room that is left.
@@ -124,7 +120,6 @@ public:
     void setColumnVisible(int split, int column, bool on);
     bool columnAllowFocus(int split, int column) const;
     void setColumnAllowFocus(int split, int column, bool on);
-    bool columnAllowSizing(int split, int column) const;
     void setColumnAllowSizing(int split, int column, bool on);
     bool columnLocked(int split, int column) const;
     void setColumnLocked(int split, int column, bool on);
@@ -135,7 +130,6 @@ public:
     // ---- Look ---------------------------------------------------------------------------------
     uint32_t backColor() const { return m_backColor; }
     void setBackColor(uint32_t colour);
-    uint32_t foreColor() const { return m_foreColor; }
     void setForeColor(uint32_t colour);
     uint32_t selectedBackColor() const { return m_selBackColor; }
     void setSelectedBackColor(uint32_t colour);
@@ -146,7 +140,6 @@ public:
     void setRowHeight(double twips);
     bool allowAddNew() const { return m_allowAddNew; }
     void setAllowAddNew(bool on);
-    bool allowUpdate() const { return m_allowUpdate; }
     void setAllowUpdate(bool on);
     // Point size of the column headings' font (the grid's own font otherwise).
     double headingFontSize() const;
@@ -214,10 +207,7 @@ public:
     void setEditActive(bool on);
     QString selText() const;
     void setSelText(const QString &text);
-    int selStart() const;
-    void setSelStart(int start);
     int selLength() const;
-    void setSelLength(int length);
 
     // ---- Selected rows ----------------------------------------------------------------------------
     // Ordered and distinct; adding a bookmark already there changes nothing. Changes made
@@ -227,7 +217,6 @@ public:
     void addSelected(int64_t bookmark);
     void removeSelected(int position);
     void clearSelected();
-    bool isSelected(int64_t bookmark) const { return m_selected.contains(bookmark); }
 
     // ---- Parts, for tests and hosts that place things over the grid ------------------------------
     QTableView *splitView(int split) const;

@@ -86,14 +86,6 @@ int DbGrid::columnIndex(QStringView name) const
     return -1;
 }
 
-DbGridColumn &DbGrid::column(QStringView name)
-{
-    const int index = columnIndex(name);
-    if (index < 0)
-        refuse("column name");
-    return *m_columns[index];
-}
-
 void DbGrid::columnChanged(int column)
 {
     if (column < int(m_fields.size()))

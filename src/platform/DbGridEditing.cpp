@@ -145,26 +145,7 @@ void DbGrid::setSelText(const QString &text)
         m_editor->insert(text);
 }
 
-int DbGrid::selStart() const
-{
-    if (!editActive())
-        return 0;
-    return m_editor->hasSelectedText() ? m_editor->selectionStart() : m_editor->cursorPosition();
-}
-
-void DbGrid::setSelStart(int start)
-{
-    if (editActive())
-        m_editor->setCursorPosition(std::clamp(start, 0, int(m_editor->text().size())));
-}
-
 int DbGrid::selLength() const
 {
     return editActive() ? m_editor->selectionLength() : 0;
-}
-
-void DbGrid::setSelLength(int length)
-{
-    if (editActive())
-        m_editor->setSelection(m_editor->cursorPosition(), std::max(0, length));
 }

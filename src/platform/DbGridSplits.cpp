@@ -62,13 +62,6 @@ void DbGrid::setRowSelectors(int split, bool on)
     applySplits();
 }
 
-DbGrid::ScrollBars DbGrid::scrollBars(int split) const
-{
-    if (split < 0 || split >= splitCount())
-        refuse("split");
-    return m_splits[split]->bars;
-}
-
 void DbGrid::setScrollBars(int split, ScrollBars bars)
 {
     if (split < 0 || split >= splitCount())
@@ -127,12 +120,6 @@ void DbGrid::setColumnAllowFocus(int split, int column, bool on)
 {
     checkCell(split, splitCount(), column, columnCount());
     m_splits[split]->focus[column] = on;
-}
-
-bool DbGrid::columnAllowSizing(int split, int column) const
-{
-    checkCell(split, splitCount(), column, columnCount());
-    return m_splits[split]->sizing[column];
 }
 
 void DbGrid::setColumnAllowSizing(int split, int column, bool on)
