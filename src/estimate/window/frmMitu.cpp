@@ -2,7 +2,6 @@
 #include "estimate/window/MdiShortcuts.h"
 #include "estimate/window/WindowTwips.h"
 
-#include "core/window/ClsGeneral.h"
 #include "core/MdlMain.h"
 #include "core/window/WindowOpeners.h"
 #include "core/window/frmMenu.h"
@@ -349,20 +348,12 @@ void frmMitu::SetRecentMenu()
 
 void frmMitu::MituSetIcon()
 {
-    if (!m_hammerMitu)
-        m_hammerMitu = std::make_unique<ClsGeneral>();
-    m_hammerMitu->SetTbHammer(tbMitu);
-    if (!m_hammerBuzai)
-        m_hammerBuzai = std::make_unique<ClsGeneral>();
-    m_hammerBuzai->SetTbHammer(tbBuzai);
+    setToolBarHammers();
 }
 
 void frmMitu::unMituSetIcon()
 {
-    if (m_hammerMitu)
-        m_hammerMitu->UnSetTbHammer();
-    if (m_hammerBuzai)
-        m_hammerBuzai->UnSetTbHammer();
+    unsetToolBarHammers();
 }
 
 void frmMitu::SetMituPanel()

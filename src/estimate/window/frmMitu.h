@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class ClsGeneral;
 class CtrTani;
 class DbGrid;
 class QAction;
@@ -285,8 +284,6 @@ private:
     void ReSerBuzai();
 
     std::unique_ptr<clsBuzai> m_engine;
-    std::unique_ptr<ClsGeneral> m_hammerMitu;
-    std::unique_ptr<ClsGeneral> m_hammerBuzai;
     QActionGroup *m_levelGroup = nullptr;
     QHash<QString, QString> m_panelTexts;
     QPointer<QMdiSubWindow> m_current;

@@ -1,5 +1,7 @@
 #include "masters/window/BuzaiHostWindow.h"
 
+#include "core/window/ClsGeneral.h"
+
 #include "masters/window/CtrTani.h"
 #include "platform/DbGrid.h"
 #include "platform/ScreenTwips.h"
@@ -16,6 +18,28 @@
 namespace {
 // The panels the engine writes by number.
 const char *const EnginePanelKeys[] = {"Memo", "Dai", "Tyuu", "Syou"};
+}
+
+BuzaiHostWindow::BuzaiHostWindow(QMainWindow *window) : m_window(window) {}
+
+BuzaiHostWindow::~BuzaiHostWindow() = default;
+
+void BuzaiHostWindow::setToolBarHammers()
+{
+    if (!m_mainToolBarHammer)
+        m_mainToolBarHammer = std::make_unique<ClsGeneral>();
+    m_mainToolBarHammer->SetTbHammer(m_controls.mainToolBar);
+    if (!m_levelBarHammer)
+        m_levelBarHammer = std::make_unique<ClsGeneral>();
+    m_levelBarHammer->SetTbHammer(m_controls.levelBar);
+}
+
+void BuzaiHostWindow::unsetToolBarHammers()
+{
+    if (m_mainToolBarHammer)
+        m_mainToolBarHammer->UnSetTbHammer();
+    if (m_levelBarHammer)
+        m_levelBarHammer->UnSetTbHammer();
 }
 
 QAction *BuzaiHostWindow::menuItem(const QString &name) const

@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
+class ClsGeneral;
 class CtrTani;
 class DbGrid;
 class QAction;
@@ -45,6 +47,11 @@ public:
     // Writes the text of the panel of that key.
     virtual void setPanelText(const QString &key, const QString &text);
 
+    // The hammer cursor over the main toolbar and the level buttons while a long command runs,
+    // and back to the arrow.
+    void setToolBarHammers();
+    void unsetToolBarHammers();
+
     // ---- BuzaiHost ---------------------------------------------------------------------------------
     void setStatusPanel(int panel, const QString &text) override;
     void setLevelButtonEnabled(int level, bool enabled) override;
@@ -58,7 +65,8 @@ public:
 protected:
     // The window whose menu bar holds the menu items: known from the start, so that its menus can
     // be found while they are built.
-    explicit BuzaiHostWindow(QMainWindow *window) : m_window(window) {}
+    explicit BuzaiHostWindow(QMainWindow *window);
+    ~BuzaiHostWindow();
 
     // The window's status bar "sbMitu", without size grip, with a sunken panel for each entry in
     // their order.
@@ -80,4 +88,6 @@ private:
     HostControls m_controls;
     QHash<QString, QLabel *> m_panels;
     int m_scrollStep = 0;
+    std::unique_ptr<ClsGeneral> m_mainToolBarHammer;
+    std::unique_ptr<ClsGeneral> m_levelBarHammer;
 };

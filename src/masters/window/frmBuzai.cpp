@@ -1,6 +1,5 @@
 #include "masters/window/frmBuzai.h"
 
-#include "core/window/ClsGeneral.h"
 #include "core/window/MdlGenralUi.h"
 #include "core/MdlMain.h"
 #include "core/window/WindowOpeners.h"
@@ -414,20 +413,12 @@ void frmBuzai::SetBuzaiPanel()
 
 void frmBuzai::SetIcon()
 {
-    if (!m_hammerKamoku)
-        m_hammerKamoku = std::make_unique<ClsGeneral>();
-    m_hammerKamoku->SetTbHammer(tbKamoku);
-    if (!m_hammerBuzai)
-        m_hammerBuzai = std::make_unique<ClsGeneral>();
-    m_hammerBuzai->SetTbHammer(tbBuzai);
+    setToolBarHammers();
 }
 
 void frmBuzai::unSetIcon()
 {
-    if (m_hammerKamoku)
-        m_hammerKamoku->UnSetTbHammer();
-    if (m_hammerBuzai)
-        m_hammerBuzai->UnSetTbHammer();
+    unsetToolBarHammers();
 }
 
 void frmBuzai::SetEditIcon(int16_t OnFlg)

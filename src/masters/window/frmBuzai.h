@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-class ClsGeneral;
 class CtrTani;
 class DbGrid;
 class QAction;
@@ -161,8 +160,6 @@ private:
     void tdbgrdBuzai_MouseDown(int button);
 
     std::unique_ptr<clsBuzai> m_engine;
-    std::unique_ptr<ClsGeneral> m_hammerKamoku;
-    std::unique_ptr<ClsGeneral> m_hammerBuzai;
     QActionGroup *m_levelGroup = nullptr;
     bool m_toolBarBuilt = false;
 };
