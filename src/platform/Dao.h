@@ -145,8 +145,6 @@ public:
     static Database Open(const QString &path, Mode mode = Mode::Exclusive, Durability durability = Durability::Durable);
     // Copies the database into a new, compacted file (3204 when the destination exists).
     static void CompactDatabase(const QString &source, const QString &destination);
-    // Checks the file for damage: 3049 when it is damaged, the open errors otherwise.
-    static void RepairDatabase(const QString &path);
     // Compacts the source into a new file beside the destination, checks the copy (sound, and
     // every table holding as many rows as in the source) and puts it in the destination's
     // place by one rename, synced to disk. The destination is never missing or half written:
@@ -312,8 +310,6 @@ private:
 QString translateJetSql(const QString &sql);
 // A text that matches itself alone as a LIKE pattern: the wildcards * ? # [ are bracketed.
 QString jetLikeEscape(QStringView text);
-// Pattern matching every value that contains text as it is (for "*text*" searches).
-QString jetLikeContains(QStringView text);
 // The LIKE rule itself: * any run, ? one character, # one digit, [abc] [a-z] [!x] a class;
 // letters compare without regard to case.
 bool jetLikeMatch(QStringView value, QStringView pattern);

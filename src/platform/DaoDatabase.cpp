@@ -213,14 +213,6 @@ void Database::CompactDatabase(const QString &source, const QString &destination
     }
 }
 
-void Database::RepairDatabase(const QString &path)
-{
-    Database db = Open(path, Mode::Exclusive);
-    const QStringList problems = db.IntegrityCheck();
-    if (!problems.isEmpty())
-        fail(DaoErr::Corrupt, problems.first());
-}
-
 namespace {
 
 void syncPath(const QString &path, int flags)

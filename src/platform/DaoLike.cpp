@@ -100,7 +100,3 @@ QString jetLikeEscape(QStringView text)
     return out;
 }
 
-QString jetLikeContains(QStringView text)
-{
-    return u'*' + jetLikeEscape(text) + u'*';
-}

@@ -639,7 +639,7 @@ TEST(DaoSql, SearchTextsAreMatchedAsValues)
         int found;
     } cases[] = {{"'", 1}, {"\"", 1}, {"%", 1}, {"*", 1}, {"A'B", 1}, {"_", 0}, {"'; DROP TABLE Item; --", 0}};
     for (const Case &c : cases) {
-        Recordset hits = db.OpenRecordset("SELECT * FROM Item WHERE Name LIKE ? ORDER BY Code", {jetLikeContains(c.search)});
+        Recordset hits = db.OpenRecordset("SELECT * FROM Item WHERE Name LIKE ? ORDER BY Code", {u'*' + jetLikeEscape(c.search) + u'*'});
         EXPECT_EQ(hits.RecordCount(), c.found) << c.search.toStdString();
     }
     EXPECT_TRUE(db.hasTable("Item"));
@@ -793,7 +793,7 @@ TEST(DaoDatabase, CompactsIntoANewFileAndChecksIntegrity)
     EXPECT_EQ(errorOf([&] { Database::CompactDatabase(dir + "/items.db", dir + "/small.db"); }), DaoErr::DatabaseExists);
     EXPECT_EQ(errorOf([&] { Database::CompactDatabase(dir + "/none.db", dir + "/other.db"); }), VbErr::FileNotFound);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 2);   // no temporary file left behind
-    EXPECT_NO_THROW(Database::RepairDatabase(dir + "/items.db"));
+    EXPECT_TRUE(Database::Open(dir + "/items.db").IntegrityCheck().isEmpty());
 }
 
 TEST(DaoDatabase, ADamagedFileIsReportedAsDamaged)
@@ -805,13 +805,15 @@ TEST(DaoDatabase, ADamagedFileIsReportedAsDamaged)
     file.seek(4096 + 8);   // into the second page: a b-tree page header
     file.write(QByteArray(2000, '\xff'));
     file.close();
+    // Either the opening already refuses it as damaged, or the check lists the damage.
     int error = 0;
+    QStringList problems;
     try {
-        Database::RepairDatabase(dir + "/items.db");
+        problems = Database::Open(dir + "/items.db").IntegrityCheck();
     } catch (const VbError &e) {
         error = e.number();
     }
-    EXPECT_EQ(error, DaoErr::Corrupt);
+    EXPECT_TRUE(error == DaoErr::Corrupt || !problems.isEmpty()) << error;
 }
 
 TEST(DaoDatabase, TheSurfaceCheckFindsAFileCutShortOrATableWhoseEdgesCannotBeRead)
