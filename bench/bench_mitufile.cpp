@@ -235,8 +235,8 @@ void twoSizes(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(BM_ReadAndWriteBack)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_InsertRaw)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndWriteBack)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_InsertRaw)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadBackRaw)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WriteBackOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -1,5 +1,6 @@
 #include "BinaryIO.h"
 
+#include "FileRelease.h"
 #include "SjisCodec.h"
 #include "VbError.h"
 
@@ -13,12 +14,14 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
-#ifdef Q_OS_LINUX
 #include <fcntl.h>
-#endif
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -439,8 +442,70 @@ void ByteWindow::fill(qsizetype bytes)
 
 namespace {
 // Bytes written before they are handed to the disk together.
-constexpr qint64 EarlyWritebackBytes = 4 * 1024 * 1024;
+constexpr qint64 EarlyWritebackBytes = 256 * 1024;
 }
+
+// Makes the disk keep what has been written so far, on a thread of its own while the writer goes
+// on: the disk's own cache is emptied piece by piece, so the sync of commit() waits for the last
+// piece only. What a background sync reports is kept for commit(): the system tells an error to
+// the first sync that asks, and that may be this one.
+class EarlySync {
+public:
+    explicit EarlySync(int handle) : m_handle(handle), m_thread([this] { run(); }) {}
+    ~EarlySync()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    EarlySync(const EarlySync &) = delete;
+    EarlySync &operator=(const EarlySync &) = delete;
+
+    void request()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_requested;
+        }
+        m_wake.notify_one();
+    }
+    // The error number of the first background sync that failed, 0 when none did.
+    int failure()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_requested != m_served; });
+            if (m_stop)
+                return;
+            const quint64 serving = m_requested;
+            lock.unlock();
+            const int failed = ::fdatasync(m_handle) == 0 ? 0 : errno;
+            lock.lock();
+            m_served = serving;
+            if (failed != 0 && m_failure == 0)
+                m_failure = failed;
+        }
+    }
+
+    const int m_handle;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    quint64 m_requested = 0;
+    quint64 m_served = 0;
+    bool m_stop = false;
+    int m_failure = 0;
+    std::thread m_thread;   // last: it starts running as it is made
+};
 
 SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path), m_file(std::make_unique<QSaveFile>(path))
 {
@@ -449,7 +514,12 @@ SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path), m_file(std::
         throw fileError(errno, path, *m_file, Access::Write);
 }
 
-SafeFileWriter::~SafeFileWriter() = default;   // an uncommitted QSaveFile removes its temporary file
+// The background sync stops before the file closes; an uncommitted QSaveFile then removes its
+// temporary file.
+SafeFileWriter::~SafeFileWriter()
+{
+    m_sync.reset();
+}
 
 void SafeFileWriter::write(QByteArrayView bytes)
 {
@@ -457,23 +527,42 @@ void SafeFileWriter::write(QByteArrayView bytes)
     if (m_file->write(bytes.data(), bytes.size()) != bytes.size()) {
         const int err = errno;
         const VbError error = fileError(err, m_path, *m_file, Access::Write);
+        m_sync.reset();
         m_file->cancelWriting();
         throw error;
     }
     m_written += bytes.size();
-#ifdef Q_OS_LINUX
     // Starts the disk writing what is written so far without waiting for it; the sync of commit()
     // still waits for every byte, so this changes when the disk works, not what it holds.
     if (m_written - m_handedOver >= EarlyWritebackBytes) {
         ::sync_file_range(m_file->handle(), m_handedOver, m_written - m_handedOver, SYNC_FILE_RANGE_WRITE);
         m_handedOver = m_written;
+        if (!m_sync) {
+            try {
+                m_sync = std::make_unique<EarlySync>(m_file->handle());
+            } catch (const std::system_error &) {
+                return;   // no thread to spare: commit() waits for the whole file, as it must anyway
+            }
+        }
+        m_sync->request();
     }
-#endif
 }
 
 void SafeFileWriter::commit()
 {
+    // The file the rename replaces goes away with its last handle: a large one is given back on
+    // a thread of its own rather than inside the rename the user waits on.
+    const int earlyFailure = m_sync ? m_sync->failure() : 0;
+    m_sync.reset();
+    if (earlyFailure != 0) {
+        m_file->cancelWriting();
+        throw fileError(earlyFailure, m_path, *m_file, Access::Write);
+    }
+    const int replaced = HoldFileForRelease(m_path, LateReleaseBytes);
     errno = 0;
-    if (!m_file->commit())
-        throw fileError(errno, m_path, *m_file, Access::Write);
+    const bool committed = m_file->commit();
+    const int err = errno;
+    ReleaseInBackground(replaced);
+    if (!committed)
+        throw fileError(err, m_path, *m_file, Access::Write);
 }

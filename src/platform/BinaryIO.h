@@ -21,6 +21,7 @@
 
 class QFile;
 class QSaveFile;
+class EarlySync;
 
 // Raised by BinaryReader when a record ends before a value is complete (a truncated or
 // damaged file). Readers of file formats turn it into their "damaged file" result.
@@ -171,8 +172,8 @@ private:
 // A file written piece by piece through a temporary file beside it, renamed over the old one by
 // commit(): a write that fails or is left before commit() keeps the old file and leaves no
 // temporary file. commit() returns once the disk holds the new file's bytes; the bytes of a large
-// file are handed to the disk while the rest is still being written, so that the wait is for the
-// last of them only. Throws VbError as writeWholeFile does.
+// file are handed to the disk, and synced on a thread of its own, while the rest is still being
+// written, so that the wait is for the last of them only. Throws VbError as writeWholeFile does.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString &path);
@@ -188,4 +189,5 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     qint64 m_written = 0;      // bytes written so far
     qint64 m_handedOver = 0;   // of them, bytes already handed to the disk
+    std::unique_ptr<EarlySync> m_sync;   // started once a file is large enough to need it
 };

@@ -351,10 +351,11 @@ private:
 // One forward pass over "SELECT * FROM <table> ...", each field of the current row read by its
 // kind without value objects: the bulk path of a writer that reads every row once. Null reads
 // as 0 or as an empty text; a number stored otherwise than its field's kind converts as record
-// sets convert it.
+// sets convert it. Fields listed as unread keep their places but read as Null: the engine does
+// not decode what a writer throws away.
 class TableScan {
 public:
-    TableScan(const Database &db, const QString &sql, const Params &params = {});
+    TableScan(const Database &db, const QString &sql, const Params &params = {}, const QList<int> &unread = {});
     ~TableScan();
     TableScan(const TableScan &) = delete;
     TableScan &operator=(const TableScan &) = delete;

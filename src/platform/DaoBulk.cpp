@@ -133,14 +133,22 @@ struct TableScanState {
     sqlite3_value *value(int field) const;
 };
 
-TableScan::TableScan(const Database &db, const QString &sql, const Params &params)
+TableScan::TableScan(const Database &db, const QString &sql, const Params &params, const QList<int> &unread)
     : d(std::make_unique<TableScanState>())
 {
     DaoConnection &c = db.conn();
     const SelectAll select = parseSelectAll(sql);
     d->conn = db.m_conn;
     d->table = c.table(select.table);
-    const QByteArray text = QStringLiteral("SELECT * FROM %1 %2").arg(d->table->quoted, select.tail).toUtf8();
+    QString columns = QStringLiteral("*");
+    if (!unread.isEmpty()) {
+        QStringList read = d->table->quotedFields;
+        for (int field : unread)
+            if (field >= 0 && field < read.size())
+                read[field] = QStringLiteral("NULL");
+        columns = read.join(u',');
+    }
+    const QByteArray text = QStringLiteral("SELECT %1 FROM %2 %3").arg(columns, d->table->quoted, select.tail).toUtf8();
     d->select = prepareOwnStatement(c.db, text, params);
     d->columns = std::min<int>(sqlite3_column_count(d->select.get()), int(d->table->fields.size()));
 }

@@ -1,5 +1,6 @@
 #include "ErrorTesting.h"
 #include "platform/BinaryIO.h"
+#include "platform/FileRelease.h"
 #include "platform/SjisCodec.h"
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
@@ -536,6 +537,79 @@ TEST(SafeFileWriter, ReplacesTheOldFileOnlyWhenCommitted)
     }
     EXPECT_EQ(contentOf(path), QByteArray("new contents"));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.qvd")});
+}
+
+// Bytes of a large file, different from piece to piece so that a piece lost or written twice shows.
+QByteArray patternPiece(int piece, qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((piece * 31 + i) % 251);
+    return bytes;
+}
+
+// A file large enough to be synced while it is written (a background sync starts after the first
+// quarter megabyte) arrives whole, replaces a large old file, and one left before commit() keeps
+// the old file and leaves nothing beside it.
+TEST(SafeFileWriter, ALargeFileSyncedWhileWrittenArrivesWholeOrNotAtAll)
+{
+    const QString dir = testTempDir(QStringLiteral("safefilewriter-large"));
+    const QString path = dir + QStringLiteral("estimate.qvk");
+    const QByteArray old = patternPiece(99, 3 * LateReleaseBytes);
+    writeWholeFile(path, old);
+    constexpr int Pieces = 40;
+    constexpr qsizetype PieceBytes = 64 * 1024 + 7;
+    {
+        SafeFileWriter file(path);
+        for (int piece = 0; piece < Pieces / 2; ++piece)
+            file.write(patternPiece(piece, PieceBytes));
+    }
+    EXPECT_EQ(contentOf(path), old);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("estimate.qvk")});
+    QByteArray expected;
+    {
+        SafeFileWriter file(path);
+        for (int piece = 0; piece < Pieces; ++piece) {
+            const QByteArray bytes = patternPiece(piece, PieceBytes);
+            file.write(bytes);
+            expected += bytes;
+        }
+        file.commit();
+    }
+    EXPECT_EQ(contentOf(path), expected);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("estimate.qvk")});
+}
+
+// A large file is held, a small one or anything but a plain file is not (a pipe without a writer
+// must not make the holder wait); the held file stays readable after its name is gone.
+TEST(FileRelease, HoldsOnlyLargePlainFilesAndTheHeldFileOutlivesItsName)
+{
+    const QString dir = testTempDir(QStringLiteral("file-release"));
+    const QString large = dir + QStringLiteral("large.tmp");
+    const QString small = dir + QStringLiteral("small.tmp");
+    const QString pipe = dir + QStringLiteral("pipe");
+    writeWholeFile(large, patternPiece(1, LateReleaseBytes));
+    writeWholeFile(small, "small");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &notHeld : {small, pipe, dir, dir + QStringLiteral("missing")})
+        EXPECT_EQ(HoldFileForRelease(notHeld, LateReleaseBytes), -1) << notHeld.toStdString();
+
+    const int held = HoldFileForRelease(large, LateReleaseBytes);
+    ASSERT_GE(held, 0);
+    writeWholeFile(large, "replaced");
+    EXPECT_EQ(contentOf(large), QByteArray("replaced"));
+    QByteArray first(16, '\0');
+    ASSERT_EQ(::pread(held, first.data(), size_t(first.size()), 0), first.size());
+    EXPECT_EQ(first, patternPiece(1, 16));
+    ReleaseInBackground(held);
+    ReleaseInBackground(-1);
+
+    writeWholeFile(large, patternPiece(2, 2 * LateReleaseBytes));
+    EXPECT_TRUE(RemoveFileReleasingLater(large));
+    EXPECT_TRUE(RemoveFileReleasingLater(small));
+    EXPECT_TRUE(RemoveFileReleasingLater(pipe));
+    EXPECT_FALSE(RemoveFileReleasingLater(large));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 } // namespace

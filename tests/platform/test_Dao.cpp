@@ -407,6 +407,22 @@ TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
     EXPECT_EQ(rs.field("Kind"), FieldValue());
     EXPECT_EQ(rs.field("Flag"), FieldValue(int64_t(-1)));
     EXPECT_EQ(errorOf([&] { TableScan(db, "SELECT Code FROM Item"); }), DaoErr::InvalidArgument);
+
+    // Fields left unread keep their places and read as Null; the others as the full scan reads them.
+    TableScan full(db, "SELECT * FROM Item WHERE Code > 1 ORDER BY Code");
+    TableScan partial(db, "SELECT * FROM Item WHERE Code > 1 ORDER BY Code", {}, {name, price, 99});
+    int partialRows = 0;
+    for (; full.Next(); ++partialRows) {
+        ASSERT_TRUE(partial.Next());
+        EXPECT_TRUE(partial.isNull(name));
+        EXPECT_TRUE(partial.isNull(price));
+        EXPECT_EQ(partial.integer(code), full.integer(code));
+        EXPECT_EQ(partial.integer(kind), full.integer(kind));
+        EXPECT_EQ(partial.isNull(kind), full.isNull(kind));
+        EXPECT_EQ(partial.utf8(note).toByteArray(), full.utf8(note).toByteArray());
+    }
+    EXPECT_FALSE(partial.Next());
+    EXPECT_EQ(partialRows, 2);
 }
 
 TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)

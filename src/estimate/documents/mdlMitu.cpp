@@ -7,6 +7,7 @@
 #include "core/shared/Folders.h"
 #include "platform/AppFolders.h"
 #include "platform/BinaryIO.h"
+#include "platform/FileRelease.h"
 
 #include <QDate>
 #include <QDir>
@@ -293,7 +294,7 @@ void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
         TidyUp([&] { rs.Close(); }, [&] { rs = Recordset(); });
     TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
     if (deleteWorkingDb && !m.MituDbPath.isEmpty())
-        QFile::remove(m.MituDbPath);
+        RemoveFileReleasingLater(m.MituDbPath);
     m.FreeFlg = -1;
 }
 

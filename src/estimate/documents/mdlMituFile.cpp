@@ -398,6 +398,12 @@ void rowOfScan(const TableScan &scan, const PageLayout &layout, MituFileRow &row
         texts[std::size_t(t)] = scan.utf8(RowTextFields[std::size_t(t)]);
 }
 
+// The fields the file does not hold (the page texts and the change mark): the writer leaves
+// them unread.
+static_assert(SheetCount == 4, "one page text per sheet");
+const QList<int> FieldsNotInFile = {MituFld::PageCnt0, MituFld::PageCnt0 + 1, MituFld::PageCnt0 + 2,
+                                    MituFld::PageCnt0 + 3, MituFld::Henkou};
+
 // The file is written in pieces of this size: a large estimate is never held whole as bytes.
 constexpr qsizetype FilePieceBytes = 64 * 1024;
 
@@ -413,7 +419,7 @@ void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &lay
     out.reserve(FilePieceBytes + RowLayout::of(MituFileVersion).largestRecord());
     writeHead(out, headOfSlot(m));
     InTransaction(db, [&] {
-        TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"));
+        TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"), {}, FieldsNotInFile);
         MituFileRow row;
         RowTextBytes texts;
         const auto writeText = [&texts](BinaryWriter &to, int text, int width) {

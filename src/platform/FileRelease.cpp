@@ -1,0 +1,41 @@
+#include "FileRelease.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+int HoldFileForRelease(const QString &path, qint64 minimumBytes)
+{
+    // Never blocks, whatever the path names (a FIFO opened for reading would wait for a writer).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < minimumBytes) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void ReleaseInBackground(int handle)
+{
+    if (handle < 0)
+        return;
+    try {
+        std::thread([handle] { ::close(handle); }).detach();
+    } catch (const std::system_error &) {
+        ::close(handle);   // no thread to spare: release it here
+    }
+}
+
+bool RemoveFileReleasingLater(const QString &path)
+{
+    const int held = HoldFileForRelease(path, LateReleaseBytes);
+    const bool removed = QFile::remove(path);
+    ReleaseInBackground(held);
+    return removed;
+}
