@@ -17,4 +17,4 @@ void ReleaseInBackground(int handle);
 bool RemoveFileReleasingLater(const QString &path);
 
 // Files below this size are removed or replaced directly: holding them costs more than it saves.
-constexpr qint64 LateReleaseBytes = 1024 * 1024;
+constexpr qint64 LateReleaseBytes = 256 * 1024;
