@@ -4,6 +4,7 @@
 #include "estimate/documents/mdlMituRow.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "platform/BatchRelay.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dao.h"
 #include "platform/SjisCodec.h"
@@ -407,8 +408,60 @@ const QList<int> FieldsNotInFile = {MituFld::PageCnt0, MituFld::PageCnt0 + 1, Mi
 // The file is written in pieces of this size: a large estimate is never held whole as bytes.
 constexpr qsizetype FilePieceBytes = 64 * 1024;
 
-// Writes the file from the slot: the header, then each row as it is read, in one read
-// transaction over one pass of the rows in storage order.
+// Rows on their way from one thread to another: the numbers of each row, and its texts as bytes
+// copied one after another into one store (the views a reader gives last only until it moves on).
+struct RowBatch {
+    static constexpr int Capacity = 256;
+    int count = 0;
+    std::vector<MituFileRow> rows = std::vector<MituFileRow>(Capacity);   // their texts unused
+    std::vector<std::array<uint32_t, RowText::Count>> textEnds =
+        std::vector<std::array<uint32_t, RowText::Count>>(Capacity);
+    std::string texts;
+
+    bool full() const { return count == Capacity; }
+    void clear()
+    {
+        count = 0;
+        texts.clear();
+    }
+    void add(const MituFileRow &row, const RowTextBytes &rowTexts)
+    {
+        rows[std::size_t(count)] = row;
+        for (int t = 0; t < RowText::Count; ++t) {
+            texts.append(rowTexts[std::size_t(t)].data(), std::size_t(rowTexts[std::size_t(t)].size()));
+            textEnds[std::size_t(count)][std::size_t(t)] = uint32_t(texts.size());
+        }
+        ++count;
+    }
+    QByteArrayView text(int row, int t) const
+    {
+        const uint32_t end = textEnds[std::size_t(row)][std::size_t(t)];
+        const uint32_t start = t > 0 ? textEnds[std::size_t(row)][std::size_t(t - 1)]
+                               : row > 0 ? textEnds[std::size_t(row - 1)][RowText::Count - 1]
+                                         : 0;
+        return QByteArrayView(texts.data() + start, end - start);
+    }
+};
+
+// Encodes the rows of each batch passed and writes them to the file, in pieces.
+void writeBatches(BatchRelay<RowBatch> &relay, BinaryWriter &out, SafeFileWriter &file)
+{
+    while (RowBatch *batch = relay.toUse()) {
+        for (int i = 0; i < batch->count; ++i) {
+            writeRecord(out, batch->rows[std::size_t(i)], [&](BinaryWriter &to, int text, int width) {
+                to.writeFixedUtf8(batch->text(i, text), width);
+            });
+            if (out.size() >= FilePieceBytes) {
+                file.write(out.data());
+                out.clear();
+            }
+        }
+        relay.giveBack(batch);
+    }
+}
+
+// Writes the file from the slot: the header, then the rows in storage order, read in one read
+// transaction over one pass while a thread of its own encodes and writes those read before.
 void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &layout)
 {
     Database db = m.MituDb;
@@ -420,19 +473,26 @@ void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &lay
     writeHead(out, headOfSlot(m));
     InTransaction(db, [&] {
         TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"), {}, FieldsNotInFile);
+        BatchRelay<RowBatch> relay;
+        RelayWorker writer([&] { writeBatches(relay, out, file); }, [&] { relay.stop(); });
         MituFileRow row;
         RowTextBytes texts;
-        const auto writeText = [&texts](BinaryWriter &to, int text, int width) {
-            to.writeFixedUtf8(texts[std::size_t(text)], width);
-        };
-        while (scan.Next()) {
+        RowBatch *batch = relay.toFill();
+        if (batch)
+            batch->clear();
+        while (batch && scan.Next()) {
             rowOfScan(scan, layout, row, texts);
-            writeRecord(out, row, writeText);
-            if (out.size() >= FilePieceBytes) {
-                file.write(out.data());
-                out.clear();
+            batch->add(row, texts);
+            if (batch->full()) {
+                relay.pass(batch);
+                if ((batch = relay.toFill()))
+                    batch->clear();
             }
         }
+        if (batch)
+            relay.pass(batch);
+        relay.finish();
+        writer.join();
     });
     file.write(out.data());
     file.commit();

@@ -702,27 +702,53 @@ TEST_F(MituFile, FirstCursorMoveAfterReadingAddsTheSpareRows)
 }
 
 // Even the superuser cannot write past the file-size limit: the write fails part-way, the
-// reporter says so and the previous file stays whole.
+// reporter says so and the previous file stays whole. A large estimate fails while its rows are
+// still being read, on the thread that writes them.
 TEST_F(MituFile, WriteThatFailsPartWayKeepsTheOldFile)
 {
-    const QString path = folder + "partway.qvk";
-    const QByteArray old = handFile(105, {HandRow{}, HandRow{}});
-    writeFile(path, old);
-    const int16_t slot = NewMitu();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 300;   // the header alone is longer
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = SaveMituFile(path, slot);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readWholeFile(path), old);
-    EXPECT_FALSE(boxes.isEmpty());
-    const QStringList leftovers = QDir(folder).entryList({QStringLiteral("partway.qvk?*")}, QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+    std::vector<HandRow> many;
+    for (int32_t n = 1; n <= 600; ++n) {
+        HandRow r;
+        r.cnt = {n, 0, 0, 0};
+        r.name = QStringLiteral("配管 %1").arg(n);
+        many.push_back(r);
+    }
+    const QString largePath = folder + "many.qvk";
+    writeFile(largePath, handFile(105, many));
+    const int16_t large = openedSlot(largePath);
+    ASSERT_EQ(LoadMituFile(largePath, large), MituFileResult::Read);
+    const struct {
+        const char *what;
+        int16_t slot;
+        rlim_t limit;
+    } cases[] = {
+        {"the header alone is longer", NewMitu(), 300},
+        {"rows are still being read", large, 100 * 1024},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        const QString path = folder + "partway.qvk";
+        const QByteArray old = handFile(105, {HandRow{}, HandRow{}});
+        writeFile(path, old);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = SaveMituFile(path, c.slot);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(readWholeFile(path), old) << c.what;
+        EXPECT_EQ(boxes.size(), 1) << c.what;
+        const QStringList leftovers = QDir(folder).entryList({QStringLiteral("partway.qvk?*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(leftovers.isEmpty()) << c.what << leftovers.join(u' ').toStdString();
+    }
+    // The estimate itself is untouched and saves once there is room.
+    const QString roomy = folder + "roomy.qvk";
+    ASSERT_TRUE(SaveMituFile(roomy, large));
+    EXPECT_TRUE(readWholeFile(roomy) == handFile(105, many));
 }
 
 TEST_F(MituFile, WriteIntoAReadOnlyFolderFails)
