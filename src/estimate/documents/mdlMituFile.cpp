@@ -433,13 +433,6 @@ struct RowBatch {
         }
         ++count;
     }
-    RowTextBytes textsOf(int row) const
-    {
-        RowTextBytes rowTexts;
-        for (int t = 0; t < RowText::Count; ++t)
-            rowTexts[std::size_t(t)] = text(row, t);
-        return rowTexts;
-    }
     QByteArrayView text(int row, int t) const
     {
         const uint32_t end = textEnds[std::size_t(row)][std::size_t(t)];
@@ -608,74 +601,36 @@ void storeRow(RowBinder &rows, const MituFileRow &row, const RowTextBytes &texts
     rows.integer(MituFld::CompAdd, row.CompAdd);
 }
 
-// Reads the rows of the file at path into batches, their positions paged, on a thread of its
-// own while the batches before are stored. False when the file proves damaged; the relay is then
-// stopped, so that nothing more is stored.
-bool readBatches(BatchRelay<RowBatch> &relay, const QString &path, const PageLayout &layout)
-{
-    ByteWindow bytes(path);
-    MituRowReader reader(bytes);
-    MituFileHead head;
-    const auto damaged = [&relay] {
-        relay.stop();
-        return false;
-    };
-    if (reader.readHead(head) != MituFileResult::Read)
-        return damaged();   // the file changed since its header was read
-    MituFileRow row;
-    RowTextBytes texts;
-    RowBatch *batch = relay.toFill();
-    if (!batch)
-        return false;
-    batch->clear();
-    for (;;) {
-        switch (reader.next(row, texts)) {
-        case MituRowReader::Next::Damaged: return damaged();
-        case MituRowReader::Next::End:
-            if (!reader.positionsPlausible())
-                return damaged();
-            relay.pass(batch);
-            relay.finish();
-            return true;
-        case MituRowReader::Next::Row: break;
-        }
-        if (!pagedPositions(row, layout))
-            return damaged();
-        batch->add(row, texts);
-        if (batch->full()) {
-            relay.pass(batch);
-            if (!(batch = relay.toFill()))
-                return false;
-            batch->clear();
-        }
-    }
-}
-
-// Stores the rows of the file at path in the slot's working database, read on a thread of their
-// own while those read before are stored, and the highest (paged) position of each sheet in
-// highest; false when the file proves damaged (the caller drops the rows stored so far).
+// Stores the rows of the file at path in the slot's working database, each as it is read, and
+// the highest (paged) position of each sheet in highest; false when the file proves damaged
+// (the caller drops the rows stored so far).
 bool insertRows(int16_t slot, const QString &path, const PageLayout &layout, SheetPositions &highest)
 {
     highest.fill(0);
+    ByteWindow bytes(path);
+    MituRowReader reader(bytes);
+    MituFileHead head;
+    if (reader.readHead(head) != MituFileResult::Read)
+        return false;   // the file changed since its header was read
     TableInserter inserter(MituSlots(slot).MituDb, QStringLiteral("Mitu"));
     RowBinder rows(inserter);
     // The file gives every field but the changed-amount one, which keeps the blank row's value.
     rows.currency(MituFld::Henkou, Currency());
-    BatchRelay<RowBatch> relay;
-    bool whole = false;   // set by the reader before it finishes the relay
-    RelayWorker reader([&] { whole = readBatches(relay, path, layout); }, [&] { relay.stop(); });
-    while (RowBatch *batch = relay.toUse()) {
-        for (int i = 0; i < batch->count; ++i) {
-            const MituFileRow &row = batch->rows[std::size_t(i)];
-            for (int s = 0; s < SheetCount; ++s)
-                highest[std::size_t(s)] = std::max(highest[std::size_t(s)], row.Cnt[std::size_t(s)]);
-            storeRow(rows, row, batch->textsOf(i), layout);
-            inserter.Insert();
+    MituFileRow row;
+    RowTextBytes texts;
+    for (;;) {
+        switch (reader.next(row, texts)) {
+        case MituRowReader::Next::Damaged: return false;
+        case MituRowReader::Next::End: return reader.positionsPlausible();
+        case MituRowReader::Next::Row: break;
         }
-        relay.giveBack(batch);
+        if (!pagedPositions(row, layout))
+            return false;
+        for (int s = 0; s < SheetCount; ++s)
+            highest[std::size_t(s)] = std::max(highest[std::size_t(s)], row.Cnt[std::size_t(s)]);
+        storeRow(rows, row, texts, layout);
+        inserter.Insert();
     }
-    reader.join();
-    return whole;
 }
 
 } // namespace
