@@ -452,15 +452,7 @@ constexpr qint64 EarlyWritebackBytes = 256 * 1024;
 class EarlySync {
 public:
     explicit EarlySync(int handle) : m_handle(handle), m_thread([this] { run(); }) {}
-    ~EarlySync()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
+    ~EarlySync() { finish(); }
     EarlySync(const EarlySync &) = delete;
     EarlySync &operator=(const EarlySync &) = delete;
 
@@ -472,10 +464,18 @@ public:
         }
         m_wake.notify_one();
     }
-    // The error number of the first background sync that failed, 0 when none did.
-    int failure()
+    // Waits for the sync under way, if any, and ends the thread; the error number of the first
+    // background sync that failed, 0 when none did.
+    int finish()
     {
-        const std::lock_guard lock(m_mutex);
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_one();
+            m_thread.join();
+        }
         return m_failure;
     }
 
@@ -552,7 +552,7 @@ void SafeFileWriter::commit()
 {
     // The file the rename replaces goes away with its last handle: a large one is given back on
     // a thread of its own rather than inside the rename the user waits on.
-    const int earlyFailure = m_sync ? m_sync->failure() : 0;
+    const int earlyFailure = m_sync ? m_sync->finish() : 0;
     m_sync.reset();
     if (earlyFailure != 0) {
         m_file->cancelWriting();
