@@ -141,7 +141,7 @@ void BinaryWriter::writeBytes(QByteArrayView bytes)
 
 void BinaryWriter::reserve(qsizetype bytes)
 {
-    if (m_room.size() - m_size < bytes)
+    if (m_roomSize - m_size < bytes)
         makeRoom(bytes);
 }
 
@@ -152,11 +152,14 @@ void BinaryWriter::makeRoom(qsizetype bytes)
     const qsizetype wanted = m_size + bytes;
     m_room.resize(m_size);
     m_room.resize(qMax(wanted, m_room.capacity()));
+    m_roomStart = m_room.data();   // a copy lent out by data() is left to its holder
+    m_roomSize = m_room.size();
 }
 
 const QByteArray &BinaryWriter::data() const
 {
     m_room.truncate(m_size);
+    m_roomSize = 0;
     return m_room;
 }
 

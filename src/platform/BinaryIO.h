@@ -70,6 +70,10 @@ private:
 
 class BinaryWriter {
 public:
+    BinaryWriter() = default;
+    BinaryWriter(const BinaryWriter &) = delete;   // the room is the writer's own
+    BinaryWriter &operator=(const BinaryWriter &) = delete;
+
     // Each number is written straight into room made ahead.
     void writeInt16(int16_t v) { qToLittleEndian(v, grow(2)); }
     void writeInt32(int32_t v) { qToLittleEndian(v, grow(4)); }
@@ -97,9 +101,9 @@ private:
     // straight into room made ahead, so a large file costs no more per value than a small one.
     char *grow(qsizetype bytes)
     {
-        if (m_room.size() - m_size < bytes || !m_room.isDetached())
+        if (m_roomSize - m_size < bytes)
             makeRoom(bytes);
-        char *at = m_room.data() + m_size;
+        char *at = m_roomStart + m_size;
         m_size += bytes;
         return at;
     }
@@ -109,6 +113,10 @@ private:
 
     mutable QByteArray m_room;   // the bytes written, then room made ahead (cut off by data())
     qsizetype m_size = 0;
+    // Where the room starts and how far it goes while the writer alone holds it; data() lends
+    // the bytes out and marks the room used up, so that the next value makes room of its own.
+    char *m_roomStart = nullptr;
+    mutable qsizetype m_roomSize = 0;
 };
 
 // The text cut or blank-padded to exactly `chars` characters (the fixed-length rule). A surrogate

@@ -95,6 +95,21 @@ const FixedTextCase fixedTextCases[] = {
     {u"ソ表", 4, "835c955c2020", u"ソ表  "},          // second bytes that look like ASCII
 };
 
+// Bytes lent out by data() stay as they were lent while the writer goes on, cleared or not.
+TEST(BinaryWriter, BytesLentOutStayAsTheyWere)
+{
+    BinaryWriter w;
+    w.writeInt16(0x0102);
+    const QByteArray first = w.data();
+    w.writeInt16(0x0304);
+    const QByteArray second = w.data();
+    w.clear();
+    w.writeFixedUtf8("ab", 4);
+    EXPECT_EQ(first, hex("0201"));
+    EXPECT_EQ(second, hex("02010403"));
+    EXPECT_EQ(w.data(), QByteArray("ab  "));
+}
+
 TEST(BinaryWriter, StoresFixedTextsAsExactlyTheirWidthInCharacters)
 {
     for (const auto &c : fixedTextCases) {
