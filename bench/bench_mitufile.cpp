@@ -235,6 +235,8 @@ void twoSizes(benchmark::internal::Benchmark *b)
 
 } // namespace
 
+// A save encodes and syncs on threads of its own: the round trip's CPU time, and its limit's, is
+// that of the whole process.
 BENCHMARK(BM_ReadAndWriteBack)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_InsertRaw)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadBackRaw)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
