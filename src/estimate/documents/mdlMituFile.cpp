@@ -410,12 +410,12 @@ constexpr qsizetype FilePieceBytes = 64 * 1024;
 
 // Rows on their way from one thread to another: the numbers of each row, and its texts as bytes
 // copied one after another into one store (the views a reader gives last only until it moves on).
+// The rows' storage grows to the most rows a batch has held and is then reused.
 struct RowBatch {
-    static constexpr int Capacity = 256;
+    static constexpr int Capacity = 1024;
     int count = 0;
-    std::vector<MituFileRow> rows = std::vector<MituFileRow>(Capacity);   // their texts unused
-    std::vector<std::array<uint32_t, RowText::Count>> textEnds =
-        std::vector<std::array<uint32_t, RowText::Count>>(Capacity);
+    std::vector<MituFileRow> rows;   // their texts unused
+    std::vector<std::array<uint32_t, RowText::Count>> textEnds;
     std::string texts;
 
     bool full() const { return count == Capacity; }
@@ -424,9 +424,17 @@ struct RowBatch {
         count = 0;
         texts.clear();
     }
-    void add(const MituFileRow &row, const RowTextBytes &rowTexts)
+    // The row to fill next, then added with its texts by addTexts().
+    MituFileRow &nextRow()
     {
-        rows[std::size_t(count)] = row;
+        if (std::size_t(count) == rows.size()) {
+            rows.emplace_back();
+            textEnds.emplace_back();
+        }
+        return rows[std::size_t(count)];
+    }
+    void addTexts(const RowTextBytes &rowTexts)
+    {
         for (int t = 0; t < RowText::Count; ++t) {
             texts.append(rowTexts[std::size_t(t)].data(), std::size_t(rowTexts[std::size_t(t)].size()));
             textEnds[std::size_t(count)][std::size_t(t)] = uint32_t(texts.size());
@@ -475,14 +483,13 @@ void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &lay
         TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"), {}, FieldsNotInFile);
         BatchRelay<RowBatch> relay;
         RelayWorker writer([&] { writeBatches(relay, out, file); }, [&] { relay.stop(); });
-        MituFileRow row;
         RowTextBytes texts;
         RowBatch *batch = relay.toFill();
         if (batch)
             batch->clear();
         while (batch && scan.Next()) {
-            rowOfScan(scan, layout, row, texts);
-            batch->add(row, texts);
+            rowOfScan(scan, layout, batch->nextRow(), texts);
+            batch->addTexts(texts);
             if (batch->full()) {
                 relay.pass(batch);
                 if ((batch = relay.toFill()))
