@@ -412,7 +412,7 @@ constexpr qsizetype FilePieceBytes = 64 * 1024;
 // copied one after another into one store (the views a reader gives last only until it moves on).
 // The rows' storage grows to the most rows a batch has held and is then reused.
 struct RowBatch {
-    static constexpr int Capacity = 1024;
+    static constexpr int Capacity = 128;
     int count = 0;
     std::vector<MituFileRow> rows;   // their texts unused
     std::vector<std::array<uint32_t, RowText::Count>> textEnds;
