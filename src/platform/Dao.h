@@ -362,6 +362,10 @@ public:
 
     // Moves to the next row (the first at the first call); false when there is none.
     bool Next();
+    // Instead of Next(): calls each() once for every row, the row readable meanwhile through the
+    // accessors below. Each row's values come over in one call of the engine rather than one a
+    // field; what each() throws ends the pass and is thrown again here.
+    void ForEachRow(const std::function<void()> &each);
     bool isNull(int field) const;
     int64_t integer(int field) const;
     Currency currency(int field) const;

@@ -4,8 +4,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <functional>
+#include <utility>
 
 using namespace dao_detail;
 
@@ -128,6 +133,11 @@ struct TableScanState {
     std::shared_ptr<const TableInfo> table;
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> select{nullptr, &sqlite3_finalize};
     int columns = 0;
+    // The same pass with each row handed to the row sink (ForEachRow), and its parameters.
+    QByteArray sinkSql;
+    Params params;
+    // The values of the row the sink is handing over, in place of the statement's columns.
+    sqlite3_value **sinkRow = nullptr;
     mutable QStringDecoder fromUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 
     sqlite3_value *value(int field) const;
@@ -140,17 +150,62 @@ TableScan::TableScan(const Database &db, const QString &sql, const Params &param
     const SelectAll select = parseSelectAll(sql);
     d->conn = db.m_conn;
     d->table = c.table(select.table);
-    QString columns = QStringLiteral("*");
-    if (!unread.isEmpty()) {
-        QStringList read = d->table->quotedFields;
-        for (int field : unread)
-            if (field >= 0 && field < read.size())
-                read[field] = QStringLiteral("NULL");
-        columns = read.join(u',');
-    }
+    QStringList read = d->table->quotedFields;
+    for (int field : unread)
+        if (field >= 0 && field < read.size())
+            read[field] = QStringLiteral("NULL");
+    const QString columns = read.join(u',');
     const QByteArray text = QStringLiteral("SELECT %1 FROM %2 %3").arg(columns, d->table->quoted, select.tail).toUtf8();
     d->select = prepareOwnStatement(c.db, text, params);
     d->columns = std::min<int>(sqlite3_column_count(d->select.get()), int(d->table->fields.size()));
+    d->sinkSql = QStringLiteral("SELECT %1(%2) FROM %3 %4")
+                     .arg(QLatin1StringView(RowSinkFunction), columns, d->table->quoted, select.tail)
+                     .toUtf8();
+    d->params = params;
+}
+
+// A row pass under way: the state whose accessors read the row handed over, what to do with
+// each row, and the exception that ended it early.
+struct ScanSink {
+    TableScanState *state;
+    const std::function<void()> *each;
+    std::exception_ptr error;
+};
+
+void dao_detail::rowSink(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    ScanSink *sink = static_cast<DaoConnection *>(sqlite3_user_data(context))->scanSink;
+    if (!sink || count != sink->state->columns) {
+        sqlite3_result_error(context, "row sink used outside its pass", -1);
+        return;
+    }
+    // Nothing may be thrown through the engine: the exception is kept and the statement ends.
+    sink->state->sinkRow = values;
+    try {
+        (*sink->each)();
+    } catch (...) {
+        sink->error = std::current_exception();
+        sqlite3_result_error(context, "row pass ended", -1);
+    }
+    sink->state->sinkRow = nullptr;
+}
+
+void TableScan::ForEachRow(const std::function<void()> &each)
+{
+    DaoConnection &c = *d->conn;
+    const auto statement = prepareOwnStatement(c.db, d->sinkSql, d->params);
+    ScanSink sink{d.get(), &each, {}};
+    ScanSink *const outer = std::exchange(c.scanSink, &sink);
+    const auto restore = qScopeGuard([&] { c.scanSink = outer; });
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (sink.error)
+            std::rethrow_exception(sink.error);
+        if (step == SQLITE_DONE)
+            return;
+        if (step != SQLITE_ROW)
+            failSqlite(c.db, step);
+    }
 }
 
 TableScan::~TableScan() = default;
@@ -172,7 +227,7 @@ sqlite3_value *TableScanState::value(int field) const
 {
     if (field < 0 || field >= columns)
         fail(DaoErr::ItemNotFound, QString::number(field));
-    return sqlite3_column_value(select.get(), field);
+    return sinkRow ? sinkRow[field] : sqlite3_column_value(select.get(), field);
 }
 
 bool TableScan::isNull(int field) const

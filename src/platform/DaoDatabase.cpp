@@ -49,9 +49,10 @@ QString createTableSql(const TableDef &t)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(t.name), columns.join(QStringLiteral(", ")));
 }
 
-void registerFunctions(sqlite3 *db)
+void registerFunctions(DaoConnection &c)
 {
-    sqlite3_create_function(db, "like", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(c.db, "like", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(c.db, RowSinkFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &c, rowSink, nullptr, nullptr);
 }
 
 bool fileIdentity(const QString &path, dev_t &device, ino_t &inode)
@@ -103,7 +104,7 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
     // Exclusive use: take the write lock now and keep it until the connection closes.
     if (mode == Database::Mode::Exclusive)
         c->exec("BEGIN EXCLUSIVE; COMMIT");
-    registerFunctions(c->db);
+    registerFunctions(*c);
     return c;
 }
 

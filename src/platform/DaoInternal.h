@@ -267,6 +267,8 @@ struct DaoConnection {
     uint32_t schemaVersion = 0;
     QHash<QByteArray, sqlite3_stmt *> statements;
     QHash<QString, std::shared_ptr<const dao_detail::TableInfo>> tables;
+    // The row pass under way on this connection, which the row sink function hands each row.
+    struct ScanSink *scanSink = nullptr;
 
     ~DaoConnection();
     sqlite3_stmt *prepare(const QByteArray &key, const QString &sql);
@@ -341,4 +343,11 @@ struct SelectAll {
 
 SelectAll parseSelectAll(const QString &sql);
 
+} // namespace dao_detail
+
+namespace dao_detail {
+// The SQL function through which a row pass receives each row's values in one call
+// (TableScan::ForEachRow); registered on every connection with the connection as its data.
+constexpr const char *RowSinkFunction = "dao_row_sink";
+void rowSink(sqlite3_context *context, int count, sqlite3_value **values);
 } // namespace dao_detail

@@ -423,6 +423,35 @@ TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
     }
     EXPECT_FALSE(partial.Next());
     EXPECT_EQ(partialRows, 2);
+
+    // A pass that hands each row over in one call reads what stepping reads, parameters and
+    // unread fields included; what its work throws ends it, and the connection goes on.
+    TableScan stepped(db, "SELECT * FROM Item WHERE Code >= ? ORDER BY Code", {FieldValue(2)}, {price});
+    TableScan handed(db, "SELECT * FROM Item WHERE Code >= ? ORDER BY Code", {FieldValue(2)}, {price});
+    int handedRows = 0;
+    handed.ForEachRow([&] {
+        ASSERT_TRUE(stepped.Next());
+        for (int f = 0; f < int(itemFields.size()); ++f) {
+            EXPECT_EQ(handed.isNull(f), stepped.isNull(f)) << handedRows << " " << f;
+            EXPECT_EQ(handed.integer(f), stepped.integer(f)) << handedRows << " " << f;
+            EXPECT_EQ(handed.currency(f), stepped.currency(f)) << handedRows << " " << f;
+            EXPECT_EQ(handed.utf8(f).toByteArray(), stepped.utf8(f).toByteArray()) << handedRows << " " << f;
+        }
+        ++handedRows;
+    });
+    EXPECT_FALSE(stepped.Next());
+    EXPECT_EQ(handedRows, 2);
+    struct Stop {};
+    int seen = 0;
+    TableScan stopped(db, "SELECT * FROM Item");
+    EXPECT_THROW(stopped.ForEachRow([&] {
+        if (++seen == 2)
+            throw Stop{};
+    }),
+                 Stop);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Item"), FieldValue(int64_t(3)));
+    EXPECT_EQ(errorOf([&] { db.Execute("SELECT dao_row_sink(1)"); }) != 0, true);
 }
 
 TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)

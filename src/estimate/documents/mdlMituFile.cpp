@@ -483,22 +483,30 @@ void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &lay
         TableScan scan(db, QStringLiteral("SELECT * FROM Mitu WHERE KeisanKbn < 10"), {}, FieldsNotInFile);
         BatchRelay<RowBatch> relay;
         RelayWorker writer([&] { writeBatches(relay, out, file); }, [&] { relay.stop(); });
+        struct WriterStopped {};   // the writing thread failed: it tells why at join()
         RowTextBytes texts;
-        RowBatch *batch = relay.toFill();
-        if (batch)
+        try {
+            RowBatch *batch = relay.toFill();
+            const auto nextBatch = [&] {
+                if (!(batch = relay.toFill()))
+                    throw WriterStopped{};
+                batch->clear();
+            };
+            if (!batch)
+                throw WriterStopped{};
             batch->clear();
-        while (batch && scan.Next()) {
-            rowOfScan(scan, layout, batch->nextRow(), texts);
-            batch->addTexts(texts);
-            if (batch->full()) {
-                relay.pass(batch);
-                if ((batch = relay.toFill()))
-                    batch->clear();
-            }
-        }
-        if (batch)
+            scan.ForEachRow([&] {
+                rowOfScan(scan, layout, batch->nextRow(), texts);
+                batch->addTexts(texts);
+                if (batch->full()) {
+                    relay.pass(batch);
+                    nextBatch();
+                }
+            });
             relay.pass(batch);
-        relay.finish();
+            relay.finish();
+        } catch (const WriterStopped &) {
+        }
         writer.join();
     });
     file.write(out.data());
