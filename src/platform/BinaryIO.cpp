@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -553,15 +554,15 @@ void SafeFileWriter::write(QByteArrayView bytes)
 
 void SafeFileWriter::commit()
 {
-    // The file the rename replaces goes away with its last handle: a large one is given back on
-    // a thread of its own rather than inside the rename the user waits on.
     const int earlyFailure = m_sync ? m_sync->finish() : 0;
     m_sync.reset();
     if (earlyFailure != 0) {
         m_file->cancelWriting();
         throw fileError(earlyFailure, m_path, *m_file, Access::Write);
     }
-    const int replaced = HoldFileForRelease(m_path, LateReleaseBytes);
+    // The file the rename replaces goes away with its last handle: a large one is given back on
+    // a thread of its own rather than inside the rename the user waits on.
+    const int replaced = HoldFileForRelease(m_path);
     errno = 0;
     const bool committed = m_file->commit();
     const int err = errno;

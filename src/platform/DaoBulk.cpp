@@ -1,10 +1,9 @@
 // The bulk passes: TableInserter and TableScan.
 #include "platform/DaoInternal.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <climits>
@@ -133,7 +132,9 @@ struct TableScanState {
     std::shared_ptr<const TableInfo> table;
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> select{nullptr, &sqlite3_finalize};
     int columns = 0;
-    // The same pass with each row handed to the row sink (ForEachRow), and its parameters.
+    // The pass stepped row by row (Next), prepared at its first step; the same pass with each
+    // row handed to the row sink (ForEachRow); and their parameters.
+    QByteArray selectSql;
     QByteArray sinkSql;
     Params params;
     // The values of the row the sink is handing over, in place of the statement's columns.
@@ -155,9 +156,8 @@ TableScan::TableScan(const Database &db, const QString &sql, const Params &param
         if (field >= 0 && field < read.size())
             read[field] = QStringLiteral("NULL");
     const QString columns = read.join(u',');
-    const QByteArray text = QStringLiteral("SELECT %1 FROM %2 %3").arg(columns, d->table->quoted, select.tail).toUtf8();
-    d->select = prepareOwnStatement(c.db, text, params);
-    d->columns = std::min<int>(sqlite3_column_count(d->select.get()), int(d->table->fields.size()));
+    d->columns = int(read.size());
+    d->selectSql = QStringLiteral("SELECT %1 FROM %2 %3").arg(columns, d->table->quoted, select.tail).toUtf8();
     d->sinkSql = QStringLiteral("SELECT %1(%2) FROM %3 %4")
                      .arg(QLatin1StringView(RowSinkFunction), columns, d->table->quoted, select.tail)
                      .toUtf8();
@@ -212,6 +212,8 @@ TableScan::~TableScan() = default;
 
 bool TableScan::Next()
 {
+    if (!d->select)
+        d->select = prepareOwnStatement(d->conn->db, d->selectSql, d->params);
     const int step = sqlite3_step(d->select.get());
     if (step == SQLITE_ROW)
         return true;

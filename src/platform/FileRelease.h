@@ -6,15 +6,15 @@
 // name is gone at once, only the space comes back a moment later.
 #include <QString>
 
-// An open handle on the file at `path` while it is a regular file of at least `minimumBytes`;
+// Files below this size are removed or replaced directly: holding them costs more than it saves.
+constexpr qint64 LateReleaseBytes = 256 * 1024;
+
+// An open handle on the file at `path` while it is a regular file of at least LateReleaseBytes;
 // -1 otherwise (no such file, too small to be worth it, or not a plain file).
-int HoldFileForRelease(const QString &path, qint64 minimumBytes);
+int HoldFileForRelease(const QString &path);
 
 // Closes a handle from HoldFileForRelease on a background thread; -1 is ignored.
 void ReleaseInBackground(int handle);
 
 // Removes the file as QFile::remove does, giving a large file's space back in the background.
 bool RemoveFileReleasingLater(const QString &path);
-
-// Files below this size are removed or replaced directly: holding them costs more than it saves.
-constexpr qint64 LateReleaseBytes = 256 * 1024;

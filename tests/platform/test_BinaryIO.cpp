@@ -607,9 +607,9 @@ TEST(FileRelease, HoldsOnlyLargePlainFilesAndTheHeldFileOutlivesItsName)
     writeWholeFile(small, "small");
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString &notHeld : {small, pipe, dir, dir + QStringLiteral("missing")})
-        EXPECT_EQ(HoldFileForRelease(notHeld, LateReleaseBytes), -1) << notHeld.toStdString();
+        EXPECT_EQ(HoldFileForRelease(notHeld), -1) << notHeld.toStdString();
 
-    const int held = HoldFileForRelease(large, LateReleaseBytes);
+    const int held = HoldFileForRelease(large);
     ASSERT_GE(held, 0);
     writeWholeFile(large, "replaced");
     EXPECT_EQ(contentOf(large), QByteArray("replaced"));

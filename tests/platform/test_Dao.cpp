@@ -451,7 +451,7 @@ TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
                  Stop);
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Item"), FieldValue(int64_t(3)));
-    EXPECT_EQ(errorOf([&] { db.Execute("SELECT dao_row_sink(1)"); }) != 0, true);
+    EXPECT_NE(errorOf([&] { db.Execute("SELECT dao_row_sink(1)"); }), 0);
 }
 
 TEST(DaoRecordset, KeepsMembershipAndOrderFixedWhileRowsChange)

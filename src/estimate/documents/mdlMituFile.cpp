@@ -486,15 +486,13 @@ void writeSlotFile(const QString &path, const MituSlot &m, const PageLayout &lay
         struct WriterStopped {};   // the writing thread failed: it tells why at join()
         RowTextBytes texts;
         try {
-            RowBatch *batch = relay.toFill();
+            RowBatch *batch = nullptr;
             const auto nextBatch = [&] {
                 if (!(batch = relay.toFill()))
                     throw WriterStopped{};
                 batch->clear();
             };
-            if (!batch)
-                throw WriterStopped{};
-            batch->clear();
+            nextBatch();
             scan.ForEachRow([&] {
                 rowOfScan(scan, layout, batch->nextRow(), texts);
                 batch->addTexts(texts);
