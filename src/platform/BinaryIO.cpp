@@ -157,6 +157,17 @@ void BinaryWriter::makeRoom(qsizetype bytes)
     m_roomSize = m_room.size();
 }
 
+void BinaryWriter::dropFront(qsizetype bytes)
+{
+    bytes = qBound(qsizetype(0), bytes, m_size);
+    m_room.truncate(m_size);
+    char *start = m_room.data();   // a copy lent out by data() is left to its holder
+    std::memmove(start, start + bytes, size_t(m_size - bytes));
+    m_size -= bytes;
+    m_roomStart = start;
+    m_roomSize = m_room.size();
+}
+
 const QByteArray &BinaryWriter::data() const
 {
     m_room.truncate(m_size);

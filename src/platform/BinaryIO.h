@@ -92,6 +92,9 @@ public:
     // Empties the writer but keeps its room, so that a file written piece by piece reuses one
     // buffer.
     void clear() { m_size = 0; }
+    // Removes the first `bytes` bytes written and keeps the rest at the start, so that a file
+    // can be written in pieces of one exact size whatever the size of its records.
+    void dropFront(qsizetype bytes);
 
     const QByteArray &data() const;
     qsizetype size() const { return m_size; }

@@ -110,6 +110,23 @@ TEST(BinaryWriter, BytesLentOutStayAsTheyWere)
     EXPECT_EQ(w.data(), QByteArray("ab  "));
 }
 
+// A file written in pieces of one exact size: the bytes after a piece stay at the front, the
+// writer goes on after them, and bytes lent out before stay as they were.
+TEST(BinaryWriter, DropsAWrittenPieceAndKeepsTheRest)
+{
+    BinaryWriter w;
+    w.writeFixedUtf8("abcdef", 6);
+    const QByteArray lent = w.data();
+    w.dropFront(4);
+    w.writeInt16(0x3231);
+    EXPECT_EQ(w.data(), QByteArray("ef12"));
+    EXPECT_EQ(lent, QByteArray("abcdef"));
+    w.dropFront(10);   // more than was written: all of it
+    EXPECT_EQ(w.size(), 0);
+    w.writeByte('z');
+    EXPECT_EQ(w.data(), QByteArray("z"));
+}
+
 TEST(BinaryWriter, StoresFixedTextsAsExactlyTheirWidthInCharacters)
 {
     for (const auto &c : fixedTextCases) {

@@ -405,8 +405,9 @@ static_assert(SheetCount == 4, "one page text per sheet");
 const QList<int> FieldsNotInFile = {MituFld::PageCnt0, MituFld::PageCnt0 + 1, MituFld::PageCnt0 + 2,
                                     MituFld::PageCnt0 + 3, MituFld::Henkou};
 
-// The file is written in pieces of this size: a large estimate is never held whole as bytes.
-constexpr qsizetype FilePieceBytes = 64 * 1024;
+// The file is written in pieces of exactly this size: a large estimate is never held whole as
+// bytes, and the system caches each piece in a few large blocks rather than many small pages.
+constexpr qsizetype FilePieceBytes = 256 * 1024;
 
 // Rows on their way from one thread to another: the numbers of each row, and its texts as bytes
 // copied one after another into one store (the views a reader gives last only until it moves on).
@@ -460,8 +461,8 @@ void writeBatches(BatchRelay<RowBatch> &relay, BinaryWriter &out, SafeFileWriter
                 to.writeFixedUtf8(batch->text(i, text), width);
             });
             if (out.size() >= FilePieceBytes) {
-                file.write(out.data());
-                out.clear();
+                file.write(QByteArrayView(out.data()).first(FilePieceBytes));
+                out.dropFront(FilePieceBytes);
             }
         }
         relay.giveBack(batch);
