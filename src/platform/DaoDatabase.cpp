@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 using namespace dao_detail;
 
@@ -73,6 +75,16 @@ const char *durabilityPragmas(Database::Durability durability)
                                                        : "PRAGMA synchronous = FULL;";
 }
 
+// Opens a connection of the engine. The first one sets the engine up: nothing here asks the
+// engine how much memory it holds, so it keeps no count of it, and every allocation it makes
+// is spared the lock that guards that count.
+int openEngine(const QString &path, int flags, sqlite3 **db)
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
+    return sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+}
+
 std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database::Mode mode,
                                               Database::Durability durability)
 {
@@ -84,7 +96,7 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
     // One connection serves one thread, so the engine's own locking is left out.
     const int flags = (mode == Database::Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
                       | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(canonical.toUtf8().constData(), &c->db, flags, nullptr);
+    const int rc = openEngine(canonical, flags, &c->db);
     if (rc != SQLITE_OK)
         failSqlite(c->db, rc);
     sqlite3_extended_result_codes(c->db, 0);
@@ -108,12 +120,57 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
     return c;
 }
 
-void createOwnerOnlyFile(const QString &path)
+// The bytes of a new database file holding the tables and this program's mark, built once in
+// memory for each set of tables: a working database made for every estimate opened then costs
+// writing two pages, not compiling its tables again.
+QByteArray newDatabaseImage(const QList<TableDef> &tables)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QString script = QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
+    for (const TableDef &t : tables)
+        script += createTableSql(t) + u';';
+    script += QStringLiteral("COMMIT;");
+    static std::mutex guard;
+    static QHash<QString, QByteArray> images;
+    const std::lock_guard lock(guard);
+    if (const auto known = images.constFind(script); known != images.cend())
+        return *known;
+    sqlite3 *db = nullptr;
+    int rc = openEngine(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+    const auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc);
+    rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc);
+    sqlite3_int64 size = 0;
+    unsigned char *bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (!bytes)
+        failSqlite(db, SQLITE_NOMEM);
+    const QByteArray image(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    sqlite3_free(bytes);
+    images.insert(script, image);
+    return image;
+}
+
+// Writes a file that must not exist yet, readable by its owner alone or (as the engine makes
+// its files) by everybody, synced when it must outlast a failure of the machine.
+void writeNewFile(const QString &path, QByteArrayView bytes, Database::Readers readers, bool sync)
+{
+    const mode_t mode = readers == Database::Readers::OwnerOnly ? 0600 : 0644;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         throw VbError::fromErrno(errno);
-    ::close(fd);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw VbError::fromErrno(written < 0 ? errno : EIO);
+        done += written;
+    }
+    if (sync && ::fdatasync(fd) != 0)
+        throw VbError::fromErrno(errno);
 }
 
 // The new file a step builds beside `path` before it renames it into place: the path, ".~",
@@ -146,22 +203,7 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
     // Built under a temporary name beside the target and renamed when complete.
     const QString temporary = siblingTemporary(fi.absoluteFilePath(), "new");
     try {
-        // The engine keeps the mode of an existing (empty) file and gives its journal the same.
-        if (readers == Readers::OwnerOnly)
-            createOwnerOnlyFile(temporary);
-        sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
-        if (rc != SQLITE_OK)
-            failSqlite(db, rc);
-        QString script = QLatin1StringView(durabilityPragmas(durability))
-                         + QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
-        for (const TableDef &t : tables)
-            script += createTableSql(t) + u';';
-        script += QStringLiteral("COMMIT;");
-        rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            failSqlite(db, rc);
+        writeNewFile(temporary, newDatabaseImage(tables), readers, durability == Durability::Durable);
     } catch (...) {
         QFile::remove(temporary);
         throw;
@@ -389,7 +431,7 @@ void Database::BackupTo(const QString &destination)
         {
             sqlite3 *to = nullptr;
             const auto closeTo = qScopeGuard([&to] { sqlite3_close_v2(to); });
-            int rc = sqlite3_open_v2(temporary.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            int rc = openEngine(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &to);
             if (rc != SQLITE_OK)
                 failSqlite(to, rc);
             sqlite3_backup *backup = sqlite3_backup_init(to, "main", c.db, "main");

@@ -142,6 +142,23 @@ TEST(DaoDatabase, CreatesTablesWithTypedFieldsFoundWithoutRegardToCase)
     EXPECT_EQ(rs.RecordCount(), 0);
 }
 
+// Each new database holds its own tables and nothing else: neither the rows of one made before
+// from the same tables nor the tables of one made from others.
+TEST(DaoDatabase, NewDatabasesHoldTheirOwnTablesAndNoRows)
+{
+    const QString dir = testTempDir("dao-create-again");
+    Database first = makeItems(dir, 3);
+    Database other = Database::Create(dir + "/other.db", {TableDef{"Other", {{"x", FieldType::Long, 0}}}});
+    Database again = Database::Create(dir + "/again.db", {TableDef{"Item", itemFields}});
+    EXPECT_EQ(first.OpenRecordset("SELECT * FROM Item").RecordCount(), 3);
+    EXPECT_EQ(other.tableNames(), QStringList{"Other"});
+    EXPECT_EQ(again.tableNames(), QStringList{"Item"});
+    EXPECT_EQ(again.fields("Item"), itemFields);
+    EXPECT_EQ(again.OpenRecordset("SELECT * FROM Item").RecordCount(), 0);
+    again.Close();
+    EXPECT_NO_THROW(Database::Open(dir + "/again.db").Close());   // carries this program's mark
+}
+
 TEST(DaoDatabase, OpeningFailsWithTheFileErrors)
 {
     const QString dir = testTempDir("dao-open");
