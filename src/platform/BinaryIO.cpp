@@ -209,7 +209,13 @@ void BinaryWriter::writeFixedUtf8(QByteArrayView utf8, int chars)
     // As writeEncodedFixedText does, straight from the UTF-8 bytes.
     const qsizetype start = m_size;
     char *out = grow(2 * utf8.size() + chars);
-    const qsizetype encoded = SjisCodec::encodeUtf8(utf8, 2 * chars, out);
+    qsizetype span = -1;
+    const qsizetype encoded = SjisCodec::encodeUtf8Field(utf8, chars, out, span);
+    if (encoded >= 0 && span >= 0) {
+        std::memset(out + encoded, ' ', size_t(chars));
+        m_size = start + span;
+        return;
+    }
     if (encoded >= 0) {
         padFixedText(start, out, encoded, chars);
         return;

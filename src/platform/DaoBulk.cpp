@@ -141,7 +141,14 @@ struct TableScanState {
     sqlite3_value **sinkRow = nullptr;
     mutable QStringDecoder fromUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 
-    sqlite3_value *value(int field) const;
+    // Read for every field of every row: the check is all that stays in line.
+    sqlite3_value *value(int field) const
+    {
+        if (field < 0 || field >= columns) [[unlikely]]
+            failNoField(field);
+        return sinkRow ? sinkRow[field] : sqlite3_column_value(select.get(), field);
+    }
+    [[noreturn]] static void failNoField(int field) { fail(DaoErr::ItemNotFound, QString::number(field)); }
 };
 
 TableScan::TableScan(const Database &db, const QString &sql, const Params &params, const QList<int> &unread)
@@ -225,12 +232,7 @@ bool TableScan::Next()
 // One call of the engine per field read: its value, whose kind and contents are then read
 // without the engine's per-call locking (the engine allows that only to a connection that one
 // thread uses, as every connection here is).
-sqlite3_value *TableScanState::value(int field) const
-{
-    if (field < 0 || field >= columns)
-        fail(DaoErr::ItemNotFound, QString::number(field));
-    return sinkRow ? sinkRow[field] : sqlite3_column_value(select.get(), field);
-}
+
 
 bool TableScan::isNull(int field) const
 {

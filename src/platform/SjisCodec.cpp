@@ -429,7 +429,20 @@ qsizetype decodeToUtf8(QByteArrayView bytes, char *out)
     return out - begin;
 }
 
-qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
+namespace {
+
+// What encoding a text for a fixed field of `fieldChars` characters learns on the way: the
+// characters encoded, the bytes the first `fieldChars` of them took, and whether each came out
+// as one character to a reader (a stray lead byte would take the byte after it along).
+struct FieldTally {
+    qsizetype fieldChars = -1;
+    qsizetype chars = 0;
+    qsizetype bytesAtField = -1;
+    bool plain = true;
+};
+
+template <bool Tally>
+qsizetype encodeUtf8Into(QByteArrayView utf8, qsizetype maxChars, char *out, FieldTally &tally)
 {
     const auto *at = reinterpret_cast<const unsigned char *>(utf8.data());
     const auto *end = at + utf8.size();
@@ -437,7 +450,20 @@ qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
     if (!encoder().valid() || (end - at >= 3 && at[0] == 0xEF && at[1] == 0xBB && at[2] == 0xBF))
         return -1;
     char *const begin = out;
-    for (qsizetype n = 0; n < maxChars && at < end; ++n) {
+    const auto putCounted = [&](char16_t unit, char *to) {
+        char *const after = putEncoded(unit, to);
+        if constexpr (Tally) {
+            if (after - to == 1 && isLeadByte(static_cast<unsigned char>(*to)))
+                tally.plain = false;
+        }
+        return after;
+    };
+    qsizetype n = 0;
+    for (; n < maxChars && at < end; ++n) {
+        if constexpr (Tally) {
+            if (n == tally.fieldChars)
+                tally.bytesAtField = out - begin;
+        }
         if (*at < 0x80) {
             *out++ = char(*at++);
             continue;
@@ -446,7 +472,7 @@ qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
         if ((*at & 0xF0) == 0xE0 && end - at >= 3 && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80) {
             const auto unit = char16_t((at[0] & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F));
             if (unit >= 0x800 && !isHighSurrogate(unit) && !isLowSurrogate(unit)) {
-                out = putEncoded(unit, out);
+                out = putCounted(unit, out);
                 at += 3;
                 continue;
             }
@@ -461,9 +487,29 @@ qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
         else if (code > 0xFFFF)
             *out++ = Unencodable;   // as its surrogate pair encodes
         else
-            out = putEncoded(char16_t(code), out);
+            out = putCounted(char16_t(code), out);
     }
+    tally.chars = n;
     return out - begin;
+}
+
+} // namespace
+
+qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out)
+{
+    FieldTally unused;
+    return encodeUtf8Into<false>(utf8, maxChars, out, unused);
+}
+
+qsizetype encodeUtf8Field(QByteArrayView utf8, qsizetype fieldChars, char *out, qsizetype &span)
+{
+    FieldTally tally{fieldChars};
+    const qsizetype written = encodeUtf8Into<true>(utf8, 2 * fieldChars, out, tally);
+    if (written < 0 || !tally.plain)
+        span = -1;
+    else
+        span = tally.chars <= fieldChars ? written + (fieldChars - tally.chars) : tally.bytesAtField;
+    return written;
 }
 
 qsizetype byteLength(QStringView text)

@@ -31,6 +31,11 @@ qsizetype encode(QStringView text, char *out);
 // decides what such bytes are).
 qsizetype decodeToUtf8(QByteArrayView bytes, char *out);
 qsizetype encodeUtf8(QByteArrayView utf8, qsizetype maxChars, char *out);
+// encodeUtf8 of the first 2 × fieldChars characters, for a fixed field of fieldChars characters:
+// also sets `span` to what spanOfPadded(the bytes written, fieldChars) gives, learnt while
+// encoding, or to -1 when a byte written pairs with the next one to a reader (a stray lead byte
+// kept from a damaged text), where only spanOfPadded can tell.
+qsizetype encodeUtf8Field(QByteArrayView utf8, qsizetype fieldChars, char *out, qsizetype &span);
 // Number of CP932 bytes of the text (LenB of the stored text).
 qsizetype byteLength(QStringView text);
 

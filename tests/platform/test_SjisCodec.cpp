@@ -194,6 +194,34 @@ TEST(SjisCodec, ConvertsBetweenCodePageAndUtf8AsTheTextDoes)
     }
 }
 
+// Encoding for a fixed field gives the bytes encodeUtf8 gives and learns the field's span on the
+// way, as the walk over the bytes finds it; a kept stray lead byte (U+F781 stands for 0x81
+// alone) pairs with what follows it, and only the walk can tell the span then.
+TEST(SjisCodec, FieldEncodingKnowsItsSpanUnlessAStrayLeadByteIsWritten)
+{
+    const struct {
+        const char16_t *text;
+        bool spanKnown;
+    } cases[] = {
+        {u"", true},           {u"abc", true},        {u"配管 12", true},   {u"ｱｲｳ配管", true},
+        {u"配管配管配管配管", true}, {u"😀é", true}, {u"a\uF781b", false}, {u"\uF781", false},
+    };
+    for (const auto &c : cases) {
+        const QByteArray utf8 = QString::fromUtf16(c.text).toUtf8();
+        for (qsizetype chars : {1, 2, 3, 5, 8, 40}) {
+            SCOPED_TRACE(utf8.toStdString() + " " + std::to_string(chars));
+            QByteArray bytes(2 * utf8.size() + 1, Qt::Uninitialized);
+            qsizetype span = 0;
+            const qsizetype written = SjisCodec::encodeUtf8Field(utf8, chars, bytes.data(), span);
+            QByteArray plain(2 * utf8.size() + 1, Qt::Uninitialized);
+            ASSERT_EQ(written, SjisCodec::encodeUtf8(utf8, 2 * chars, plain.data()));
+            bytes.truncate(written);
+            EXPECT_EQ(bytes.toHex(), plain.first(written).toHex());
+            EXPECT_EQ(span, c.spanKnown ? SjisCodec::spanOfPadded(bytes, chars) : -1);
+        }
+    }
+}
+
 TEST(SjisCodec, TellsLeadBytes)
 {
     struct Case {
