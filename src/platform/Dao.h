@@ -325,9 +325,12 @@ struct TableScanState;
 // them (a number outside its field's range is error 6, a text longer than its field 3163). A
 // field keeps the value last set for the rows that follow; a field never set is Null. Record
 // sets opened before over the table do not list the rows added.
+// A statement may take several rows at once (rowsPerStatement): a long run of rows then costs the
+// engine one statement for that many, each row of the statement keeping its own values set; the
+// rows set since the last statement go in at Finish(), which such a pass calls before it ends.
 class TableInserter {
 public:
-    TableInserter(const Database &db, const QString &table);
+    TableInserter(const Database &db, const QString &table, int rowsPerStatement = 1);
     ~TableInserter();
     TableInserter(const TableInserter &) = delete;
     TableInserter &operator=(const TableInserter &) = delete;
@@ -341,8 +344,14 @@ public:
     // A text given as the UTF-8 bytes the engine stores, bound as they are: a reader whose texts
     // need no conversion (ASCII) spares converting them twice.
     void setUtf8(int field, QByteArrayView utf8);
-    // Stores one row of the values set.
+    // Stores one row of the values set (with several rows a statement, once the statement has
+    // all its rows).
     void Insert();
+    // The rows set and not yet stored; the values set next are those of row pendingRows() of
+    // the statement.
+    int pendingRows() const;
+    // Stores the rows set and not yet stored.
+    void Finish();
 
 private:
     std::unique_ptr<TableInserterState> d;

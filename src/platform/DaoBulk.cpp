@@ -19,37 +19,68 @@ struct TableInserterState {
     std::shared_ptr<DaoConnection> conn;
     std::shared_ptr<const TableInfo> table;
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> insert{nullptr, &sqlite3_finalize};
-    // The UTF-8 bytes of each text bound, kept until the field is set again.
+    int columns = 0;
+    int rowsPerStatement = 1;
+    int slot = 0;   // the row of the statement being set
+    // The UTF-8 bytes of each text bound, for each row of the statement, kept until set again.
     std::vector<QByteArray> texts;
     QStringEncoder toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 
     const FieldDef &field(int index) const
     {
-        if (index < 0 || index >= int(table->fields.size()))
+        if (index < 0 || index >= columns)
             fail(DaoErr::ItemNotFound, QString::number(index));
         return table->fields[index];
     }
+    // The statement's parameter of the field in the row being set.
+    int parameter(int index) const { return slot * columns + index + 1; }
+    QByteArray &textOf(int index) { return texts[std::size_t(slot * columns + index)]; }
     // A value the fast paths do not take goes the record set's way.
-    void bindCoerced(int index, const FieldValue &value) { bindValue(insert.get(), index + 1, coerce(field(index), value)); }
+    void bindCoerced(int index, const FieldValue &value) { bindValue(insert.get(), parameter(index), coerce(field(index), value)); }
+    sqlite3_stmt *prepare(const QString &sql) const
+    {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *raw = nullptr;
+        const int rc = sqlite3_prepare_v2(conn->db, text.constData(), int(text.size()), &raw, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            failSqlite(conn->db, rc);
+        }
+        return raw;
+    }
+    QString valuesOfRows(int rows) const
+    {
+        QStringList marks;
+        for (int i = 0; i < columns; ++i)
+            marks << QStringLiteral("?");
+        const QString row = u'(' + marks.join(u',') + u')';
+        QStringList all;
+        for (int r = 0; r < rows; ++r)
+            all << row;
+        return QStringLiteral("VALUES ") + all.join(u',');
+    }
+    void step(sqlite3_stmt *s)
+    {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            failSqlite(conn->db, rc);
+        ++conn->dataStamp;
+    }
 };
 
-TableInserter::TableInserter(const Database &db, const QString &table) : d(std::make_unique<TableInserterState>())
+TableInserter::TableInserter(const Database &db, const QString &table, int rowsPerStatement)
+    : d(std::make_unique<TableInserterState>())
 {
     DaoConnection &c = db.conn();
     d->conn = db.m_conn;
     d->table = c.table(table);
-    QStringList marks;
-    for (qsizetype i = 0; i < d->table->fields.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(d->table->quoted, d->table->quotedFields.join(u','), marks.join(u','));
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &raw, nullptr);
-    d->insert.reset(raw);
-    if (rc != SQLITE_OK)
-        failSqlite(c.db, rc);
-    d->texts.resize(std::size_t(d->table->fields.size()));
+    d->columns = int(d->table->fields.size());
+    d->rowsPerStatement = qMax(1, rowsPerStatement);
+    d->insert.reset(d->prepare(QStringLiteral("INSERT INTO %1 (%2) %3")
+                                   .arg(d->table->quoted, d->table->quotedFields.join(u','),
+                                        d->valuesOfRows(d->rowsPerStatement))));
+    d->texts.resize(std::size_t(d->columns * d->rowsPerStatement));
 }
 
 TableInserter::~TableInserter() = default;
@@ -57,7 +88,7 @@ TableInserter::~TableInserter() = default;
 void TableInserter::setNull(int field)
 {
     d->field(field);
-    sqlite3_bind_null(d->insert.get(), field + 1);
+    sqlite3_bind_null(d->insert.get(), d->parameter(field));
 }
 
 void TableInserter::setValue(int field, const FieldValue &value)
@@ -72,7 +103,7 @@ void TableInserter::setInteger(int field, int64_t value)
     case FieldType::Long: value = checkedRange(value, INT_MIN, INT_MAX); break;
     default: d->bindCoerced(field, FieldValue(value)); return;
     }
-    sqlite3_bind_int64(d->insert.get(), field + 1, value);
+    sqlite3_bind_int64(d->insert.get(), d->parameter(field), value);
 }
 
 void TableInserter::setCurrency(int field, Currency value)
@@ -81,7 +112,7 @@ void TableInserter::setCurrency(int field, Currency value)
         d->bindCoerced(field, FieldValue(value));
         return;
     }
-    sqlite3_bind_int64(d->insert.get(), field + 1, value.raw());
+    sqlite3_bind_int64(d->insert.get(), d->parameter(field), value.raw());
 }
 
 void TableInserter::setText(int field, QStringView value)
@@ -94,11 +125,11 @@ void TableInserter::setText(int field, QStringView value)
     // A text of no more UTF-16 units than the field's size has no more characters either.
     if (f.type == FieldType::Text && value.size() > f.textCapacity() && characterCount(value.toString()) > f.textCapacity())
         fail(DaoErr::FieldTooLong, QStringLiteral("%1: %2 > %3").arg(f.name).arg(value.size()).arg(f.textCapacity()));
-    QByteArray &utf8 = d->texts[std::size_t(field)];
+    QByteArray &utf8 = d->textOf(field);
     utf8.resize(value.size() * 3);
     char *end = d->toUtf8.appendToBuffer(utf8.data(), value);
     utf8.truncate(end - utf8.constData());
-    sqlite3_bind_text(d->insert.get(), field + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    sqlite3_bind_text(d->insert.get(), d->parameter(field), utf8.constData(), int(utf8.size()), SQLITE_STATIC);
 }
 
 void TableInserter::setUtf8(int field, QByteArrayView utf8)
@@ -107,11 +138,11 @@ void TableInserter::setUtf8(int field, QByteArrayView utf8)
     // A text of no more bytes than the field's size has no more characters either.
     if (f.type == FieldType::Memo || (f.type == FieldType::Text && utf8.size() <= f.textCapacity())) {
         // The field's buffer only grows: its bytes are bound with their count.
-        QByteArray &bound = d->texts[std::size_t(field)];
+        QByteArray &bound = d->textOf(field);
         if (bound.size() < utf8.size())
             bound.resize(utf8.size());
         std::copy_n(utf8.data(), utf8.size(), bound.data());
-        sqlite3_bind_text(d->insert.get(), field + 1, bound.constData(), int(utf8.size()), SQLITE_STATIC);
+        sqlite3_bind_text(d->insert.get(), d->parameter(field), bound.constData(), int(utf8.size()), SQLITE_STATIC);
         return;
     }
     setText(field, QString::fromUtf8(utf8));
@@ -119,12 +150,32 @@ void TableInserter::setUtf8(int field, QByteArrayView utf8)
 
 void TableInserter::Insert()
 {
-    sqlite3_stmt *s = d->insert.get();
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
-        failSqlite(d->conn->db, rc);
-    ++d->conn->dataStamp;
+    if (++d->slot < d->rowsPerStatement)
+        return;
+    d->slot = 0;
+    d->step(d->insert.get());
+}
+
+int TableInserter::pendingRows() const
+{
+    return d->slot;
+}
+
+// The rows set so far go in through a statement taking the first of its rows: the same rows of
+// parameters (their values move over and back), stored in the same order.
+void TableInserter::Finish()
+{
+    if (d->slot == 0)
+        return;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> part(
+        d->prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (%3) LIMIT %4")
+                       .arg(d->table->quoted, d->table->quotedFields.join(u','), d->valuesOfRows(d->rowsPerStatement))
+                       .arg(d->slot)),
+        &sqlite3_finalize);
+    sqlite3_transfer_bindings(d->insert.get(), part.get());
+    const auto moveBack = qScopeGuard([&] { sqlite3_transfer_bindings(part.get(), d->insert.get()); });
+    d->slot = 0;
+    d->step(part.get());
 }
 
 struct TableScanState {

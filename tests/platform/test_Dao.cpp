@@ -345,6 +345,49 @@ TEST(DaoDatabase, ForEachRowReadsTheRowsOfARecordSetInItsOrder)
 
 // Rows stored through an inserter are what a record set stores for the same values, with the
 // same checks; a scan reads each field as a record set reads it (Null as 0 or "").
+// An inserter taking several rows a statement stores every row in the order set, whole
+// statements and the rows left for Finish() alike; each row of a statement keeps the values set
+// in it before, the same values a one-row inserter would have stored where every row sets them.
+TEST(DaoBulk, SeveralRowsAStatementStoreWhatOneRowAStatementStores)
+{
+    const QString dir = testTempDir("dao-bulk-rows");
+    const auto stored = [](Database &db) {
+        QStringList rows;
+        Recordset rs = db.OpenRecordset("SELECT * FROM Item");
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << rs.field("Code").toString() + u' ' + rs.field("Name").toString() + u' ' +
+                        rs.field("Price").toString() + u' ' + rs.field("Note").toString();
+        return rows;
+    };
+    for (int perStatement : {1, 3, 7}) {
+        for (int count : {0, 2, 3, 7, 10}) {
+            SCOPED_TRACE(std::to_string(perStatement) + " a statement, " + std::to_string(count) + " rows");
+            const QString path = dir + QStringLiteral("/r%1-%2.db").arg(perStatement).arg(count);
+            Database db = Database::Create(path, {TableDef{"Item", itemFields}});
+            {
+                TableInserter rows(db, "Item", perStatement);
+                for (int code = 1; code <= count; ++code) {
+                    rows.setInteger(0, code);
+                    rows.setText(1, QStringLiteral("品%1").arg(code % 4));
+                    rows.setCurrency(2, Currency::fromRaw(code % 2 ? 50000 : -1));
+                    rows.setUtf8(5, code == 5 ? QByteArrayView("memo") : QByteArrayView("", 0));
+                    rows.Insert();
+                }
+                rows.Finish();
+                EXPECT_EQ(rows.pendingRows(), 0);
+            }
+            const QStringList got = stored(db);
+            ASSERT_EQ(got.size(), count);
+            for (int code = 1; code <= count; ++code)
+                EXPECT_EQ(got[code - 1], QStringLiteral("%1 品%2 %3 %4")
+                                             .arg(code)
+                                             .arg(code % 4)
+                                             .arg(code % 2 ? QStringLiteral("5") : QStringLiteral("-0.0001"))
+                                             .arg(code == 5 ? QStringLiteral("memo") : QString()));
+        }
+    }
+}
+
 TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
 {
     Database db = Database::Create(testTempDir("dao-bulk") + "/bulk.db", {TableDef{"Item", itemFields}});

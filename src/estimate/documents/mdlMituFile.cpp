@@ -524,35 +524,43 @@ bool pagedPositions(MituFileRow &row, const PageLayout &layout)
     return true;
 }
 
-// The values of one row after another bound to an inserter, leaving bound what the row before
-// had too: a value bound stays bound for the rows that follow, and most fields of an estimate's
-// rows repeat from one row to the next (no rates, no memo, the same unit, the other sheets
-// empty), so most of a row's fields cost a comparison.
+// The rows a statement of the working database takes at once: the engine's work for a
+// statement is shared by that many rows.
+constexpr int RowsPerInsert = 20;
+
+// The values of one row after another bound to an inserter, leaving bound what was bound before
+// in the same row of its statement: a value bound stays bound for the rows that come to that row
+// of the statement after it, and most fields of an estimate's rows repeat from one row to the
+// next (no rates, no memo, the same unit, the other sheets empty), so most of a row's fields cost
+// a comparison.
 class RowBinder {
 public:
-    explicit RowBinder(TableInserter &rows) : m_rows(rows) {}
+    explicit RowBinder(TableInserter &rows) : m_rows(rows), m_kept(RowsPerInsert) {}
 
     void integer(int field, int64_t value)
     {
-        if (unchanged(field, value))
+        Kept &kept = current();
+        if (kept.bound[std::size_t(field)] && kept.numbers[std::size_t(field)] == value)
             return;
         m_rows.setInteger(field, value);
-        remember(field, value);
+        kept.remember(field, value);
     }
     void currency(int field, Currency value)
     {
-        if (unchanged(field, value.raw()))
+        Kept &kept = current();
+        if (kept.bound[std::size_t(field)] && kept.numbers[std::size_t(field)] == value.raw())
             return;
         m_rows.setCurrency(field, value);
-        remember(field, value.raw());
+        kept.remember(field, value.raw());
     }
     // A text as the file's CP932 bytes: bound as they are when they are ASCII (the same bytes in
     // UTF-8), else as the UTF-8 of the text they make.
     void text(int field, QByteArrayView cp932)
     {
+        Kept &kept = current();
         const std::string_view bytes(cp932.data(), std::size_t(cp932.size()));
-        std::string &last = m_texts[std::size_t(field)];
-        if (m_bound[std::size_t(field)] && last == bytes)
+        std::string &last = kept.texts[std::size_t(field)];
+        if (kept.bound[std::size_t(field)] && last == bytes)
             return;
         if (SjisCodec::isAscii(cp932)) {
             m_rows.setUtf8(field, cp932);
@@ -561,24 +569,26 @@ public:
             m_rows.setUtf8(field, QByteArrayView(m_utf8).first(SjisCodec::decodeToUtf8(cp932, m_utf8.data())));
         }
         last.assign(bytes);
-        m_bound.set(std::size_t(field));
+        kept.bound.set(std::size_t(field));
     }
 
 private:
-    bool unchanged(int field, int64_t value) const
-    {
-        return m_bound[std::size_t(field)] && m_numbers[std::size_t(field)] == value;
-    }
-    void remember(int field, int64_t value)
-    {
-        m_numbers[std::size_t(field)] = value;
-        m_bound.set(std::size_t(field));
-    }
+    // What is bound in one row of the statement.
+    struct Kept {
+        std::bitset<MituFld::Count> bound;
+        std::array<int64_t, MituFld::Count> numbers{};
+        std::array<std::string, MituFld::Count> texts;
+
+        void remember(int field, int64_t value)
+        {
+            numbers[std::size_t(field)] = value;
+            bound.set(std::size_t(field));
+        }
+    };
+    Kept &current() { return m_kept[std::size_t(m_rows.pendingRows())]; }
 
     TableInserter &m_rows;
-    std::bitset<MituFld::Count> m_bound;
-    std::array<int64_t, MituFld::Count> m_numbers{};
-    std::array<std::string, MituFld::Count> m_texts;
+    std::vector<Kept> m_kept;
     std::string m_utf8;   // storage of the texts that are not ASCII
 };
 
@@ -613,6 +623,8 @@ void storeRow(RowBinder &rows, const MituFileRow &row, const RowTextBytes &texts
     rows.integer(MituFld::CompRituNo, row.CompRituNo);
     rows.integer(MituFld::CompKakariNo, row.CompKakariNo);
     rows.integer(MituFld::CompAdd, row.CompAdd);
+    // The file gives every field but the changed-amount one, which keeps the blank row's value.
+    rows.currency(MituFld::Henkou, Currency());
 }
 
 // Stores the rows of the file at path in the slot's working database, each as it is read, and
@@ -626,16 +638,18 @@ bool insertRows(int16_t slot, const QString &path, const PageLayout &layout, She
     MituFileHead head;
     if (reader.readHead(head) != MituFileResult::Read)
         return false;   // the file changed since its header was read
-    TableInserter inserter(MituSlots(slot).MituDb, QStringLiteral("Mitu"));
+    TableInserter inserter(MituSlots(slot).MituDb, QStringLiteral("Mitu"), RowsPerInsert);
     RowBinder rows(inserter);
-    // The file gives every field but the changed-amount one, which keeps the blank row's value.
-    rows.currency(MituFld::Henkou, Currency());
     MituFileRow row;
     RowTextBytes texts;
     for (;;) {
         switch (reader.next(row, texts)) {
         case MituRowReader::Next::Damaged: return false;
-        case MituRowReader::Next::End: return reader.positionsPlausible();
+        case MituRowReader::Next::End:
+            if (!reader.positionsPlausible())
+                return false;
+            inserter.Finish();
+            return true;
         case MituRowReader::Next::Row: break;
         }
         if (!pagedPositions(row, layout))
