@@ -525,8 +525,9 @@ bool pagedPositions(MituFileRow &row, const PageLayout &layout)
 }
 
 // The rows a statement of the working database takes at once: the engine's work for a
-// statement is shared by that many rows.
-constexpr int RowsPerInsert = 20;
+// statement is shared by that many rows. Beyond eight the gain is small and the statement costs
+// more to prepare than a small estimate saves (0.16 ms for eight rows, 0.4 ms for twenty).
+constexpr int RowsPerInsert = 8;
 
 // The values of one row after another bound to an inserter, leaving bound what was bound before
 // in the same row of its statement: a value bound stays bound for the rows that come to that row

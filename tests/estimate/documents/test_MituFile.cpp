@@ -707,7 +707,7 @@ TEST_F(MituFile, FirstCursorMoveAfterReadingAddsTheSpareRows)
 TEST_F(MituFile, WriteThatFailsPartWayKeepsTheOldFile)
 {
     std::vector<HandRow> many;
-    for (int32_t n = 1; n <= 1213; ++n) {   // still being read when the first piece fails; 13 after the last whole statement
+    for (int32_t n = 1; n <= 1213; ++n) {   // still being read when the first piece fails; an odd count
         HandRow r;
         r.cnt = {n, 0, 0, 0};
         r.name = QStringLiteral("配管 %1").arg(n);
