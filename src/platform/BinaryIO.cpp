@@ -211,13 +211,13 @@ void BinaryWriter::writeFixedUtf8(QByteArrayView utf8, int chars)
     char *out = grow(2 * utf8.size() + chars);
     qsizetype span = -1;
     const qsizetype encoded = SjisCodec::encodeUtf8Field(utf8, chars, out, span);
-    if (encoded >= 0 && span >= 0) {
-        std::memset(out + encoded, ' ', size_t(chars));
-        m_size = start + span;
-        return;
-    }
     if (encoded >= 0) {
-        padFixedText(start, out, encoded, chars);
+        if (span < 0) {
+            padFixedText(start, out, encoded, chars);
+        } else {
+            std::memset(out + encoded, ' ', size_t(chars));
+            m_size = start + span;
+        }
         return;
     }
     m_size = start;

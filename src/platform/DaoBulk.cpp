@@ -48,6 +48,11 @@ struct TableInserterState {
         }
         return raw;
     }
+    // "INSERT INTO <table> (<fields>) <rows>".
+    QString insertInto(const QString &rows) const
+    {
+        return QStringLiteral("INSERT INTO %1 (%2) %3").arg(table->quoted, table->quotedFields.join(u','), rows);
+    }
     QString valuesOfRows(int rows) const
     {
         QStringList marks;
@@ -77,9 +82,7 @@ TableInserter::TableInserter(const Database &db, const QString &table, int rowsP
     d->table = c.table(table);
     d->columns = int(d->table->fields.size());
     d->rowsPerStatement = qMax(1, rowsPerStatement);
-    d->insert.reset(d->prepare(QStringLiteral("INSERT INTO %1 (%2) %3")
-                                   .arg(d->table->quoted, d->table->quotedFields.join(u','),
-                                        d->valuesOfRows(d->rowsPerStatement))));
+    d->insert.reset(d->prepare(d->insertInto(d->valuesOfRows(d->rowsPerStatement))));
     d->texts.resize(std::size_t(d->columns * d->rowsPerStatement));
 }
 
@@ -168,9 +171,9 @@ void TableInserter::Finish()
     if (d->slot == 0)
         return;
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> part(
-        d->prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (%3) LIMIT %4")
-                       .arg(d->table->quoted, d->table->quotedFields.join(u','), d->valuesOfRows(d->rowsPerStatement))
-                       .arg(d->slot)),
+        d->prepare(d->insertInto(QStringLiteral("SELECT * FROM (%1) LIMIT %2")
+                                     .arg(d->valuesOfRows(d->rowsPerStatement))
+                                     .arg(d->slot))),
         &sqlite3_finalize);
     sqlite3_transfer_bindings(d->insert.get(), part.get());
     const auto moveBack = qScopeGuard([&] { sqlite3_transfer_bindings(part.get(), d->insert.get()); });
@@ -192,7 +195,10 @@ struct TableScanState {
     sqlite3_value **sinkRow = nullptr;
     mutable QStringDecoder fromUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 
-    // Read for every field of every row: the check is all that stays in line.
+    // One call of the engine per field read: its value, whose kind and contents are then read
+    // without the engine's per-call locking (the engine allows that only to a connection that
+    // one thread uses, as every connection here is). Read for every field of every row: the
+    // check is all that stays in line.
     sqlite3_value *value(int field) const
     {
         if (field < 0 || field >= columns) [[unlikely]]
@@ -279,11 +285,6 @@ bool TableScan::Next()
         failSqlite(d->conn->db, step);
     return false;
 }
-
-// One call of the engine per field read: its value, whose kind and contents are then read
-// without the engine's per-call locking (the engine allows that only to a connection that one
-// thread uses, as every connection here is).
-
 
 bool TableScan::isNull(int field) const
 {

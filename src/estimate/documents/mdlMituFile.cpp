@@ -541,7 +541,7 @@ public:
     void integer(int field, int64_t value)
     {
         Kept &kept = current();
-        if (kept.bound[std::size_t(field)] && kept.numbers[std::size_t(field)] == value)
+        if (kept.holds(field, value))
             return;
         m_rows.setInteger(field, value);
         kept.remember(field, value);
@@ -549,7 +549,7 @@ public:
     void currency(int field, Currency value)
     {
         Kept &kept = current();
-        if (kept.bound[std::size_t(field)] && kept.numbers[std::size_t(field)] == value.raw())
+        if (kept.holds(field, value.raw()))
             return;
         m_rows.setCurrency(field, value);
         kept.remember(field, value.raw());
@@ -580,6 +580,10 @@ private:
         std::array<int64_t, MituFld::Count> numbers{};
         std::array<std::string, MituFld::Count> texts;
 
+        bool holds(int field, int64_t value) const
+        {
+            return bound[std::size_t(field)] && numbers[std::size_t(field)] == value;
+        }
         void remember(int field, int64_t value)
         {
             numbers[std::size_t(field)] = value;
