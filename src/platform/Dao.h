@@ -111,6 +111,7 @@ struct FieldDef {
 struct TableDef {
     QString name;
     QList<FieldDef> fields;
+    bool operator==(const TableDef &) const = default;
 };
 
 class Recordset;

@@ -125,18 +125,27 @@ std::shared_ptr<const TableInfo> DaoConnection::table(const QString &name)
     const QString key = name.toCaseFolded();
     if (auto found = tables.value(key))
         return found;
-    auto info = std::make_shared<TableInfo>();
+    QString storedName;
     {
         StatementUse q(*this, prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")));
         q.bind({FieldValue(name)});
         if (!q.step())
             fail(DaoErr::TableNotFound, name);
-        info->name = sqliteText(q.get(), 0);
+        storedName = sqliteText(q.get(), 0);
     }
+    QList<FieldDef> fields;
     StatementUse q(*this, prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)")));
-    q.bind({FieldValue(info->name)});
+    q.bind({FieldValue(storedName)});
     while (q.step())
-        info->fields.push_back(fieldFromDeclaration(sqliteText(q.get(), 0), sqliteText(q.get(), 1)));
+        fields.push_back(fieldFromDeclaration(sqliteText(q.get(), 0), sqliteText(q.get(), 1)));
+    return describe(storedName, std::move(fields));
+}
+
+std::shared_ptr<const TableInfo> DaoConnection::describe(const QString &storedName, QList<FieldDef> fields)
+{
+    auto info = std::make_shared<TableInfo>();
+    info->name = storedName;
+    info->fields = std::move(fields);
     info->quoted = quoteIdentifier(info->name);
     info->nameUtf8 = info->name.toUtf8();
     info->fetchSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(info->quoted);
@@ -144,6 +153,6 @@ std::shared_ptr<const TableInfo> DaoConnection::table(const QString &name)
     for (const FieldDef &f : info->fields)
         info->quotedFields.push_back(quoteIdentifier(f.name));
     info->lookup.build(info->fields);
-    tables.insert(key, info);
+    tables.insert(storedName.toCaseFolded(), info);
     return info;
 }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
@@ -18,6 +17,8 @@
 
 #include <cerrno>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace dao_detail;
 
@@ -125,15 +126,16 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
 // writing two pages, not compiling its tables again.
 QByteArray newDatabaseImage(const QList<TableDef> &tables)
 {
+    static std::mutex guard;
+    static std::vector<std::pair<QList<TableDef>, QByteArray>> images;   // a few sets of tables at most
+    const std::lock_guard lock(guard);
+    for (const auto &[known, image] : images)
+        if (known == tables)
+            return image;
     QString script = QStringLiteral("PRAGMA application_id = %1; BEGIN;").arg(ApplicationId);
     for (const TableDef &t : tables)
         script += createTableSql(t) + u';';
     script += QStringLiteral("COMMIT;");
-    static std::mutex guard;
-    static QHash<QString, QByteArray> images;
-    const std::lock_guard lock(guard);
-    if (const auto known = images.constFind(script); known != images.cend())
-        return *known;
     sqlite3 *db = nullptr;
     int rc = openEngine(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
     const auto closeDb = qScopeGuard([&db] { sqlite3_close_v2(db); });
@@ -148,7 +150,7 @@ QByteArray newDatabaseImage(const QList<TableDef> &tables)
         failSqlite(db, SQLITE_NOMEM);
     const QByteArray image(reinterpret_cast<const char *>(bytes), qsizetype(size));
     sqlite3_free(bytes);
-    images.insert(script, image);
+    images.emplace_back(tables, image);
     return image;
 }
 
@@ -212,7 +214,17 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
         QFile::remove(temporary);
         fail(DaoErr::DatabaseExists, path);
     }
-    return Open(path, Mode::Exclusive, durability);
+    Database made = Open(path, Mode::Exclusive, durability);
+    // The tables are those just written: their first use need not read their description back
+    // from the file (two queries and the parsing of every field's declaration, a good part of
+    // the first insert into a new estimate's working database).
+    for (const TableDef &t : tables) {
+        QList<FieldDef> fields;
+        for (const FieldDef &f : t.fields)
+            fields.push_back(storedField(f));
+        made.conn().describe(t.name, std::move(fields));
+    }
+    return made;
 }
 
 Database Database::Open(const QString &path, Mode mode, Durability durability)

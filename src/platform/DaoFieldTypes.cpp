@@ -36,6 +36,12 @@ QString declaredType(const FieldDef &f)
     return {};
 }
 
+FieldDef storedField(const FieldDef &f)
+{
+    // Only a text field's declaration carries a size, and only a size above 0.
+    return FieldDef{f.name, f.type, f.type == FieldType::Text && f.size > 0 ? f.size : 0};
+}
+
 FieldDef fieldFromDeclaration(const QString &name, const QString &declared)
 {
     FieldDef f{name, FieldType::Memo, 0};

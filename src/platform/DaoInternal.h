@@ -45,6 +45,9 @@ QString maskQuoted(const QString &sql);
 // DaoFieldTypes.cpp: field types in the file; values stored, read and bound.
 QString declaredType(const FieldDef &f);
 FieldDef fieldFromDeclaration(const QString &name, const QString &declared);
+// The field as the file describes it once made with declaredType(f): what
+// fieldFromDeclaration(f.name, declaredType(f)) reads back, without writing and reading the text.
+FieldDef storedField(const FieldDef &f);
 FieldValue coerce(const FieldDef &f, const FieldValue &v);
 void storeCoerced(const FieldDef &f, const FieldValue &v, FieldValue &slot);
 QString sqliteText(sqlite3_stmt *s, int col);
@@ -275,6 +278,9 @@ struct DaoConnection {
     sqlite3_stmt *prepare(const QString &sql) { return prepare(sql.toUtf8(), sql); }
     void exec(const char *sql);
     std::shared_ptr<const dao_detail::TableInfo> table(const QString &name);
+    // Keeps the description of a table whose stored name and fields are known without asking
+    // the file (a database this program has just made); table() then answers from it.
+    std::shared_ptr<const dao_detail::TableInfo> describe(const QString &storedName, QList<FieldDef> fields);
     void schemaChanged()
     {
         tables.clear();

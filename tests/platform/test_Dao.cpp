@@ -159,6 +159,35 @@ TEST(DaoDatabase, NewDatabasesHoldTheirOwnTablesAndNoRows)
     EXPECT_NO_THROW(Database::Open(dir + "/again.db").Close());   // carries this program's mark
 }
 
+// A database just made knows its tables without reading them back from the file: what it knows
+// must be what the file says once opened again, for every kind of field (a size given to a field
+// that is not text is not kept, nor a text size of 0 or below).
+TEST(DaoDatabase, ANewDatabaseDescribesItsTablesAsTheFileDoes)
+{
+    const QString dir = testTempDir("dao-create-describe");
+    const QList<FieldDef> every = {
+        {"Flag", FieldType::Boolean, 0},   {"Small", FieldType::Byte, 0},    {"Short", FieldType::Integer, 0},
+        {"Long", FieldType::Long, 4},      {"Money", FieldType::Currency, 0}, {"Single", FieldType::Single, 0},
+        {"Double", FieldType::Double, 0},  {"When", FieldType::Date, 0},     {"Text", FieldType::Text, 0},
+        {"Sized", FieldType::Text, 50},    {"Odd", FieldType::Text, -3},     {"Memo", FieldType::Memo, 10},
+        {"名称", FieldType::Text, 40},      {"with space", FieldType::Long, 0},
+    };
+    const QList<TableDef> tables = {TableDef{"Every", every}, TableDef{"Mitu", {{"Cnt0", FieldType::Long, 0}}}};
+    const QString path = dir + "/made.db";
+    Database made = Database::Create(path, tables);
+    QMap<QString, QList<FieldDef>> known;
+    for (const TableDef &t : tables)
+        known[t.name] = made.fields(t.name.toLower());
+    made.Close();
+    Database opened = Database::Open(path);
+    for (const TableDef &t : tables) {
+        EXPECT_EQ(known[t.name], opened.fields(t.name)) << qPrintable(t.name);
+        EXPECT_EQ(opened.OpenRecordset("SELECT * FROM " + t.name).fieldDefs(), opened.fields(t.name));
+    }
+    EXPECT_EQ(opened.fields("Every")[3].size, 0);
+    EXPECT_EQ(opened.fields("Every")[9].size, 50);
+}
+
 TEST(DaoDatabase, OpeningFailsWithTheFileErrors)
 {
     const QString dir = testTempDir("dao-open");
