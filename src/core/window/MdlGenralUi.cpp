@@ -4,13 +4,47 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QChildEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QWidget>
 
 namespace {
+// Watches a toolbar and every widget later added to it for mouse releases.
+class ToolBarShiftWatch : public QObject {
+public:
+    ToolBarShiftWatch(QToolBar *toolbar, int16_t &shift) : QObject(toolbar), m_toolbar(toolbar), m_shift(shift)
+    {
+        toolbar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_shift = shiftOf(static_cast<QMouseEvent *>(event)->modifiers());
+        } else if (event->type() == QEvent::ChildAdded && watched == m_toolbar) {
+            // The buttons the builder adds report their releases here too.
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    static int16_t shiftOf(Qt::KeyboardModifiers modifiers)
+    {
+        return int16_t((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+                       | (modifiers & Qt::AltModifier ? 4 : 0));
+    }
+
+    QToolBar *m_toolbar;
+    int16_t &m_shift;
+};
+
 double logicalDpi(const QWidget *w)
 {
     return w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0;
@@ -83,4 +117,9 @@ void SetImeOpen(QWidget *window, bool open)
     window->setProperty("imeOpen", open);
     if (window->hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void TrackToolBarShift(QToolBar *toolbar, int16_t &shift)
+{
+    new ToolBarShiftWatch(toolbar, shift);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The two shared routines that touch widgets: building a toolbar that fits its window, and
-// switching the input method of Japanese text for a field.
+// The shared routines that touch widgets: building a toolbar that fits its window, telling its
+// click handler which keys were held, and switching the input method of Japanese text for a field.
 #include <QHash>
 #include <QIcon>
 #include <QString>
+
+#include <cstdint>
 
 class QToolBar;
 class QWidget;
@@ -27,6 +29,11 @@ inline constexpr int Check = 1;
 bool AddToolButton(const ImageList &images, QToolBar *toolbar, const QString &key, const QString &imageKey,
                    const QString &caption, const QString &toolTip, int style, double widthLimit,
                    bool enabled = true);
+
+// Keeps `shift` at the keys held at each mouse release on the toolbar or on a button it holds
+// (those added later too): Shift 1, Ctrl 2, Alt 4, as the toolbar's click handler reads them.
+// `shift` must live as long as the toolbar.
+void TrackToolBarShift(QToolBar *toolbar, int16_t &shift);
 
 // Opens (open true) or closes the input method of Japanese text for that window; does
 // nothing without a window. The requested state is kept in the property "imeOpen".

@@ -3,6 +3,7 @@
 #include "estimate/window/WindowTwips.h"
 
 #include "core/MdlMain.h"
+#include "core/window/MdlGenralUi.h"
 #include "core/window/WindowOpeners.h"
 #include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
@@ -37,7 +38,6 @@
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -61,17 +61,6 @@ constexpr int DeferredCloseCheckMs = 100;
 using WindowTwips::px;
 using WindowTwips::twips;
 
-int16_t shiftState(Qt::KeyboardModifiers modifiers)
-{
-    int16_t shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= 1;
-    if (modifiers & Qt::ControlModifier)
-        shift |= 2;
-    if (modifiers & Qt::AltModifier)
-        shift |= 4;
-    return shift;
-}
 
 frmMitu *window()
 {
@@ -153,7 +142,7 @@ void frmMitu::buildControls()
     tbMitu->setFloatable(false);
     tbMitu->setIconSize(QSize(24, 24));
     tbMitu->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbMitu->installEventFilter(this);
+    TrackToolBarShift(tbMitu, TbShift);
     connect(tbMitu, &QToolBar::actionTriggered, this, [this](QAction *button) { tbMitu_ButtonClick(button); });
     addToolBar(Qt::TopToolBarArea, tbMitu);
 
@@ -600,20 +589,6 @@ void frmMitu::runDeferredClose()
         return;
     m_deferredClose->stop();
     CloseReasons::close(this, CloseReason(m_deferredReason));
-}
-
-bool frmMitu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        QWidget *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == tbMitu || tbMitu->isAncestorOf(widget)))
-            TbShift = shiftState(static_cast<QMouseEvent *>(event)->modifiers());
-    } else if (event->type() == QEvent::ChildAdded && watched == tbMitu) {
-        // The buttons the builder adds report their releases here too.
-        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Installation ---------------------------------------------------------------------------------------

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -121,17 +120,6 @@ const QHash<QString, BuzaiCommand> &toolCommands()
     return commands;
 }
 
-int16_t shiftState(Qt::KeyboardModifiers modifiers)
-{
-    int16_t shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= 1;
-    if (modifiers & Qt::ControlModifier)
-        shift |= 2;
-    if (modifiers & Qt::AltModifier)
-        shift |= 4;
-    return shift;
-}
 
 void showMaterialWindow()
 {
@@ -199,7 +187,7 @@ void frmBuzai::buildControls()
     tbBuzai->setMovable(false);
     tbBuzai->setIconSize(QSize(24, 24));
     tbBuzai->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbBuzai->installEventFilter(this);
+    TrackToolBarShift(tbBuzai, TbShift);
     connect(tbBuzai, &QToolBar::actionTriggered, this, [this](QAction *button) { tbBuzai_ButtonClick(button); });
 
     buildLevelToolBar();
@@ -633,20 +621,6 @@ void frmBuzai::closeEvent(QCloseEvent *event)
     }
     SetBusyPointer(true);
     ShowStartMenu();
-}
-
-bool frmBuzai::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        QWidget *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget == tbBuzai || tbBuzai->isAncestorOf(widget)))
-            TbShift = shiftState(static_cast<QMouseEvent *>(event)->modifiers());
-    } else if (event->type() == QEvent::ChildAdded && watched == tbBuzai) {
-        // The buttons the builder adds report their releases here too.
-        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- The unit picker and the other grid events ----------------------------------------------------
