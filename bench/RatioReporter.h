@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ public:
         m_ratios.push_back({std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
                             std::move(afterArgument), {}, {}});
     }
+    // Also, for each argument of `name`, its time per unit of the argument (per row) as a
+    // multiple of that at the argument `reference`: how the cost scales with the size.
+    void addScaling(std::string name, std::string reference, std::string caption, std::string afterArgument = " rows")
+    {
+        m_scalings.push_back({std::move(name), std::move(reference), std::move(caption), std::move(afterArgument), {}});
+    }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -55,6 +62,9 @@ public:
                 else if (run.run_name.function_name == ratio.denominatorName)
                     ratio.denominator[run.run_name.args] = times;
             }
+            for (Scaling &scaling : m_scalings)
+                if (run.run_name.function_name == scaling.name)
+                    scaling.times[run.run_name.args] = times;
         }
     }
     void Finalize() override
@@ -62,6 +72,8 @@ public:
         ConsoleReporter::Finalize();
         for (const Ratio &ratio : m_ratios)
             report(ratio);
+        for (const Scaling &scaling : m_scalings)
+            report(scaling);
     }
 
 private:
@@ -80,6 +92,40 @@ private:
         std::map<std::string, Times> denominator;
     };
 
+    struct Scaling {
+        std::string name;
+        std::string reference;
+        std::string caption;
+        std::string afterArgument;
+        std::map<std::string, Times> times;
+    };
+
+    void report(const Scaling &scaling)
+    {
+        const auto reference = scaling.times.find(scaling.reference);
+        const double referenceUnits = std::atof(scaling.reference.c_str());
+        if (reference == scaling.times.end() || reference->second.real <= 0 || referenceUnits <= 0)
+            return;
+        const Times &per = reference->second;
+        for (const auto &[argument, time] : scaling.times) {
+            const double units = std::atof(argument.c_str());
+            if (units <= 0 || argument == scaling.reference)
+                continue;
+            char figures[96];
+            std::snprintf(figures, sizeof figures, "%.3g (CPU time: %.3g)",
+                          (time.real / units) / (per.real / referenceUnits),
+                          per.cpu > 0 ? (time.cpu / units) / (per.cpu / referenceUnits) : 0.0);
+            const int64_t repetitions = std::min(time.repetitions, per.repetitions);
+            GetOutputStream() << scaling.caption << ", " << argument << scaling.afterArgument << ": " << figures
+                              << basis(repetitions) << "\n";
+        }
+    }
+
+    static std::string basis(int64_t repetitions)
+    {
+        return repetitions > 1 ? " [medians of " + std::to_string(repetitions) + " repetitions]" : std::string();
+    }
+
     void report(const Ratio &ratio)
     {
         for (const auto &[argument, time] : ratio.numerator) {
@@ -90,13 +136,11 @@ private:
             std::snprintf(figures, sizeof figures, "%.3g (CPU time: %.3g)", time.real / below->second.real,
                           below->second.cpu > 0 ? time.cpu / below->second.cpu : 0.0);
             const int64_t repetitions = std::min(time.repetitions, below->second.repetitions);
-            const std::string basis = repetitions > 1
-                                          ? " [medians of " + std::to_string(repetitions) + " repetitions]"
-                                          : std::string();
             GetOutputStream() << ratio.caption << (argument.empty() ? "" : ", " + ratio.beforeArgument + argument + ratio.afterArgument) << ": "
-                              << figures << basis << "\n";
+                              << figures << basis(repetitions) << "\n";
         }
     }
 
     std::vector<Ratio> m_ratios;
+    std::vector<Scaling> m_scalings;
 };

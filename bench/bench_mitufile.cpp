@@ -2,7 +2,8 @@
 // back (file → working database → file), beside raw prepared inserts of the same rows through
 // the engine's C API into an empty working database, the natural lower bound of the reading,
 // and a raw read of them back, the bound of the writing. The round trip should stay within
-// twice the raw insert and cost the same per row at every size.
+// twice the raw insert and cost the same per row at every size (printed last: each size's cost
+// per row against that at 10,000 rows).
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "estimate/documents/mdlMituRow.h"
@@ -259,6 +260,7 @@ int main(int argc, char **argv)
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter("BM_ReadAndWriteBack", "BM_InsertRaw", "round trip / raw insert");
+    reporter.addScaling("BM_ReadAndWriteBack", "10000", "round trip per row / per row at 10000 rows");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
