@@ -9,8 +9,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/KeptThreads.h"
 
 template <class Batch>
 class BatchRelay {
@@ -75,13 +76,13 @@ private:
     std::condition_variable m_changed;
 };
 
-// Runs one side of a relay on a thread of its own. The exception the work ends with is kept and
+// Runs one side of a relay on a kept thread. The exception the work ends with is kept and
 // thrown again by join(); whatever way the owner leaves, `stopRelay` is called before waiting for
-// the thread, so that a side left waiting on the relay returns.
+// the work, so that a side left waiting on the relay returns.
 class RelayWorker {
 public:
     RelayWorker(std::function<void()> work, std::function<void()> stopRelay)
-        : m_stopRelay(std::move(stopRelay)), m_thread([this, work = std::move(work)] {
+        : m_stopRelay(std::move(stopRelay)), m_job([this, work = std::move(work)] {
               try {
                   work();
               } catch (...) {
@@ -93,9 +94,9 @@ public:
     }
     ~RelayWorker()
     {
-        if (m_thread.joinable()) {
+        if (!m_joined) {
             m_stopRelay();
-            m_thread.join();
+            m_job.wait();
         }
     }
     RelayWorker(const RelayWorker &) = delete;
@@ -104,7 +105,8 @@ public:
     // Waits for the work to end; throws what it ended with.
     void join()
     {
-        m_thread.join();
+        m_job.wait();
+        m_joined = true;
         if (m_error)
             std::rethrow_exception(m_error);
     }
@@ -112,5 +114,6 @@ public:
 private:
     std::function<void()> m_stopRelay;
     std::exception_ptr m_error;
-    std::thread m_thread;   // last: it starts running as it is made
+    bool m_joined = false;
+    BackgroundJob m_job;   // last: it starts running as it is made
 };

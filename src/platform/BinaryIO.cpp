@@ -1,6 +1,7 @@
 #include "BinaryIO.h"
 
 #include "FileRelease.h"
+#include "KeptThreads.h"
 #include "SjisCodec.h"
 #include "VbError.h"
 
@@ -19,7 +20,6 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -472,7 +472,7 @@ constexpr qint64 EarlyWritebackBytes = 256 * 1024;
 // the first sync that asks, and that may be this one.
 class EarlySync {
 public:
-    explicit EarlySync(int handle) : m_handle(handle), m_thread([this] { run(); }) {}
+    explicit EarlySync(int handle) : m_handle(handle), m_job([this] { run(); }) {}
     ~EarlySync() { finish(); }
     EarlySync(const EarlySync &) = delete;
     EarlySync &operator=(const EarlySync &) = delete;
@@ -485,18 +485,16 @@ public:
         }
         m_wake.notify_one();
     }
-    // Waits for the sync under way, if any, and ends the thread; the error number of the first
+    // Waits for the sync under way, if any, and ends the work; the error number of the first
     // background sync that failed, 0 when none did.
     int finish()
     {
-        if (m_thread.joinable()) {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_stop = true;
-            }
-            m_wake.notify_one();
-            m_thread.join();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
         }
+        m_wake.notify_one();
+        m_job.wait();
         return m_failure;
     }
 
@@ -525,7 +523,7 @@ private:
     quint64 m_served = 0;
     bool m_stop = false;
     int m_failure = 0;
-    std::thread m_thread;   // last: it starts running as it is made
+    BackgroundJob m_job;   // last: it starts running as it is made
 };
 
 SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path), m_file(std::make_unique<QSaveFile>(path))

@@ -1,11 +1,12 @@
 #include "FileRelease.h"
 
+#include "KeptThreads.h"
+
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 int HoldFileForRelease(const QString &path)
@@ -27,7 +28,7 @@ void ReleaseInBackground(int handle)
     if (handle < 0)
         return;
     try {
-        std::thread([handle] { ::close(handle); }).detach();
+        KeptThreads::run([handle] { ::close(handle); });
     } catch (const std::system_error &) {
         ::close(handle);   // no thread to spare: release it here
     }
