@@ -18,7 +18,7 @@ using namespace dao_detail;
 struct TableInserterState {
     std::shared_ptr<DaoConnection> conn;
     std::shared_ptr<const TableInfo> table;
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> insert{nullptr, &sqlite3_finalize};
+    OwnStatement insert{nullptr, &sqlite3_finalize};
     int columns = 0;
     int rowsPerStatement = 1;
     int slot = 0;   // the row of the statement being set
@@ -37,17 +37,7 @@ struct TableInserterState {
     QByteArray &textOf(int index) { return texts[std::size_t(slot * columns + index)]; }
     // A value the fast paths do not take goes the record set's way.
     void bindCoerced(int index, const FieldValue &value) { bindValue(insert.get(), parameter(index), coerce(field(index), value)); }
-    sqlite3_stmt *prepare(const QString &sql) const
-    {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt *raw = nullptr;
-        const int rc = sqlite3_prepare_v2(conn->db, text.constData(), int(text.size()), &raw, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(raw);
-            failSqlite(conn->db, rc);
-        }
-        return raw;
-    }
+    OwnStatement prepare(const QString &sql) const { return prepareOwnStatement(conn->db, sql.toUtf8()); }
     // "INSERT INTO <table> (<fields>) <rows>".
     QString insertInto(const QString &rows) const
     {
@@ -82,7 +72,7 @@ TableInserter::TableInserter(const Database &db, const QString &table, int rowsP
     d->table = c.table(table);
     d->columns = int(d->table->fields.size());
     d->rowsPerStatement = qMax(1, rowsPerStatement);
-    d->insert.reset(d->prepare(d->insertInto(d->valuesOfRows(d->rowsPerStatement))));
+    d->insert = d->prepare(d->insertInto(d->valuesOfRows(d->rowsPerStatement)));
     d->texts.resize(std::size_t(d->columns * d->rowsPerStatement));
 }
 
@@ -170,11 +160,8 @@ void TableInserter::Finish()
 {
     if (d->slot == 0)
         return;
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> part(
-        d->prepare(d->insertInto(QStringLiteral("SELECT * FROM (%1) LIMIT %2")
-                                     .arg(d->valuesOfRows(d->rowsPerStatement))
-                                     .arg(d->slot))),
-        &sqlite3_finalize);
+    const OwnStatement part = d->prepare(d->insertInto(
+        QStringLiteral("SELECT * FROM (%1) LIMIT %2").arg(d->valuesOfRows(d->rowsPerStatement)).arg(d->slot)));
     sqlite3_transfer_bindings(d->insert.get(), part.get());
     const auto moveBack = qScopeGuard([&] { sqlite3_transfer_bindings(part.get(), d->insert.get()); });
     d->slot = 0;
@@ -184,7 +171,7 @@ void TableInserter::Finish()
 struct TableScanState {
     std::shared_ptr<DaoConnection> conn;
     std::shared_ptr<const TableInfo> table;
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> select{nullptr, &sqlite3_finalize};
+    OwnStatement select{nullptr, &sqlite3_finalize};
     int columns = 0;
     // The pass stepped row by row (Next), prepared at its first step; the same pass with each
     // row handed to the row sink (ForEachRow); and their parameters.

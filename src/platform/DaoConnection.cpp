@@ -49,14 +49,19 @@ int errorNumber(int rc, const QString &message)
 // A statement of its own, not one of the connection's cached ones, with its parameters bound:
 // the visitor of ForEachRow/ForEachResult may run statements of the connection, the same one
 // included, while this one is stepped.
-std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> prepareOwnStatement(sqlite3 *db, const QByteArray &text,
-                                                                          const Params &params)
+OwnStatement prepareOwnStatement(sqlite3 *db, const QByteArray &text)
 {
     sqlite3_stmt *raw = nullptr;
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> s(raw, &sqlite3_finalize);
+    OwnStatement s(raw, &sqlite3_finalize);
     if (rc != SQLITE_OK)
         failSqlite(db, rc);
+    return s;
+}
+
+OwnStatement prepareOwnStatement(sqlite3 *db, const QByteArray &text, const Params &params)
+{
+    OwnStatement s = prepareOwnStatement(db, text);
     if (int(params.size()) != sqlite3_bind_parameter_count(s.get()))
         fail(DaoErr::TooFewParameters);
     for (size_t i = 0; i < params.size(); ++i)

@@ -58,8 +58,11 @@ void bindValue(sqlite3_stmt *s, int index, const FieldValue &v);
 // DaoConnection.cpp: error numbers from the engine; statements of their own.
 int errorNumber(int rc, const QString &message);
 [[noreturn]] void failSqlite(sqlite3 *db, int rc);
-std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> prepareOwnStatement(sqlite3 *db, const QByteArray &text,
-                                                                          const Params &params);
+using OwnStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+// A statement of its own, its parameters left for the caller to bind.
+OwnStatement prepareOwnStatement(sqlite3 *db, const QByteArray &text);
+// A statement of its own with all of its parameters bound (3061 when their count differs).
+OwnStatement prepareOwnStatement(sqlite3 *db, const QByteArray &text, const Params &params);
 
 // Lookup of field names without regard to case, without building folded copies.
 class FieldLookup {
