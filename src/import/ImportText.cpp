@@ -4,17 +4,31 @@
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr char EndOfText = 0x1A;
 constexpr int DamagedLine = 13;
 
 // Where the line from `at` ends: its CR or LF, or `end`. Record lines are long and hold neither
-// byte elsewhere, so eight bytes are tested at a time.
+// byte elsewhere, so sixteen (or eight) bytes are tested at a time.
 qsizetype lineEnd(const char *data, qsizetype at, qsizetype end)
 {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        if (const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))))
+            return at + std::countr_zero(unsigned(found));
+    }
+#endif
     constexpr uint64_t Ones = 0x0101010101010101u;
     constexpr uint64_t Highs = 0x8080808080808080u;
     const auto hasByte = [](uint64_t word, char byte) {
@@ -32,12 +46,31 @@ qsizetype lineEnd(const char *data, qsizetype at, qsizetype end)
     return at;
 }
 
+bool isControlByte(unsigned char c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
 // Shift-JIS trail bytes are 0x40 and above, so a control byte is never part of a character.
+// Every byte of every line is tested: sixteen at a time.
 bool holdsControlByte(QByteArrayView raw)
 {
-    for (char b : raw) {
-        const auto c = static_cast<unsigned char>(b);
-        if ((c < 0x20 && c != '\t') || c == 0x7F)
+    const auto *at = reinterpret_cast<const unsigned char *>(raw.data());
+    const auto *end = at + raw.size();
+#ifdef __SSE2__
+    const __m128i below20 = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (; end - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(block, tab),
+                                                 _mm_cmpeq_epi8(_mm_min_epu8(block, below20), block));
+        if (_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(block, del))) != 0)
+            return true;
+    }
+#endif
+    for (; at < end; ++at) {
+        if (isControlByte(*at))
             return true;
     }
     return false;
@@ -88,7 +121,8 @@ bool ImportLineReader::next(ImportLine &line)
             m_header = false;
             continue;
         }
-        line.text = SjisCodec::decode(raw);
+        // Into the text of the line before: its room is used again.
+        SjisCodec::decode(raw, line.text);
         if (IsBlankText(line.text))
             continue;
         line.position = qint64(next) + 1;

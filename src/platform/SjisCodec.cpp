@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <bit>
 
 #include <cerrno>
 #include <cstdint>
@@ -283,8 +284,43 @@ void decodeEach(QByteArrayView bytes, Put &&put)
 }
 
 // The characters of bytes at out (one unit per byte at most); returns the end of what was written.
+// A line of a publisher's file is mostly codes, digits and blanks around a few Japanese names:
+// sixteen ASCII bytes at a time become their sixteen units in one step, the rest goes by
+// character.
 char16_t *decodeTo(QByteArrayView bytes, char16_t *out)
 {
+#ifdef __SSE2__
+    if (decoder().valid()) {
+        const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *end = at + bytes.size();
+        const auto *runStart = at;
+        const auto flushRun = [&](const unsigned char *runEnd) {
+            decodeEach(QByteArrayView(runStart, runEnd - runStart), [&out](char16_t unit) { *out++ = unit; });
+        };
+        while (end - at >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const int high = _mm_movemask_epi8(block);
+            // The ASCII bytes before the first byte of 0x80 or above (all sixteen when there is
+            // none) are widened together; the room holds sixteen units, since no byte makes more
+            // than one and sixteen bytes remain.
+            if (const int ascii = high ? std::countr_zero(unsigned(high)) : 16) {
+                flushRun(at);
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+                out += ascii;
+                at += ascii;
+                runStart = at;
+            }
+            // The characters from there to the next ASCII byte join the run decoded character by
+            // character (a double-byte character is never split, its second byte may be ASCII).
+            while (high && at < end && *at >= 0x80)
+                at += isLeadByte(*at) && end - at >= 2 ? 2 : 1;
+        }
+        flushRun(end);
+        return out;
+    }
+#endif
     decodeEach(bytes, [&out](char16_t unit) { *out++ = unit; });
     return out;
 }

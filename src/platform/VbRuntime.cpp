@@ -581,8 +581,33 @@ double roundHalfEven(double x)
     return nearest;
 }
 
+// The value of a text of whole-number digits and blanks alone, as Val reads it, in one pass:
+// most numbers of a publisher's file are such, padded to their column. False for anything else
+// (a sign, a point, an exponent, another character, no digit) and for more digits than a double
+// holds exactly: Val's full reading takes those.
+bool plainWholeNumber(QStringView text, double &value)
+{
+    constexpr int ExactDigits = 15;
+    int64_t whole = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isAsciiDigit(u)) {
+            if (++digits > ExactDigits)
+                return false;
+            whole = whole * 10 + (u - u'0');
+        } else if (u != u' ' && u != u'\t' && u != u'\n') {
+            return false;
+        }
+    }
+    value = double(whole);
+    return digits > 0;
+}
+
 double Val(QStringView text)
 {
+    if (double plain = 0; plainWholeNumber(text, plain))
+        return plain;
     ValReader reader(text);
     if (reader.peek() == u'&') {
         reader.advance();

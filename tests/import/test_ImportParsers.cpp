@@ -4,6 +4,7 @@
 #include "import/ImportText.h"
 #include "import/OtherData.h"
 #include "import/PriceFiles.h"
+#include "platform/VbError.h"
 
 #include "ImportTesting.h"
 
@@ -135,5 +136,24 @@ TEST(ImportLines, EndAtEveryKindOfLineEndWhereverItFalls)
         }
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(positions, c.positions);
+    }
+}
+
+// A control byte refuses the line wherever it falls in a long line, before, in or after a block
+// of sixteen bytes; a TAB and the bytes of Japanese characters (0x80 and above, second bytes from
+// 0x40) do not, and neither does a line that only comes close (0x20, 0x7E).
+TEST(ImportLines, AControlByteIsFoundAnywhereInALine)
+{
+    const QByteArray kanji = "\x88\xd9\x8c\x60";   // 異形, a second byte in the ASCII range
+    for (int size = 1; size <= 40; ++size) {
+        for (int at = 0; at < size; ++at) {
+            for (const char control : {'\0', '\x01', '\x1f', '\x7f'}) {
+                QByteArray line = QByteArray(size, 'a') + kanji + " \t~";
+                line[at] = control;
+                EXPECT_THROW(ImportLines("H\r\n" + line + "\r\n", true), VbError) << size << " " << at;
+            }
+        }
+        const QByteArray clean = QByteArray(size, '\t') + kanji + QByteArray(size, '~') + " ";
+        ASSERT_EQ(ImportLines("H\r\n" + clean + "\r\n", true).size(), 1u) << size;
     }
 }

@@ -346,4 +346,26 @@ TEST(SjisCodec, ALineDecodesAsItsCharactersOneByOne)
     }
 }
 
+// ASCII goes sixteen bytes at a time: a character that is not ASCII decodes the same wherever it
+// falls against those blocks, a pair whose second byte is ASCII (835c) or a lead byte that ends
+// the text included; decoding into a text used before gives the same.
+TEST(SjisCodec, ALineDecodesTheSameWhereverItsBlocksOfSixteenFall)
+{
+    const QList<QByteArray> others{hex("8ca9"), hex("835c"), hex("b1"), hex("80"), hex("8c")};
+    QString reused = QStringLiteral("a longer text decoded before, whose room is used again");
+    for (const QByteArray &other : others) {
+        for (int before = 0; before <= 40; ++before) {
+            for (int after : {0, 1, 15, 16, 17, 33}) {
+                if (other == hex("8c") && after > 0)
+                    continue;   // a lead byte that ends the text only
+                const QByteArray bytes = QByteArray(before, 'a') + other + QByteArray(after, 'b');
+                const QString expected = QString(before, u'a') + SjisCodec::decode(other) + QString(after, u'b');
+                ASSERT_EQ(SjisCodec::decode(bytes), expected) << bytes.toHex().toStdString();
+                SjisCodec::decode(bytes, reused);
+                ASSERT_EQ(reused, expected) << bytes.toHex().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace

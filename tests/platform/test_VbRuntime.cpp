@@ -46,6 +46,12 @@ TEST(VbRuntime, ValReadsTheLeadingNumber)
         {u"1D2", 100},
         {u"3\t4\n5", 345},
         {u"00012", 12},
+        {u"   155 ", 155},                                   // a number padded to its column
+        {u"\t9 9\n", 99},
+        {u"   ", 0},
+        {u"123456789012345", 123456789012345.0},             // as many digits as a double holds
+        {u"1234567890123456789", 1234567890123456789.0},     // more: the nearest double
+        {u"0000000000000000012", 12},
         {u"--5", 0},
         {u".e5", 0},
         {u"1e-400", 0},
