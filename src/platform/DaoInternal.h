@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -272,6 +273,10 @@ struct DaoConnection {
     // not used again.
     uint32_t schemaVersion = 0;
     QHash<QByteArray, sqlite3_stmt *> statements;
+    // The values a record set's store statement holds bound from its last use (a reset keeps
+    // them), so that the next store binds only what differs; the statements live as long as the
+    // connection, and only the record set's stores bind them.
+    std::unordered_map<sqlite3_stmt *, std::vector<FieldValue>> storeBindings;
     QHash<QString, std::shared_ptr<const dao_detail::TableInfo>> tables;
     // The row pass under way on this connection, which the row sink function hands each row.
     struct ScanSink *scanSink = nullptr;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 using namespace dao_detail;
@@ -154,6 +155,7 @@ struct RecordsetCursor {
     }
     void storeEdit();
     void storeNew();
+    int bindDirtyFields(sqlite3_stmt *s);
     // Puts a value of an existing field into the edit buffer (3020 outside Edit/AddNew).
     void setField(int index, const FieldValue &value)
     {
@@ -248,11 +250,7 @@ void RecordsetCursor::storeEdit()
         return;
     sqlite3_stmt *s = storeStatement('U');
     StatementUse q(*conn, s, StatementUse::Bindings::Rebound);
-    int n = 0;
-    for (size_t i = 0; i < dirty.size(); ++i) {
-        if (dirty[i])
-            bindValue(s, ++n, buffer[i]);
-    }
+    const int n = bindDirtyFields(s);
     sqlite3_bind_int64(s, n + 1, editId);
     q.step();
     if (sqlite3_changes(conn->db) == 0)
@@ -260,15 +258,57 @@ void RecordsetCursor::storeEdit()
     lastModified = editId;
 }
 
+namespace {
+
+// True when binding b where a is bound changes nothing: the same kind and the same value (a
+// double to the bit; a date, bound through its text, is always bound again).
+bool sameBinding(const FieldValue &a, const FieldValue &b)
+{
+    if (a.kind() != b.kind() || a.kind() == FieldValue::Kind::Date)
+        return false;
+    if (a.kind() == FieldValue::Kind::Double)
+        return std::bit_cast<uint64_t>(a.toDouble()) == std::bit_cast<uint64_t>(b.toDouble());
+    return a == b;
+}
+
+// What a place holds while its binding is under way or before its first: a date, which
+// sameBinding never takes for bound.
+FieldValue unknownBinding()
+{
+    return FieldValue(QDateTime());
+}
+
+} // namespace
+
+// Binds the dirty fields' values to the store statement s, the first of them to parameter 1;
+// returns how many were bound. A value the statement holds bound from its last store is left as
+// it is: a bulk run (an import, a paste) sets every field of every row, most of them to the same
+// blank or zero as the row before.
+int RecordsetCursor::bindDirtyFields(sqlite3_stmt *s)
+{
+    std::vector<FieldValue> &held = conn->storeBindings[s];
+    int n = 0;
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        if (!dirty[i])
+            continue;
+        const FieldValue &value = buffer[i];
+        const auto place = size_t(n++);
+        if (place < held.size() && sameBinding(held[place], value))
+            continue;
+        if (place >= held.size())
+            held.resize(place + 1, unknownBinding());
+        held[place] = unknownBinding();   // should the binding fail part way
+        bindValue(s, n, value);
+        held[place] = value;
+    }
+    return n;
+}
+
 void RecordsetCursor::storeNew()
 {
     sqlite3_stmt *s = storeStatement('I');
     StatementUse q(*conn, s, StatementUse::Bindings::Rebound);
-    int n = 0;
-    for (size_t i = 0; i < dirty.size(); ++i) {
-        if (dirty[i])
-            bindValue(s, ++n, buffer[i]);
-    }
+    bindDirtyFields(s);
     q.step();
     lastModified = sqlite3_last_insert_rowid(conn->db);
     keys->append(lastModified);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -300,6 +301,81 @@ TEST(DaoRecordset, StoresValuesByTheFieldsTypes)
     EXPECT_EQ(errorOf([&] { rs.setField("Name", "x"); }), DaoErr::UpdateWithoutEdit);
     EXPECT_EQ(errorOf([&] { rs.Update(); }), DaoErr::UpdateWithoutEdit);
     EXPECT_EQ(errorOf([&] { rs.field("Nothing"); }), DaoErr::ItemNotFound);
+}
+
+// Rows stored one after another hold each their own values, through two record sets of one
+// connection taking turns (they share their statements), with edits and rows of other fields
+// between: a value bound for the row before is kept only where it is the same value of the same
+// kind (Null, "" and 0 are three; 0.0 and -0.0 two). The measure: the same steps each done over
+// a connection of its own, which binds every value afresh.
+TEST(DaoRecordset, RowsStoredOneAfterAnotherHoldEachTheirOwnValues)
+{
+    const QStringList fields{"Code", "Name", "Price", "Rate", "Note", "Remark"};
+    using Row = std::vector<FieldValue>;
+    const auto add = [&](const Row &row) {
+        return [&fields, row](Recordset &rs) {
+            rs.AddNew();
+            for (int f = 0; f < fields.size(); ++f)
+                rs.setField(fields[f], row[size_t(f)]);
+            rs.Update();
+        };
+    };
+    const std::vector<std::function<void(Recordset &)>> steps{
+        add({1, "a", Currency(100), 0.0, FieldValue(), ""}),
+        add({2, "a", Currency(100), -0.0, "", FieldValue()}),
+        add({3, FieldValue(), 0, 1.5, "x", "x"}),
+        [](Recordset &rs) {   // an edit of one field, in a row the record set added itself
+            rs.FindFirst([](const Recordset &r) { return r.field("Code").toInt64() == 2; });
+            rs.Edit();
+            rs.setField("Name", "e");
+            rs.Update();
+        },
+        add({4, FieldValue(), 0, 1.5, "x", 0}),
+        [](Recordset &rs) {   // a row of one field
+            rs.AddNew();
+            rs.setField("Code", 9);
+            rs.Update();
+        },
+        add({5, "", Currency(0), FieldValue(), "x", "y"}),
+        add({6, "b", "7", 2, FieldValue(), FieldValue()}),
+        add({7, "b", "7", 2, FieldValue(), FieldValue()}),
+        [](Recordset &rs) {   // the same edit again, on another row
+            rs.FindFirst([](const Recordset &r) { return r.field("Code").toInt64() == 6; });
+            rs.Edit();
+            rs.setField("Name", "e");
+            rs.Update();
+        },
+    };
+    const QString dir = testTempDir("dao-store-bindings");
+    Database::Create(dir + "/shared.db", {TableDef{"Item", itemFields}}).Close();
+    Database::Create(dir + "/apart.db", {TableDef{"Item", itemFields}}).Close();
+    {
+        Database shared = Database::Open(dir + "/shared.db");
+        Recordset first = shared.OpenRecordset("SELECT * FROM Item");
+        Recordset second = shared.OpenRecordset("SELECT * FROM Item");
+        for (size_t k = 0; k < steps.size(); ++k)
+            steps[k](k % 2 ? second : first);
+    }
+    for (const auto &step : steps) {
+        Database apart = Database::Open(dir + "/apart.db");
+        Recordset rs = apart.OpenRecordset("SELECT * FROM Item");
+        step(rs);
+    }
+    Database shared = Database::Open(dir + "/shared.db");
+    Database apart = Database::Open(dir + "/apart.db");
+    Recordset got = shared.OpenRecordset("SELECT * FROM Item ORDER BY rowid");
+    Recordset want = apart.OpenRecordset("SELECT * FROM Item ORDER BY rowid");
+    ASSERT_EQ(got.RecordCount(), 8);
+    ASSERT_EQ(want.RecordCount(), 8);
+    for (; !want.Eof(); want.MoveNext(), got.MoveNext()) {
+        for (const FieldDef &f : itemFields) {
+            const FieldValue g = got.field(f.name), w = want.field(f.name);
+            EXPECT_EQ(g, w) << "row " << want.field("Code").toString().toStdString() << " " << f.name.toStdString();
+            if (f.type == FieldType::Double && !w.isNull()) {
+                EXPECT_EQ(std::signbit(g.toDouble()), std::signbit(w.toDouble())) << f.name.toStdString();
+            }
+        }
+    }
 }
 
 TEST(DaoRecordset, MovesLikeADynaset)
