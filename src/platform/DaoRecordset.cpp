@@ -271,13 +271,6 @@ bool sameBinding(const FieldValue &a, const FieldValue &b)
     return a == b;
 }
 
-// What a place holds while its binding is under way or before its first: a date, which
-// sameBinding never takes for bound.
-FieldValue unknownBinding()
-{
-    return FieldValue(QDateTime());
-}
-
 } // namespace
 
 // Binds the dirty fields' values to the store statement s, the first of them to parameter 1;
@@ -286,20 +279,23 @@ FieldValue unknownBinding()
 // blank or zero as the row before.
 int RecordsetCursor::bindDirtyFields(sqlite3_stmt *s)
 {
-    std::vector<FieldValue> &held = conn->storeBindings[s];
+    DaoConnection::StoreBindings &held = conn->storeBindings[s];
     int n = 0;
     for (size_t i = 0; i < dirty.size(); ++i) {
         if (!dirty[i])
             continue;
         const FieldValue &value = buffer[i];
         const auto place = size_t(n++);
-        if (place < held.size() && sameBinding(held[place], value))
+        if (place >= held.values.size()) {
+            held.values.resize(place + 1);
+            held.known.resize(place + 1, 0);
+        } else if (held.known[place] && sameBinding(held.values[place], value)) {
             continue;
-        if (place >= held.size())
-            held.resize(place + 1, unknownBinding());
-        held[place] = unknownBinding();   // should the binding fail part way
+        }
+        held.known[place] = 0;   // should the binding fail part way
         bindValue(s, n, value);
-        held[place] = value;
+        held.values[place] = value;
+        held.known[place] = 1;
     }
     return n;
 }
