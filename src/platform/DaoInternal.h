@@ -276,11 +276,7 @@ struct DaoConnection {
     // The values a record set's store statement holds bound from its last use (a reset keeps
     // them), so that the next store binds only what differs; the statements live as long as the
     // connection, and only the record set's stores bind them.
-    struct StoreBindings {
-        std::vector<FieldValue> values;
-        std::vector<uint8_t> known;   // 0 before a place's first binding and while one is under way
-    };
-    std::unordered_map<sqlite3_stmt *, StoreBindings> storeBindings;
+    std::unordered_map<sqlite3_stmt *, std::vector<FieldValue>> storeBindings;
     QHash<QString, std::shared_ptr<const dao_detail::TableInfo>> tables;
     // The row pass under way on this connection, which the row sink function hands each row.
     struct ScanSink *scanSink = nullptr;

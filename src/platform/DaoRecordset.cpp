@@ -279,23 +279,24 @@ bool sameBinding(const FieldValue &a, const FieldValue &b)
 // blank or zero as the row before.
 int RecordsetCursor::bindDirtyFields(sqlite3_stmt *s)
 {
-    DaoConnection::StoreBindings &held = conn->storeBindings[s];
+    // A binding is made whole or not at all (a value that fails to convert throws before it is
+    // bound), so what is kept is always what the statement holds.
+    std::vector<FieldValue> &held = conn->storeBindings[s];
     int n = 0;
     for (size_t i = 0; i < dirty.size(); ++i) {
         if (!dirty[i])
             continue;
         const FieldValue &value = buffer[i];
         const auto place = size_t(n++);
-        if (place >= held.values.size()) {
-            held.values.resize(place + 1);
-            held.known.resize(place + 1, 0);
-        } else if (held.known[place] && sameBinding(held.values[place], value)) {
-            continue;
+        if (place < held.size()) {
+            if (sameBinding(held[place], value))
+                continue;
+            bindValue(s, n, value);
+            held[place] = value;
+        } else {   // the places come in turn: this one is held.size()
+            bindValue(s, n, value);
+            held.push_back(value);
         }
-        held.known[place] = 0;   // should the binding fail part way
-        bindValue(s, n, value);
-        held.values[place] = value;
-        held.known[place] = 1;
     }
     return n;
 }
