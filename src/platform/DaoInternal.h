@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace dao_detail {
