@@ -15,6 +15,8 @@ namespace {
 [[noreturn]] void overflow() { throw VbError(VbErr::Overflow); }
 
 bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// What Val passes over anywhere in a number.
+bool isValBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 // ---------------------------------------------------------------------------------------------
 // Numbers as decimal digits: value = 0.d1 d2 d3 … × 10^pointPos, no leading or trailing zeros.
@@ -134,7 +136,7 @@ public:
     explicit ValReader(QStringView text) : m_text(text) {}
     char16_t peek()
     {
-        while (m_pos < m_text.size() && isIgnorable(m_text[m_pos].unicode()))
+        while (m_pos < m_text.size() && isValBlank(m_text[m_pos].unicode()))
             ++m_pos;
         return m_pos < m_text.size() ? m_text[m_pos].unicode() : u'\0';
     }
@@ -152,7 +154,6 @@ public:
     }
 
 private:
-    static bool isIgnorable(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
     QStringView m_text;
     qsizetype m_pos = 0;
 };
@@ -596,7 +597,7 @@ bool plainWholeNumber(QStringView text, double &value)
             if (++digits > ExactDigits)
                 return false;
             whole = whole * 10 + (u - u'0');
-        } else if (u != u' ' && u != u'\t' && u != u'\n') {
+        } else if (!isValBlank(u)) {
             return false;
         }
     }
