@@ -6,7 +6,8 @@
 // With repetitions the ratio is that of the two medians: a mean or a single repetition is pulled
 // by whichever run another program's build happened to slow down. Without repetitions it is that
 // of the one run each (its mean over the run's iterations). The CPU times' ratio follows, as the
-// real times of a loaded machine include waiting for a processor.
+// real times of a loaded machine include waiting for a processor. RatioArguments gives every such
+// program its repetitions.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,6 +19,32 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The command line of a program that reports ratios, for benchmark::Initialize: five repetitions
+// of every benchmark, each repetition taking its turn among those of the others, unless the
+// command line asks otherwise. One run on a shared machine says more about the other programs
+// than about the code, and taking turns lets a change of load weigh on both sides of a ratio.
+class RatioArguments {
+public:
+    RatioArguments(int argc, char **argv) : m_values(argv, argv + argc)
+    {
+        // After the program's name, so that the command line's own flags, read later, win.
+        m_values.insert(m_values.begin() + (argc > 0 ? 1 : 0), {m_repetitions, m_interleaved});
+        m_count = int(m_values.size());
+        m_values.push_back(nullptr);
+    }
+    RatioArguments(const RatioArguments &) = delete;
+    RatioArguments &operator=(const RatioArguments &) = delete;
+
+    int *count() { return &m_count; }
+    char **values() { return m_values.data(); }
+
+private:
+    char m_repetitions[26] = "--benchmark_repetitions=5";
+    char m_interleaved[44] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> m_values;
+    int m_count = 0;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

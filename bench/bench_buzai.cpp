@@ -191,7 +191,8 @@ int main(int argc, char **argv)
         qputenv(name, QFile::encodeName(folder));
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     RatioReporter reporter("BM_EngineDownToBigListAndToItsEnd", "BM_WalkBigList",
                            "engine down to the 10,000-row list and to its end / bare walk of the list");
     reporter.addRatio("BM_QuickCheckOnOpening", "BM_WindowOpeningFromCommandLine",

@@ -231,7 +231,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     RatioReporter reporter("BM_DesignerOpenAndDraw", "BM_PrintPageAndRender", "open and draw / print page (aim <= 2)",
                            "zoom ", "");
     reporter.addRatio("BM_DesignerDragStep", "BM_PrintPageAndRender", "drag step / print page (aim <= 0.25)", "zoom ",

@@ -353,16 +353,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Five repetitions unless the command line asks otherwise: one import takes seconds, and a
-    // single one on a shared machine says more about the other programs than about the import.
-    std::vector<char *> arguments(argv, argv + argc);
-    char fiveRepetitions[] = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + 1, fiveRepetitions);
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    if (benchmark::ReportUnrecognizedArguments(*arguments.count(), arguments.values()))
         return 1;
     // Times as multiples: the raw inserts over the import is the import's speed as a share of
     // the raw insert speed.

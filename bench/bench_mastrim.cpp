@@ -160,8 +160,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    if (benchmark::ReportUnrecognizedArguments(*arguments.count(), arguments.values()))
         return 1;
     RatioReporter reporter("BM_WholeRun", "BM_BareVacuumInto", "Whole run as a multiple of a bare VACUUM INTO");
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -384,7 +384,8 @@ int main(int argc, char **argv)
     MituBench::useScratchHome();
     usePrivateFolderOnDisk();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     RatioReporter reporter("BM_TypeQuantityWithRecalculation", "BM_RecalculationLimit",
                            "typed quantity (store + recalculation + repaint) / recalculation alone");
     reporter.addRatio("BM_CopyRows", "BM_CopyRowsRawReadLimit",

@@ -238,12 +238,12 @@ void twoSizes(benchmark::internal::Benchmark *b)
 
 // A save encodes and syncs on threads of its own: the round trip's CPU time, and its limit's, is
 // that of the whole process.
-BENCHMARK(BM_ReadAndWriteBack)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_InsertRaw)->Apply(allSizes)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_ReadBackRaw)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReadOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_WriteBackOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ParseOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndWriteBack)->Apply(allSizes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_InsertRaw)->Apply(allSizes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ReadBackRaw)->Apply(twoSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBackOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Apply(twoSizes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -252,13 +252,8 @@ int main(int argc, char **argv)
     SetKankyoDefault();
     WinTempPath = scratch().path() + QStringLiteral("/");
     InitMituSlots();
-    // The machine is shared: repetitions of the round trip and of its limits take turns, so
-    // that a change of load weighs on both.
-    std::vector<char *> args(argv, argv + argc);
-    char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleaved);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     RatioReporter reporter("BM_ReadAndWriteBack", "BM_InsertRaw", "round trip / raw insert");
     reporter.addScaling("BM_ReadAndWriteBack", "10000", "round trip per row / per row at 10000 rows");
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -123,7 +123,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     useScratchHome();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     RatioReporter reporter("BM_WindowOpenPageSave", "BM_HeadlessRoundTrip",
                            "window (open + paging + save) / headless round trip");
     benchmark::RunSpecifiedBenchmarks(&reporter);
