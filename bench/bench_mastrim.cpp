@@ -9,6 +9,7 @@
 #include "masters/mdlBuzaiDB.h"
 #include "platform/MsgBox.h"
 #include "platform/SjisCodec.h"
+#include "platform/UiSupport.h"
 #include "repairtool/mdlTrim.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,13 @@ public:
     void setBusy(bool) override {}
     bool letEventsThrough() override
     {
-        QCoreApplication::processEvents();
+        DoEvents();
+        return false;
+    }
+    // As the program's window does.
+    bool letEventsThroughForRow() override
+    {
+        DoEventsNowAndThen();
         return false;
     }
 

@@ -35,6 +35,14 @@ QString maskQuoted(const QString &sql)
 
 } // namespace dao_detail
 
+namespace {
+// The characters translateJetSql rewrites or reads: literals, quoted names and the end.
+bool needsTranslation(QChar c)
+{
+    return c == u'\'' || c == u'"' || c == u'[' || c == u';';
+}
+} // namespace
+
 QString translateJetSql(const QString &sql)
 {
     QString out;
@@ -75,7 +83,12 @@ QString translateJetSql(const QString &sql)
             }
             break;
         } else {
-            out += c;
+            // Plain text up to the next character that needs a look: appended at once.
+            qsizetype end = i + 1;
+            while (end < n && !needsTranslation(sql[end]))
+                ++end;
+            out += QStringView(sql).mid(i, end - i);
+            i = end - 1;
         }
     }
     return out.trimmed();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRect>
@@ -37,6 +38,17 @@ void Beep()
 void DoEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DoEventsNowAndThen()
+{
+    // A hundred times a second: more often than the screen shows a change.
+    constexpr qint64 IntervalMs = 10;
+    static QElapsedTimer sinceLast;
+    if (sinceLast.isValid() && sinceLast.elapsed() < IntervalMs)
+        return;
+    DoEvents();
+    sinceLast.start();
 }
 
 void SetBusyPointer(bool busy)

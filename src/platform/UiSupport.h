@@ -19,6 +19,10 @@ using BeepHook = std::function<void()>;
 void setBeepHook(BeepHook hook);
 // Lets pending window events through (repaints, F4 during a long run).
 void DoEvents();
+// DoEvents for a loop that would let events through at each of many thousand short steps a
+// second: the events go through when a few milliseconds have passed since they last did. The
+// user cannot tell the difference, and taking the events costs more than such a step.
+void DoEventsNowAndThen();
 // The busy (hourglass) pointer for the whole program, and back to the default arrow.
 void SetBusyPointer(bool busy);
 bool IsBusyPointer();

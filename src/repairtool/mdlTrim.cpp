@@ -135,6 +135,9 @@ namespace {
 
 const QString RowKindField = QStringLiteral("Kubun");
 
+// The columns of the data check's walk.
+enum Walked : std::size_t { WalkedRowId, WalkedKind, WalkedEmpty };
+
 // Where the check's fields lie in the table at hand (an older table may lack some).
 class CheckLayout {
 public:
@@ -147,28 +150,37 @@ public:
             return -1;
         };
         QStringList tests;
+        QStringList flags;
         for (const TrimField &f : TrimCheckFields()) {
             const int at = find(f.name);
             m_indexes.push_back(at);
-            if (at < 0)
+            if (at < 0) {
                 m_missing = true;
-            else
+                flags << QStringLiteral("' '");
+            } else {
                 tests << QLatin1Char('[') + f.name + QStringLiteral("] IS NULL");
+                flags << u'(' + tests.back() + u')';
+            }
         }
         m_rowKind = find(RowKindField);
         m_emptyTest = tests.isEmpty() ? QStringLiteral("0") : tests.join(QStringLiteral(" OR "));
+        m_emptyFlags = flags.join(QStringLiteral(" || "));
     }
     int indexOf(qsizetype checkField) const { return m_indexes[size_t(checkField)]; }
     int rowKindIndex() const { return m_rowKind; }
     bool missingField() const { return m_missing; }
     // An expression that is true for a row with an empty field.
     const QString &emptyTest() const { return m_emptyTest; }
+    // An expression that tells which of the check's fields are empty in a row, a character
+    // each in the check's order: '1' empty, '0' not, ' ' a field the table lacks.
+    const QString &emptyFlags() const { return m_emptyFlags; }
 
 private:
     std::vector<int> m_indexes;
     int m_rowKind = -1;
     bool m_missing = false;
     QString m_emptyTest;
+    QString m_emptyFlags;
 };
 
 FieldValue defaultOf(const TrimField &field, const FieldValue &rowKind)
@@ -229,9 +241,15 @@ private:
         m_ending = m_view.letEventsThrough();
         return m_ending;
     }
+    bool rowEventsEndTheProgram()
+    {
+        reach(TrimStep::EventsLetThrough);
+        m_ending = m_view.letEventsThroughForRow();
+        return m_ending;
+    }
     // False when the run must end without its end message.
     bool dataCheck(Database &db);
-    bool checkRow(Database &db, const CheckLayout &layout, int64_t rowId, bool &saved);
+    bool checkRow(Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked, bool &saved);
 
     TrimView &m_view;
     ErrorFlow m_flow;
@@ -291,8 +309,8 @@ TrimOutcome TrimRun::execute(const QString &masterPath)
     return m_failed ? TrimOutcome::NotCompleted : TrimOutcome::Completed;
 }
 
-// The rows meeting "Kubun < 999" are walked in the table's order by one query that also tells
-// whether a row has an empty field; only such rows are read whole and written.
+// The rows meeting "Kubun < 999" are walked in the table's order by one query that also tells,
+// for a row with an empty field, which fields are empty; only such rows are written.
 bool TrimRun::dataCheck(Database &db)
 {
     QList<FieldDef> fields;
@@ -312,16 +330,15 @@ bool TrimRun::dataCheck(Database &db)
 
     int32_t counter = 0;
     int16_t lastShown = 0;
-    const auto visit = [&](const std::vector<FieldValue> &found) {
+    const auto visit = [&](const std::vector<FieldValue> &walked) {
         ++counter;
         m_view.setBarValue(counter);
         if (const auto caption = TrimProgressCaption(counter, m_view.barMax(), m_view.isMinimised(), lastShown))
             m_view.setCaption(*caption);
-        if (eventsEndTheProgram() || !step(TrimStep::CheckRow, [] {}))
+        if (rowEventsEndTheProgram() || !step(TrimStep::CheckRow, [] {}))
             return false;
-        const bool hasEmpty = found[1].isNull() || found[1].toBool();
         bool saved = false;
-        if ((hasEmpty || layout.missingField()) && !checkRow(db, layout, found[0].toInt64(), saved))
+        if (!walked[WalkedEmpty].isNull() && !checkRow(db, layout, walked, saved))
             return false;
         if (saved && ++inGroup >= TrimRowsPerGroup) {
             db.CommitTrans();
@@ -330,42 +347,40 @@ bool TrimRun::dataCheck(Database &db)
         }
         return true;
     };
-    const QString walk = QStringLiteral("SELECT rowid, %1 FROM Buzai WHERE Kubun < 999").arg(layout.emptyTest());
+    // With a field of the check missing from the table, every row is checked (and the missing
+    // field reported in each).
+    const QString empty = layout.missingField()
+                              ? layout.emptyFlags()
+                              : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(layout.emptyTest(), layout.emptyFlags());
+    const QString kind = layout.rowKindIndex() < 0 ? QStringLiteral("NULL") : u'[' + RowKindField + u']';
+    const QString walk = QStringLiteral("SELECT rowid, %1, %2 FROM Buzai WHERE Kubun < 999").arg(kind, empty);
     return statement([&] { db.ForEachResult(walk, {}, visit); }) && !m_ending;
 }
 
-// Fills the empty fields of one row in the order of the check's table and saves them (`saved`);
-// a field the table lacks is reported.
-bool TrimRun::checkRow(Database &db, const CheckLayout &layout, int64_t rowId, bool &saved)
+// Fills the empty fields of one row of the walk in the order of the check's table and saves them
+// (`saved`); a field the table lacks is reported.
+bool TrimRun::checkRow(Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked, bool &saved)
 {
-    std::vector<FieldValue> row;
-    if (!statement([&] {
-            db.ForEachRow(QStringLiteral("SELECT * FROM Buzai WHERE rowid = ?"), {rowId},
-                          [&](const std::vector<FieldValue> &values) { row = values; });
-        }) || row.empty())
-        return m_flow.running();
+    const QString empty = walked[WalkedEmpty].toString();
+    const FieldValue &rowKind = walked[WalkedKind];
     QStringList assignments;
     Params values;
     const QList<TrimField> &fields = TrimCheckFields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const bool goOn = statement([&] {
-            const int at = layout.indexOf(i);
-            if (at < 0)
+            if (layout.indexOf(i) < 0)
                 throw VbError(DaoErr::ItemNotFound, QStringLiteral("DAO"), fields[i].name);
-            if (!row[size_t(at)].isNull())
+            if (empty.at(i) != u'1')
                 return;
-            row[size_t(at)] = defaultOf(fields[i], layout.rowKindIndex() < 0 ? FieldValue() : row[size_t(layout.rowKindIndex())]);
             assignments << QLatin1Char('[') + fields[i].name + QStringLiteral("] = ?");
-            values.resize(values.size() + 1);
-            values.back() = row[size_t(at)];
+            values.push_back(defaultOf(fields[i], rowKind));
         });
         if (!goOn)
             return false;
     }
     if (assignments.isEmpty())
         return true;
-    values.resize(values.size() + 1);
-    values.back() = rowId;
+    values.push_back(walked[WalkedRowId]);
     return statement([&] {
         db.Execute(QStringLiteral("UPDATE Buzai SET %1 WHERE rowid = ?").arg(assignments.join(QStringLiteral(", "))), values);
         saved = true;

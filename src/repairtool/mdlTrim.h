@@ -50,6 +50,9 @@ public:
     // Lets pending window events run; true when the program must end at once (the session
     // ends or the process is being terminated).
     virtual bool letEventsThrough() = 0;
+    // The same for each row of the data check, many thousand times a second: a window may let
+    // its events through only now and then there, as often as the user can tell.
+    virtual bool letEventsThroughForRow() { return letEventsThrough(); }
 };
 
 // How a run ended.

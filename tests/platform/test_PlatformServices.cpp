@@ -11,6 +11,7 @@
 #include <vector>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -262,6 +263,30 @@ TEST(UiSupport, DoEventsLetsPendingEventsThrough)
     EXPECT_FALSE(ran);
     DoEvents();
     EXPECT_TRUE(ran);
+}
+
+// A loop's let-through takes the events, then lets the next ones wait until ten milliseconds
+// have passed since it last took them.
+TEST(UiSupport, DoEventsNowAndThenTakesTheEventsOnceTenMillisecondsHavePassed)
+{
+    int ran = 0;
+    const auto post = [&] { QMetaObject::invokeMethod(qApp, [&] { ++ran; }, Qt::QueuedConnection); };
+    const auto letThroughUntilRun = [&](QElapsedTimer &clock) {
+        clock.start();
+        const int before = ran;
+        while (ran == before && clock.elapsed() < 1000)
+            DoEventsNowAndThen();
+    };
+    // Whatever an earlier let-through left, the event goes through within ten milliseconds.
+    QElapsedTimer clock;
+    post();
+    letThroughUntilRun(clock);
+    ASSERT_EQ(ran, 1);
+    // Just taken: the next one waits.
+    post();
+    letThroughUntilRun(clock);
+    EXPECT_EQ(ran, 2);
+    EXPECT_GE(clock.elapsed(), 9);   // whole milliseconds, counted from just after the last let-through
 }
 
 // A progress window steps aside for every message box shown while it runs, and comes back after.

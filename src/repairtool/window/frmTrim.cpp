@@ -87,6 +87,12 @@ bool frmTrim::letEventsThrough()
     return m_endNow;
 }
 
+bool frmTrim::letEventsThroughForRow()
+{
+    DoEventsNowAndThen();
+    return m_endNow;
+}
+
 void frmTrim::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

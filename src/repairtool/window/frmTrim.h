@@ -22,6 +22,7 @@ public:
     void setCaption(const QString &caption) override;
     void setBusy(bool busy) override;
     bool letEventsThrough() override;
+    bool letEventsThroughForRow() override;
 
     bool isBusy() const { return m_busy; }
     QLabel *lblMemo = nullptr;
