@@ -41,6 +41,7 @@ void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 
 // DaoSqlText.cpp
 QString quoteIdentifier(QStringView name);
+void appendQuotedIdentifier(QString &to, QStringView name);
 QString maskQuoted(const QString &sql);
 
 // DaoFieldTypes.cpp: field types in the file; values stored, read and bound.

@@ -7,11 +7,23 @@ using namespace dao_detail;
 
 namespace dao_detail {
 
+void appendQuotedIdentifier(QString &to, QStringView name)
+{
+    to += u'"';
+    for (const QChar c : name) {
+        if (c == u'"')
+            to += u'"';
+        to += c;
+    }
+    to += u'"';
+}
+
 QString quoteIdentifier(QStringView name)
 {
-    QString s = name.toString();
-    s.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + s + u'"';
+    QString quoted;
+    quoted.reserve(name.size() + 2);
+    appendQuotedIdentifier(quoted, name);
+    return quoted;
 }
 
 // The translated text with every literal and quoted name blanked, for keyword searches.
@@ -74,7 +86,7 @@ QString translateJetSql(const QString &sql)
             const qsizetype close = sql.indexOf(u']', i + 1);
             if (close < 0)
                 fail(DaoErr::SyntaxError, QStringLiteral("unterminated [name]"));
-            out += quoteIdentifier(QStringView(sql).mid(i + 1, close - i - 1));
+            appendQuotedIdentifier(out, QStringView(sql).mid(i + 1, close - i - 1));
             i = close;
         } else if (c == u';') {
             for (qsizetype j = i + 1; j < n; ++j) {

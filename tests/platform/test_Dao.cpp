@@ -806,6 +806,7 @@ TEST(DaoSql, TranslatesTheProgramsSqlText)
         {"SELECT \"it's\"", "SELECT 'it''s'"},
         {"SELECT 1;;", "SELECT 1"},
         {"SELECT ';' ", "SELECT ';'"},
+        {"UPDATE [Odd \"Name] SET [Memo] = ? WHERE rowid = ?", "UPDATE \"Odd \"\"Name\" SET \"Memo\" = ? WHERE rowid = ?"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(translateJetSql(c.in), c.out) << c.in.toStdString();
