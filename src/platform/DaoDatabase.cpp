@@ -446,6 +446,9 @@ void Database::BackupTo(const QString &destination)
             int rc = openEngine(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &to);
             if (rc != SQLITE_OK)
                 failSqlite(to, rc);
+            // The copy is a new file under a name of its own until it is complete and synced
+            // (replaceByRename): it needs no journal, and no sync before that one.
+            sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
             sqlite3_backup *backup = sqlite3_backup_init(to, "main", c.db, "main");
             if (!backup)
                 failSqlite(to, sqlite3_errcode(to));
