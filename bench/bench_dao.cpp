@@ -5,6 +5,8 @@
 #include "masters/mdlBuzaiDB.h"
 #include "platform/Dao.h"
 
+#include "RatioReporter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -289,8 +291,9 @@ const std::string RawLimit = rawKey(true, true);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    RatioArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    if (benchmark::ReportUnrecognizedArguments(*arguments.count(), arguments.values()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
