@@ -15,7 +15,6 @@
 #include "RatioReporter.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -257,18 +256,11 @@ void BM_ImportWithProgressWindow(benchmark::State &state)
         state.PauseTiming();
         freshMaster("shown.barx");
         frmCounter *counter = frmCounter::Load();
-        QElapsedTimer clock;
-        clock.start();
-        // As the material window's run does it: the bar moves on every record, events pass
-        // every few tens of milliseconds.
+        // As the material window's run does it: the bar is told every record and moves when
+        // its percentage does, events pass every few tens of milliseconds.
         ImportHooks::ProgressMax = [counter](qint64 m) { counter->PrsbCount->setMaximum(int(m)); };
-        ImportHooks::ProgressValue = [counter](qint64 v) { counter->PrsbCount->setValue(int(v)); };
-        ImportHooks::LetEventsThrough = [&clock] {
-            if (clock.elapsed() >= 30) {
-                DoEvents();
-                clock.restart();
-            }
-        };
+        ImportHooks::ProgressValue = [counter](qint64 v) { ShowProgress(counter->PrsbCount, int(v)); };
+        ImportHooks::LetEventsThrough = [] { DoEventsNowAndThen(); };
         state.ResumeTiming();
         if (AddKeizaiTanka(path) != 0)
             state.SkipWithError("the import failed");

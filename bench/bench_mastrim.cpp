@@ -1,6 +1,6 @@
 // The repair tool's whole run over a master of 100,000 rows (every field filled, 1 % of the rows
-// with empty fields, 1 % marked for deletion), on a fresh copy each time, without boxes, with
-// the time of each stage; beside it a bare compaction of the same file, the limit. The run
+// with empty fields, 1 % marked for deletion), on a fresh copy each time, in the program's own
+// progress window, its boxes answered at once, with the time of each stage; beside it a bare compaction of the same file, the limit. The run
 // reads the file about five times (check, copy, compaction, check of the compacted copy, data
 // check): the aim is at most five times the bare compaction.
 #include "QtBenchmarkMain.h"
@@ -9,10 +9,9 @@
 #include "masters/mdlBuzaiDB.h"
 #include "platform/MsgBox.h"
 #include "platform/SjisCodec.h"
-#include "platform/UiSupport.h"
 #include "repairtool/mdlTrim.h"
+#include "repairtool/window/frmTrim.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,31 +75,6 @@ const Sample &sample()
     return s;
 }
 
-class QuietView : public TrimView {
-public:
-    void setMemo(const QString &) override {}
-    void setBarMax(int maximum) override { m_max = maximum; }
-    int barMax() const override { return m_max; }
-    void setBarValue(int) override {}
-    bool isMinimised() const override { return false; }
-    void setCaption(const QString &) override {}
-    void setBusy(bool) override {}
-    bool letEventsThrough() override
-    {
-        DoEvents();
-        return false;
-    }
-    // As the program's window does.
-    bool letEventsThroughForRow() override
-    {
-        DoEventsNowAndThen();
-        return false;
-    }
-
-private:
-    int m_max = 0;
-};
-
 void freshCopy(const QString &to)
 {
     QFile::remove(to);
@@ -131,7 +105,9 @@ void BM_WholeRun(benchmark::State &state)
         freshCopy(master);
         reached.clear();
         state.ResumeTiming();
-        QuietView view;
+        // The program's own progress window, shown as the run shows it.
+        frmTrim view;
+        view.show();
         completed = RepairRun(view) == TrimOutcome::Completed && completed;
         stages["1 repair check"] += seconds(reached[TrimStep::Repair], reached[TrimStep::Backup]);
         stages["2 backup copy"] += seconds(reached[TrimStep::Backup], reached[TrimStep::Compact]);

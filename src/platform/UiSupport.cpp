@@ -7,10 +7,13 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRect>
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -42,13 +45,25 @@ void DoEvents()
 
 void DoEventsNowAndThen()
 {
-    // A hundred times a second: more often than the screen shows a change.
-    constexpr qint64 IntervalMs = 10;
+    constexpr qint64 IntervalMs = 30;
     static QElapsedTimer sinceLast;
     if (sinceLast.isValid() && sinceLast.elapsed() < IntervalMs)
         return;
     DoEvents();
     sinceLast.start();
+}
+
+void ShowProgress(QProgressBar *bar, int value)
+{
+    const int low = bar->minimum();
+    const int high = bar->maximum();
+    value = std::clamp(value, low, std::max(low, high));
+    const auto percent = [&](int v) { return high > low ? (int64_t(v) - low) * 100 / (int64_t(high) - low) : 0; };
+    const int shown = bar->value();
+    const bool atEnd = value == low || value == high;
+    if (value == shown || (!atEnd && shown >= low && percent(value) == percent(shown)))
+        return;
+    bar->setValue(value);
 }
 
 void SetBusyPointer(bool busy)

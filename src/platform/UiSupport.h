@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenuBar;
+class QProgressBar;
 class QRect;
 class QString;
 class QToolBar;
@@ -20,9 +21,13 @@ void setBeepHook(BeepHook hook);
 // Lets pending window events through (repaints, F4 during a long run).
 void DoEvents();
 // DoEvents for a loop that would let events through at each of many thousand short steps a
-// second: the events go through when a few milliseconds have passed since they last did. The
-// user cannot tell the difference, and taking the events costs more than such a step.
+// second: the events go through when a few tens of milliseconds have passed since they last
+// did, which keeps a progress window painted and answering; taking them costs more than a step.
 void DoEventsNowAndThen();
+// Moves a progress bar to `value` (kept within its range) when that changes what the bar shows:
+// its percentage, or its reaching either end. A run of many thousand steps a second would
+// otherwise spend more time on the bar, which formats its text at every value, than on its work.
+void ShowProgress(QProgressBar *bar, int value);
 // The busy (hourglass) pointer for the whole program, and back to the default arrow.
 void SetBusyPointer(bool busy);
 bool IsBusyPointer();

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -265,9 +266,9 @@ TEST(UiSupport, DoEventsLetsPendingEventsThrough)
     EXPECT_TRUE(ran);
 }
 
-// A loop's let-through takes the events, then lets the next ones wait until ten milliseconds
+// A loop's let-through takes the events, then lets the next ones wait until thirty milliseconds
 // have passed since it last took them.
-TEST(UiSupport, DoEventsNowAndThenTakesTheEventsOnceTenMillisecondsHavePassed)
+TEST(UiSupport, DoEventsNowAndThenTakesTheEventsOnceThirtyMillisecondsHavePassed)
 {
     int ran = 0;
     const auto post = [&] { QMetaObject::invokeMethod(qApp, [&] { ++ran; }, Qt::QueuedConnection); };
@@ -277,7 +278,7 @@ TEST(UiSupport, DoEventsNowAndThenTakesTheEventsOnceTenMillisecondsHavePassed)
         while (ran == before && clock.elapsed() < 1000)
             DoEventsNowAndThen();
     };
-    // Whatever an earlier let-through left, the event goes through within ten milliseconds.
+    // Whatever an earlier let-through left, the event goes through within thirty milliseconds.
     QElapsedTimer clock;
     post();
     letThroughUntilRun(clock);
@@ -286,7 +287,42 @@ TEST(UiSupport, DoEventsNowAndThenTakesTheEventsOnceTenMillisecondsHavePassed)
     post();
     letThroughUntilRun(clock);
     EXPECT_EQ(ran, 2);
-    EXPECT_GE(clock.elapsed(), 9);   // whole milliseconds, counted from just after the last let-through
+    EXPECT_GE(clock.elapsed(), 29);   // whole milliseconds, counted from just after the last let-through
+}
+
+// A bar is moved when what it shows changes: its percentage, or an end of its range.
+TEST(UiSupport, ShowProgressMovesTheBarWhenItsPercentageOrAnEndIsReached)
+{
+    struct Step {
+        int value;
+        int shown;   // the bar's value afterwards
+    };
+    struct Case {
+        const char *name;
+        int maximum;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a long run", 100000,
+         {{1, 1}, {999, 1}, {1000, 1000}, {1999, 1000}, {2000, 2000}, {99999, 99999}, {99500, 99999}, {100000, 100000}, {0, 0}}},
+        {"fewer steps than percents", 5, {{1, 1}, {2, 2}, {5, 5}}},
+        {"past the range", 10, {{-3, 0}, {12, 10}, {10, 10}}},
+        {"an empty range", 0, {{0, 0}, {1, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProgressBar bar;
+        bar.setRange(0, c.maximum);
+        int changes = 0;
+        QObject::connect(&bar, &QProgressBar::valueChanged, [&] { ++changes; });
+        int moves = 0;
+        for (const Step &step : c.steps) {
+            const int before = bar.value();
+            ShowProgress(&bar, step.value);
+            EXPECT_EQ(bar.value(), step.shown) << step.value;
+            moves += bar.value() != before ? 1 : 0;
+        }
+        EXPECT_EQ(changes, moves);
+    }
 }
 
 // A progress window steps aside for every message box shown while it runs, and comes back after.

@@ -39,7 +39,7 @@ public:
         DoEvents();
     }
     void SetMax(int max) override { m_counter->PrsbCount->setMaximum(max); }
-    void SetValue(int value) override { m_counter->PrsbCount->setValue(value); }
+    void SetValue(int value) override { ShowProgress(m_counter->PrsbCount, value); }
     void Finished() override { m_counter->comOk->setEnabled(true); }
 
 private:

@@ -20,7 +20,6 @@
 #include "platform/UiSupport.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -32,10 +31,6 @@
 namespace {
 // The flags of the import chooser: long names, the file must exist, no read-only box.
 constexpr int32_t ChooserFlags = CdlFlags::LongNames | CdlFlags::FileMustExist | CdlFlags::HideReadOnly;
-
-// Letting events through costs more than filing a record; every few tens of milliseconds keeps
-// the progress window painted.
-constexpr int EventsEveryMs = 30;
 
 // The texts of an importing item and its reader.
 struct ImportItem {
@@ -92,14 +87,13 @@ public:
     ImportRunScope(frmBuzai &window, frmCounter *counter) : m_window(&window), m_counter(counter)
     {
         window.installEventFilter(this);
-        m_clock.start();
         ImportHooks::ProgressMax = [this](qint64 m) {
             if (m_counter)
                 m_counter->PrsbCount->setMaximum(int(std::min<qint64>(m, INT_MAX)));
         };
         ImportHooks::ProgressValue = [this](qint64 v) {
             if (m_counter)
-                m_counter->PrsbCount->setValue(int(std::min<qint64>(v, m_counter->PrsbCount->maximum())));
+                ShowProgress(m_counter->PrsbCount, int(std::min<qint64>(v, m_counter->PrsbCount->maximum())));
         };
         ImportHooks::ShowProgress = [this](bool on) {
             if (m_counter)
@@ -118,12 +112,7 @@ public:
             m_window->StartSetBuzai();
             m_window->mnuFileAddMatusita->setEnabled(false);
         };
-        ImportHooks::LetEventsThrough = [this] {
-            if (m_clock.elapsed() >= EventsEveryMs) {
-                DoEvents();
-                m_clock.restart();
-            }
-        };
+        ImportHooks::LetEventsThrough = [] { DoEventsNowAndThen(); };
     }
     ~ImportRunScope() override
     {
@@ -152,7 +141,6 @@ protected:
 private:
     QPointer<frmBuzai> m_window;
     QPointer<frmCounter> m_counter;
-    QElapsedTimer m_clock;
 };
 
 frmCounter *loadCounter(const QString &caption, const QString &text)
@@ -224,8 +212,6 @@ void runDosStep1(frmBuzai &window)
     QPointer<frmBuzai> alive(&window);
     QPointer<frmCounter> counter;
     bool stopped = false;
-    QElapsedTimer clock;
-    clock.start();
     ImportHooks::ConverterRunning = [&](bool running) {
         if (running) {
             counter = loadCounter(QStringLiteral("ＤＯＳ版見積ソフト データ追加"), QStringLiteral("ｽﾃｯﾌﾟ1 ファイル変換"));

@@ -59,7 +59,7 @@ void frmTrim::setBarMax(int maximum)
 
 void frmTrim::setBarValue(int value)
 {
-    pberTrim->setValue(std::clamp(value, 0, pberTrim->maximum()));
+    ShowProgress(pberTrim, value);
 }
 
 bool frmTrim::isMinimised() const
