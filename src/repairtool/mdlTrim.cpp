@@ -235,16 +235,11 @@ private:
         m_view.setMemo(memo);
         return !eventsEndTheProgram();
     }
-    bool eventsEndTheProgram()
+    // At a row of the data check the view may let events through only now and then.
+    bool eventsEndTheProgram(bool atRow = false)
     {
         reach(TrimStep::EventsLetThrough);
-        m_ending = m_view.letEventsThrough();
-        return m_ending;
-    }
-    bool rowEventsEndTheProgram()
-    {
-        reach(TrimStep::EventsLetThrough);
-        m_ending = m_view.letEventsThroughForRow();
+        m_ending = atRow ? m_view.letEventsThroughForRow() : m_view.letEventsThrough();
         return m_ending;
     }
     // False when the run must end without its end message.
@@ -335,7 +330,7 @@ bool TrimRun::dataCheck(Database &db)
         m_view.setBarValue(counter);
         if (const auto caption = TrimProgressCaption(counter, m_view.barMax(), m_view.isMinimised(), lastShown))
             m_view.setCaption(*caption);
-        if (rowEventsEndTheProgram() || !step(TrimStep::CheckRow, [] {}))
+        if (eventsEndTheProgram(true) || !step(TrimStep::CheckRow, [] {}))
             return false;
         bool saved = false;
         if (!walked[WalkedEmpty].isNull() && !checkRow(db, layout, walked, saved))
