@@ -150,7 +150,11 @@ public:
     // every table holding as many rows as in the source) and puts it in the destination's
     // place by one rename, synced to disk. The destination is never missing or half written:
     // on any failure it stays as it was and the new file is removed.
-    static void CompactReplacing(const QString &source, const QString &destination);
+    // `whenCompacted`, when given, is called with the compacted copy before it is checked: it is
+    // the file the destination will be, on disk already, and may be read alongside the check
+    // (BackgroundReading) by a reader that has ended before the destination is opened again.
+    static void CompactReplacing(const QString &source, const QString &destination,
+                                 const std::function<void(const QString &compactedCopy)> &whenCompacted = {});
 
     // Checks this open database and, when it is damaged, salvages it: a new file beside it
     // receives every table with the same fields and every row the engine can still read (in
@@ -213,6 +217,9 @@ public:
     // last row of each table. It costs a few pages however large the file is.
     enum class Check : uint8_t { Full, Quick, Surface };
     QStringList IntegrityCheck(Check depth = Check::Full);
+    // The count of commits the file's header keeps: every commit to the file, by any program,
+    // changes it, so a reader that saw the same count saw the same rows.
+    uint32_t CommitCount() const;
 
     bool operator==(const Database &o) const { return m_conn == o.m_conn; }
 
@@ -224,6 +231,29 @@ private:
     friend class Recordset;
     friend class TableInserter;
     friend class TableScan;
+    friend class BackgroundReading;
+};
+
+// A database file read on a thread of its own while this thread goes on: `work` runs there with
+// the file opened for reading only, through a connection of its own that nothing else uses (the
+// work must touch nothing this thread uses meanwhile). The file is opened before the constructor
+// returns: it may be renamed or removed right after. wait() returns once the work has ended and
+// its connection is closed, and throws what the opening or the work failed with; the destructor
+// makes the work's statements fail at once, waits and keeps the failure to itself. Until then
+// this program must not open the file for exclusive use. Throws std::system_error when no thread
+// can start.
+class BackgroundReading {
+public:
+    BackgroundReading(const QString &path, std::function<void(Database &)> work);
+    ~BackgroundReading();
+    BackgroundReading(const BackgroundReading &) = delete;
+    BackgroundReading &operator=(const BackgroundReading &) = delete;
+
+    void wait();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
 };
 
 struct RecordsetCursor;

@@ -92,6 +92,8 @@ DaoConnection::~DaoConnection()
         sqlite3_finalize(s);
     if (db)
         sqlite3_close_v2(db);
+    if (!listed)
+        return;
     auto &registry = openConnections();
     auto it = registry.find(path);
     if (it != registry.end() && it->expired())
@@ -116,6 +118,15 @@ sqlite3_stmt *DaoConnection::prepare(const QByteArray &key, const QString &sql)
     }
     statements.insert(key, s);
     return s;
+}
+
+sqlite3_stmt *DaoConnection::prepareProgramSql(const QString &programSql)
+{
+    // Marked apart from the engine's texts kept under themselves, which may read the same.
+    const QByteArray key = "program:" + programSql.toUtf8();
+    if (sqlite3_stmt *cached = statements.value(key))
+        return cached;
+    return prepare(key, translateJetSql(programSql));
 }
 
 void DaoConnection::exec(const char *sql)

@@ -2,6 +2,7 @@
 // statements, transactions and table definitions of an open database.
 #include "platform/DaoInternal.h"
 
+#include "platform/KeptThreads.h"
 #include "platform/VbError.h"
 
 #include <QDir>
@@ -15,8 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -239,6 +243,7 @@ Database Database::Open(const QString &path, Mode mode, Durability durability)
             return Database(shared);
     }
     auto c = openConnection(canonical, mode, durability);
+    c->listed = true;
     registry.insert(canonical, c);
     return Database(c);
 }
@@ -286,14 +291,38 @@ void syncPath(const QString &path, int flags)
 // either the old file or the new one at every moment, also after a crash: the new file is on
 // disk before the rename, and the folder's entry after it. It takes the permissions of
 // `permissionsOf` (the file it replaces or copies).
-void replaceByRename(const QString &newFile, const QString &target, const QString &permissionsOf)
+// In two halves for a caller that reads the new file in between: the new file made lasting
+// first, then put in its place.
+void makeReplacementLasting(const QString &newFile, const QString &permissionsOf)
 {
     if (QFileInfo::exists(permissionsOf))
         QFile::setPermissions(newFile, QFile::permissions(permissionsOf));
     syncPath(newFile, O_RDONLY);
+}
+
+void putReplacementInPlace(const QString &newFile, const QString &target)
+{
     if (::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) != 0)
         throw VbError::fromErrno(errno);
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+void replaceByRename(const QString &newFile, const QString &target, const QString &permissionsOf)
+{
+    makeReplacementLasting(newFile, permissionsOf);
+    putReplacementInPlace(newFile, target);
+}
+
+// Whether a statement makes, alters or drops a table (or another part of the file's layout).
+bool changesTables(QStringView sql)
+{
+    sql = sql.trimmed();
+    for (const QLatin1StringView word : {QLatin1StringView("CREATE"), QLatin1StringView("ALTER"), QLatin1StringView("DROP")}) {
+        if (sql.startsWith(word, Qt::CaseInsensitive)
+            && (sql.size() == word.size() || !(sql[word.size()].isLetterOrNumber() || sql[word.size()] == u'_')))
+            return true;
+    }
+    return false;
 }
 
 void requireFolderOf(const QString &path)
@@ -466,7 +495,8 @@ void Database::BackupTo(const QString &destination)
     }
 }
 
-void Database::CompactReplacing(const QString &source, const QString &destination)
+void Database::CompactReplacing(const QString &source, const QString &destination,
+                                const std::function<void(const QString &compactedCopy)> &whenCompacted)
 {
     requireFolderOf(destination);
     const QString target = QFileInfo(destination).absoluteFilePath();
@@ -478,8 +508,14 @@ void Database::CompactReplacing(const QString &source, const QString &destinatio
             q.bind({FieldValue(temporary)});
             q.step();
         }
+        // Made lasting before anyone reads it alongside the check: syncing opens and closes the
+        // file, and closing any descriptor of a file drops the locks this program holds on it.
+        makeReplacementLasting(temporary, QFileInfo::exists(target) ? target : source);
+        if (whenCompacted)
+            whenCompacted(temporary);
         {
-            Database copy = Open(temporary, Mode::Exclusive);
+            // Nobody else knows the copy's name; reading only, it leaves room for readers beside.
+            Database copy = Open(temporary, Mode::ReadOnly);
             const QStringList problems = copy.IntegrityCheck();
             if (!problems.isEmpty())
                 fail(DaoErr::Corrupt, problems.first());
@@ -489,11 +525,62 @@ void Database::CompactReplacing(const QString &source, const QString &destinatio
                     fail(DaoErr::Corrupt, QStringLiteral("rows of %1 missing from the compacted copy").arg(table));
             }
         }
-        replaceByRename(temporary, target, QFileInfo::exists(target) ? target : source);
+        putReplacementInPlace(temporary, target);
     } catch (...) {
         QFile::remove(temporary);
         throw;
     }
+}
+
+// --- reading on a thread of its own -----------------------------------------------------------
+
+struct BackgroundReading::State {
+    std::atomic<bool> stopping{false};
+    std::exception_ptr failure;
+    std::optional<BackgroundJob> job;
+};
+
+BackgroundReading::BackgroundReading(const QString &path, std::function<void(Database &)> work)
+    : m_state(std::make_shared<State>())
+{
+    // Opened here, before this thread goes on to move or remove the file.
+    Database db;
+    try {
+        checkFileForOpening(path);
+        db = Database(openConnection(QFileInfo(path).canonicalFilePath(), Database::Mode::ReadOnly,
+                                     Database::Durability::Durable));
+    } catch (...) {
+        m_state->failure = std::current_exception();
+        return;
+    }
+    // Every statement of the work, however far it is, ends once the owner stops it.
+    sqlite3_progress_handler(
+        db.conn().db, 1000, [](void *stopping) { return int(static_cast<std::atomic<bool> *>(stopping)->load()); },
+        &m_state->stopping);
+    m_state->job.emplace([state = m_state, db = std::move(db), work = std::move(work)]() mutable {
+        try {
+            if (!state->stopping)
+                work(db);
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+        db.Close();
+    });
+}
+
+BackgroundReading::~BackgroundReading()
+{
+    m_state->stopping = true;
+    if (m_state->job)
+        m_state->job->wait();
+}
+
+void BackgroundReading::wait()
+{
+    if (m_state->job)
+        m_state->job->wait();
+    if (std::exception_ptr failure = std::exchange(m_state->failure, nullptr))
+        std::rethrow_exception(failure);
 }
 
 int Database::RemoveLeftTemporaries(const QString &path, const QStringList &purposes)
@@ -527,17 +614,14 @@ void Database::Close()
 int Database::Execute(const QString &sql, const Params &params)
 {
     DaoConnection &c = conn();
-    const QString translated = translateJetSql(sql);
-    StatementUse q(c, c.prepare(translated));
+    StatementUse q(c, c.prepareProgramSql(sql));
     q.bind(params);
     while (q.step()) {
     }
     const bool readOnly = sqlite3_stmt_readonly(q.get());
     if (!readOnly) {
         ++c.dataStamp;
-        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        if (ddl.match(translated).hasMatch())
+        if (changesTables(sql))
             c.schemaChanged();
     }
     return readOnly ? 0 : sqlite3_changes(c.db);
@@ -546,7 +630,7 @@ int Database::Execute(const QString &sql, const Params &params)
 FieldValue Database::Scalar(const QString &sql, const Params &params)
 {
     DaoConnection &c = conn();
-    StatementUse q(c, c.prepare(translateJetSql(sql)));
+    StatementUse q(c, c.prepareProgramSql(sql));
     q.bind(params);
     return q.step() ? readAny(q.get(), 0) : FieldValue();
 }
@@ -653,6 +737,21 @@ QStringList Database::IntegrityCheck(Check depth)
             problems << line;
     }
     return problems;
+}
+
+uint32_t Database::CommitCount() const
+{
+    DaoConnection &c = conn();
+    // Read through the engine's own handle of the file: a descriptor of our own, once closed,
+    // would drop the locks the engine holds on the file.
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        fail(DaoErr::Corrupt, c.path);
+    unsigned char bytes[4] = {};
+    const int rc = file->pMethods->xRead(file, bytes, sizeof bytes, 24);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)   // a file still empty counts none
+        failSqlite(nullptr, rc);
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
 QStringList Database::surfaceProblems()

@@ -281,10 +281,16 @@ struct DaoConnection {
     QHash<QString, std::shared_ptr<const dao_detail::TableInfo>> tables;
     // The row pass under way on this connection, which the row sink function hands each row.
     struct ScanSink *scanSink = nullptr;
+    // In the list of the program's connections (Database::Open), which only the thread that
+    // opens databases touches; a background reading's own connection is not.
+    bool listed = false;
 
     ~DaoConnection();
     sqlite3_stmt *prepare(const QByteArray &key, const QString &sql);
     sqlite3_stmt *prepare(const QString &sql) { return prepare(sql.toUtf8(), sql); }
+    // A statement of the program's own SQL text (translateJetSql), kept under that text: a text
+    // run again is not translated again.
+    sqlite3_stmt *prepareProgramSql(const QString &programSql);
     void exec(const char *sql);
     std::shared_ptr<const dao_detail::TableInfo> table(const QString &name);
     // Keeps the description of a table whose stored name and fields are known without asking

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -19,9 +20,23 @@ struct Pool {
 };
 
 // Never destroyed: a kept thread may still be waiting on it while the program ends.
+Pool *kept = nullptr;
+
+// A child made by fork() has none of its parent's threads, so none of the parent's idle ones
+// to hand work to; it starts a pool of its own (the parent's, perhaps locked mid-use, is left).
+void poolOfForkedChild()
+{
+    kept = new Pool;
+}
+
 Pool &pool()
 {
-    static Pool *const kept = new Pool;
+    static const bool made = [] {
+        kept = new Pool;
+        pthread_atfork(nullptr, nullptr, poolOfForkedChild);
+        return true;
+    }();
+    (void)made;
     return *kept;
 }
 

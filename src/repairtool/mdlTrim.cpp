@@ -11,9 +11,14 @@
 #include "platform/SjisCodec.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -183,6 +188,117 @@ private:
     QString m_emptyFlags;
 };
 
+// The query of the data check's walk: the rows meeting "Kubun < 999" in the table's order,
+// each with, when it has an empty field, which fields are empty. With a field of the check
+// missing from the table, every row is checked (and the missing field reported in each).
+QString walkSql(const CheckLayout &layout)
+{
+    const QString empty = layout.missingField()
+                              ? layout.emptyFlags()
+                              : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(layout.emptyTest(), layout.emptyFlags());
+    const QString kind = layout.rowKindIndex() < 0 ? QStringLiteral("NULL") : u'[' + RowKindField + u']';
+    return QStringLiteral("SELECT rowid, %1, %2 FROM Buzai WHERE Kubun < 999").arg(kind, empty);
+}
+
+// The walk, read whole before its rows are visited: how many rows it visits and, for each row
+// with an empty field, its place among them and what the walk gave for it.
+struct TrimWalk {
+    int32_t rows = 0;
+    std::vector<std::pair<int32_t, std::vector<FieldValue>>> withEmpty;
+
+    bool take(const std::vector<FieldValue> &walked)
+    {
+        ++rows;
+        if (!walked[WalkedEmpty].isNull())
+            withEmpty.emplace_back(rows, walked);
+        return true;
+    }
+    // The walk of the rows that follow this one's.
+    void append(const TrimWalk &next)
+    {
+        for (const auto &[at, walked] : next.withEmpty)
+            withEmpty.emplace_back(rows + at, walked);
+        rows += next.rows;
+    }
+};
+
+// The walk read from the compacted copy while the copy is checked, in parts of the table's row
+// ids that are read at once on threads of their own: the rows the master holds once the copy is
+// in its place, as long as nothing has written to it since. Anything amiss (no thread, an error,
+// another walk, a changed file) leaves the walk to the data check itself.
+class WalkAhead {
+public:
+    void start(const QString &copy, const QString &sql)
+    {
+        m_sql = sql;
+        const int parts = int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+        try {
+            for (int k = 0; k < parts; ++k) {
+                auto &part = *m_parts.emplace_back(std::make_unique<Part>());
+                part.reading.emplace(copy, [this, &part, k, parts](Database &db) { readPart(db, k, parts, part); });
+            }
+        } catch (const std::exception &) {
+            m_parts.clear();
+        }
+    }
+    // Waits for the reading; the file must not be opened for exclusive use before.
+    void finish()
+    {
+        if (m_parts.empty())
+            return;
+        try {
+            for (const auto &part : m_parts)
+                part->reading->wait();
+        } catch (const std::exception &) {
+            m_parts.clear();
+            return;
+        }
+        m_commits = m_parts.front()->commits;
+        m_read = std::all_of(m_parts.cbegin(), m_parts.cend(), [this](const auto &part) { return part->commits == m_commits; });
+        for (const auto &part : m_parts)
+            m_walk.append(part->walk);
+        m_parts.clear();
+    }
+    // The walk read ahead, when it is the walk `sql` over the file `db` holds, not written to since.
+    std::optional<TrimWalk> take(const Database &db, const QString &sql)
+    {
+        finish();
+        if (!m_read || sql != m_sql || db.CommitCount() != m_commits)
+            return std::nullopt;
+        m_read = false;
+        return std::move(m_walk);
+    }
+
+private:
+    struct Part {
+        TrimWalk walk;
+        uint32_t commits = 0;   // of the file when its reading began
+        std::optional<BackgroundReading> reading;   // last: its end waits before the walk goes
+    };
+
+    // Part k of `parts` equal ranges of the row ids the table holds.
+    void readPart(Database &db, int k, int parts, Part &part) const
+    {
+        part.commits = db.CommitCount();
+        const FieldValue lowest = db.Scalar(QStringLiteral("SELECT min(rowid) FROM Buzai"));
+        const FieldValue highest = db.Scalar(QStringLiteral("SELECT max(rowid) FROM Buzai"));
+        if (lowest.isNull())
+            return;
+        const auto first = uint64_t(lowest.toInt64());
+        const uint64_t span = (uint64_t(highest.toInt64()) - first) / uint64_t(parts);
+        const auto from = int64_t(first + uint64_t(k) * span);
+        const int64_t to = k == parts - 1 ? highest.toInt64() : int64_t(first + uint64_t(k + 1) * span) - 1;
+        db.ForEachResult(m_sql + QStringLiteral(" AND rowid >= ? AND rowid <= ?"), Params{FieldValue(from), FieldValue(to)},
+                         [&part](const std::vector<FieldValue> &walked) { return part.walk.take(walked); });
+    }
+
+    QString m_sql;
+    uint32_t m_commits = 0;
+    TrimWalk m_walk;
+    bool m_read = false;
+    std::vector<std::unique_ptr<Part>> m_parts;   // last: their ends wait before the rest goes
+};
+
 FieldValue defaultOf(const TrimField &field, const FieldValue &rowKind)
 {
     switch (field.value) {
@@ -242,14 +358,22 @@ private:
         m_ending = atRow ? m_view.letEventsThroughForRow() : m_view.letEventsThrough();
         return m_ending;
     }
+    // The walk's query for the master as it stands, or nothing when its table cannot be read
+    // (the data check then meets that itself).
+    static std::optional<QString> walkSqlOf(const Database &master);
     // False when the run must end without its end message.
-    bool dataCheck(Database &db);
+    bool dataCheck(Database &db, WalkAhead &ahead);
+    bool visitRow(Database &db, const CheckLayout &layout, int32_t counter, const std::vector<FieldValue> *withEmpty);
     bool checkRow(Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked, bool &saved);
+    const QString &fillSql(const QString &empty);
 
     TrimView &m_view;
     ErrorFlow m_flow;
     bool m_failed = false;
     bool m_ending = false;
+    int16_t m_lastShown = 0;
+    int m_inGroup = 0;
+    QHash<QString, QString> m_fillSql;
 };
 
 TrimOutcome TrimRun::execute(const QString &masterPath)
@@ -289,24 +413,42 @@ TrimOutcome TrimRun::execute(const QString &masterPath)
 
     if (!showStep(TrimText::Compacting))
         return TrimOutcome::Ended;
-    const bool goOn = step(TrimStep::Compact, [&] { Database::CompactReplacing(backupPath, masterPath); });
+    // The data check's walk is read from the compacted copy while the copy is checked.
+    WalkAhead ahead;
+    const std::optional<QString> walk = walkSqlOf(master);
+    const bool goOn = step(TrimStep::Compact, [&] {
+        Database::CompactReplacing(backupPath, masterPath, [&](const QString &copy) {
+            if (walk)
+                ahead.start(copy, *walk);
+        });
+    });
     removeLeftovers();
     master.Close();
     if (!goOn)
         return TrimOutcome::Ended;
 
+    ahead.finish();
     Database db;
     if (!step(TrimStep::Open, [&] { db = Database::Open(masterPath, Database::Mode::Exclusive); }))
         return TrimOutcome::Ended;
-    if (db.isOpen() && !dataCheck(db))
+    if (db.isOpen() && !dataCheck(db, ahead))
         return TrimOutcome::Ended;
     db.Close();
     return m_failed ? TrimOutcome::NotCompleted : TrimOutcome::Completed;
 }
 
-// The rows meeting "Kubun < 999" are walked in the table's order by one query that also tells,
-// for a row with an empty field, which fields are empty; only such rows are written.
-bool TrimRun::dataCheck(Database &db)
+std::optional<QString> TrimRun::walkSqlOf(const Database &master)
+{
+    try {
+        return walkSql(CheckLayout(master.fields(CheckedTable)));
+    } catch (const VbError &) {
+        return std::nullopt;
+    }
+}
+
+// The rows meeting "Kubun < 999" are visited in the table's order, as the walk read them (ahead,
+// or here when that walk is not at hand); only rows with an empty field are written.
+bool TrimRun::dataCheck(Database &db, WalkAhead &ahead)
 {
     QList<FieldDef> fields;
     if (!statement([&] {
@@ -316,40 +458,47 @@ bool TrimRun::dataCheck(Database &db)
         return false;
     const CheckLayout layout(fields);
     m_view.setMemo(TrimText::Checking);
+    const QString sql = walkSql(layout);
+    std::optional<TrimWalk> walk = ahead.take(db, sql);
+    if (!walk && !statement([&] {
+            walk.emplace();
+            db.ForEachResult(sql, {}, [&](const std::vector<FieldValue> &walked) { return walk->take(walked); });
+        }))
+        return false;
 
     // Saved rows are grouped into transactions; the open group is committed whenever the
     // check stops, the end of the session and Abort included.
-    int inGroup = 0;
+    m_inGroup = 0;
     db.BeginTrans();
     const auto commitGroup = qScopeGuard([&] { TidyUp([&] { db.CommitTrans(); }); });
+    m_lastShown = 0;
+    auto withEmpty = walk->withEmpty.cbegin();
+    for (int32_t counter = 1; counter <= walk->rows; ++counter) {
+        const bool hasEmpty = withEmpty != walk->withEmpty.cend() && withEmpty->first == counter;
+        if (!visitRow(db, layout, counter, hasEmpty ? &(withEmpty++)->second : nullptr))
+            return m_flow.running() && !m_ending;
+    }
+    return true;
+}
 
-    int32_t counter = 0;
-    int16_t lastShown = 0;
-    const auto visit = [&](const std::vector<FieldValue> &walked) {
-        ++counter;
-        m_view.setBarValue(counter);
-        if (const auto caption = TrimProgressCaption(counter, m_view.barMax(), m_view.isMinimised(), lastShown))
-            m_view.setCaption(*caption);
-        if (eventsEndTheProgram(true) || !step(TrimStep::CheckRow, [] {}))
-            return false;
-        bool saved = false;
-        if (!walked[WalkedEmpty].isNull() && !checkRow(db, layout, walked, saved))
-            return false;
-        if (saved && ++inGroup >= TrimRowsPerGroup) {
-            db.CommitTrans();
-            db.BeginTrans();
-            inGroup = 0;
-        }
-        return true;
-    };
-    // With a field of the check missing from the table, every row is checked (and the missing
-    // field reported in each).
-    const QString empty = layout.missingField()
-                              ? layout.emptyFlags()
-                              : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(layout.emptyTest(), layout.emptyFlags());
-    const QString kind = layout.rowKindIndex() < 0 ? QStringLiteral("NULL") : u'[' + RowKindField + u']';
-    const QString walk = QStringLiteral("SELECT rowid, %1, %2 FROM Buzai WHERE Kubun < 999").arg(kind, empty);
-    return statement([&] { db.ForEachResult(walk, {}, visit); }) && !m_ending;
+// One row of the walk: the bar, the events, and the row's empty fields filled. False when the
+// check stops there.
+bool TrimRun::visitRow(Database &db, const CheckLayout &layout, int32_t counter, const std::vector<FieldValue> *withEmpty)
+{
+    m_view.setBarValue(counter);
+    if (const auto caption = TrimProgressCaption(counter, m_view.barMax(), m_view.isMinimised(), m_lastShown))
+        m_view.setCaption(*caption);
+    if (eventsEndTheProgram(true) || !step(TrimStep::CheckRow, [] {}))
+        return false;
+    bool saved = false;
+    if (withEmpty && !checkRow(db, layout, *withEmpty, saved))
+        return false;
+    if (saved && ++m_inGroup >= TrimRowsPerGroup) {
+        db.CommitTrans();
+        db.BeginTrans();
+        m_inGroup = 0;
+    }
+    return true;
 }
 
 // Fills the empty fields of one row of the walk in the order of the check's table and saves them
@@ -358,28 +507,40 @@ bool TrimRun::checkRow(Database &db, const CheckLayout &layout, const std::vecto
 {
     const QString empty = walked[WalkedEmpty].toString();
     const FieldValue &rowKind = walked[WalkedKind];
-    QStringList assignments;
     Params values;
     const QList<TrimField> &fields = TrimCheckFields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const bool goOn = statement([&] {
             if (layout.indexOf(i) < 0)
                 throw VbError(DaoErr::ItemNotFound, QStringLiteral("DAO"), fields[i].name);
-            if (empty.at(i) != u'1')
-                return;
-            assignments << QLatin1Char('[') + fields[i].name + QStringLiteral("] = ?");
-            values.push_back(defaultOf(fields[i], rowKind));
+            if (empty.at(i) == u'1')
+                values.push_back(defaultOf(fields[i], rowKind));
         });
         if (!goOn)
             return false;
     }
-    if (assignments.isEmpty())
+    if (values.empty())
         return true;
     values.push_back(walked[WalkedRowId]);
     return statement([&] {
-        db.Execute(QStringLiteral("UPDATE Buzai SET %1 WHERE rowid = ?").arg(assignments.join(QStringLiteral(", "))), values);
+        db.Execute(fillSql(empty), values);
         saved = true;
     });
+}
+
+// The statement that fills the fields marked empty in `empty`: the same for every row with the
+// same empty fields, and made once for them.
+const QString &TrimRun::fillSql(const QString &empty)
+{
+    auto known = m_fillSql.constFind(empty);
+    if (known != m_fillSql.cend())
+        return *known;
+    QStringList assignments;
+    const QList<TrimField> &fields = TrimCheckFields();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (empty.at(i) == u'1')
+            assignments << QLatin1Char('[') + fields[i].name + QStringLiteral("] = ?");
+    return *m_fillSql.insert(empty, QStringLiteral("UPDATE Buzai SET %1 WHERE rowid = ?").arg(assignments.join(QStringLiteral(", "))));
 }
 
 } // namespace

@@ -815,6 +815,31 @@ TEST(DaoSql, TranslatesTheProgramsSqlText)
     EXPECT_EQ(errorOf([] { translateJetSql("SELECT [open"); }), DaoErr::SyntaxError);
 }
 
+// A statement run again is not translated again; each text of the program keeps its own, and
+// a statement that changes a table's layout, however it is written, is seen to.
+TEST(DaoSql, StatementsRunAgainKeepTheirMeaningAndLayoutChangesAreSeen)
+{
+    const QString dir = testTempDir("dao-sql-again");
+    Database db = makeItems(dir, 2);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(db.Scalar("SELECT [Name] FROM Item WHERE Code = 1"), FieldValue(QString("n1")));
+        EXPECT_EQ(db.Scalar("SELECT \"Name\" FROM Item WHERE Code = 1"), FieldValue(QString("Name")));
+    }
+    const struct {
+        const char *sql;
+        const char *field;
+    } changes[] = {
+        {"ALTER TABLE Item ADD COLUMN Extra1 INTEGER", "Extra1"},
+        {"  alter table Item add column Extra2 INTEGER", "Extra2"},
+        {"\nAlter Table [Item] Rename Column [Extra2] To [Extra3]", "Extra3"},
+    };
+    for (const auto &c : changes) {
+        db.Execute(c.sql);
+        const QList<FieldDef> fields = db.fields("Item");
+        EXPECT_EQ(fields.back().name, QString(c.field)) << c.sql;
+    }
+}
+
 TEST(DaoSql, LikeUsesTheWildcardsOfTheProgramsQueries)
 {
     struct Case {
@@ -1134,25 +1159,7 @@ TEST(DaoSql, RunsTheQueryShapesOfTheProgram)
 TEST(DaoDatabase, AnotherProcessCannotOpenAFileHeldForExclusiveUse)
 {
     const QString dir = testTempDir("dao-process");
-    const QByteArray path = (dir + "/items.db").toUtf8();
-    // Whether a separate process could take the engine's read lock on the file, as the repair
-    // tool's engine would before reading. The child asks the operating system directly: it
-    // must not rely on the engine's bookkeeping copied from this process.
-    const auto otherProcessCanRead = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            const int fd = ::open(path.constData(), O_RDWR);
-            struct flock sharedRange {};
-            sharedRange.l_type = F_RDLCK;
-            sharedRange.l_whence = SEEK_SET;
-            sharedRange.l_start = 0x40000002;   // the engine's shared-lock bytes
-            sharedRange.l_len = 510;
-            _exit(fd >= 0 && fcntl(fd, F_SETLK, &sharedRange) == 0 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
+    const auto otherProcessCanRead = [&] { return anotherProcessCanReadDatabase(dir + "/items.db"); };
     Database held = makeItems(dir, 2);
     EXPECT_FALSE(otherProcessCanRead());
     {

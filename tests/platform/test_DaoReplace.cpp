@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 const QList<FieldDef> partFields{{"Code", FieldType::Long, 0}, {"Name", FieldType::Text, 40}, {"Price", FieldType::Currency, 0}};
@@ -53,6 +56,39 @@ TEST(DaoReplace, ACompactedCopyReplacesTheDestinationWhole)
     EXPECT_EQ(rowsOf(dir + "new.db"), 100);
     EXPECT_EQ(errorNumberOf([&] { Database::CompactReplacing(dir + "source.db", dir + "none/x.db"); }), VbErr::PathNotFound);
     EXPECT_EQ(errorNumberOf([&] { Database::CompactReplacing(dir + "none.db", dir + "target.db"); }), VbErr::FileNotFound);
+}
+
+// The caller may read the compacted copy while it is checked: it is complete and is the file the
+// destination becomes, whose commit count the reader saw.
+TEST(DaoReplace, TheCompactedCopyCanBeReadAlongsideItsCheckAndBecomesTheDestination)
+{
+    const QString dir = testTempDir("dao-replace-alongside");
+    makeParts(dir + "source.db", 400, 300);
+    makeParts(dir + "target.db", 5);
+    QStringList copies;
+    std::vector<int> read;
+    uint32_t commitsRead = 0;
+    std::optional<BackgroundReading> reading;
+    Database::CompactReplacing(dir + "source.db", dir + "target.db", [&](const QString &copy) {
+        copies << copy;
+        reading.emplace(copy, [&](Database &db) {
+            commitsRead = db.CommitCount();
+            db.ForEachResult("SELECT Code FROM Part", {}, [&](const std::vector<FieldValue> &row) {
+                read.push_back(row[0].toInt());
+                return true;
+            });
+        });
+    });
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(QFileInfo(copies[0]).absolutePath(), QFileInfo(dir + "target.db").absolutePath());
+    reading->wait();
+    ASSERT_EQ(read.size(), 100u);
+    EXPECT_EQ(read.front(), 301);
+    EXPECT_EQ(read.back(), 400);
+    EXPECT_FALSE(QFileInfo::exists(copies[0]));
+    Database target = Database::Open(dir + "target.db", Database::Mode::Exclusive);
+    EXPECT_EQ(target.CommitCount(), commitsRead);
+    EXPECT_EQ(target.Scalar("SELECT count(*) FROM Part").toInt(), 100);
 }
 
 TEST(DaoReplace, AFailedCompactionLeavesTheDestinationAndNoTemporaryFile)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -103,4 +106,23 @@ TEST(KeptThreads, WaitingSeesTheWorkEndedAndWhatItHeldLetGo)
     });
     std::unique_lock lock(mutex);
     EXPECT_TRUE(ran.wait_for(lock, std::chrono::seconds(10), [&] { return runAlone; }));
+}
+
+// A child made by fork() has none of the parent's kept threads: work it hands over still runs,
+// on a thread of the child's own, even when the parent had a thread idle at the fork.
+TEST(KeptThreads, WorkInAForkedChildRuns)
+{
+    BackgroundJob([] {}).wait();   // leaves a kept thread idle in this process
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);   // a child waiting for a thread that is not there dies instead
+        bool ran = false;
+        BackgroundJob([&ran] { ran = true; }).wait();
+        _exit(ran ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child's work never ran";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

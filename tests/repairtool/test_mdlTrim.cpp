@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace {
@@ -299,3 +300,55 @@ TEST_F(TrimCheck, TheEndOfTheSessionDuringTheCheckKeepsTheFillsOfTheRowsDone)
 }
 
 } // namespace
+
+// The rows are read ahead in parts of the row ids, on threads of their own: rows whose ids lie
+// at both ends of the range and between are each visited once, in the table's order (the new
+// keys, made one after another, rise with the row ids).
+TEST_F(TrimCheck, RowsWhoseIdsLieFarApartAreEachVisitedOnceInTheTablesOrder)
+{
+    std::vector<BuzaiRow> rows;
+    for (int code = 1; code <= 7; ++code)
+        rows.push_back(withNull(fullRow(4, code), "AutoNo"));
+    makeMaster(home.masterPath(), rows);
+    const std::vector<std::pair<int, qint64>> ids = {{1, std::numeric_limits<qint64>::max()}, {2, -5},
+                                                     {3, std::numeric_limits<qint64>::min()}, {4, 0},
+                                                     {5, 100}, {6, std::numeric_limits<qint64>::max() - 1},
+                                                     {7, std::numeric_limits<qint64>::min() + 1}};
+    {
+        Database db = Database::Open(home.masterPath());
+        for (const auto &[code, id] : ids)
+            db.Execute("UPDATE Buzai SET rowid = ? WHERE Code = ?", {FieldValue(id), FieldValue(code)});
+    }
+    TrimBoxes boxes;
+    FakeTrimView view;
+    EXPECT_EQ(run(view), TrimOutcome::Completed);
+    EXPECT_EQ(view.barValue, 7);
+    std::vector<int> codesByKey;
+    Database::Open(home.masterPath(), Database::Mode::Shared)
+        .ForEachResult("SELECT Code FROM Buzai ORDER BY AutoNo", {}, [&](const std::vector<FieldValue> &row) {
+            codesByKey.push_back(row[0].toInt());
+            return true;
+        });
+    EXPECT_EQ(codesByKey, std::vector<int>({3, 7, 2, 4, 5, 6, 1}));
+}
+
+// A master written to by another program between its compaction and the check is checked as it
+// stands then, not as it was read ahead.
+TEST_F(TrimCheck, AMasterWrittenToAfterItsCompactionIsCheckedAsItStandsThen)
+{
+    makeMaster(home.masterPath(), {fullRow(4, 1), withNull(fullRow(4, 2), "Memo")});
+    TrimStepHookScope writer([&](TrimStep step) {
+        if (step != TrimStep::Open)
+            return;
+        Database db = Database::Open(home.masterPath(), Database::Mode::Shared);
+        db.Execute("UPDATE Buzai SET Bikou = NULL WHERE Code = 1");
+        db.Execute("UPDATE Buzai SET Memo = '書き込み' WHERE Code = 2");
+    });
+    TrimBoxes boxes;
+    FakeTrimView view;
+    EXPECT_EQ(run(view), TrimOutcome::Completed);
+    const std::vector<BuzaiRow> after = readRows(home.masterPath());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0]["Bikou"], FieldValue(QString("")));
+    EXPECT_EQ(after[1]["Memo"], FieldValue(QString("書き込み")));
+}

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 std::unique_ptr<QTemporaryDir> runRoot;
 
@@ -23,6 +27,24 @@ class TakePendingQuit : public ::testing::EmptyTestEventListener {
         QCoreApplication::exec();
     }
 };
+}
+
+bool anotherProcessCanReadDatabase(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(file.constData(), O_RDWR);
+        struct flock sharedRange {};
+        sharedRange.l_type = F_RDLCK;
+        sharedRange.l_whence = SEEK_SET;
+        sharedRange.l_start = 0x40000002;   // the engine's shared-lock bytes
+        sharedRange.l_len = 510;
+        _exit(fd >= 0 && fcntl(fd, F_SETLK, &sharedRange) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QString testTempDir(const QString &name)

@@ -10,6 +10,10 @@ QString fixturePath(const QString &relative);
 // Saves a picture of the widget as <name>.png into $TAMARO_GRAB_DIR when that is set, so
 // that the windows can be looked at; does nothing otherwise.
 void grabForReview(QWidget *widget, const QString &name);
+// Whether a separate process could take the database engine's read lock on the file at `path`,
+// as another program's engine would before reading it. The child process asks the operating
+// system directly: it must not rely on the engine's bookkeeping copied from this process.
+bool anotherProcessCanReadDatabase(const QString &path);
 
 #include <QByteArray>
 
