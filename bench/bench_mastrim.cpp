@@ -1,8 +1,11 @@
 // The repair tool's whole run over a master of 100,000 rows (every field filled, 1 % of the rows
 // with empty fields, 1 % marked for deletion), on a fresh copy each time, in the program's own
-// progress window, its boxes answered at once, with the time of each stage; beside it a bare compaction of the same file, the limit. The run
-// reads the file about five times (check, copy, compaction, check of the compacted copy, data
-// check): the aim is at most five times the bare compaction.
+// progress window, its boxes answered at once, with the time of each stage; beside it a bare
+// compaction of the same file, the limit. The run reads the file about five times (check, copy,
+// compaction, check of the compacted copy, data check; the data check's reading runs on threads
+// of its own beside the check of the compacted copy, so the data check stage holds its fills
+// and the compaction stage any wait for that reading): the aim is at most five times the bare
+// compaction.
 #include "QtBenchmarkMain.h"
 #include "RatioReporter.h"
 #include "core/shared/Folders.h"
