@@ -290,9 +290,8 @@ void syncPath(const QString &path, int flags)
 // Puts a finished new file in the place of another by one rename(2), so that the path holds
 // either the old file or the new one at every moment, also after a crash: the new file is on
 // disk before the rename, and the folder's entry after it. It takes the permissions of
-// `permissionsOf` (the file it replaces or copies).
-// In two halves for a caller that reads the new file in between: the new file made lasting
-// first, then put in its place.
+// `permissionsOf` (the file it replaces or copies). In two halves for a caller that reads the
+// new file in between (replaceByRename below does both).
 void makeReplacementLasting(const QString &newFile, const QString &permissionsOf)
 {
     if (QFileInfo::exists(permissionsOf))
