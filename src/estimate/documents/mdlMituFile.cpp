@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -632,17 +633,12 @@ void storeRow(RowBinder &rows, const MituFileRow &row, const RowTextBytes &texts
     rows.currency(MituFld::Henkou, Currency());
 }
 
-// Stores the rows of the file at path in the slot's working database, each as it is read, and
-// the highest (paged) position of each sheet in highest; false when the file proves damaged
-// (the caller drops the rows stored so far).
-bool insertRows(int16_t slot, const QString &path, const PageLayout &layout, SheetPositions &highest)
+// Stores the rows the reader, past the file's header, has still to read in the slot's working
+// database, each as it is read, and the highest (paged) position of each sheet in highest; false
+// when the file proves damaged (the caller drops the rows stored so far).
+bool insertRows(int16_t slot, MituRowReader &reader, const PageLayout &layout, SheetPositions &highest)
 {
     highest.fill(0);
-    ByteWindow bytes(path);
-    MituRowReader reader(bytes);
-    MituFileHead head;
-    if (reader.readHead(head) != MituFileResult::Read)
-        return false;   // the file changed since its header was read
     TableInserter inserter(MituSlots(slot).MituDb, QStringLiteral("Mitu"), RowsPerInsert);
     RowBinder rows(inserter);
     MituFileRow row;
@@ -730,9 +726,12 @@ int16_t LoadMituFile(const QString &path, int16_t slot)
     ErrorFlow flow;
     MituFileHead head;
     int16_t code = MituFileResult::Reported;
+    // The file is opened once: the rows are read on from where its header ends.
+    std::optional<ByteWindow> bytes;
+    std::optional<MituRowReader> reader;
     flow.step([&] {
-        ByteWindow bytes(path);
-        code = MituRowReader(bytes).readHead(head);
+        reader.emplace(bytes.emplace(path));
+        code = reader->readHead(head);
     });
     if (code != MituFileResult::Read)
         return code;
@@ -748,7 +747,7 @@ int16_t LoadMituFile(const QString &path, int16_t slot)
     if (!FillNewMituDb(
             flow, slot,
             [&] {
-                damaged = !insertRows(slot, path, layout, highest);
+                damaged = !insertRows(slot, *reader, layout, highest);
                 return !damaged;
             },
             &highest))
