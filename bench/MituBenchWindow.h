@@ -44,6 +44,17 @@ inline void useScratchHome()
     }
 }
 
+// Message boxes are answered No and kept in messages(): a document closed after an edit is
+// closed without saving, and any other message shows there. The one answer for every benchmark
+// of a program: one that answered otherwise would keep the window's edited documents open.
+inline void answerMessagesNo()
+{
+    setMsgBoxHook([](const MsgBoxCall &call) {
+        messages() << call.prompt;
+        return Vb::No;
+    });
+}
+
 // The estimate window with an empty material master, loaded once.
 inline frmMitu *window()
 {
@@ -55,10 +66,7 @@ inline frmMitu *window()
         Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
         MakeBuzaiDB(Kankyo.BuzaiPath);
         BuzaiDB.Close();
-        setMsgBoxHook([](const MsgBoxCall &call) {
-            messages() << call.prompt;
-            return Vb::No;
-        });
+        answerMessagesNo();
         setCommonDialogHook([](const CommonDialogRequest &) {
             messages() << QStringLiteral("file dialog");
             return CommonDialogReply::cancel();

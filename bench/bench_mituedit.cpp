@@ -161,7 +161,7 @@ public:
         SetKankyoDefault();
         Kankyo.KeisanTiming = 0;
         WinTempPath = m_dir.path() + QStringLiteral("/");
-        setMsgBoxHook([](const MsgBoxCall &) { return Vb::OK; });
+        MituBench::answerMessagesNo();
         InitMituSlots();
         QString name;
         slot = NewMituSlot(QString(), name);
