@@ -493,6 +493,36 @@ TEST(DaoBulk, SeveralRowsAStatementStoreWhatOneRowAStatementStores)
     }
 }
 
+// An inserter's rows give every field of the table in its order: also a field added after the
+// table was first used, and the fields of a table the program knows only from the file.
+TEST(DaoBulk, FieldsAddedLaterOrReadFromTheFileAreStoredToo)
+{
+    const QString path = testTempDir("dao-bulk-added") + "/added.db";
+    const auto insert = [](Database &db, int perStatement, int code, const QString &name) {
+        TableInserter rows(db, "Item", perStatement);
+        rows.setInteger(0, code);
+        if (!name.isNull())
+            rows.setText(1, name);
+        rows.Insert();
+        rows.Finish();
+    };
+    {
+        Database db = Database::Create(path, {TableDef{"Item", {{"Code", FieldType::Long, 0}}}});
+        insert(db, 1, 1, QString());
+        db.Execute("ALTER TABLE Item ADD COLUMN Name TEXT(10)");
+        insert(db, 3, 2, QStringLiteral("二"));
+        db.Close();
+    }
+    Database db = Database::Open(path);
+    insert(db, 1, 3, QStringLiteral("三"));
+    QStringList stored;
+    for (Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY Code"); !rs.Eof(); rs.MoveNext()) {
+        const FieldValue name = rs.field("Name");
+        stored << rs.field("Code").toString() + u' ' + (name.isNull() ? QStringLiteral("Null") : name.toString());
+    }
+    EXPECT_EQ(stored, (QStringList{"1 Null", "2 二", "3 三"}));
+}
+
 TEST(DaoBulk, InsertsAndScansRowsAsARecordSetDoes)
 {
     Database db = Database::Create(testTempDir("dao-bulk") + "/bulk.db", {TableDef{"Item", itemFields}});
