@@ -44,6 +44,13 @@ QString recordText(QByteArrayView bytes, int n)
 
 void showMessage(const QString &text) { MsgBox(text, Vb::Critical | Vb::OKOnly); }
 
+// A missing or empty file made new by its kind's own routine, and what it then holds.
+QByteArray createdFile(const QString &path, const Kind &kind)
+{
+    kind.newFile(path);
+    return readWholeFile(path);
+}
+
 } // namespace
 
 QByteArray newFileBytes(const QString &header)
@@ -52,6 +59,11 @@ QByteArray newFileBytes(const QString &header)
     texts[0] = header;
     texts[1] = VersionText;
     return RecordFile::writeRecords(texts);
+}
+
+void writeNewFile(const QString &path, const QString &header)
+{
+    writeWholeFile(path, newFileBytes(header));
 }
 
 Status readEntries(QByteArrayView bytes, const QString &header, int first, int count, QStringList &entries)
@@ -94,11 +106,8 @@ QStringList load(const QString &path, const Kind &kind, int first, int count)
                 bytes = readWholeFile(path);
         }))
         return {};
-    if (bytes.isEmpty()) {
-        bytes = newFileBytes(kind.header);
-        if (!flow.step([&] { writeWholeFile(path, bytes); }))
-            return {};
-    }
+    if (bytes.isEmpty() && !flow.step([&] { bytes = createdFile(path, kind); }))
+        return {};
     QStringList entries;
     switch (readEntries(bytes, kind.header, first, count, entries)) {
     case Status::Ok: break;
@@ -117,8 +126,8 @@ void save(const QString &path, const Kind &kind, int first, int count, const QSt
                 bytes = readWholeFile(path);
         }))
         return;
-    if (bytes.isEmpty())
-        bytes = newFileBytes(kind.header);
+    if (bytes.isEmpty() && !flow.step([&] { bytes = createdFile(path, kind); }))
+        return;
     if (withHead) {
         RecordFile::putRecord(bytes, 1, kind.header);
         RecordFile::putRecord(bytes, 2, VersionText);

@@ -210,6 +210,8 @@ inline constexpr int KoumokuEntryCount = 100;   // entries of one cover item's l
 // left out. A missing or empty file is created first. A damaged file or an unknown version
 // shows its message and gives an empty list. The caller fills its list box or combo.
 QStringList LoadKoumoku(int16_t KoumokuNo);
+// Writes a new cover-item file at path: its header, the version "100", 1,200 empty entries.
+void NewKoumokuFile(const QString &path);
 // Writes the list of cover item KoumokuNo (its 100 records: entries, then empty ones). A
 // missing or empty file is created whole first, so it keeps its header and version.
 void SaveKoumoku(int16_t KoumokuNo, const QStringList &entries);

@@ -13,6 +13,7 @@ const ListFile::Kind &koumokuKind()
         QStringLiteral("項目マスタのデータが不正です。\r\r項目マスタのデータファイルが壊れています。\r"),
         QStringLiteral("このバージョンの項目マスタのデータは読込めません。\r\r本バージョンは、") + ListFile::programVersion()
             + QStringLiteral(" です。このバージョン用のファイルをご使用ください。\r"),
+        &NewKoumokuFile,
     };
     return kind;
 }
@@ -22,6 +23,11 @@ int firstRecordOf(int16_t KoumokuNo) { return KoumokuNo * KoumokuEntryCount + Li
 bool isCoverItem(int16_t KoumokuNo) { return KoumokuNo >= 0 && KoumokuNo < KoumokuCount; }
 
 } // namespace
+
+void NewKoumokuFile(const QString &path)
+{
+    ListFile::writeNewFile(path, koumokuKind().header);
+}
 
 QStringList LoadKoumoku(int16_t KoumokuNo)
 {

@@ -12,6 +12,7 @@ const ListFile::Kind &tokuiKind()
         QStringLiteral("宛名マスタのデータが不正です。\r\r宛名マスタのデータファイルが壊れています。\r"),
         QStringLiteral("このバージョンの宛名マスタのデータは読込めません。\r\r本バージョンは、") + ListFile::programVersion()
             + QStringLiteral(" です。このバージョン用のファイルをご使用ください。\r"),
+        &NewTokuiFile,
     };
     return kind;
 }
@@ -19,6 +20,11 @@ const ListFile::Kind &tokuiKind()
 QString tokuiPath() { return StandPath + TokuiFileName; }
 
 } // namespace
+
+void NewTokuiFile(const QString &path)
+{
+    ListFile::writeNewFile(path, tokuiKind().header);
+}
 
 QStringList LoadTokui()
 {

@@ -12,6 +12,8 @@ inline constexpr int TokuiEntryCount = 100;
 // created first; a damaged file or an unknown version shows its message and gives an empty
 // list. The caller fills its list box (sorted) or combo.
 QStringList LoadTokui();
+// Writes a new addressee file at path: its header, the version "100", 1,200 empty entries.
+void NewTokuiFile(const QString &path);
 // Writes header, version and the 100 entry records: the names in list order, then empty ones.
 // Only the first 100 names fit; the dialog refuses more.
 void SaveTokui(const QStringList &names);

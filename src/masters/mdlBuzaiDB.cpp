@@ -190,9 +190,15 @@ void migrateRows(const std::function<void(RowMigration &)> &assign)
     }, [&] { rs.Close(); });
 }
 
-FieldValue numberOrZero(const FieldValue &v)
+// NullToNum of a stored field: a number keeps its kind and exact value (a Currency its
+// ten-thousandths), which the reading through a Double would not for the largest amounts.
+FieldValue NullToNum(const FieldValue &v)
 {
-    return v.isNull() ? FieldValue(0) : v;
+    switch (v.kind()) {
+    case FieldValue::Kind::Null: return FieldValue(0);
+    case FieldValue::Kind::Text: return FieldValue(::NullToNum(QVariant(v.toString())));
+    default: return v;
+    }
 }
 
 FieldValue textOrEmpty(const FieldValue &v)
@@ -364,7 +370,7 @@ void VerUpTanka()
                 row.fill(QString::fromLatin1(stem) + QString::number(set), FieldValue(Currency()));
         }
         for (const char *name : {"Tanka0", "Ritu0", "Arari0", "ArariRitu0", "KeisanKbn", "Kubun"})
-            row.set(name, [&] { return numberOrZero(row.value(name)); });
+            row.set(name, [&] { return NullToNum(row.value(name)); });
         for (int i = 0; i <= 9; ++i)
             row.fill(QStringLiteral("Kakari%1").arg(i), FieldValue(Currency()));
         for (int i = 0; i <= 4; ++i)

@@ -123,8 +123,10 @@ bool takeWidthMark(QString &head, QStringView mark)
     return true;
 }
 
-QString replaceOne(const QString &text, const QString &tableText, int start, int n,
-                   const PMojiData &d, const QString &arg)
+// ChangePMojiOne with the data of the page gathered once by the caller: ChangePMoji
+// replaces up to 64 placeholders of one text from the same data.
+QString ChangePMojiOne(const QString &text, const QString &tableText, int start, int n,
+                       const PMojiData &d, const QString &arg)
 {
     const qsizetype close = text.indexOf(QLatin1Char('}'), start);
     if (start < 0 || start > text.size() || close < 0)
@@ -259,11 +261,20 @@ QString ChangePMoji(const QString &text, int16_t PrintFlg, int16_t Page)
         if (!gathered)
             gathered = gatherData(PrintFlg, Page);
         ErrorFlow flow;
-        flow.step([&] { work = replaceOne(work, tableText, int(start), n, *gathered, arg); });
+        flow.step([&] { work = ChangePMojiOne(work, tableText, int(start), n, *gathered, arg); });
         if (!flow.running())
             return {};
     }
     return work;
+}
+
+QString ChangePMojiOne(const QString &text, const QString &tableText, int start, int n, int16_t PrintFlg,
+                       int16_t Page, const QString &arg)
+{
+    QString result;
+    ErrorFlow flow;
+    flow.step([&] { result = ChangePMojiOne(text, tableText, start, n, gatherData(PrintFlg, Page), arg); });
+    return flow.running() ? result : QString();
 }
 
 QString GetDateMoji(int16_t value, int kind, const QString &arg)

@@ -45,6 +45,11 @@ inline std::function<QDate()> Today;
 // value (Page is the printed page number); 0: design mode, only the values that do not
 // depend on an estimate, the others shown as the table writes them.
 QString ChangePMoji(const QString &text, int16_t PrintFlg, int16_t Page);
+// `text` with the one placeholder of entry n (0-63) that begins at `start` replaced;
+// `tableText` is the entry as the string table writes it, `arg` the argument found after its
+// key. An error the user leaves through the error box gives an empty text.
+QString ChangePMojiOne(const QString &text, const QString &tableText, int start, int n, int16_t PrintFlg,
+                       int16_t Page, const QString &arg);
 // The date text of a year (kind 0), month (1) or day (2) with the option bits of `arg`:
 // 1 no alignment, 4 no era name, 8 era year, 16 Western year, 32 last two digits.
 QString GetDateMoji(int16_t value, int kind, const QString &arg);

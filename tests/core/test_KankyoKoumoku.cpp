@@ -88,6 +88,22 @@ TEST_F(KoumokuFile, MissingOrEmptyFileIsCreated)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// The new file written by its own routine: header, version, then 1,200 empty records, in
+// place of what was there.
+TEST_F(KoumokuFile, NewFileHoldsHeaderVersionAndEmptyRecords)
+{
+    writeFile(path(), koumokuFile("100", {"甲"}));
+    NewKoumokuFile(path());
+    const QByteArray bytes = readFile(path());
+    ASSERT_EQ(bytes.size(), 1202 * 128);
+    EXPECT_EQ(bytes.left(39), QByteArray::fromHex("2500") + QByteArray::fromHex(KoumokuHeaderHex));
+    EXPECT_EQ(bytes.mid(128, 5), QByteArray::fromHex("0300313030"));
+    for (int n = 3; n <= 1202; ++n)
+        ASSERT_EQ(bytes.mid((n - 1) * 128, 2), QByteArray::fromHex("0000")) << n;
+    EXPECT_TRUE(LoadKoumoku(0).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(KoumokuFile, EntriesAsStoredWithoutBlankOnes)
 {
     writeFile(path(), koumokuFile("100", {"  a ", "   ", "", QByteArray::fromHex("8d488e9696bc8fcc"), "\x81\x40"}));

@@ -147,6 +147,29 @@ TEST(MdlGenral, NullValuesBecomeEmptyTextOrZero)
     }
 }
 
+TEST(MdlGenral, NullToNumReadsTheNumberAtTheStart)
+{
+    struct Case {
+        QVariant value;
+        double number;
+    } const cases[] = {
+        {QVariant(), 0},
+        {QVariant::fromValue(nullptr), 0},
+        {QVariant(u("12.5kg")), 12.5},
+        {QVariant(u(" 1 2.5x")), 12.5},
+        {QVariant(u("-3")), -3},
+        {QVariant(u("abc")), 0},
+        {QVariant(u("")), 0},
+        {QVariant(1234), 1234},
+        {QVariant(0.1 + 0.2), 0.1 + 0.2},
+        {QVariant(qint64(900719925474099)), 900719925474099.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        EXPECT_EQ(NullToNum(c.value), c.number);
+    }
+}
+
 // --- folders -------------------------------------------------------------------------------
 
 TEST(MdlGenral, SystemFoldersOnThisPlatform)

@@ -71,6 +71,18 @@ TEST_F(TokuiFile, MissingFileIsCreatedWithItsOwnHeader)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(TokuiFile, NewFileReplacesWhatWasThere)
+{
+    SaveTokui({QStringLiteral("山田建設")});
+    NewTokuiFile(path());
+    const QByteArray bytes = readFile(path());
+    ASSERT_EQ(bytes.size(), 1202 * 128);
+    EXPECT_EQ(bytes.left(39), QByteArray::fromHex("2500") + QByteArray::fromHex(TokuiHeaderHex));
+    EXPECT_EQ(bytes.mid(128, 5), QByteArray::fromHex("0300313030"));
+    EXPECT_EQ(bytes.mid(256, 2), QByteArray::fromHex("0000"));
+    EXPECT_TRUE(LoadTokui().isEmpty());
+}
+
 TEST_F(TokuiFile, HandBuiltFileInFileOrder)
 {
     QByteArray file = record(QByteArray::fromHex(TokuiHeaderHex)) + record("100");

@@ -113,6 +113,49 @@ TEST_F(Placeholders, PrintModeFillsTheEstimate)
         -1, 3);
 }
 
+// One placeholder replaced where it starts, the rest of the text as it was: the width marks
+// before it are taken, a later occurrence of the same entry stays as typed.
+TEST_F(Placeholders, OneOccurrenceIsReplacedAtItsStart)
+{
+    const auto entry = [](const QString &tableText) {
+        for (int n = 0; n < PMojiCodeCount; ++n)
+            if (PMojiCode(n) == tableText)
+                return n;
+        return -1;
+    };
+    struct Case {
+        const char *text;
+        int start;
+        const char *tableText;
+        const char *arg;
+        int16_t printFlg;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"{会社名}{会社名}", 5, "{会社名}", "", 0, "{会社名}山田建設"},
+        {"&L{TEL1}-", 2, "{TEL1}", "", 0, "０３-"},
+        {"&s{TEL1}", 2, "{TEL1}", "", 0, "03"},
+        {"{fax1}", 0, "{FAX1}", "", 0, "{FAX1}"},
+        {"p{ページ}", 1, "{ページ}", "", -1, "p3"},
+        {"p{ページ}", 1, "{ページ}", "", 0, "p{ページ}"},
+        {"{YEAR32}年", 0, "&{YEAR}", "32", -1, "平成 11年"},
+        {"{YEAR32}年", 0, "&{YEAR}", "32", 0, "&{YEAR}年"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString tableText = QString::fromUtf8(c.tableText);
+        const int n = entry(tableText);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(ChangePMojiOne(QString::fromUtf8(c.text), tableText, c.start, n, c.printFlg, 3,
+                                 QString::fromUtf8(c.arg)),
+                  QString::fromUtf8(c.expected));
+    }
+    FormParam = QStringLiteral("部材");
+    EXPECT_EQ(ChangePMojiOne(QStringLiteral("見積金額 ￥{税込み金額}－"), QStringLiteral("{税込み金額}"), 6,
+                             entry(QStringLiteral("{税込み金額}")), -1, 1, {}),
+              QString());
+}
+
 TEST_F(Placeholders, AmountsHaveSignsAndGroups)
 {
     struct Case {

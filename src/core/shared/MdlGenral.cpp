@@ -86,6 +86,23 @@ QString NullToStr(const QVariant &value)
     return text;
 }
 
+double NullToNum(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return value.toDouble();
+    default: return Val(value.toString());
+    }
+}
+
 QString CutQuote(const QString &text)
 {
     QStringView rest(text);

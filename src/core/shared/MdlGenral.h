@@ -33,6 +33,9 @@ QString FromWindowsPath(const QString &path);
 // Null (an invalid or null variant) gives ""; otherwise the value as text, less one
 // trailing CR LF pair.
 QString NullToStr(const QVariant &value);
+// Null gives 0; a number its value; any other value the number its text begins with (as Val
+// reads it: blanks skipped, reading stops where a number cannot go on), 0 when there is none.
+double NullToNum(const QVariant &value);
 // The text without one leading and one trailing double quote, each only where present.
 QString CutQuote(const QString &text);
 // "." followed by that many "0"; "" for 0 or less.

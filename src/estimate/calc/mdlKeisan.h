@@ -75,6 +75,11 @@ void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position);
 // the position behind the last row when nothing changed since the last pass.
 int32_t KeisanStartPosition(int16_t slot);
 
+// Writes the totals of the active estimate's heading at detail-sheet position `position`:
+// 見積金額 `total`, 実行金額 `budget`, and the 掛け率, 粗利 and 粗利率 they give. Nothing when
+// no row stands there.
+void SetKamokuGoukei(int32_t position, Currency total, Currency budget);
+
 // The three status-bar texts of an estimate's totals.
 struct GoukeiPanelTexts {
     QString mitu;    // "見 \1,234"

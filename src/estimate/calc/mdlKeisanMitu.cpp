@@ -80,8 +80,9 @@ constexpr std::initializer_list<int> PriceRowFields{MituFld::Ritu,  MituFld::Tan
 constexpr std::initializer_list<int> HeadingFields{MituFld::Kingaku, MituFld::Ritu, MituFld::Yosan, MituFld::Arari,
                                                    MituFld::ArariRitu};
 
-// Gives a heading row (the cursor's current row) its totals.
-void writeHeadingTotals(Recordset &cursor, Currency total, Currency budget, ErrorFlow &flow)
+// SetKamokuGoukei on the cursor's current row: the pass keeps a cursor on its open headings
+// rather than looking each one up by its position.
+void SetKamokuGoukei(Recordset &cursor, Currency total, Currency budget, ErrorFlow &flow)
 {
     const int16_t mode = Jisya.HasuuMarume;
     MituCalcRow row;
@@ -399,7 +400,7 @@ private:
         if (!sums.open)
             return;
         if (m_flow.step([&] { m_headings.setBookmark(sums.headingBookmark); }))
-            writeHeadingTotals(m_headings, sums.secK, sums.secY, m_flow);
+            SetKamokuGoukei(m_headings, sums.secK, sums.secY, m_flow);
     }
 
     Recordset m_rows;
@@ -490,6 +491,21 @@ int32_t KeisanStartPosition(int16_t slot)
     MituSlot &m = MituSlots(slot);
     const PassCheckpoint *start = startingPoint(m, m.PassMemo.get());
     return start ? start->position : 1;
+}
+
+void SetKamokuGoukei(int32_t position, Currency total, Currency budget)
+{
+    const int16_t slot = ActiveKeisanSlot();
+    if (!validSlot(slot))
+        return;
+    ErrorFlow flow;
+    Recordset heading;
+    if (!flow.step([&] {
+            heading = MituSlots(slot).MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 = ?"), {position});
+        }))
+        return;
+    if (!heading.Eof())
+        SetKamokuGoukei(heading, total, budget, flow);
 }
 
 bool CompMitu(bool allRows)

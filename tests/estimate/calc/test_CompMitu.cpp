@@ -63,6 +63,35 @@ TEST_F(CalcTest, HeadingsTotalTheirSections)
     EXPECT_EQ(m.SumGoukei[2], Currency());
 }
 
+// A heading's totals written by its position: the rates follow from the two amounts, the
+// heading's own quantity and price stay, and a position without a row changes nothing.
+TEST_F(CalcTest, HeadingTotalsAreWrittenByPosition)
+{
+    MituCalcRow heading = headingRow(1, "A");
+    heading.Kazu = M(3);
+    heading.Tanka = M(7);
+    const int16_t slot = estimate({heading, amountRow(M(100), M(60)), headingRow(2, "A1")});
+    struct Case {
+        int32_t position;
+        double total, budget, ritu, arariRitu;
+    } const cases[] = {{1, 350, 200, 75.00, 42.86}, {1, 50, 0, 0, 100.00}, {3, 0, 40, -100.00, 0}};
+    for (const Case &c : cases) {
+        SetKamokuGoukei(c.position, M(c.total), M(c.budget));
+        const MituCalcRow h = rowAt(slot, c.position);
+        EXPECT_EQ(h.Kingaku, M(c.total)) << c.position;
+        EXPECT_EQ(h.Yosan, M(c.budget)) << c.position;
+        EXPECT_EQ(h.Arari, M(c.total - c.budget)) << c.position;
+        EXPECT_EQ(h.Ritu, M(c.ritu)) << c.position;
+        EXPECT_EQ(h.ArariRitu, M(c.arariRitu)) << c.position;
+    }
+    EXPECT_EQ(rowAt(slot, 1).Kazu, M(3));
+    EXPECT_EQ(rowAt(slot, 1).Tanka, M(7));
+    const auto before = rowsOf(slot);
+    SetKamokuGoukei(99, M(1), M(1));
+    EXPECT_EQ(rowsOf(slot), before);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(CalcTest, EmptyEstimateHasZeroTotalsAndPanels)
 {
     const int16_t slot = estimate({blankRow(), blankRow()});
