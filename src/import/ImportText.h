@@ -52,8 +52,9 @@ std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader);
 // that cannot continue a number, 0 when there is none; error 6 when too large for Currency.
 Currency ImportNumber(QStringView field);
 
-// The fields of a line cut at a separator; field n (from 1) of a line that does not reach it
-// is empty. Quotes do not protect a separator.
+// The fields of a line cut at a separator, in one pass for a reader that takes many of them:
+// field n (from 1) is GetField's field n, empty for a line that does not reach it. Quotes do
+// not protect a separator.
 class ImportFields {
 public:
     ImportFields(const QString &line, QChar separator);
