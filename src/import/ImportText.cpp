@@ -4,6 +4,7 @@
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +50,15 @@ qsizetype lineEnd(const char *data, qsizetype at, qsizetype end)
 bool isControlByte(unsigned char c)
 {
     return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+// After an end-of-file mark a text file holds text, line ends and more marks only; a picture
+// has its mark in its signature and binary bytes after it.
+bool holdsBinaryByte(QByteArrayView tail)
+{
+    return std::any_of(tail.begin(), tail.end(), [](char c) {
+        return isControlByte(static_cast<unsigned char>(c)) && c != EndOfText && c != '\r' && c != '\n';
+    });
 }
 
 // Shift-JIS trail bytes are 0x40 and above, so a control byte is never part of a character.
@@ -128,6 +138,9 @@ bool ImportLineReader::next(ImportLine &line)
         line.position = qint64(next) + 1;
         return true;
     }
+    // The tail after the mark, once the text is done: a run commits only after the last read.
+    if (m_textEnd < m_bytes.size() && holdsBinaryByte(m_bytes.sliced(m_textEnd + 1)))
+        throw VbError(DamagedLine);
     return false;
 }
 

@@ -3,8 +3,10 @@
 // line where the format has one, one record a line while the next read starts before the
 // file's last byte, blank lines skipped, 0x1A ending the text. A line holding a control byte
 // (below 0x20 but TAB, or 0x7F) is damaged: no text file of the publishers has one, while an
-// executable or a UTF-16 file chosen by mistake has them on its first lines. Each line carries
-// the read position after it, which the progress bar shows.
+// executable or a UTF-16 file chosen by mistake has them on its first lines. What follows the
+// 0x1A is left unread when it is text; a control byte there other than TAB, CR, LF and 0x1A
+// refuses the file as well (a PNG picture has its 0x1A right after its first line). Each line
+// carries the read position after it, which the progress bar shows.
 #include "platform/Currency.h"
 
 #include <QByteArrayView>
@@ -22,7 +24,8 @@ struct ImportLine {
 // The record lines of a file one after the other, each decoded when it is reached, so that a
 // reader keeps no more than the line it works on. withHeader: the first line is read and dropped;
 // an empty file is then error 62 (thrown by the constructor). Blank lines (empty or only blanks)
-// are not records; a damaged line, the header included, is error 13 (thrown by next).
+// are not records; a damaged line, the header included, or a damaged tail after the 0x1A is
+// error 13 (thrown by next; the tail when the text is done).
 class ImportLineReader {
 public:
     ImportLineReader(QByteArrayView bytes, bool withHeader);
@@ -49,8 +52,9 @@ std::vector<ImportLine> ImportLines(QByteArrayView bytes, bool withHeader);
 // that cannot continue a number, 0 when there is none; error 6 when too large for Currency.
 Currency ImportNumber(QStringView field);
 
-// The fields of a line cut at a separator; field n (from 1) of a line that does not reach it
-// is empty. Quotes do not protect a separator.
+// The fields of a line cut at a separator, in one pass for a reader that takes many of them:
+// field n (from 1) is GetField's field n, empty for a line that does not reach it. Quotes do
+// not protect a separator.
 class ImportFields {
 public:
     ImportFields(const QString &line, QChar separator);

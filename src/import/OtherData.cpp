@@ -52,6 +52,7 @@ void ParseDenki(QByteArrayView bytes, const RecordSink<DenkiLine> &sink)
     ImportLineReader reader(bytes, true);
     ImportLine line;
     while (reader.next(line)) {
+        // Most of the line's fields are taken: it is cut once.
         const ImportFields f(line.text, u',');
         DenkiLine d;
         DenkiRecord &r = d.record;
@@ -76,18 +77,19 @@ void ParseMatusita(QByteArrayView bytes, const RecordSink<ImportItemRecord> &sin
 {
     ImportLineReader reader(bytes, true);
     ImportLine line;
+    // Four fields from the line's start, each taken alone: no list of all its fields.
+    const auto field = [&](int16_t n) { return GetField(line.text, n, u"\t"); };
     while (reader.next(line)) {
-        const ImportFields f(line.text, u'\t');
         ImportItemRecord r;
         r.position = line.position;
-        r.name = CutQuote(f[3]);
+        r.name = CutQuote(field(3));
         // Skipped, but the bar still moves over it: kept as a record that files nothing.
         r.skipped = r.name == PictureCode;
         if (!r.skipped) {
-            r.kikaku = CutQuote(f[2]);
+            r.kikaku = CutQuote(field(2));
             r.keys[3] = QStringLiteral("G ") + r.kikaku;
-            r.price = matusitaPrice(f[4]);
-            r.unit = CutQuote(f[5]);
+            r.price = matusitaPrice(field(4));
+            r.unit = CutQuote(field(5));
         }
         if (!sink(r))
             return;

@@ -106,7 +106,7 @@ void ParseBukkaTanka(QByteArrayView bytes, const RecordSink<ImportItemRecord> &s
         r.keys = {folderKey(prefix, FixedField(code, 1, 2), lastKeys[0]), folderKey(prefix, FixedField(code, 3, 2), lastKeys[1]),
                   folderKey(prefix, FixedField(code, 5, 2), lastKeys[2]), prefix + code};
         lastKeys = r.keys;
-        r.name = RTrim(FixedField(line.text, 11, 15));
+        r.name = RequireImportName(RTrim(FixedField(line.text, 11, 15)));
         r.kikaku = RTrim(FixedField(line.text, 26, 15));
         r.unit = bukkaUnit(FixedField(line.text, 44, 2));
         r.price = CCur(Val(FixedField(line.text, 52, 11)) / 100);

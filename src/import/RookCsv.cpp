@@ -217,11 +217,10 @@ std::vector<RookPart> ParseRookCsv(QByteArrayView bytes)
     const bool hasCaption = !bytes.isEmpty() && bytes[0] != EndOfText;
     std::vector<RookPart> parts;
     for (const ImportLine &line : ImportLines(bytes, hasCaption)) {
-        const ImportFields f(line.text, u',');
         RookPart part;
-        part.name = CutQuote(f[2]);
-        part.code = Right(QString(CodeWidth, u'0') + CutQuote(f[3]), CodeWidth);
-        part.quantity = ImportNumber(f[4]);
+        part.name = CutQuote(GetField(line.text, 2, u","));
+        part.code = Right(QString(CodeWidth, u'0') + CutQuote(GetField(line.text, 3, u",")), CodeWidth);
+        part.quantity = ImportNumber(GetField(line.text, 4, u","));
         part.position = line.position;
         parts.push_back(std::move(part));
     }

@@ -124,6 +124,34 @@ TEST(MdlGenral, SmallTextRoutines)
         EXPECT_EQ(KetaFormat(c.decimals), u(c.out)) << c.decimals;
 }
 
+TEST(MdlGenral, FieldsAndCountsOfDelimitedText)
+{
+    struct FieldCase {
+        const char *text;
+        int16_t n;
+        const char *separator, *field;
+    } const fields[] = {
+        {"a,b,,d", 1, ",", "a"}, {"a,b,,d", 2, ",", "b"}, {"a,b,,d", 3, ",", ""}, {"a,b,,d", 4, ",", "d"},
+        {"a,b,,d", 5, ",", ""},  {"a,b,,d", 0, ",", "a"}, {"a,b,,d", -3, ",", "a"},
+        {"a,", 2, ",", ""},      {"a,", 3, ",", ""},      {"", 1, ",", ""},
+        {"品番\t名称", 2, "\t", "名称"},
+        // The last field is searched for over one more separator after the text: a separator
+        // of two characters may begin in the text's last one.
+        {"a,,b,", 2, ",,", "b"}, {"a,,b,", 3, ",,", ""}, {"abab", 2, "ba", "b"},
+    };
+    for (const FieldCase &c : fields)
+        EXPECT_EQ(GetField(u(c.text), c.n, u(c.separator)), u(c.field)) << c.text << " " << c.n << " " << c.separator;
+
+    struct CountCase {
+        const char *text, *search;
+        int16_t count;
+    } const counts[] = {{"a,b,c", ",", 2}, {"", ",", 0}, {"abc", ",", 0}, {"aaaa", "aa", 2}, {"aaa", "aa", 1},
+                        {"1\r\n2\r\n3", "\r\n", 2}};
+    for (const CountCase &c : counts)
+        EXPECT_EQ(CountStr(u(c.text), u(c.search)), c.count) << c.text << " " << c.search;
+    EXPECT_THROW(CountStr(QString(40000, u','), u","), VbError);
+}
+
 TEST(MdlGenral, NullValuesBecomeEmptyTextOrZero)
 {
     struct Case {

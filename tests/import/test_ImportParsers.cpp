@@ -1,5 +1,6 @@
 // The parsers on their own: every record handed on as its line is read, the parsing stopped by
 // the sink, and the keys of each line exactly its own although repeated texts are shared.
+#include "core/shared/MdlGenral.h"
 #include "import/DosData.h"
 #include "import/ImportText.h"
 #include "import/OtherData.h"
@@ -155,5 +156,16 @@ TEST(ImportLines, AControlByteIsFoundAnywhereInALine)
         }
         const QByteArray clean = QByteArray(size, '\t') + kanji + QByteArray(size, '~') + " ";
         ASSERT_EQ(ImportLines("H\r\n" + clean + "\r\n", true).size(), 1u) << size;
+    }
+}
+
+// The one-pass cut of a line that many fields are taken from gives GetField's fields.
+TEST(ImportFields, TheFieldsGetFieldGives)
+{
+    for (const char *line : {"", ",", "a", "a,b,,d", ",b,", "\"x,y\",z", "品番,名称,,"}) {
+        const QString text = QString::fromUtf8(line);
+        const ImportFields fields(text, u',');
+        for (int16_t n = 1; n <= 6; ++n)
+            EXPECT_EQ(fields[n], GetField(text, n, u",")) << line << " " << n;
     }
 }

@@ -218,8 +218,21 @@ QByteArray executableStart()
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
+// The first 64 bytes of a PNG picture: its signature, which holds an end-of-file mark after
+// its first line end, the IHDR chunk of a 16 × 16 picture, sRGB, gAMA and the next length.
+QByteArray pngStart()
+{
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0xF3, 0xFF,
+        0x61, 0x00, 0x00, 0x00, 0x01, 0x73, 0x52, 0x47, 0x42, 0x00, 0xAE, 0xCE, 0x1C, 0xE9, 0x00, 0x00,
+        0x00, 0x04, 0x67, 0x41, 0x4D, 0x41, 0x00, 0x00, 0xB1, 0x8F, 0x0B, 0xFC, 0x61, 0x05, 0x00, 0x00};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
+}
+
 // What a text line may hold: blanks and a last 0x1A are no records; a control byte anywhere
 // (header included), a file of another kind or a record without a name refuses the whole file.
+// After an end-of-file mark text is left unread; other bytes there mean a file of another kind.
 TEST_F(PublisherFiles, WrongKindFilesAndDamagedLinesAreRefused)
 {
     const struct {
@@ -238,6 +251,10 @@ TEST_F(PublisherFiles, WrongKindFilesAndDamagedLinesAreRefused)
          {Header, sekouLine("111112222333", "土工", "掘削", "100"), sekouLine("111112222334", "土工", "埋戻し", "200"),
           sekouLine("111112222335", "土工", "残土処分", "300")},
          sekouLine("111112222336", "土工", "", "100"), "B 111112222333"},
+        {"漢字名称付き", &AddBukkaTanka, BukkaTankaMessage,
+         {Header, bukkaLine("0102030001", "合板", "11", "155"), bukkaLine("0102030002", "石膏ボード", "11", "200"),
+          bukkaLine("0102040001", "釘", "01", "300")},
+         bukkaLine("0102030003", "　 ", "11", "100"), "C 0102030001"},
         {"電気", &AddDenki, DenkiMessage,
          {QStringLiteral("h"), denkiLine("A001", "\"m\"", "25"), denkiLine("A002", "\"m\"", "26"), denkiLine("A003", "\"m\"", "27")},
          denkiLine("A004", "\"m\"", "25").replace(QStringLiteral("\"IV 1.6mm\""), QStringLiteral("\" \"")), "E A001"},
@@ -258,6 +275,8 @@ TEST_F(PublisherFiles, WrongKindFilesAndDamagedLinesAreRefused)
         } files[] = {
             {"trailing blank line", good + "  \r\n", true},
             {"0x1A at the end", good + "\x1A", true},
+            {"text after the mark", good + "\x1A" + good + "\x1A\t", true},
+            {"a PNG", pngStart(), false},
             {"NUL in line 3", nulInLine3, false},
             {"UTF-16", utf16, false},
             {"an executable", executableStart() + good, false},

@@ -118,6 +118,38 @@ QString KetaFormat(int16_t decimals)
     return decimals <= 0 ? QString() : Dot + QString(decimals, QLatin1Char('0'));
 }
 
+QString GetField(QStringView text, int16_t n, QStringView separator)
+{
+    if (separator.isEmpty())
+        return {};
+    qsizetype from = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0)
+            return {};
+        from = at + separator.size();
+    }
+    qsizetype end = text.indexOf(separator, from);
+    if (end < 0 && separator.size() == 1)
+        end = text.size();
+    if (end < 0) {
+        // Over the separator appended, a longer one may begin in the text's last characters.
+        const qsizetype tail = std::max(from, text.size() - separator.size() + 1);
+        end = tail + (text.sliced(tail).toString() + separator.toString()).indexOf(separator);
+    }
+    return text.sliced(from, end - from).toString();
+}
+
+int16_t CountStr(QStringView text, QStringView search)
+{
+    int64_t count = 0;
+    if (!search.isEmpty()) {
+        for (qsizetype at = text.indexOf(search); at >= 0; at = text.indexOf(search, at + search.size()))
+            ++count;
+    }
+    return checkedInt16(count);
+}
+
 // --- folders and the system --------------------------------------------------------------
 
 int16_t GetTempDir(QString &folder)

@@ -40,6 +40,13 @@ double NullToNum(const QVariant &value);
 QString CutQuote(const QString &text);
 // "." followed by that many "0"; "" for 0 or less.
 QString KetaFormat(int16_t decimals);
+// The n-th field (from 1) of the text cut at the separator; n of 1 or less gives field 1, a
+// text of fewer fields "". The last field is searched for over one more separator appended
+// to the text. An empty separator gives "".
+QString GetField(QStringView text, int16_t n, QStringView separator);
+// How often the search text occurs in the text, counted from the left without overlap; 0 for
+// an empty search text. More than 32767 throws VbError(6).
+int16_t CountStr(QStringView text, QStringView search);
 
 // --- folders and the system --------------------------------------------------------------
 
