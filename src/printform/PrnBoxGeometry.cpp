@@ -3,6 +3,8 @@
 #include "printform/PrnDesignState.h"
 #include "printform/mdlPrnForm.h"
 
+#include "core/shared/MdlGenral.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -262,7 +264,7 @@ PrnBox LineBox(const PrnLine &l, float z)
 
 PrnBox TurnLineBox(PrnBox box)
 {
-    std::swap(box.Width, box.Height);
+    SwapVar(box.Width, box.Height);
     if (IsWide(box)) {
         box.Left -= box.Width / 2;
         box.Top += box.Width / 2;

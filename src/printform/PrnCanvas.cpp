@@ -4,10 +4,10 @@
 #include "printform/PrnText.h"
 #include "printform/mdlPrnForm.h"
 
+#include "core/shared/MdlGenral.h"
 #include "platform/VbRuntime.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -69,7 +69,7 @@ void GetPaperSize(const PrnFormData &form, float &width, float &height)
         }
     }
     if (form.Orientation == 1)
-        std::swap(width, height);
+        SwapVar(width, height);
 }
 
 CanvasLayout SetFormSizeLayout(const PrnFormData &form, float windowWidth, float windowHeight)

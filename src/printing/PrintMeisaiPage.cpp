@@ -227,39 +227,24 @@ int coverRowPages(const std::array<PrnFormData, 2> &forms)
     return forms[0].MeisaiRows != 0 ? blocksInUse(forms[0]) : 0;
 }
 
-// The stored position (Cnt<s>) of data line n of row page Page.
-int32_t storedPosition(const PrintEngine &engine, int Page, int n)
-{
-    const int32_t plain = n + RowsBeforeRowPage(engine, Page);
-    return ConvPageCnt(plain, true, Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]);
-}
-
-// The rows of the data lines of one row page, read with one query: a page of a long estimate
-// then costs one pass over the sheet instead of one per line. Each line finds the last of the
-// rows stored at its position.
-class PageRows {
+// The rows of the sheet by row page, each page read with one query the first time a line of it
+// is asked for: a page of a long estimate then costs one pass over the sheet instead of one per
+// line. Each line finds the last of the rows stored at its position.
+class MituRows {
 public:
-    PageRows(const PrintEngine &engine, const Recordset &sheet, int Syukei, int Page, int lines)
-        : m_engine(engine), m_page(Page)
+    MituRows(const PrintEngine &engine, const Recordset &sheet, int lines)
+        : m_engine(engine), m_sheet(sheet), m_lines(lines)
     {
-        if (!sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || lines < 1)
-            return;
-        ErrorFlow flow;
-        flow.step([&] {
-            const QString cnt = CntField(int16_t(Syukei));
-            m_rows = sheet.database().OpenRecordset(
-                QStringLiteral("SELECT * FROM Mitu WHERE ") + cnt + QStringLiteral(" BETWEEN ? AND ?"),
-                {FieldValue(storedPosition(engine, Page, 1)), FieldValue(storedPosition(engine, Page, lines))});
-            if (m_rows.RecordCount() == 0)
-                return;
-            for (m_rows.MoveFirst(); !m_rows.Eof(); m_rows.MoveNext())
-                m_lastAt[RowLong(m_rows, MituFld::Cnt0 + Syukei)] = m_rows.Bookmark();
-        });
     }
-    // Positions WkSet on the row of data line n: 0 found, -1 none.
-    int16_t seek(Recordset &WkSet, int n)
+    // Positions WkSet on the row printed on data line n of row page Page of sheet Syukei: 0
+    // found, -1 none.
+    int16_t SeekMituRow(Recordset &WkSet, int Syukei, int Page, int n)
     {
-        const auto hit = m_lastAt.find(storedPosition(m_engine, m_page, n));
+        if (Syukei != m_syukei || Page != m_page)
+            readPage(Syukei, Page);
+        if (n < 1 || n > int(m_positions.size()))
+            return -1;
+        const auto hit = m_lastAt.find(m_positions[std::size_t(n - 1)]);
         if (hit == m_lastAt.end())
             return -1;
         m_rows.setBookmark(hit->second);
@@ -268,9 +253,41 @@ public:
     }
 
 private:
+    // The stored positions (Cnt<s>) of the page's lines and the rows stored there. A line's row
+    // is the one of its plain number in the estimate's own paging, which the page count follows
+    // too, whatever paging the settings have since been given.
+    void readPage(int Syukei, int Page)
+    {
+        m_syukei = Syukei;
+        m_page = Page;
+        m_positions.clear();
+        m_lastAt.clear();
+        if (!m_sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || m_lines < 1)
+            return;
+        ErrorFlow flow;
+        flow.step([&] {
+            const PageLayout own = SlotPageLayout(m_engine.MituNo);
+            const int64_t before = RowsBeforeRowPage(m_engine, Page);
+            for (int n = 1; n <= m_lines; ++n)
+                m_positions.push_back(ConvPageCnt(int32_t(before + n), true, own.F, own.R));
+            const QString cnt = CntField(int16_t(Syukei));
+            m_rows = m_sheet.database().OpenRecordset(
+                QStringLiteral("SELECT * FROM Mitu WHERE ") + cnt + QStringLiteral(" BETWEEN ? AND ?"),
+                {FieldValue(m_positions.front()), FieldValue(m_positions.back())});
+            if (m_rows.RecordCount() == 0)
+                return;
+            for (m_rows.MoveFirst(); !m_rows.Eof(); m_rows.MoveNext())
+                m_lastAt[RowLong(m_rows, MituFld::Cnt0 + Syukei)] = m_rows.Bookmark();
+        });
+    }
+
     const PrintEngine &m_engine;
-    int m_page;
+    Recordset m_sheet;
+    int m_lines;
+    int m_syukei = -1;
+    int m_page = 0;
     Recordset m_rows;
+    std::vector<int32_t> m_positions;                // of lines 1.. of the page read
     std::unordered_map<int32_t, int64_t> m_lastAt;   // stored position → bookmark
 };
 
@@ -324,15 +341,21 @@ int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, in
     return SheetPageCount(forms, SheetRowPages(forms, ConvPageCnt(last, false, own.F, own.R)));
 }
 
+int32_t GetMituRowNo(int Page, int n, int F, int R, int coverPages)
+{
+    const int64_t pages = std::max(Page - 1, 0);
+    const int64_t first = F != 0 ? std::clamp<int64_t>(coverPages, 0, pages) : 0;
+    const int64_t position = n + first * (int64_t(F) + 1) + (pages - first) * (int64_t(R) + 1);
+    return int32_t(std::min<int64_t>(position, INT32_MAX));
+}
+
 int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page)
 {
-    const int F = engine.PrnForm[0].MeisaiRows;
-    const int R = engine.PrnForm[1].MeisaiRows;
-    const int cover = coverRowPages(engine.PrnForm);
-    int64_t rows = 0;
-    for (int k = 1; k < Page; ++k)
-        rows += k <= cover ? F : R;
-    return int32_t(std::min<int64_t>(rows, INT32_MAX / 2));
+    // The position before line 1 less the spare slot of every earlier page.
+    const int64_t rows = GetMituRowNo(Page, 0, engine.PrnForm[0].MeisaiRows, engine.PrnForm[1].MeisaiRows,
+                                      coverRowPages(engine.PrnForm))
+        - std::max(Page - 1, 0);
+    return int32_t(std::clamp<int64_t>(rows, 0, INT32_MAX / 2));
 }
 
 void PrintMidasiColor(PrintEngine &engine, int PNo, int HCnt)
@@ -387,7 +410,7 @@ int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int 
     PrintMidasiColor(engine, PNo, HCnt);
     PrintKeisen(engine, PNo, HCnt);
     const std::vector<PrintedColumn> columns = PrintedColumns(form, HCnt);
-    PageRows pageRows(engine, !buzai && MakePrnFlg == 0 ? WkSet : Recordset(), Syukei, Page, form.MeisaiRows);
+    MituRows rows(engine, !buzai && MakePrnFlg == 0 ? WkSet : Recordset(), form.MeisaiRows);
     int16_t listEnded = 0;
     int16_t align = CellAlign::Left;
     for (int i = 0; i <= form.MeisaiRows; ++i) {
@@ -407,7 +430,7 @@ int16_t PrintMeisaiPage(PrintEngine &engine, int PNo, int Syukei, int Page, int 
             listEnded = NextBuzai(engine, 0, WkSet);
             absent = listEnded == -1;
         } else {
-            absent = pageRows.seek(WkSet, i) != 0;
+            absent = rows.SeekMituRow(WkSet, Syukei, Page, i) != 0;
         }
         if (absent)
             continue;

@@ -35,6 +35,12 @@ int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows);
 // row that is not blank; 0 for a sheet without such a row.
 int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet);
 
+// The paged position of data line n of row page Page when the first row pages hold F rows and
+// every later one R, with one spare slot after each page: the first coverPages row pages (the
+// blocks of a first-page form with rows; none when F is 0) take F. F = 10, R = 17: page 1 line 3
+// is 3, page 2 line 1 is 12, page 3 line 1 is 30 (23 with a first-page form of two blocks).
+int32_t GetMituRowNo(int Page, int n, int F, int R, int coverPages = 1);
+
 // Rows printed before row page Page (the first-page form's blocks hold its rows, the others
 // the detail form's).
 int32_t RowsBeforeRowPage(const PrintEngine &engine, int Page);

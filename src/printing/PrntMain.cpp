@@ -101,7 +101,7 @@ void printBuzaiList(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, boo
         return;
     }
     if (args.StartPage[0] > args.EndPage[0])
-        std::swap(args.StartPage[0], args.EndPage[0]);
+        SwapVar(args.StartPage[0], args.EndPage[0]);
     Recordset WkSet;
     SeekBuzaiPage(engine, args.StartPage[0], WkSet);
     if (args.MaxPage[0] == 0 || PrnCancel != 0)
@@ -135,7 +135,7 @@ void printEstimate(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool
         if (slot.SheetFlg[i] != -1 || args.StartPage[i] == 0)
             continue;
         if (args.StartPage[i] > args.EndPage[i])
-            std::swap(args.StartPage[i], args.EndPage[i]);
+            SwapVar(args.StartPage[i], args.EndPage[i]);
         if (engine.PrnForm[0].MeisaiRows != 0)
             hyousiKbn = 0;
         if (args.StartPage[i] != 1)

@@ -607,3 +607,23 @@ TEST(Bits, BitNumbersOutsideZeroToThirtyOverflow)
     }
 }
 }
+
+// --- values --------------------------------------------------------------------------------
+
+TEST(SwapVar, ExchangesTwoValuesOfAnyType)
+{
+    int16_t start = 7, end = 3;
+    SwapVar(start, end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 7);
+    float width = 210, height = 297;
+    SwapVar(width, height);
+    EXPECT_EQ(width, 297);
+    EXPECT_EQ(height, 210);
+    QString cover = QStringLiteral("表紙"), detail = QStringLiteral("明細");
+    SwapVar(cover, detail);
+    EXPECT_EQ(cover, QStringLiteral("明細"));
+    EXPECT_EQ(detail, QStringLiteral("表紙"));
+    SwapVar(cover, cover);
+    EXPECT_EQ(cover, QStringLiteral("明細"));
+}

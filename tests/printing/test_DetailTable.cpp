@@ -296,6 +296,26 @@ TEST_F(DetailTableTest, EveryBlockShowsItsOwnRowPage)
     EXPECT_EQ(RowsBeforeRowPage(engine, 4), 37);
 }
 
+TEST(GetMituRowNo, PagedPositionOfALineCountsTheSpareSlotOfEachEarlierPage)
+{
+    struct Case {
+        int page, line, F, R, coverPages;
+        int32_t position;
+    } const cases[] = {
+        {1, 3, 10, 17, 1, 3},   {2, 1, 10, 17, 1, 12},  {3, 1, 10, 17, 1, 30},
+        // A first-page form of two blocks fills two row pages of F rows.
+        {2, 1, 10, 17, 2, 12},  {3, 1, 10, 17, 2, 23},  {4, 17, 10, 17, 2, 57},
+        // No rows on the first page: every page has R rows.
+        {1, 17, 0, 17, 0, 17},  {2, 1, 0, 17, 0, 19},   {3, 5, 0, 20, 0, 47},
+        // A first-page form with rows but no block in use shows none of them.
+        {2, 1, 10, 17, 0, 19},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetMituRowNo(c.page, c.line, c.F, c.R, c.coverPages), c.position)
+            << "page " << c.page << " line " << c.line << ", " << c.F << "/" << c.R << " x" << c.coverPages;
+    EXPECT_EQ(GetMituRowNo(3, 1, 10, 17), 30);   // one first-page block unless told
+}
+
 TEST_F(DetailTableTest, PageCountsOfSheetsAndLists)
 {
     struct Case {

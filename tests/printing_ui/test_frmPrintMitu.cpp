@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -47,6 +49,32 @@ QString pdfText(const QString &pdf)
 QString materialName(int q)
 {
     return QStringLiteral("部材%1").arg(q, 2, 10, QLatin1Char('0'));
+}
+
+// A word of a PDF with the top-left corner of its box, in points.
+struct PdfWord {
+    int page;
+    double x, y;
+    QString text;
+};
+
+std::vector<PdfWord> pdfWords(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression tag(
+        QStringLiteral(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (const QRegularExpressionMatch &m : tag.globalMatch(QString::fromUtf8(p.readAllStandardOutput()))) {
+        if (m.captured(1).isEmpty())
+            ++page;
+        else
+            words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+    }
+    return words;
 }
 
 struct StartedRun {
@@ -92,12 +120,17 @@ protected:
     }
 
     // A form of `rows` detail rows in each of `blocks` blocks, written into the print-form
-    // folder; returns its settings name ("#name").
+    // folder; returns its settings name ("#name"). Each block is a 名称 column of 60 mm under
+    // the heading "名称", the second one 70 mm right of the first.
     static QString formFile(const QString &name, int rows, int blocks)
     {
         PrnFormData form = emptyForm(rows);
-        for (int h = 0; h < blocks; ++h)
+        form.PaperSize = QStringLiteral("A4");
+        for (int h = 0; h < blocks; ++h) {
             setTable(form, h, {{2, 1, 60}});
+            form.Meisai[std::size_t(h)].Left += float(h * 70 * TwipsPerMm);
+            form.Meisai[std::size_t(h)].ColPrnName[2] = QStringLiteral("名称");
+        }
         QFile file(PrnPath + name);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(WritePrnForm(form, PrnPath));
@@ -543,6 +576,80 @@ TEST_F(PrintMituDialog, OkOnThePdfPrinterPrintsTheEstimate)
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(IsPrintViewLoaded());
     EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PrintMituDialog, EveryRowIsPrintedOnceOnItsLineWhateverTheEstimatesPaging)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // Where the forms put the rows: each row page (a block of a printed page) with its rows.
+    struct RowPage {
+        int pdfPage, block, first, last;
+    };
+    struct Forms {
+        const char *name;
+        int coverRows, coverBlocks;   // a cover without rows is a page of its own
+        std::vector<RowPage> rowPages;
+    };
+    const Forms separateCover{"cover without rows", 0, 1, {{2, 0, 1, 17}, {3, 0, 18, 34}, {4, 0, 35, 40}}};
+    const Forms oneBlock{"cover of one block of 10", 10, 1, {{1, 0, 1, 10}, {2, 0, 11, 27}, {3, 0, 28, 40}}};
+    const Forms twoBlocks{"cover of two blocks of 10", 10, 2,
+                          {{1, 0, 1, 10}, {1, 1, 11, 20}, {2, 0, 21, 37}, {3, 0, 38, 40}}};
+    struct Case {
+        const Forms &forms;
+        PageLayout estimate;   // the paging the estimate was made with
+    } const cases[] = {
+        {separateCover, {0, 17}}, {separateCover, {0, 20}}, {oneBlock, {10, 17}},
+        {oneBlock, {12, 20}},     {twoBlocks, {10, 17}},    {twoBlocks, {0, 20}},
+    };
+    // The detail form is saved at 17 rows.
+    const double pitch = 8 / 25.4 * 72;   // rows and heading are 8 mm high, in points
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forms.name << ", estimate paged " << c.estimate.F << "/" << c.estimate.R);
+        Kankyo.MeisaiRows = {int16_t(c.estimate.F), int16_t(c.estimate.R)};
+        const int16_t slot = NewMitu();
+        for (int q = 1; q <= 40; ++q)
+            putRow(slot, q, KubunCode::Buzai, materialName(q), 1000 * q);
+        ASSERT_TRUE(OpenMituRs(slot, 0));
+        ActiveMituNo = slot;
+        Kankyo.StdPrnForm[0] = {formFile(QStringLiteral("cover.qvp"), c.forms.coverRows, c.forms.coverBlocks),
+                                formFile(QStringLiteral("detail.qvp"), 17, 1)};
+        Kankyo.MeisaiRows = {int16_t(c.forms.coverRows), 17};   // as saving the forms sets them
+        frmPrintMitu &d = open();
+        const int sheetPages = c.forms.rowPages.back().pdfPage - c.forms.rowPages.front().pdfPage + 1;
+        EXPECT_EQ(d.txtHani(7).text(), QString::number(sheetPages));
+        const QString pdf = MituPath + QStringLiteral("paging.pdf");
+        QFile::remove(pdf);
+        choosePdfPrinter(d, pdf);
+        click(d.comOk(0));
+        const std::vector<PdfWord> words = pdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        for (const RowPage &p : c.forms.rowPages) {
+            // The block's heading gives its column and the top of its lines.
+            std::vector<const PdfWord *> headings;
+            for (const PdfWord &w : words)
+                if (w.page == p.pdfPage && w.text == QStringLiteral("名称"))
+                    headings.push_back(&w);
+            ASSERT_GT(int(headings.size()), p.block);
+            std::sort(headings.begin(), headings.end(), [](auto *a, auto *b) { return a->x < b->x; });
+            const PdfWord &heading = *headings[std::size_t(p.block)];
+            for (int q = p.first; q <= p.last; ++q) {
+                SCOPED_TRACE(materialName(q).toStdString());
+                std::vector<const PdfWord *> found;
+                for (const PdfWord &w : words)
+                    if (w.text == materialName(q))
+                        found.push_back(&w);
+                EXPECT_EQ(found.size(), 1u);
+                if (found.empty())
+                    continue;
+                EXPECT_EQ(found[0]->page, p.pdfPage);
+                EXPECT_NEAR(found[0]->x, heading.x, 100);   // its block, not the one 70 mm (198 pt) away
+                EXPECT_NEAR((found[0]->y - heading.y) / pitch, q - p.first + 1, 0.2);
+            }
+        }
+        FreeMituSlot(slot, true);
+    }
     EXPECT_TRUE(boxes.isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QDateTime;
 class QVariant;
@@ -122,3 +123,13 @@ int16_t WarekiToSeireki(int16_t eraYear, const QString &eraName, const EraTable 
 // Bit n (0 to 30) of the flags; another n throws VbError(6).
 bool GetBit(int32_t flags, int16_t n);
 void SetBit(int32_t &flags, int16_t n, bool on);
+
+// --- values ------------------------------------------------------------------------------------
+
+// Exchanges two values of any type (a backward page range, a paper's sides when it is turned).
+template <class T>
+void SwapVar(T &a, T &b)
+{
+    using std::swap;
+    swap(a, b);
+}
