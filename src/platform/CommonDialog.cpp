@@ -7,6 +7,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 
 namespace {
 
@@ -49,6 +53,42 @@ struct Choice {
     int filterIndex = 0;
 };
 
+// The chooser's file list with its size and date columns in the forms the users read: its own
+// model writes them in the system's locale ("12.06 KiB", "16 Dec 2025").
+class FileListColumns : public QIdentityProxyModel {
+public:
+    enum { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };   // the columns of the file-system model
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files) {
+            const QModelIndex file = mapToSource(index);
+            if (index.column() == SizeColumn && !files->isDir(file))
+                return commonDialogSizeText(files->size(file));
+            if (index.column() == DateColumn)
+                return commonDialogTimeText(files->lastModified(file));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The chooser sizes its columns for English samples ("mp3Folder"), which cut Japanese types off;
+// each folder it lists fits the size, type and date columns to what they show, once. They stay
+// sized by hand otherwise: the chooser stores its columns' state where every Qt program reads it.
+void fitFileListColumns(QFileDialog &dialog, FileListColumns *columns)
+{
+    auto *list = dialog.findChild<QTreeView *>();
+    auto *files = qobject_cast<QFileSystemModel *>(columns->sourceModel());
+    if (!list || !files)
+        return;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+        for (int column : {FileListColumns::SizeColumn, FileListColumns::TypeColumn, FileListColumns::DateColumn})
+            list->resizeColumnToContents(column);
+    });
+}
+
 // The real chooser; an empty path when the user cancelled.
 Choice runFileDialog(const CommonDialogRequest &r)
 {
@@ -56,6 +96,9 @@ Choice runFileDialog(const CommonDialogRequest &r)
     QFileDialog dialog(QApplication::activeWindow(), r.title, r.initDir);
     // Qt's own chooser speaks the program's language; a desktop's native one speaks the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *columns = new FileListColumns(&dialog);
+    dialog.setProxyModel(columns);
+    fitFileListColumns(dialog, columns);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && (r.flags & CdlFlags::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!(r.flags & CdlFlags::OverwritePrompt))
@@ -96,6 +139,17 @@ QString withDefaultExtension(const QString &path, const QString &defaultExt)
     if (ext.isEmpty() || path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.')))
         return path;
     return path + QLatin1Char('.') + ext;
+}
+
+QString commonDialogSizeText(qint64 bytes)
+{
+    // The traditional units count 1,024 bytes a KB and name them without the "i".
+    return QLocale(QLocale::Japanese, QLocale::Japan).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString commonDialogTimeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy/MM/dd H:mm"));
 }
 
 void setCommonDialogHook(CommonDialogHook h)

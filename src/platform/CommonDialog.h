@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+class QDateTime;
+
 namespace VbErr {
 // The user cancelled a common dialog whose CancelError is set.
 inline constexpr int CdlCancel = 32755;
@@ -78,6 +80,12 @@ QStringList commonDialogNameFilters(const QString &filter);
 
 // The path with the default extension appended when its file name has none.
 QString withDefaultExtension(const QString &path, const QString &defaultExt);
+
+// How the chooser's file list shows a file's size and modification time, whatever the
+// system's locale: sizes in KB of 1,024 bytes with one decimal ("12.1 KB", a smaller file in
+// バイト), times in the Japanese short form ("2025/12/16 3:35").
+QString commonDialogSizeText(qint64 bytes);
+QString commonDialogTimeText(const QDateTime &time);
 
 // While a hook is installed, the dialogs call it instead of showing a window. Pass an empty
 // function to remove it.

@@ -3,6 +3,8 @@
 #include "platform/VbColor.h"
 #include "platform/VbRuntime.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 void DbGridColumn::setDataField(const QString &field)
@@ -72,18 +74,16 @@ void DbGridColumn::setValueItems(const QList<DbGridValueItem> &items, bool cycle
     changed();
 }
 
-namespace {
-bool isNumber(const FieldValue &v)
+bool DbGridIsNumber(const FieldValue &v)
 {
     using K = FieldValue::Kind;
     return v.kind() == K::Integer || v.kind() == K::Double || v.kind() == K::Currency;
 }
-} // namespace
 
 const DbGridValueItem *DbGridColumn::itemOf(const FieldValue &value) const
 {
     for (const DbGridValueItem &item : m_valueItems) {
-        if (isNumber(value) && isNumber(item.value) ? value.toDouble() == item.value.toDouble() : value == item.value)
+        if (DbGridIsNumber(value) && DbGridIsNumber(item.value) ? value.toDouble() == item.value.toDouble() : value == item.value)
             return &item;
     }
     return nullptr;
@@ -93,12 +93,20 @@ QString DbGridColumn::textOf(const FieldValue &value) const
 {
     if (value.isNull())
         return {};
-    if (!m_numberFormat.isEmpty() && isNumber(value)) {
+    if (!m_numberFormat.isEmpty() && DbGridIsNumber(value)) {
         if (value.kind() == FieldValue::Kind::Currency)
             return Format(value.toCurrency(), m_numberFormat);
         return Format(value.toDouble(), m_numberFormat);
     }
     return value.toString();
+}
+
+QString DbGridShownText(const QString &formatted, bool numeric, const QFontMetrics &metrics, int width)
+{
+    if (!numeric || metrics.horizontalAdvance(formatted) <= width)
+        return formatted;
+    const int mark = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(0, width) / mark, QLatin1Char('#'));
 }
 
 DbGridCellColours DbGridMarkedColours(DbGridCellColours own, DbGridCellMark mark, uint32_t selectedBack)

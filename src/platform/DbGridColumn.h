@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+class QFontMetrics;
+
 namespace DbGridAlign {
 inline constexpr int Left = 0;
 inline constexpr int Right = 1;
@@ -63,6 +65,15 @@ enum class DbGridCellMark : uint8_t { None, Selected, Highlighted, FloatingEdito
 // selection colour of the grid's own keeps the row's text colour, which the program chose to
 // read on light backgrounds; the floating editor's cell looks like an open editor.
 DbGridCellColours DbGridMarkedColours(DbGridCellColours own, DbGridCellMark mark, uint32_t selectedBack);
+
+// Whether a stored value is a number (whole, floating or currency), which a cell shows through
+// its column's number format.
+bool DbGridIsNumber(const FieldValue &value);
+
+// The text a cell shows for its formatted text in `width` pixels of the font. A number wider
+// than the cell is shown as '#' marks filling it: cut at the cell's edge it would lose its
+// leading digits and read as a smaller amount. A text keeps its characters and is clipped.
+QString DbGridShownText(const QString &formatted, bool numeric, const QFontMetrics &metrics, int width);
 
 // A stored value shown as a picture of the program (LoadResPicture) instead of its text.
 struct DbGridValueItem {

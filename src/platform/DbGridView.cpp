@@ -653,7 +653,6 @@ void DbGrid::paintCell(QPainter *painter, const QRect &rect, int split, int row,
             painter->drawPixmap(place, picture);
         }
     } else {
-        const QString shown = c.textOf(value);
         int align = Qt::AlignVCenter;
         switch (c.m_alignment) {
         case DbGridAlign::Left: align |= Qt::AlignLeft; break;
@@ -664,6 +663,7 @@ void DbGrid::paintCell(QPainter *painter, const QRect &rect, int split, int row,
         }
         painter->setPen(text);
         painter->setFont(font());
+        const QString shown = DbGridShownText(c.textOf(value), DbGridIsNumber(value), painter->fontMetrics(), inner.width());
         painter->drawText(inner, align, shown);
     }
     if (c.m_button)

@@ -4,12 +4,21 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -180,6 +189,112 @@ TEST(CommonDialog, TheChooserOpensWithTheRequestAndReturnsTheUsersChoice)
             chooser->reject();
     });
     EXPECT_THROW(dlg.ShowOpen(), VbError);
+}
+
+TEST(CommonDialog, TheFileListShowsSizesInKBAndTimesInTheJapaneseShortForm)
+{
+    const struct {
+        qint64 bytes;
+        const char *shown;
+    } sizes[] = {
+        {0, "0 バイト"},
+        {1023, "1,023 バイト"},
+        {1024, "1.0 KB"},
+        {12345, "12.1 KB"},   // 12,345 / 1,024 = 12.06
+        {1536 * 1024, "1.5 MB"},
+    };
+    for (const auto &c : sizes)
+        EXPECT_EQ(commonDialogSizeText(c.bytes).toStdString(), c.shown) << c.bytes;
+    const struct {
+        QDateTime time;
+        const char *shown;
+    } times[] = {
+        {QDateTime(QDate(2025, 12, 16), QTime(3, 35, 59)), "2025/12/16 3:35"},
+        {QDateTime(QDate(2026, 1, 5), QTime(13, 7)), "2026/01/05 13:07"},
+    };
+    for (const auto &c : times)
+        EXPECT_EQ(commonDialogTimeText(c.time).toStdString(), c.shown);
+}
+
+namespace {
+
+// The text the chooser's list shows in a column for a file, and whether the column is wide
+// enough to show it whole.
+struct ShownCell {
+    QString text;
+    bool whole = false;
+};
+
+ShownCell shownCell(QTreeView *list, int row, int column)
+{
+    const QModelIndex index = list->model()->index(row, column, list->rootIndex());
+    const QString text = index.data().toString();
+    // The delegate leaves a focus margin on either side before it elides a text.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    return {text, list->fontMetrics().horizontalAdvance(text) + margin <= list->header()->sectionSize(column)};
+}
+
+// Opens the real chooser on a folder holding a file of 12,345 bytes last changed on
+// 2025/12/16 at 3:35 and reads its size, type and date as the list shows them; they go to the
+// standard error for the parent test to show.
+bool fileListReadsJapanese()
+{
+    const QString folder = testTempDir("chooser-columns");
+    QFile file(folder + "見積.qvk");
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(12345, 'x')) != 12345 || !file.flush() ||
+        !file.setFileTime(QDateTime(QDate(2025, 12, 16), QTime(3, 35)), QFileDevice::FileModificationTime))
+        return false;
+    file.close();
+
+    ShownCell size, type, date;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *list = chooser ? chooser->findChild<QTreeView *>() : nullptr;
+        if (!list)
+            return;
+        chooser->resize(800, 450);
+        auto rowOfFile = [&] {
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                if (list->model()->index(row, 0, list->rootIndex()).data() == "見積.qvk")
+                    return row;
+            return -1;
+        };
+        // The list fills in as the folder is read.
+        (void)QTest::qWaitFor([&] {
+            const int row = rowOfFile();
+            if (row >= 0) {
+                size = shownCell(list, row, 1);
+                type = shownCell(list, row, 2);
+                date = shownCell(list, row, 3);
+            }
+            return size.whole && type.whole && date.whole;
+        });
+        grabForReview(chooser, "CommonDialogFileList");
+        chooser->reject();
+    });
+    CommonDialog dialog;
+    dialog.Filter = "見積データ (*.qvk)|*.qvk";
+    dialog.InitDir = folder;
+    dialog.ShowOpen();
+    std::fprintf(stderr, "locale %s", qPrintable(QLocale::system().name()));
+    for (const auto &[name, cell] : {std::pair{"size", size}, {"type", type}, {"date", date}})
+        std::fprintf(stderr, ", %s \"%s\"%s", name, qPrintable(cell.text), cell.whole ? "" : " cut off");
+    std::fprintf(stderr, "\n");
+    return QLocale::system().name() == "C" && size.text == "12.1 KB" && date.text == "2025/12/16 3:35" && size.whole &&
+           type.whole && date.whole;
+}
+
+} // namespace
+
+// The system's locale is read once in a process, so the chooser is opened in a fresh process
+// of this program started under LANG=C.UTF-8.
+TEST(CommonDialogDeathTest, TheChooserListsSizesAndDatesInTheJapaneseFormsUnderTheCLocale)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv lang("LANG", QByteArray("C.UTF-8"));
+    ScopedEnv all("LC_ALL", nullptr), time("LC_TIME", nullptr), numeric("LC_NUMERIC", nullptr),
+        messages("LC_MESSAGES", nullptr), language("LANGUAGE", nullptr);
+    EXPECT_EXIT(std::exit(fileListReadsJapanese() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CommonDialog, TheColourHookSeesThePresetAndItsAnswerIsTheResult)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -384,6 +385,111 @@ TEST(DbGrid, NumbersShowThroughTheColumnsFormat)
     f.grid.setEditActive(true);
     EXPECT_EQ(f.grid.text(), "-1500") << "the editor shows the value itself";
     EXPECT_EQ(f.grid.selLength(), 5);
+}
+
+TEST(DbGrid, ANumberWiderThanItsCellIsShownAsMarksFillingItAndATextKeepsItsCharacters)
+{
+    FontMap::installSubstitutions();
+    const QFontMetrics metrics(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+    auto width = [&](const char *text) { return metrics.horizontalAdvance(QString::fromUtf8(text)); };
+    const struct {
+        const char *what, *formatted;
+        bool numeric;
+        int width;
+        bool marks;   // shown as '#' marks, else as formatted
+    } cases[] = {
+        {"fits", "11,999,999,999,988", true, width("11,999,999,999,988"), false},
+        {"one digit too wide", "11,999,999,999,988", true, width("1,999,999,999,988"), true},
+        {"negative fits", "▲1,500", true, width("▲1,500"), false},
+        // Cut at the edge the minus would go, and the amount read as a positive one.
+        {"negative, its ▲ too wide", "▲1,500", true, width("1,500"), true},
+        {"text column", "ＶＶＦケーブル 2.0-3C", false, width("ＶＶＦ"), false},
+        {"digits in a text column", "11,999,999,999,988", false, width("1,999"), false},
+    };
+    for (const auto &c : cases) {
+        const QString shown = DbGridShownText(QString::fromUtf8(c.formatted), c.numeric, metrics, c.width);
+        if (!c.marks) {
+            EXPECT_EQ(shown.toStdString(), c.formatted) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(shown.isEmpty()) << c.what;
+        EXPECT_EQ(shown.toStdString(), std::string(shown.size(), '#')) << c.what;
+        // The marks fill the cell: one more would not fit.
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << c.what;
+        EXPECT_GT(metrics.horizontalAdvance(shown + QLatin1Char('#')), c.width) << c.what;
+    }
+}
+
+namespace {
+
+// A paint device that keeps the texts painted on it.
+class PaintedTexts : public QPaintDevice {
+public:
+    explicit PaintedTexts(QSize size) : m_size(size), m_engine(this) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PaintedTexts *owner) : QPaintEngine(AllFeatures), m_owner(owner) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { m_owner->texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        PaintedTexts *m_owner;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+TEST(DbGrid, AnAmountWiderThanItsCellIsPaintedAsMarksWhileItsValueEditorAndTextStay)
+{
+    GridFixture f("grid-too-wide", {{"ケーブル", 11999999999988, 0, "m"}, {"配管", -1500, 0, "本"}});
+    f.grid.setRow(0);
+    f.grid.setCol(GenkaCol);
+    grabForReview(&f.grid, "DbGridTooWide");
+    PaintedTexts painted(f.viewport()->size());
+    f.viewport()->render(&painted);
+    EXPECT_TRUE(painted.texts.contains("▲1,500")) << painted.texts.join(" | ").toStdString();
+    EXPECT_TRUE(painted.texts.contains("ケーブル")) << painted.texts.join(" | ").toStdString();
+    bool marks = false;
+    for (const QString &text : painted.texts) {
+        EXPECT_FALSE(text.contains("999")) << text.toStdString() << ": a part of the amount's digits";
+        marks = marks || (text.size() > 3 && text == QString(text.size(), QLatin1Char('#')));
+    }
+    EXPECT_TRUE(marks) << painted.texts.join(" | ").toStdString();
+
+    EXPECT_EQ(f.grid.columnText(GenkaCol), "11,999,999,999,988");
+    f.grid.setEditActive(true);
+    EXPECT_EQ(f.grid.text(), "11999999999988") << "the editor shows the value itself";
+    f.key(Qt::Key_Escape);
+    EXPECT_EQ(f.stored(1, "Genka"), FieldValue(Currency::fromRaw(int64_t(11999999999988) * 10000)));
 }
 
 TEST(DbGrid, APictureCellTurnsOverWhenItsCurrentCellIsClicked)
