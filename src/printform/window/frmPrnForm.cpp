@@ -354,6 +354,9 @@ void frmPrnForm::Form_Activate()
             call(PrnFormMituHooks::SetCommandALL, int16_t(0));
             call(PrnFormMituHooks::SetCommandPForm, int16_t(-1));
         },
+        // The 書式設定 items and their checks last showed another designer's selection.
+        [&] { SetIcomMoji(); },
+        [&] { showStyleChecks(); },
         [&] {
             call(PrnFormMituHooks::CheckFormItem, QStringLiteral("mnufromGrid"), GridPressed);
             const int pitch10 = int(std::lround(f.GridPitch * 10));
