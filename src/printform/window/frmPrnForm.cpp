@@ -312,13 +312,13 @@ void frmPrnForm::LineVisible(int i, bool on)
 
 void frmPrnForm::placeViewport()
 {
-    // The viewport lies below the toolbar and leaves the window's reserves free.
     const double tpp = twipsPerPixel();
     const auto px = [tpp](double twips) { return int(std::lround(twips / tpp)); };
-    tbPform->setGeometry(0, 0, width(), px(ViewportTop));
-    const int h = height() - px(ReservedHeight - ViewportTop);
-    const int w = width();
-    scrForm->setGeometry(0, px(ViewportTop), std::max(0, w), std::max(0, h));
+    const ViewportPlace viewport = FormResizeViewport(float(width() * tpp), float(height() * tpp));
+    const int top = px(viewport.top);
+    tbPform->setGeometry(0, 0, width(), top);
+    // Rounded to pixels, the viewport's bottom edge still lies in the window.
+    scrForm->setGeometry(px(viewport.left), top, px(viewport.width), std::min(px(viewport.height), std::max(0, height() - top)));
 }
 
 void frmPrnForm::resizeEvent(QResizeEvent *event)
