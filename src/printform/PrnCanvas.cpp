@@ -7,6 +7,7 @@
 #include "core/shared/MdlGenral.h"
 #include "platform/VbRuntime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,6 +89,11 @@ CanvasLayout SetFormSizeLayout(const PrnFormData &form, float windowWidth, float
     layout.scrollHeight = down.scroll;
     layout.scrollWidth = across.scroll;
     return layout;
+}
+
+ViewportPlace FormResizeViewport(float clientWidth, float clientHeight)
+{
+    return {0, ViewportTop, std::max(0.0f, clientWidth), std::max(0.0f, clientHeight - ViewportTop)};
 }
 
 std::vector<GridLine> SetGridLines(const PrnFormData &form, bool gridPressed)

@@ -31,6 +31,18 @@ struct CanvasLayout {
 };
 CanvasLayout SetFormSizeLayout(const PrnFormData &form, float windowWidth, float windowHeight);
 
+// Where Form_Resize puts the viewport in a window whose client area is clientWidth ×
+// clientHeight: below the toolbar, as wide as the area and down to its bottom edge, so that
+// the viewport's scroll bars lie inside the window. Of the reserved height, what lies beyond
+// the toolbar is the title bar and frame, which a client area does not hold.
+struct ViewportPlace {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+ViewportPlace FormResizeViewport(float clientWidth, float clientHeight);
+
 // The grid lines SetGrid shows: vertical lines at 0, p, 2p ... mm while within the paper's
 // width, then horizontal ones likewise; orange at whole multiples of 50 mm, else grey. None
 // when the Grid button is released (or the pitch is not positive); at most the designer's

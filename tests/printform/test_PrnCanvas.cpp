@@ -128,3 +128,29 @@ TEST(PrnCanvasTest, LargestGridFitsThePool)
     form.GridPitch = 2;
     EXPECT_EQ(SetGridLines(form, true).size(), 149u + 211u);
 }
+
+TEST(PrnCanvasTest, ViewportFillsTheClientAreaBelowTheToolbar)
+{
+    struct Case {
+        const char *name;
+        float clientWidth, clientHeight;
+        ViewportPlace expect;
+    } const cases[] = {
+        {"a window", 9600, 6000, {0, 840, 9600, 5160}},
+        {"only the toolbar", 9600, 840, {0, 840, 9600, 0}},
+        {"lower than the toolbar", 9600, 500, {0, 840, 9600, 0}},
+    };
+    for (const Case &c : cases) {
+        const ViewportPlace got = FormResizeViewport(c.clientWidth, c.clientHeight);
+        EXPECT_EQ(got.left, c.expect.left) << c.name;
+        EXPECT_EQ(got.top, c.expect.top) << c.name;
+        EXPECT_EQ(got.width, c.expect.width) << c.name;
+        EXPECT_EQ(got.height, c.expect.height) << c.name;
+    }
+    // A canvas that fits the window scrolls in neither direction: its area fits the viewport.
+    const PrnFormData form = formOf(QStringLiteral("A4"), 1, 75);
+    const CanvasLayout layout = SetFormSizeLayout(form, 15000, 12000);
+    const ViewportPlace viewport = FormResizeViewport(15000, 12000);
+    EXPECT_LE(layout.scrollWidth, viewport.width);
+    EXPECT_LE(layout.scrollHeight, viewport.height);
+}

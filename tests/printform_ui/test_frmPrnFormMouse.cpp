@@ -988,4 +988,39 @@ TEST_F(DesignerMouse, SelectedObjectShowsItsHandlesOverTheGrid)
     grabForReview(&w, QStringLiteral("frmPrnForm-selected-grid"));
 }
 
+TEST_F(DesignerMouse, HandlesShowOnlyAtTheCurrentItemAfterAClickADragOrAResize)
+{
+    frmPrnForm &w = open(formWith({textObject("A", 1500, 1500), textObject("B", 6000, 4000)}, {lineRecord(1500, 8000, 3000, 5)}));
+    const struct {
+        const char *name;
+        std::function<void()> act;
+    } cases[] = {
+        {"click B", [&] { click(w, objectAt(w, 1)); }},
+        {"drag B", [&] { drag(w, objectAt(w, 1), QPoint(12, 9)); }},
+        {"resize B", [&] {
+             click(w, objectAt(w, 1));
+             drag(w, handleAt(w, 6), QPoint(10, 6));
+         }},
+        {"click the line", [&] { click(w, lineAt(w, 0)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        click(w, objectAt(w, 0));
+        ASSERT_EQ(w.PicSize.size(), 8u);
+        const std::map<int, PrnBox> atA = w.PicSize;
+        c.act();
+        // What the screen shows of the window, repainted only where the designer asked.
+        QApplication::processEvents();
+        const QImage screen = w.screen()->grabWindow(w.winId()).toImage();
+        const auto shown = [&](const PrnBox &handle) { return screen.pixelColor(w.picForm->mapTo(&w, middleOf(w, handle))); };
+        // A's places are bare paper; the current item's handles are black.
+        for (const auto &[index, handle] : atA)
+            EXPECT_EQ(shown(handle), QColor(Qt::white)) << index;
+        EXPECT_EQ(w.PicSize.size(), w.st.NowKind == 1 ? 8u : 2u);
+        for (const auto &[index, handle] : w.PicSize)
+            EXPECT_EQ(shown(handle), QColor(Qt::black)) << index;
+    }
+    grabForReview(&w, QStringLiteral("frmPrnForm-handles-current"));
+}
+
 } // namespace

@@ -312,13 +312,13 @@ void frmPrnForm::LineVisible(int i, bool on)
 
 void frmPrnForm::placeViewport()
 {
-    // The viewport lies below the toolbar and leaves the window's reserves free.
     const double tpp = twipsPerPixel();
     const auto px = [tpp](double twips) { return int(std::lround(twips / tpp)); };
-    tbPform->setGeometry(0, 0, width(), px(ViewportTop));
-    const int h = height() - px(ReservedHeight - ViewportTop);
-    const int w = width();
-    scrForm->setGeometry(0, px(ViewportTop), std::max(0, w), std::max(0, h));
+    const ViewportPlace viewport = FormResizeViewport(float(width() * tpp), float(height() * tpp));
+    const int top = px(viewport.top);
+    tbPform->setGeometry(0, 0, width(), top);
+    // Rounded to pixels, the viewport's bottom edge still lies in the window.
+    scrForm->setGeometry(px(viewport.left), top, px(viewport.width), std::min(px(viewport.height), std::max(0, height() - top)));
 }
 
 void frmPrnForm::resizeEvent(QResizeEvent *event)
@@ -354,6 +354,9 @@ void frmPrnForm::Form_Activate()
             call(PrnFormMituHooks::SetCommandALL, int16_t(0));
             call(PrnFormMituHooks::SetCommandPForm, int16_t(-1));
         },
+        // The 書式設定 items and their checks last showed another designer's selection.
+        [&] { SetIcomMoji(); },
+        [&] { showStyleChecks(); },
         [&] {
             call(PrnFormMituHooks::CheckFormItem, QStringLiteral("mnufromGrid"), GridPressed);
             const int pitch10 = int(std::lround(f.GridPitch * 10));

@@ -165,6 +165,8 @@ private:
     void showToolBoxes();
     void toolButtonClicked(QAction *button);
     void showToolButtonValue(const QString &key);
+    // The 書式設定 style and alignment items checked as this designer's buttons are pressed.
+    void showStyleChecks();
     void redrawObjects(const std::vector<int> &objects);
     QObject *m_boxGapWatcher = nullptr;   // places the boxes whenever their gap moves
 

@@ -382,10 +382,7 @@ void frmPrnForm::SetToolState()
                 for (const char *key : AlignButtons)
                     setToolButtonValue(QString::fromLatin1(key), 0);
         },
-        [&] {
-            for (const auto &[key, item] : StyleMenuItems)
-                checkItem(item, toolButtonValue(QString::fromLatin1(key)) == 1);
-        },
+        [&] { showStyleChecks(); },
         // A box the user is typing in keeps its text: the state shown is what is typed.
         [&] {
             if (cboSize->hasFocus())
@@ -405,6 +402,12 @@ void frmPrnForm::SetToolState()
             cboFont->setCurrentIndex(entry);
             cboFont->setEditText(entry < 0 ? QString() : cboFont->itemText(entry));
         });
+}
+
+void frmPrnForm::showStyleChecks()
+{
+    for (const auto &[key, item] : StyleMenuItems)
+        checkItem(item, toolButtonValue(QString::fromLatin1(key)) == 1);
 }
 
 // ---- The boxes --------------------------------------------------------------------------------

@@ -356,4 +356,60 @@ TEST_F(FormMenu, ActivationLeavesTheSubMenusAsTheSelectionSetsThem)
     EXPECT_FALSE(item("mnuFormH")->isEnabled());
 }
 
+TEST_F(FormMenu, EachActivationEnablesTheItemsByTheActivatedDesignersSelection)
+{
+    frmPrnForm *detail = open(DetailForm);
+    frmPrnForm *cover = open(CoverForm);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(cover, nullptr);
+    // The items a selected text turns on and an empty selection turns off.
+    const char *const byText[] = {"mnuFormFont", "mnuFormM", "mnuFormForeColor", "mnuFormBackColor", "mnuFormEdit"};
+    const auto expectItems = [&](bool on) {
+        for (const char *name : byText)
+            EXPECT_EQ(item(name)->isEnabled(), on) << name;
+    };
+    // The items as the last click left them are those of the designer clicked; each activation
+    // of the other designer must set them by its own selection, both ways round.
+    const struct {
+        frmPrnForm *withText;
+        frmPrnForm *empty;
+    } cases[] = {{cover, detail}, {detail, cover}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.withText == cover ? "text in the cover form" : "text in the detail form");
+        const auto clickPaper = [&] { QTest::mouseClick(c.empty->picForm, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); };
+        activate(c.empty);
+        clickPaper();
+        activate(c.withText);
+        const int text = plainText(c.withText);
+        ASSERT_GE(text, 0);
+        const PrnBox &box = c.withText->pic[size_t(text)].box;
+        const double tpp = c.withText->twipsPerPixel();
+        QTest::mouseClick(c.withText->picForm, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(int((box.Left + box.Width / 2) / tpp), int((box.Top + box.Height / 2) / tpp)));
+        ASSERT_EQ(c.withText->form().Moji[size_t(text)].SelFlg, -1);
+        // The text bold: 太字 is checked while its designer is active.
+        if (c.withText->form().Moji[size_t(text)].Bold == 0)
+            choose("mnuFormFontBold");
+        ASSERT_EQ(c.withText->form().Moji[size_t(text)].Bold, -1);
+        expectItems(true);
+        EXPECT_TRUE(item("mnuFormFontBold")->isChecked());
+
+        activate(c.empty);
+        expectItems(false);
+        EXPECT_FALSE(item("mnuFormFontBold")->isChecked());
+        // 中央揃え reaches nothing: the empty designer's button and form stay as they were.
+        const int centre = c.empty->toolButtonValue(QStringLiteral("SenterM"));
+        const PrnFormData before = c.empty->form();
+        choose("mnuFormMSenter");
+        EXPECT_EQ(c.empty->toolButtonValue(QStringLiteral("SenterM")), centre);
+        EXPECT_TRUE(c.empty->form() == before);
+
+        clickPaper();
+        expectItems(false);
+        activate(c.withText);
+        expectItems(true);
+        EXPECT_TRUE(item("mnuFormFontBold")->isChecked());
+    }
+}
+
 } // namespace

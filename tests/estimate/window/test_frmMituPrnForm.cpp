@@ -534,4 +534,39 @@ TEST_F(PrintFormsInTheEstimateWindow, OpenedFormSitsCentredInTheShownWindow)
     grabForReview(window, QStringLiteral("frmPrnForm-centred"));
 }
 
+TEST_F(PrintFormsInTheEstimateWindow, TiledFormScrollsToTheFarEdgesOfItsSheet)
+{
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 900);
+    QApplication::processEvents();
+    openThroughDialog(PrnPath + QStringLiteral("A4実行表紙横.qvp"));
+    frmPrnForm *form = window->activePrnForm();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char *item;
+        Qt::Orientation bar;
+    } cases[] = {{"mnuWinTileVertical", Qt::Horizontal}, {"mnuWinTileHorizontal", Qt::Vertical}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        trigger(c.item);
+        QApplication::processEvents();
+        const bool across = c.bar == Qt::Horizontal;
+        if (across) {
+            EXPECT_NEAR(form->parentWidget()->width(), 640, 2);
+        }
+        const auto onForm = [form](const QWidget *widget) { return QRect(widget->mapTo(form, QPoint(0, 0)), widget->size()); };
+        // The sheet does not fit: the scroll bar shows, wholly inside the window.
+        QScrollBar *bar = across ? form->scrForm->horizontalScrollBar() : form->scrForm->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_TRUE(form->rect().contains(onForm(bar))) << onForm(bar).bottom() << " " << form->height();
+        grabForReview(window, QStringLiteral("frmPrnForm-") + QString::fromLatin1(c.item));
+        // Scrolled to its end, the sheet's far edge lies in what the window shows of the viewport.
+        bar->setValue(bar->maximum());
+        const QRect shown = form->rect() & onForm(form->scrForm->viewport());
+        const QRect sheet = onForm(form->picForm);
+        EXPECT_LE(across ? sheet.right() : sheet.bottom(), across ? shown.right() : shown.bottom());
+        bar->setValue(0);
+    }
+}
+
 } // namespace
