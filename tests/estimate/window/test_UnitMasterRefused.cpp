@@ -210,7 +210,8 @@ TEST_F(UnitMasterRefused, EveryWayToTheUnitsTellsOnceShowsNoUnitAndLeavesTheFile
             const FileState before = placeDamaged(damage);
             boxes.clear();
             EXPECT_TRUE(w.open());
-            EXPECT_EQ(prompts(), QStringList{told});
+            // Exactly one box, the plain one.
+            EXPECT_EQ(prompts().join(QStringLiteral("\n---\n")).toStdString(), told.toStdString());
             if (&damage == damages && &w == ways)
                 grabForReview(frmTani::Loaded(), QStringLiteral("frmTani-damaged-master"));
             closeEverything();
