@@ -38,8 +38,8 @@ public:
     Database database() const { return m_db; }
 
     // Reopens the current set: order 0 by use (Ai, then AutoNo), 1 by input (AutoNo),
-    // 2 by name, any other value in no particular order. Without a database (the opening was
-    // refused and told already) the set stays empty.
+    // 2 by name, any other value in no particular order. Without a database (its opening was
+    // refused) the set stays empty.
     void OpenTaniSet(int16_t sortNo);
     // Units in the current set; 0 without a database.
     int UnitCount() const;
