@@ -44,24 +44,38 @@ QList<FieldDef> CtrTaniData::TaniFields()
             {QStringLiteral("TaniName"), FieldType::Text, 0}};
 }
 
-void CtrTaniData::Setdb(const QString &folder)
+void CtrTaniData::Setdb(const QString &folder, Damage damage)
 {
     const QString path = folder + FileName;
     m_set.Close();
     m_db.Close();
-    ErrorFlow flow;
+    ErrorFlow flow(damage == Damage::Told ? ErrorMsg : quietAboutDamage);
     if (!QFileInfo::exists(path))
         flow.step([&] { Database::Create(path, {TableDef{Table, TaniFields()}}); });
-    flow.step([&] {
+    flow.step([&] { m_db = openUnitMaster(path); });
+}
+
+Database CtrTaniData::openUnitMaster(const QString &path)
+{
+    try {
         Database db = Database::Open(path, Database::Mode::Exclusive);
         if (!db.hasTable(Table))
             throw VbError(DaoErr::NotOurDatabase, QStringLiteral("DAO"), path);
         // A damaged file is refused now, once, rather than by every list and every unit
         // added later, each of which could write into the damage.
         if (!db.IntegrityCheck(Database::Check::Quick).isEmpty())
-            throw VbError(DaoErr::Corrupt, QStringLiteral("DAO"), path);
-        m_db = db;
-    });
+            throw VbError(DaoErr::Corrupt);
+        return db;
+    } catch (const VbError &e) {
+        if (e.number() == DaoErr::Corrupt)
+            throw VbError(VbErr::DamagedUnitMaster, QStringLiteral("DAO"), path);
+        throw;
+    }
+}
+
+int16_t CtrTaniData::quietAboutDamage(const VbError &error)
+{
+    return error.number() == VbErr::DamagedUnitMaster ? ErrAnswer::ExitPoint : ErrorMsg(error);
 }
 
 QString CtrTaniData::orderClause(int16_t sortNo)
@@ -76,7 +90,16 @@ QString CtrTaniData::orderClause(int16_t sortNo)
 
 void CtrTaniData::OpenTaniSet(int16_t sortNo)
 {
+    if (!m_db.isOpen()) {
+        m_set = Recordset();
+        return;
+    }
     m_set = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Tani") + orderClause(sortNo));
+}
+
+int CtrTaniData::UnitCount() const
+{
+    return m_set.isOpen() ? m_set.RecordCount() : 0;
 }
 
 int16_t CtrTaniData::CheckList(const QString &name)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+class VbError;
+
 // One unit as a pad button shows it: the key it keeps for a pick and the name it shows.
 struct TaniEntry {
     std::optional<double> autoNo;   // none when the stored unit has no key
@@ -23,16 +25,24 @@ public:
     // The fields of a new table, in their order.
     static QList<FieldDef> TaniFields();
 
+    // Whether a damaged unit master is told when Setdb refuses it: a host window opening its
+    // picker has no units to show yet, so the user hears of it where units are to be shown.
+    enum class Damage : uint8_t { Told, Quiet };
     // Creates folder + "Tani.tarx" when it does not exist, then opens it for exclusive use.
     // folder ends in "/". Errors go to the reporter; a file without the table Tani is no unit
-    // master (3343). When the opening fails the picker stays without a database.
-    void Setdb(const QString &folder);
+    // master (3343); a damaged file is refused untouched (VbErr::DamagedUnitMaster, told or not
+    // as `damage` says). When the opening fails the picker stays without a database, and its
+    // set stays empty.
+    void Setdb(const QString &folder, Damage damage = Damage::Told);
     bool isOpen() const { return m_db.isOpen(); }
     Database database() const { return m_db; }
 
     // Reopens the current set: order 0 by use (Ai, then AutoNo), 1 by input (AutoNo),
-    // 2 by name, any other value in no particular order.
+    // 2 by name, any other value in no particular order. Without a database (its opening was
+    // refused) the set stays empty.
     void OpenTaniSet(int16_t sortNo);
+    // Units in the current set; 0 without a database.
+    int UnitCount() const;
     // The current set (the unit window binds its grid to it).
     Recordset &currentSet() { return m_set; }
 
@@ -66,6 +76,9 @@ public:
 
 private:
     static QString orderClause(int16_t sortNo);
+    static Database openUnitMaster(const QString &path);
+    // The reporter of a quiet opening: a damaged master leaves Setdb without a box.
+    static int16_t quietAboutDamage(const VbError &error);
     void promote(const Recordset::Criterion &unit);
     Database m_db;
     Recordset m_set;

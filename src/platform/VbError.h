@@ -28,6 +28,8 @@ inline constexpr int LargeFonts = 60002;
 inline constexpr int DamagedMaterialMaster = 60003;
 // The private temporary folder cannot be used; the description names it and says why.
 inline constexpr int UnsafePrivateFolder = 60004;
+// The unit master's file is damaged; the description names it.
+inline constexpr int DamagedUnitMaster = 60005;
 }
 
 class VbError : public std::exception {

@@ -34,6 +34,7 @@ struct TextCase {
     int number;
     int buttons;
     QString text;
+    QString description = {};   // what the failing statement said (a message may name it)
 };
 
 const TextCase TextCases[] = {
@@ -68,6 +69,10 @@ const TextCase TextCases[] = {
     {60003, StopBox,
      QStringLiteral("部材マスタのファイルが壊れているため開けません。\r\r"
                     "部材台帳整理（Mastrim）で修復してから、もう一度開いてください。")},
+    {60005, StopBox,
+     QStringLiteral("単位マスタのファイルが壊れているため開けません。\r\r/home/u/Standard/Tani.tarx\r\r"
+                    "このファイルを別のフォルダへ移すと、\r次に開くときに空の単位マスタが作られます。"),
+     QStringLiteral("/home/u/Standard/Tani.tarx")},
     {91, ChoiceBox, QStringLiteral("内部エラーが発生しました。\r\rSource = Tamaro　　Code = 91\r\r")},
     {-5, ChoiceBox, QStringLiteral("内部エラーが発生しました。\r\rSource = Tamaro　　Code = -5\r\r")},
 };
@@ -77,7 +82,7 @@ TEST(ErrorMsg, EachRowShowsItsTextInItsBoxTitledWithTheApplicationTitle)
     for (const TextCase &c : TextCases) {
         SCOPED_TRACE(c.number);
         BoxRecorder boxes(Vb::Ignore);
-        ErrorMsg(VbError(c.number));
+        ErrorMsg(VbError(c.number, QStringLiteral("Tamaro"), c.description));
         if (c.buttons == NoBox) {
             EXPECT_TRUE(boxes.calls.isEmpty());
             continue;
@@ -105,7 +110,7 @@ const NumberCase NumberCases[] = {
     {52, ChoiceBox, ByButton},  {53, ChoiceBox, ByButton},  {75, ChoiceBox, ByButton},
     {76, ChoiceBox, ByButton},  {57, ChoiceBox, ByButton},  {68, ChoiceBox, ByButton},
     {70, ChoiceBox, ByButton},  {71, ChoiceBox, ByButton},  {482, ChoiceBox, ByButton},
-    {484, ChoiceBox, ByButton}, {60002, StopBox, 1},        {60003, StopBox, 2},        {91, ChoiceBox, ByButton},
+    {484, ChoiceBox, ByButton}, {60002, StopBox, 1},        {60003, StopBox, 2},        {60005, StopBox, 2},        {91, ChoiceBox, ByButton},
     {0, ChoiceBox, ByButton},   {5, ChoiceBox, ByButton},   {-53, ChoiceBox, ByButton},
 };
 

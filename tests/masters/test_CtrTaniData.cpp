@@ -197,8 +197,26 @@ TEST_F(TaniTest, APickPromotesExactlyTheClickedUnit)
     }
 }
 
-// Unit masters a picker may meet: each failure is told once through the reporter, and no
-// operation throws at its caller.
+// A unit master of several pages cut in half.
+void writeDamagedUnitMaster(const QString &path)
+{
+    {
+        CtrTaniData units;
+        units.Setdb(QFileInfo(path).path() + '/');
+        units.OpenTaniSet(1);
+        units.database().BeginTrans();
+        for (int i = 0; i < 600; ++i)
+            units.Insert(QStringLiteral("単位%1").arg(i));
+        units.database().CommitTrans();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), 4 * 4096);
+    ASSERT_TRUE(f.resize(f.size() / 2));
+}
+
+// Unit masters a picker may meet: each failure is told once through the reporter (a damaged
+// file only when the opening is to tell it), and no operation throws at its caller.
 TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
 {
     struct Case {
@@ -207,7 +225,10 @@ TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
         std::function<void(CtrTaniData &)> operation;     // runs after Setdb
         int boxes;
         int answer = Vb::Abort;                             // the button pressed in each box
+        CtrTaniData::Damage damage = CtrTaniData::Damage::Told;
     } const cases[] = {
+        {"a damaged file, told", writeDamagedUnitMaster, {}, 1, Vb::OK},
+        {"a damaged file, kept quiet", writeDamagedUnitMaster, {}, 0, Vb::OK, CtrTaniData::Damage::Quiet},
         {"no database at all",
          [](const QString &path) {
              QFile f(path);
@@ -268,7 +289,7 @@ TEST_F(TaniTest, ADamagedOrHostileUnitMasterIsReportedNotThrown)
             return c.answer;
         });
         CtrTaniData hostile;
-        EXPECT_NO_THROW(hostile.Setdb(dir));
+        EXPECT_NO_THROW(hostile.Setdb(dir, c.damage));
         if (c.operation) {
             ASSERT_TRUE(hostile.isOpen());
             EXPECT_NO_THROW(c.operation(hostile));

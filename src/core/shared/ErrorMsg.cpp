@@ -103,6 +103,15 @@ QString damagedMasterText(const QString &, const QString &, const QString &)
         + QStringLiteral("部材台帳整理（Mastrim）で修復してから、もう一度開いてください。");
 }
 
+// The unit master lies in the program's folder, which the user never chose: the message names
+// it. A missing unit master is made anew, empty, the next time a unit list opens.
+QString damagedUnitMasterText(const QString &, const QString &, const QString &path)
+{
+    return QStringLiteral("単位マスタのファイルが壊れているため開けません。") + CR + CR + path + CR + CR
+        + QStringLiteral("このファイルを別のフォルダへ移すと、") + CR
+        + QStringLiteral("次に開くときに空の単位マスタが作られます。");
+}
+
 QString unsafeFolderText(const QString &, const QString &, const QString &folderAndReason)
 {
     return QStringLiteral("作業用のフォルダを使用できません。") + CR + CR + folderAndReason + CR + CR
@@ -133,6 +142,7 @@ const ErrorRow Rows[] = {
     {{60002}, BoxKind::Stop, largeFontsText, ErrAnswer::Next},
     {{VbErr::DamagedMaterialMaster}, BoxKind::Stop, damagedMasterText, ErrAnswer::ExitPoint},
     {{VbErr::UnsafePrivateFolder}, BoxKind::Stop, unsafeFolderText, ErrAnswer::ExitPoint},
+    {{VbErr::DamagedUnitMaster}, BoxKind::Stop, damagedUnitMasterText, ErrAnswer::ExitPoint},
     {{}, BoxKind::Choice, internalText, ByButton},
 };
 

@@ -368,6 +368,8 @@ void frmDoc::toggleTaniPicker()
             tdbgrdMitu->setFocus();
             return;
         }
+        if (!CtrTani1->OpenToShow())
+            return;
         const int column = tdbgrdMitu->col();
         const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdMitu, tdbgrdMitu->mapTo(this, QPoint(0, 0)), column, float(PickerWidth));
         const TaniPickerPlace place = PlaceMituTaniPicker(g);

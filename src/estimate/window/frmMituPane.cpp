@@ -274,6 +274,8 @@ void frmMitu::tdbgrdBuzai_ButtonClick(int column)
         SetCommandALL(0);
         return;
     }
+    if (!CtrTaniBuzai->OpenToShow())
+        return;
     const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdBuzai, tdbgrdBuzai->geometry().topLeft(), column, float(PickerWidth));
     const TaniPickerPlace place = PlaceMituTaniPicker(g);
     CtrTaniBuzai->hide();

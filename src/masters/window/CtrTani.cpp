@@ -82,14 +82,21 @@ int CtrTani::pageRows() const
 
 void CtrTani::Setdb()
 {
-    m_data->Setdb(StandPath);
+    m_data->Setdb(StandPath, CtrTaniData::Damage::Quiet);
+}
+
+bool CtrTani::OpenToShow()
+{
+    if (!m_data->isOpen())
+        m_data->Setdb(StandPath, CtrTaniData::Damage::Told);
+    return m_data->isOpen();
 }
 
 void CtrTani::OpenTaniSet(int16_t sortNo, bool forWindow)
 {
     m_data->OpenTaniSet(sortNo);
     if (!forWindow)
-        setPageRange(CtrTaniData::PageCount(m_data->currentSet().RecordCount(), int16_t(pageRows())));
+        setPageRange(CtrTaniData::PageCount(m_data->UnitCount(), int16_t(pageRows())));
     m_scroll->resize(m_scroll->width(), TwipsToPixels(scrollHeight(pageRows())));
 }
 

@@ -33,8 +33,14 @@ public:
     int16_t MaxRow() const { return m_maxRow; }
     void setMaxRow(int16_t rows) { m_maxRow = rows; }
 
-    // Opens (creating it when missing) the unit master in StandPath for this instance.
+    // Opens (creating it when missing) the unit master in StandPath for this instance, as its
+    // host window loads. A damaged master is refused untouched and not told yet: the user hears
+    // of it once, where units are to be shown (OpenToShow).
     void Setdb();
+    // Before units are shown (the pad over a grid, the unit window): opens the unit master when
+    // this instance has none open, so that a file mended or moved away meanwhile is taken; a
+    // damaged one is told, once. False when there is still no unit master to show.
+    bool OpenToShow();
     // Reopens the current set in order sortNo (0 by use, 1 by input, 2 by name). forWindow:
     // the set is the unit window's, which binds its grid to it; otherwise it is the pad's own
     // and the scroll bar pages through it. The scroll bar takes the height of MaxRow rows.

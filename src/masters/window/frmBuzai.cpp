@@ -632,6 +632,8 @@ void frmBuzai::togglePicker(int gridColumn)
         SetEditIcon(0);
         return;
     }
+    if (!CtrTaniBuzai->OpenToShow())
+        return;
     const TaniPickerGeometry g = PickerGeometryOver(*tdbgrdBuzai, tdbgrdBuzai->geometry().topLeft(), gridColumn, float(PickerWidth));
     const TaniPickerPlace place = PlaceTaniPicker(g);
     CtrTaniBuzai->setMaxRow(place.rows);

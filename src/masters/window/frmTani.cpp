@@ -126,7 +126,7 @@ void frmTani::buildControls()
 void frmTani::Form_Load()
 {
     // A unit master that cannot be opened leaves an empty grid: loading ignores errors.
-    TidyUp([&] { ctrTani->Setdb(); },
+    TidyUp([&] { ctrTani->OpenToShow(); },
            [&] { setUpGrid(); },
            [&] {
                const int16_t order = Kankyo.TaniOrder >= 0 && Kankyo.TaniOrder <= 2 ? Kankyo.TaniOrder : 0;
