@@ -12,13 +12,12 @@
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 
+#include "masters/DamagedMasterTesting.h"
 #include "TestSupport.h"
 #include "WindowTesting.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -64,18 +63,6 @@ const Damage damages[] = {
      [](const QByteArray &sound) { return sound.left(4096) + QByteArray(sound.size() - 4096, '\x07'); }},
 };
 
-// A file as it was before the program saw it: its bytes and its modification time.
-struct FileState {
-    QByteArray bytes;
-    QDateTime modified;
-    bool operator==(const FileState &) const = default;
-};
-
-FileState stateOf(const QString &path)
-{
-    return {bytesOf(path), QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
-}
-
 class RefusedMaster : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,11 +102,8 @@ protected:
     FileState placeDamaged(const QString &path, const QString &fixture, const Damage &damage)
     {
         writeBytes(path, damage.make(bytesOf(fixturePath(fixture))));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
-        file.close();
-        return stateOf(path);
+        ageFile(path);
+        return fileStateOf(path);
     }
 
     static void expectMaterialWindowRefused()
@@ -154,7 +138,7 @@ TEST_F(RefusedMaster, ADamagedMaterialMasterOnTheCommandLineIsToldOnceAndShowsTh
                 grabForReview(frmBuzai::Loaded(), QStringLiteral("frmBuzai-refused"));
             closeAllWindows();
             ReleaseInstanceLock();
-            EXPECT_EQ(stateOf(path), before);
+            EXPECT_EQ(fileStateOf(path), before);
         }
     }
 }
@@ -172,7 +156,41 @@ TEST_F(RefusedMaster, ADamagedMaterialMasterOpenedFromTheStartMenuIsToldOnceAndS
         EXPECT_EQ(frmMenu::Loaded(), nullptr);
         expectMaterialWindowRefused();
         closeAllWindows();
-        EXPECT_EQ(stateOf(Kankyo.BuzaiPath), before);
+        EXPECT_EQ(fileStateOf(Kankyo.BuzaiPath), before);
+    }
+}
+
+TEST_F(RefusedMaster, AMasterOfTodaysLayoutDamagedInsideIsRefusedOnceLikeOneItsOpeningRefuses)
+{
+    // Its opening check passes; the first reading of its rows meets the damage.
+    const QString damaged = StandPath + QStringLiteral("damaged.barx");
+    const FileState before = makeMasterDamagedInside(damaged);
+    const struct {
+        const char *what;
+        std::function<void()> open;
+    } entries[] = {
+        {"command line", [&] { EXPECT_TRUE(Main({damaged}, options)); }},
+        {"start menu",
+         [&] {
+             Kankyo.BuzaiPath = damaged;
+             ShowStartMenu();
+             ASSERT_NE(frmMenu::Loaded(), nullptr);
+             frmMenu::Loaded()->cmdBuzai->click();
+             EXPECT_EQ(frmMenu::Loaded(), nullptr);
+         }},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.what);
+        boxes.clear();
+        entry.open();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("部材マスタのファイルが壊れているため開けません。")))
+            << boxes[0].toStdString();
+        expectMaterialWindowRefused();
+        EXPECT_EQ(frmBuzai::Loaded()->windowTitle(), QStringLiteral("部材マスタ　-") + damaged);
+        closeAllWindows();
+        ReleaseInstanceLock();
+        EXPECT_EQ(fileStateOf(damaged), before);
     }
 }
 
@@ -195,7 +213,7 @@ TEST_F(RefusedMaster, ADamagedUnitMasterIsToldOnceAndShowsAnEmptyUnitWindow)
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(window->tdbgrdTani->rowCount(), 0);
             closeAllWindows();
-            EXPECT_EQ(stateOf(path), before);
+            EXPECT_EQ(fileStateOf(path), before);
         }
     }
 }
