@@ -1,11 +1,12 @@
 // Masters that cannot be opened, named on the command line or opened from the start menu:
-// the user is told once, the window shows in its refused state, the file stays exactly as it
-// was, and the program never runs on without a window.
+// the user is told once, the window shows in its refused state with the commands that need a
+// master off, the file stays exactly as it was, and the program never runs on without a window.
 #include "core/MdlMain.h"
 #include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/CtrTaniData.h"
+#include "masters/window/clsBuzai.h"
 #include "masters/window/frmBuzai.h"
 #include "masters/window/frmTani.h"
 #include "masters/mdlBuzaiDB.h"
@@ -16,10 +17,18 @@
 #include "TestSupport.h"
 #include "WindowTesting.h"
 
+#include "platform/CommonDialog.h"
+#include "printing/PrntMain.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -192,6 +201,79 @@ TEST_F(RefusedMaster, AMasterOfTodaysLayoutDamagedInsideIsRefusedOnceLikeOneItsO
         ReleaseInstanceLock();
         EXPECT_EQ(fileStateOf(damaged), before);
     }
+}
+
+TEST_F(RefusedMaster, WithNoMasterOpenThePrintAndImportCommandsAreOffUntilAMasterIsOpened)
+{
+    const QString damaged = StandPath + QStringLiteral("x.barx");
+    placeDamaged(damaged, QStringLiteral("masters/seed_buzai.barx"), damages[0]);
+    const QString good = StandPath + QStringLiteral("good.barx");
+    writeBytes(good, bytesOf(fixturePath(QStringLiteral("masters/seed_buzai.barx"))));
+    int dialogs = 0;
+    int previews = 0;
+    PrntHooks::ShowPreview = [&](frmPrintView &) { ++previews; };
+    setCommonDialogHook([&](const CommonDialogRequest &) { return CommonDialogReply::choose(good); });
+    EXPECT_TRUE(Main({damaged}, options));
+    frmBuzai *window = frmBuzai::Loaded();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(boxes.size(), 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // A command reaches the user when it and every menu holding it are on.
+    const auto reachable = [](QAction *command) {
+        for (QObject *holder = command; holder; holder = holder->parent())
+            if (auto *menu = qobject_cast<QMenu *>(holder); menu && !menu->menuAction()->isEnabled())
+                return false;
+        return command->isEnabled();
+    };
+    const auto expectCommands = [&](bool masterOpen) {
+        for (const char *name : {"mnuFilePreview", "mnuFilePrint", "mnuFileAddDos1", "mnuFileAddDos2", "mnuFileAdd11",
+                                 "mnuFileAdd12", "mnuFileAdd21", "mnuFileAdd22", "mnuFileAddDenki"})
+            EXPECT_EQ(reachable(window->menuItem(QString::fromLatin1(name))), masterOpen) << name;
+        for (const char *key : {"Preview", "Print"}) {
+            QAction *button = window->toolButton(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_EQ(button->isEnabled(), masterOpen) << key;
+        }
+        for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuSetKankyou", "mnuSetTani", "menSetCalc", "mnuFileExit"})
+            EXPECT_TRUE(reachable(window->menuItem(QString::fromLatin1(name)))) << name;
+        // The toolbar holds the buttons its width leaves room for.
+        for (const char *key : {"New", "Open", "Kankyo", "Tani", "Den"})
+            if (QAction *button = window->toolButton(QString::fromLatin1(key))) {
+                EXPECT_TRUE(button->isEnabled()) << key;
+            }
+    };
+    expectCommands(false);
+
+    // Ctrl+P and the toolbar's イメージ and 印刷 do nothing: no box, no dialog, no preview.
+    const auto closeAnyDialog = [&] {
+        QTimer::singleShot(0, window, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                ++dialogs;
+                dialog->close();
+            }
+        });
+    };
+    closeAnyDialog();
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    for (const char *key : {"Preview", "Print"}) {
+        closeAnyDialog();
+        QTest::mouseClick(window->tbBuzai->widgetForAction(window->toolButton(QString::fromLatin1(key))), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(previews, 0);
+
+    // 開く of a sound master turns them on again.
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(frmBuzai::Loaded(), nullptr);
+    EXPECT_TRUE(window->engine()->masterOpen());
+    EXPECT_EQ(boxes.size(), 1);
+    expectCommands(true);
+    setCommonDialogHook({});
+    PrntHooks::ShowPreview = {};
 }
 
 TEST_F(RefusedMaster, ADamagedUnitMasterIsToldOnceAndShowsAnEmptyUnitWindow)

@@ -359,6 +359,7 @@ void frmBuzai::Form_Load(const QString &masterPath)
         && flow.step([&] {
                SetBusyPointer(false);
                SetEditIcon(-1);
+               SetMasterCommands();
                SetBuzaiPanel();
            });
 }
@@ -386,6 +387,15 @@ void frmBuzai::StartSetBuzai(const QString &path)
         m_engine = std::make_unique<clsBuzai>();
     m_engine->SettdbBuzai(tdbgrdBuzai, this, 0, path);
     m_engine->SetCol();
+    SetMasterCommands();
+}
+
+void frmBuzai::SetMasterCommands()
+{
+    const bool open = m_engine && m_engine->masterOpen();
+    for (QAction *command : mnuFile->actions() + tbBuzai->actions())
+        if (NeedsOpenMaster(command->objectName()))
+            command->setEnabled(open);
 }
 
 void frmBuzai::StartBuzai()

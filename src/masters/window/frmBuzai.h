@@ -119,6 +119,8 @@ protected:
 private:
     explicit frmBuzai(const QString &masterPath);
     void Form_Load(const QString &masterPath);
+    // The commands that need an open master, on or off as the engine has one.
+    void SetMasterCommands();
     void buildControls();
     void buildMenus();
     void buildLevelToolBar();

@@ -79,6 +79,17 @@ TEST_F(MasterRefusedRoad, ADamagedMasterOnTheCommandLineLeavesTheConfiguredMaste
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
+    // 部材印刷 needs a master: Ctrl+P opens nothing.
+    QPointer<QWidget> printDialog;
+    QTimer::singleShot(0, window, [&] {
+        printDialog = QApplication::activeModalWidget();
+        if (printDialog)
+            printDialog->close();
+    });
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(printDialog, nullptr);
+
     // A price-set switch saves the settings.
     bool priceSetShown = false;
     QTimer::singleShot(0, window, [&] {
