@@ -1,5 +1,7 @@
 #include "masters/BuzaiEditIcon.h"
 
+#include <QStringList>
+
 namespace {
 
 bool holdsRows(const QString &text)
@@ -38,4 +40,13 @@ EditIconStates SetEditIcon(const EditIconInputs &in)
     s.prop = row;
     s.editMenu = true;
     return s;
+}
+
+bool NeedsOpenMaster(const QString &name)
+{
+    static const QStringList commands{
+        QStringLiteral("mnuFilePreview"), QStringLiteral("mnuFilePrint"), QStringLiteral("mnuFileAdd"),
+        QStringLiteral("Preview"), QStringLiteral("Print"),
+    };
+    return commands.contains(name);
 }

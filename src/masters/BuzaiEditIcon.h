@@ -1,6 +1,6 @@
 #pragma once
-// Which edit commands of the material window are enabled: the toolbar button and the menu
-// item of a command always share one state.
+// Which commands of the material window are enabled: the toolbar button and the menu item of
+// a command always share one state.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -34,3 +34,9 @@ struct EditIconStates {
 // commands that would change the list (cut, insert, delete, level cut and copy, paste) are
 // off. A clipboard that cannot be read leaves paste on.
 EditIconStates SetEditIcon(const EditIconInputs &in);
+
+// Whether the command works on the rows of the open master: the print image, printing and the
+// price-data imports (the menu ﾃﾞｰﾀ追加). With no master open (its file refused) they are off;
+// every other command (新規, 開く, the settings, the unit window, the calculator, 終了) is not
+// ruled by it. name: a menu item's object name or a main toolbar button's key.
+bool NeedsOpenMaster(const QString &name);

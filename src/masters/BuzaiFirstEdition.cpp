@@ -1,6 +1,5 @@
 #include "masters/BuzaiFirstEdition.h"
 
-#include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "masters/mdlBuzaiDB.h"
@@ -45,24 +44,22 @@ QString FirstEditionNotice(const QString &copyName)
         + QStringLiteral("「") + copyName + QStringLiteral("」") + cr + QStringLiteral("に変更されます。");
 }
 
-FirstEditionResult ConvertFirstEdition(ErrorFlow &flow)
+QString ConvertFirstEdition(ErrorFlow &flow, const QString &path)
 {
-    const QString copyName = FirstEditionCopyName(Kankyo.BuzaiPath);
+    const QString copyName = FirstEditionCopyName(path);
     MsgBox(FirstEditionNotice(copyName), Vb::Question | Vb::OKOnly);
     bool copied = false;
     if (!flow.step([&] {
-            copyFile(Kankyo.BuzaiPath, copyName);
+            copyFile(path, copyName);
             copied = true;
         })
         || !copied)
-        return FirstEditionResult::Failed;
+        return {};
     flow.step([&] { OpenBuzaiDB(copyName); });
     if (!BuzaiDB.isOpen()) {
         TidyUp([&] { QFile::remove(copyName); });
-        return FirstEditionResult::Failed;
+        return {};
     }
-    Kankyo.BuzaiPath = copyName;
-    flow.step([] { SaveKankyo(); });
     SetBusyPointer(true);
-    return FirstEditionResult::Converted;
+    return copyName;
 }

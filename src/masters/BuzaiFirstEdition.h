@@ -1,9 +1,8 @@
 #pragma once
-// Material files of the program's first edition (".qvb") are never opened in place: the
-// master named in the settings is copied to a new ".barx" file beside it, and the copy becomes
-// the master once it has opened.
+// Material files of the program's first edition (".qvb") are never opened in place: the file
+// is copied to a new ".barx" file beside it, and the copy becomes the master once it has
+// opened and its rows have been read.
 #include <QString>
-#include <cstdint>
 #include <functional>
 
 class ErrorFlow;
@@ -17,11 +16,10 @@ QString FirstEditionCopyName(const QString &path,
 // The notice shown before the copy is made.
 QString FirstEditionNotice(const QString &copyName);
 
-enum class FirstEditionResult : uint8_t { Converted, Failed };
-
-// Converts the first-edition master named by Kankyo.BuzaiPath: tells the user the new name,
-// copies the file (the old one stays) and opens the copy into BuzaiDB. Only then does the
-// copy's name go into BuzaiPath and the settings file, so a copy that cannot be opened never
-// becomes the master: it is removed again and BuzaiPath keeps the old name. A failure is
-// reported once through the flow; Failed means BuzaiDB is closed.
-FirstEditionResult ConvertFirstEdition(ErrorFlow &flow);
+// Converts the first-edition master at path: tells the user the new name, copies the file
+// (the old one stays) and opens the copy into BuzaiDB. The copy's path, or an empty text when
+// it could not be made or opened: then it is removed again and BuzaiDB is closed, and the
+// failure has been reported once through the flow. The copy becomes the master in use (in
+// BuzaiPath and the settings file) only once its rows have been read, which is the opener's
+// part; an opener that refuses it after all removes it.
+QString ConvertFirstEdition(ErrorFlow &flow, const QString &path);

@@ -280,6 +280,17 @@ void OpenBuzaiDB(const QString &path)
     }
 }
 
+void ReadOpenedBuzaiDB(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const VbError &e) {
+        if (e.number() != DaoErr::Corrupt)
+            throw;
+        throw VbError(VbErr::DamagedMaterialMaster, QStringLiteral("DAO"), BuzaiDB.path());
+    }
+}
+
 ArariRounding ArariRoundingFromSettings()
 {
     constexpr int ArariRituColumn = 12;

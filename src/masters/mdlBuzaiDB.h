@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // The one open material database of the program.
 inline Database BuzaiDB;
@@ -35,6 +36,12 @@ void MakeBuzaiDB(const QString &path);
 // a damaged one VbErr::DamagedMaterialMaster, before anything was written to it. BuzaiDB is
 // left closed after every error.
 void OpenBuzaiDB(const QString &path);
+// Runs the first reading of the rows of the master just opened in BuzaiDB. The opening checks
+// a master of today's layout only where a file cut short or overwritten at its start shows, so
+// a damaged page inside is first met here: it refuses the master as the opening does
+// (VbErr::DamagedMaterialMaster naming the file). Nothing has been written to the file by
+// then; the caller lets go of what it read and closes BuzaiDB. Other errors pass unchanged.
+void ReadOpenedBuzaiDB(const std::function<void()> &read);
 
 // How VerUpArari rounds the gross-profit rate: the decimals of the 粗利率 column and the
 // fraction rounding mode of the settings.

@@ -32,8 +32,8 @@ void showStandIn()
 
 WindowOpenRecorder::WindowOpenRecorder()
 {
-    WindowOpenerHooks::ShowFrmBuzai = [this] {
-        materialOpens << Kankyo.BuzaiPath;
+    WindowOpenerHooks::ShowFrmBuzai = [this](const QString &masterPath) {
+        materialOpens << masterPath;
         showStandIn();
     };
     WindowOpenerHooks::ShowFrmTani = [this] {

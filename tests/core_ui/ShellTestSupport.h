@@ -46,12 +46,12 @@ public:
 };
 
 // The material and unit windows sit above this library: while alive, their openers record each
-// opening (with the material master named at the time) instead of showing a window.
+// opening (with the material master handed over) instead of showing a window.
 class WindowOpenRecorder {
 public:
     WindowOpenRecorder();
     ~WindowOpenRecorder();
-    QStringList materialOpens;   // Kankyo.BuzaiPath at each opening of the material window
+    QStringList materialOpens;   // the master handed to each opening of the material window
     int unitOpens = 0;
 };
 

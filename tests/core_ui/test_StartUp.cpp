@@ -356,7 +356,7 @@ TEST_F(StartUp, TheUsualScreenPassesTheFontCheck)
     EXPECT_EQ(frmMenu::Loaded()->PicTest->width(), 640);
 }
 
-TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsNotWrittenToTheSettings)
+TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsHandedToTheWindowAndNamedNowhereBeforeItIsRead)
 {
     StartUpOptions options;
     options.instanceName = testInstanceName();
@@ -369,11 +369,15 @@ TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsNotWrittenToTheSettings)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray bytes = before.readAll();
     before.close();
+    const QString inUse = Kankyo.BuzaiPath;
     closeAllWindows();
     ReleaseInstanceLock();
 
     ASSERT_TRUE(Main({"/elsewhere/other.barx"}, options));
-    EXPECT_EQ(Kankyo.BuzaiPath, "/elsewhere/other.barx");
+    // The material window names the file in use only once it has read it; the stand-in read
+    // nothing, so neither the settings nor the memory name it.
+    EXPECT_EQ(opened.materialOpens, QStringList{"/elsewhere/other.barx"});
+    EXPECT_EQ(Kankyo.BuzaiPath, inUse);
     QFile after(settingsFile);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
@@ -383,7 +387,7 @@ TEST_F(StartUp, AMaterialMasterOnTheCommandLineIsNotWrittenToTheSettings)
 TEST_F(StartUp, AFirstWindowLeftUnshownEndsTheProgramAndFreesTheLock)
 {
     // An opening left early by the answer to one of its boxes shows no window.
-    WindowOpenerHooks::ShowFrmBuzai = [] {};
+    WindowOpenerHooks::ShowFrmBuzai = [](const QString &) {};
     WindowOpenerHooks::ShowFrmTani = [] {};
     for (const char *file : {"/x/a.barx", "/x/Tani.tarx"}) {
         SCOPED_TRACE(file);

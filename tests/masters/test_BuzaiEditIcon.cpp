@@ -1,4 +1,4 @@
-// Which edit commands the material window enables.
+// Which edit commands the material window enables, and which commands need an open master.
 #include "masters/BuzaiEditIcon.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,22 @@ TEST(SetEditIcon, ByRowsClipboardAndSearchMode)
 TEST(SetEditIcon, OffTurnsEverythingOff)
 {
     EXPECT_EQ(SetEditIcon({0, 3, true, "a\r", false}), EditIconStates{});
+}
+
+TEST(NeedsOpenMaster, ThePrintImagePrintingAndTheImportsNeedAMasterTheOtherCommandsDoNot)
+{
+    const struct {
+        const char *name;
+        bool needs;
+    } cases[] = {
+        {"mnuFilePreview", true}, {"Preview", true}, {"mnuFilePrint", true}, {"Print", true},
+        {"mnuFileAdd", true},     // the menu ﾃﾞｰﾀ追加, holding every import
+        {"mnuFileNew", false},    {"New", false},  {"mnuFileOpen", false}, {"Open", false},
+        {"mnuSetKankyou", false}, {"Kankyo", false}, {"mnuSetTani", false}, {"Tani", false},
+        {"menSetCalc", false},    {"Den", false},  {"mnuFileExit", false}, {"mnuFilePrintExit", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NeedsOpenMaster(QString::fromLatin1(c.name)), c.needs) << c.name;
 }
 
 } // namespace

@@ -66,35 +66,36 @@ protected:
     QList<MsgBoxCall> boxes;
 };
 
-TEST_F(FirstEditionConversion, TheOpenedCopyBecomesTheMaster)
+TEST_F(FirstEditionConversion, TheCopyIsMadeAndOpenedAndNamedNowhereYet)
 {
     const QString old = folder + "OLD.QVB";
     MakeBuzaiDB(old);
     BuzaiDB.Close();
-    Kankyo.BuzaiPath = old;
+    const QString inUse = Kankyo.BuzaiPath;
 
     ErrorFlow flow;
-    EXPECT_EQ(ConvertFirstEdition(flow), FirstEditionResult::Converted);
     const QString copy = folder + "OLD.barx";
-    EXPECT_EQ(Kankyo.BuzaiPath, copy);
+    EXPECT_EQ(ConvertFirstEdition(flow, old), copy);
+    // The opener names it once it has read its rows.
+    EXPECT_EQ(Kankyo.BuzaiPath, inUse);
     EXPECT_TRUE(BuzaiDB.isOpen());
     EXPECT_EQ(BuzaiDB.path(), copy);
     EXPECT_TRUE(QFile::exists(old));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt, "新しい部材マスタのデータに変換します。\r\r変換後の名称は\r「" + copy + "」\rに変更されます。");
     EXPECT_EQ(boxes[0].buttons, Vb::Question | Vb::OKOnly);
-    EXPECT_TRUE(QFile::exists(folder + KankyoFileName));
+    EXPECT_FALSE(QFile::exists(folder + KankyoFileName));
 }
 
 TEST_F(FirstEditionConversion, ACopyThatCannotBeOpenedIsRemovedAndNeverNamed)
 {
     const QString old = folder + "old.qvb";
     writeWholeFile(old, QByteArray("Standard Jet DB, not a master of this program"));
-    Kankyo.BuzaiPath = old;
+    const QString inUse = Kankyo.BuzaiPath;
 
     ErrorFlow flow;
-    EXPECT_EQ(ConvertFirstEdition(flow), FirstEditionResult::Failed);
-    EXPECT_EQ(Kankyo.BuzaiPath, old);
+    EXPECT_EQ(ConvertFirstEdition(flow, old), QString());
+    EXPECT_EQ(Kankyo.BuzaiPath, inUse);
     EXPECT_FALSE(QFile::exists(folder + "old.barx"));
     EXPECT_FALSE(BuzaiDB.isOpen());
     EXPECT_FALSE(QFile::exists(folder + KankyoFileName));

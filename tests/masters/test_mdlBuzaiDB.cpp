@@ -1,10 +1,12 @@
 #include "masters/mdlBuzaiDB.h"
+#include "masters/BuzaiQueries.h"
 #include "masters/CtrTaniData.h"
 
 #include "core/shared/ErrorMsg.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
 
+#include "masters/DamagedMasterTesting.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -542,6 +544,26 @@ TEST_F(BuzaiDBTest, ACurrentMasterCutShortOrWithAnUnreadableTableIsReportedOnceA
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("部材マスタのファイルが壊れているため開けません。")));
         EXPECT_EQ(bytesOf(path), before);
     }
+}
+
+TEST_F(BuzaiDBTest, ACurrentMasterDamagedInsidePassesTheOpeningAndIsRefusedAtItsFirstReading)
+{
+    // The opening keeps its cheap check: a damaged page inside is met by the first reading,
+    // which refuses the master as the opening refuses one cut short.
+    const QString path = testTempDir("buzai-current-damaged-inside") + "/Buzai.barx";
+    const FileState before = makeMasterDamagedInside(path);
+    OpenBuzaiDB(path);
+    ASSERT_TRUE(BuzaiDB.isOpen());
+    const auto firstLevel = [] {
+        Recordset rs = OpenKubunSet(BuzaiDB, 0, BuzaiKubun::Dai);
+        rs.MoveLast();
+    };
+    EXPECT_EQ(errorOf(firstLevel), DaoErr::Corrupt);
+    EXPECT_EQ(errorOf([&] { ReadOpenedBuzaiDB(firstLevel); }), VbErr::DamagedMaterialMaster);
+    // Any other failure passes as it is.
+    EXPECT_EQ(errorOf([] { ReadOpenedBuzaiDB([] { throw VbError(VbErr::DeviceIo); }); }), VbErr::DeviceIo);
+    BuzaiDB.Close();
+    EXPECT_EQ(fileStateOf(path), before);
 }
 
 TEST_F(BuzaiDBTest, AnAmountBeyondEveryCurrencyPassesTheMigrationsSilently)

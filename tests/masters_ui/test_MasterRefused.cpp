@@ -1,26 +1,34 @@
 // Masters that cannot be opened, named on the command line or opened from the start menu:
-// the user is told once, the window shows in its refused state, the file stays exactly as it
-// was, and the program never runs on without a window.
+// the user is told once, the window shows in its refused state with the commands that need a
+// master off, the file stays exactly as it was, and the program never runs on without a window.
 #include "core/MdlMain.h"
 #include "core/window/frmMenu.h"
 #include "core/mdlKankyo.h"
 #include "core/shared/Folders.h"
 #include "masters/CtrTaniData.h"
+#include "masters/window/clsBuzai.h"
 #include "masters/window/frmBuzai.h"
 #include "masters/window/frmTani.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/DbGrid.h"
 #include "platform/MsgBox.h"
 
+#include "masters/DamagedMasterTesting.h"
 #include "TestSupport.h"
 #include "WindowTesting.h"
 
+#include "platform/CommonDialog.h"
+#include "printing/PrntMain.h"
+
 #include <QAction>
-#include <QDateTime>
+#include <QApplication>
 #include <QFile>
-#include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,18 +72,6 @@ const Damage damages[] = {
      [](const QByteArray &sound) { return sound.left(4096) + QByteArray(sound.size() - 4096, '\x07'); }},
 };
 
-// A file as it was before the program saw it: its bytes and its modification time.
-struct FileState {
-    QByteArray bytes;
-    QDateTime modified;
-    bool operator==(const FileState &) const = default;
-};
-
-FileState stateOf(const QString &path)
-{
-    return {bytesOf(path), QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
-}
-
 class RefusedMaster : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,11 +111,8 @@ protected:
     FileState placeDamaged(const QString &path, const QString &fixture, const Damage &damage)
     {
         writeBytes(path, damage.make(bytesOf(fixturePath(fixture))));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
-        file.close();
-        return stateOf(path);
+        ageFile(path);
+        return fileStateOf(path);
     }
 
     static void expectMaterialWindowRefused()
@@ -154,7 +147,7 @@ TEST_F(RefusedMaster, ADamagedMaterialMasterOnTheCommandLineIsToldOnceAndShowsTh
                 grabForReview(frmBuzai::Loaded(), QStringLiteral("frmBuzai-refused"));
             closeAllWindows();
             ReleaseInstanceLock();
-            EXPECT_EQ(stateOf(path), before);
+            EXPECT_EQ(fileStateOf(path), before);
         }
     }
 }
@@ -172,8 +165,115 @@ TEST_F(RefusedMaster, ADamagedMaterialMasterOpenedFromTheStartMenuIsToldOnceAndS
         EXPECT_EQ(frmMenu::Loaded(), nullptr);
         expectMaterialWindowRefused();
         closeAllWindows();
-        EXPECT_EQ(stateOf(Kankyo.BuzaiPath), before);
+        EXPECT_EQ(fileStateOf(Kankyo.BuzaiPath), before);
     }
+}
+
+TEST_F(RefusedMaster, AMasterOfTodaysLayoutDamagedInsideIsRefusedOnceLikeOneItsOpeningRefuses)
+{
+    // Its opening check passes; the first reading of its rows meets the damage.
+    const QString damaged = StandPath + QStringLiteral("damaged.barx");
+    const FileState before = makeMasterDamagedInside(damaged);
+    const struct {
+        const char *what;
+        std::function<void()> open;
+    } entries[] = {
+        {"command line", [&] { EXPECT_TRUE(Main({damaged}, options)); }},
+        {"start menu",
+         [&] {
+             Kankyo.BuzaiPath = damaged;
+             ShowStartMenu();
+             ASSERT_NE(frmMenu::Loaded(), nullptr);
+             frmMenu::Loaded()->cmdBuzai->click();
+             EXPECT_EQ(frmMenu::Loaded(), nullptr);
+         }},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.what);
+        boxes.clear();
+        entry.open();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("部材マスタのファイルが壊れているため開けません。")))
+            << boxes[0].toStdString();
+        expectMaterialWindowRefused();
+        EXPECT_EQ(frmBuzai::Loaded()->windowTitle(), QStringLiteral("部材マスタ　-") + damaged);
+        closeAllWindows();
+        ReleaseInstanceLock();
+        EXPECT_EQ(fileStateOf(damaged), before);
+    }
+}
+
+TEST_F(RefusedMaster, WithNoMasterOpenThePrintAndImportCommandsAreOffUntilAMasterIsOpened)
+{
+    const QString damaged = StandPath + QStringLiteral("x.barx");
+    placeDamaged(damaged, QStringLiteral("masters/seed_buzai.barx"), damages[0]);
+    const QString good = StandPath + QStringLiteral("good.barx");
+    writeBytes(good, bytesOf(fixturePath(QStringLiteral("masters/seed_buzai.barx"))));
+    int dialogs = 0;
+    int previews = 0;
+    PrntHooks::ShowPreview = [&](frmPrintView &) { ++previews; };
+    setCommonDialogHook([&](const CommonDialogRequest &) { return CommonDialogReply::choose(good); });
+    EXPECT_TRUE(Main({damaged}, options));
+    frmBuzai *window = frmBuzai::Loaded();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(boxes.size(), 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // A command reaches the user when it and every menu holding it are on.
+    const auto reachable = [](QAction *command) {
+        for (QObject *holder = command; holder; holder = holder->parent())
+            if (auto *menu = qobject_cast<QMenu *>(holder); menu && !menu->menuAction()->isEnabled())
+                return false;
+        return command->isEnabled();
+    };
+    const auto expectCommands = [&](bool masterOpen) {
+        for (const char *name : {"mnuFilePreview", "mnuFilePrint", "mnuFileAddDos1", "mnuFileAddDos2", "mnuFileAdd11",
+                                 "mnuFileAdd12", "mnuFileAdd21", "mnuFileAdd22", "mnuFileAddDenki"})
+            EXPECT_EQ(reachable(window->menuItem(QString::fromLatin1(name))), masterOpen) << name;
+        for (const char *key : {"Preview", "Print"}) {
+            QAction *button = window->toolButton(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_EQ(button->isEnabled(), masterOpen) << key;
+        }
+        for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuSetKankyou", "mnuSetTani", "menSetCalc", "mnuFileExit"})
+            EXPECT_TRUE(reachable(window->menuItem(QString::fromLatin1(name)))) << name;
+        // The toolbar holds the buttons its width leaves room for.
+        for (const char *key : {"New", "Open", "Kankyo", "Tani", "Den"})
+            if (QAction *button = window->toolButton(QString::fromLatin1(key))) {
+                EXPECT_TRUE(button->isEnabled()) << key;
+            }
+    };
+    expectCommands(false);
+
+    // Ctrl+P and the toolbar's イメージ and 印刷 do nothing: no box, no dialog, no preview.
+    const auto closeAnyDialog = [&] {
+        QTimer::singleShot(0, window, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                ++dialogs;
+                dialog->close();
+            }
+        });
+    };
+    closeAnyDialog();
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    for (const char *key : {"Preview", "Print"}) {
+        closeAnyDialog();
+        QTest::mouseClick(window->tbBuzai->widgetForAction(window->toolButton(QString::fromLatin1(key))), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(previews, 0);
+
+    // 開く of a sound master turns them on again.
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(frmBuzai::Loaded(), nullptr);
+    EXPECT_TRUE(window->engine()->masterOpen());
+    EXPECT_EQ(boxes.size(), 1);
+    expectCommands(true);
+    setCommonDialogHook({});
+    PrntHooks::ShowPreview = {};
 }
 
 TEST_F(RefusedMaster, ADamagedUnitMasterIsToldOnceAndShowsAnEmptyUnitWindow)
@@ -195,7 +295,7 @@ TEST_F(RefusedMaster, ADamagedUnitMasterIsToldOnceAndShowsAnEmptyUnitWindow)
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(window->tdbgrdTani->rowCount(), 0);
             closeAllWindows();
-            EXPECT_EQ(stateOf(path), before);
+            EXPECT_EQ(fileStateOf(path), before);
         }
     }
 }

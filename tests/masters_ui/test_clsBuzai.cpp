@@ -10,6 +10,7 @@
 #include "platform/UiSupport.h"
 
 #include "BuzaiTestHost.h"
+#include "masters/DamagedMasterTesting.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -322,6 +323,60 @@ TEST_F(EngineTest, AFileThatIsNoMasterIsReportedOnceAndLeavesTheGridEmpty)
         EXPECT_FALSE(host->enabled[std::size_t(level)]) << level;
     engine->OpenNextRecordSet(2);
     EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(EngineTest, AFileBecomesTheMasterInUseOnlyOnceItsFirstLevelHasBeenRead)
+{
+    const QString inUse = Kankyo.BuzaiPath;
+    struct Case {
+        const char *what;
+        const char *file;
+        const char *named;   // BuzaiPath afterwards; empty: the master in use before
+        bool saved;          // the settings file names it for the next start
+        int messages;
+    } const cases[] = {
+        {"another sound master", "other.barx", "other.barx", false, 0},
+        {"a first-edition file, copied first", "old.qvb", "old.barx", true, 1},
+        {"a master of today's layout damaged inside", "damaged.barx", "", false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Kankyo.BuzaiPath = inUse;
+        QFile::remove(StandPath + KankyoFileName);
+        const QString path = StandPath + QString::fromLatin1(c.file);
+        FileState before;
+        if (QString::fromLatin1(c.file).startsWith(QStringLiteral("damaged"))) {
+            before = makeMasterDamagedInside(path);
+        } else {
+            makeLargeMaster(path);
+            before = fileStateOf(path);
+        }
+        QStringList messages;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            messages << call.prompt;
+            return Vb::OK;
+        });
+        host = std::make_unique<TestHost>(BuzaiHostKind::Window);
+        grid = std::make_unique<DbGrid>();
+        engine = std::make_unique<clsBuzai>();
+        engine->SettdbBuzai(grid.get(), host.get(), 0, path);
+
+        EXPECT_EQ(messages.size(), c.messages) << messages.join(u'|').toStdString();
+        const QString named = QString::fromLatin1(c.named);
+        EXPECT_EQ(engine->masterOpen(), !named.isEmpty());
+        EXPECT_EQ(Kankyo.BuzaiPath, named.isEmpty() ? inUse : StandPath + named);
+        EXPECT_EQ(fileStateOf(StandPath + KankyoFileName).bytes.contains((StandPath + named).toUtf8()), c.saved);
+        if (named.isEmpty()) {
+            EXPECT_EQ(grid->rowCount(), 0);
+            EXPECT_FALSE(BuzaiDB.isOpen());
+            EXPECT_EQ(fileStateOf(path), before);
+        } else {
+            EXPECT_EQ(engine->RecCount(), 30);
+        }
+        engine.reset();
+        grid.reset();
+        BuzaiDB.Close();
+    }
 }
 
 TEST_F(EngineTest, SpaceTurnsARateClassMarkOverWithoutEditing)

@@ -30,6 +30,7 @@
 #include "printing/window/frmPrintBuzai.h"
 #include "printing/window/frmPrintView.h"
 
+#include "masters/DamagedMasterTesting.h"
 #include "TestSupport.h"
 #include "WindowTesting.h"
 
@@ -282,6 +283,7 @@ TEST_F(MaterialFileCommands, OpenTakesEveryKindOfMasterAndRefusesOtherFilesWithO
         {"a first-edition file, copied first", "old.qvb", "old.barx", 1},
         {"a text file", "notes.txt", "", 1},
         {"another program's database", "foreign.db", "", 1},
+        {"a master of today's layout damaged inside", "damaged.barx", "", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,6 +296,8 @@ TEST_F(MaterialFileCommands, OpenTakesEveryKindOfMasterAndRefusesOtherFilesWithO
             text.write("部材ではない\r\n");
         } else if (QString::fromLatin1(c.file).endsWith(QStringLiteral(".db"))) {
             Database::Create(file, {TableDef{QStringLiteral("Mitu"), {FieldDef{QStringLiteral("Name")}}}});
+        } else if (QString::fromLatin1(c.file).startsWith(QStringLiteral("damaged"))) {
+            makeMasterDamagedInside(file);
         } else {
             makeMaster(file);
         }

@@ -108,7 +108,7 @@ protected:
 
     static frmBuzai *openWindow()
     {
-        ShowFrmBuzai();
+        ShowFrmBuzai(Kankyo.BuzaiPath);
         frmBuzai *window = frmBuzai::Loaded();
         EXPECT_NE(window, nullptr);
         return window;

@@ -70,8 +70,8 @@ void openFirstWindow(const QString &commandLine)
     unloadMenu();
     switch (first) {
     case FirstWindow::MaterialWindow:
-        Kankyo.BuzaiPath = commandLine;
-        ShowFrmBuzai();
+        // The settings keep naming the master in use until the window has read this one.
+        ShowFrmBuzai(commandLine);
         break;
     case FirstWindow::EstimateWindow:
         CommandFile = commandLine;

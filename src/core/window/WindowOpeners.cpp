@@ -2,10 +2,10 @@
 
 // Each opener hands over to the window library that installed it; before that nothing opens.
 
-void ShowFrmBuzai()
+void ShowFrmBuzai(const QString &masterPath)
 {
     if (WindowOpenerHooks::ShowFrmBuzai)
-        WindowOpenerHooks::ShowFrmBuzai();
+        WindowOpenerHooks::ShowFrmBuzai(masterPath);
 }
 
 void LoadFrmMitu()

@@ -2,10 +2,13 @@
 // The windows that the start menu and the command line open first, and their unloading
 // when the program ends. Each window restores the pointer when it has opened and shows the
 // start menu again when it closes, as its own rules say.
+#include <QString>
+
 #include <functional>
 
-// The material window with the material master of Kankyo.BuzaiPath, then its StartBuzai.
-void ShowFrmBuzai();
+// The material window with the material master at masterPath, then its StartBuzai. The file
+// becomes the master in use (Kankyo.BuzaiPath) only once the window has read its rows.
+void ShowFrmBuzai(const QString &masterPath);
 // The estimate window: it opens CommandFile when that names an estimate or print form
 // (and empties it), else it starts with a new estimate.
 void LoadFrmMitu();
@@ -26,7 +29,7 @@ void UnloadFrmTani();
 // The window libraries sit above core: a window built there installs its opener and unloader
 // here at start-up. An opener that is not installed does nothing.
 namespace WindowOpenerHooks {
-inline std::function<void()> ShowFrmBuzai;
+inline std::function<void(const QString &)> ShowFrmBuzai;
 inline std::function<void()> LoadFrmMitu;
 inline std::function<void()> ShowFrmTani;
 inline std::function<void()> UnloadFrmTani;

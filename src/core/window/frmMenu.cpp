@@ -94,7 +94,9 @@ frmMenu::frmMenu()
     PicTest->hide();
 
     connect(cmdMitu, &QPushButton::clicked, this, [this] { openFromMenu(&LoadFrmMitu, false, false); });
-    connect(cmdBuzai, &QPushButton::clicked, this, [this] { openFromMenu(&ShowFrmBuzai, true, false); });
+    connect(cmdBuzai, &QPushButton::clicked, this, [this] {
+        openFromMenu(+[] { ShowFrmBuzai(Kankyo.BuzaiPath); }, true, false);
+    });
     connect(cmdTani, &QPushButton::clicked, this, [this] { openFromMenu(&ShowFrmTani, false, true); });
     connect(cmdSet, &QPushButton::clicked, this, [this] { openFromMenu(&ShowFrmJisya, false, true); });
     connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });

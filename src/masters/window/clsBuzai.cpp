@@ -79,6 +79,11 @@ void clsBuzai::SetCol()
 
 void clsBuzai::SettdbBuzai(DbGrid *wtdbBuzai, BuzaiHost *host, int16_t WMituFlg)
 {
+    SettdbBuzai(wtdbBuzai, host, WMituFlg, Kankyo.BuzaiPath);
+}
+
+void clsBuzai::SettdbBuzai(DbGrid *wtdbBuzai, BuzaiHost *host, int16_t WMituFlg, const QString &path)
+{
     if (m_grid && m_grid != wtdbBuzai) {
         QObject::disconnect(m_grid, nullptr, this, nullptr);
         m_connected = false;
@@ -88,7 +93,7 @@ void clsBuzai::SettdbBuzai(DbGrid *wtdbBuzai, BuzaiHost *host, int16_t WMituFlg)
     m_mituFlg = WMituFlg;
     m_normalBack = m_grid->backColor();
     connectGrid();
-    OpenBuzaiMaster();
+    OpenBuzaiMaster(path);
     m_grid->setMarqueeStyle(DbGridMarquee::FloatingEditor);
 }
 
@@ -307,29 +312,38 @@ bool clsBuzai::searchMode() const
 
 // ---- Opening -------------------------------------------------------------------------------------
 
-void clsBuzai::OpenBuzaiMaster()
+void clsBuzai::OpenBuzaiMaster(const QString &path)
 {
     ErrorFlow flow;
     m_path.reset();
     m_masterOpen = false;
-    m_dat->setRecordset(Recordset());
-    for (Recordset &rs : m_rs)
-        rs = Recordset();
-    m_recCount = 0;
-    if (IsFirstEditionMaster(Kankyo.BuzaiPath)) {
-        ConvertFirstEdition(flow);
-    } else if (BuzaiDB.isOpen() && BuzaiDB.path() == Kankyo.BuzaiPath) {
+    dropLists();
+    const bool firstEdition = IsFirstEditionMaster(path);
+    QString opened = path;
+    if (firstEdition) {
+        opened = ConvertFirstEdition(flow, path);
+    } else if (BuzaiDB.isOpen() && BuzaiDB.path() == path) {
         // Both hosts share the one open master.
     } else {
         if (BuzaiDB.isOpen())
             BuzaiDB.Close();
-        if (!QFile::exists(Kankyo.BuzaiPath))
-            flow.step([&] { MakeBuzaiDB(Kankyo.BuzaiPath); });
+        if (!QFile::exists(path))
+            flow.step([&] { MakeBuzaiDB(path); });
         else
-            flow.step([&] { OpenBuzaiDB(Kankyo.BuzaiPath); });
+            flow.step([&] { OpenBuzaiDB(path); });
     }
     if (!isPane())
-        m_host->setHostCaption(QStringLiteral("部材マスタ　-") + Kankyo.BuzaiPath);
+        m_host->setHostCaption(QStringLiteral("部材マスタ　-") + (opened.isEmpty() ? path : opened));
+    if (BuzaiDB.isOpen()) {
+        flow.step([&] { VerUpBuzaiTable(); });
+        if (!readFirstLevel(flow)) {
+            // A master whose rows cannot be read is refused like one its opening refuses.
+            dropLists();
+            BuzaiDB.Close();
+            if (firstEdition)
+                TidyUp([&] { QFile::remove(opened); });
+        }
+    }
     if (!BuzaiDB.isOpen()) {
         // Nothing to show: the grid stays empty and nothing can be chosen or edited.
         for (int level = 1; level <= BuzaiLevelCount; ++level)
@@ -339,17 +353,36 @@ void clsBuzai::OpenBuzaiMaster()
         return;
     }
     m_masterOpen = true;
+    // Only now is the file the master in use; a converted copy is named for the next start too.
+    Kankyo.BuzaiPath = opened;
+    if (firstEdition)
+        flow.step([] { SaveKankyo(); });
     m_grid->setAllowAddNew(true);
-    flow.step([&] { VerUpBuzaiTable(); });
-    if (!flow.step([&] {
-            OpenKubunSet(m_path.CurKubun, m_path.parent());
-            m_recCount = GetRecCount(m_path.CurKubun);
-        }))
-        return;
     MakeBuzaiColom(false);
     PlacingGuard guard(m_placing);
     if (m_recCount > 0)
         flow.step([&] { m_grid->moveFirst(); });
+}
+
+bool clsBuzai::readFirstLevel(ErrorFlow &flow)
+{
+    bool read = false;
+    flow.step([&] {
+        ReadOpenedBuzaiDB([&] {
+            OpenKubunSet(m_path.CurKubun, m_path.parent());
+            m_recCount = GetRecCount(m_path.CurKubun);
+        });
+        read = true;
+    });
+    return read;
+}
+
+void clsBuzai::dropLists()
+{
+    m_dat->setRecordset(Recordset());
+    for (Recordset &rs : m_rs)
+        rs = Recordset();
+    m_recCount = 0;
 }
 
 void clsBuzai::OpenKubunSet(int16_t Kubun, double parent)

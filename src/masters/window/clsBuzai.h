@@ -46,6 +46,9 @@ public:
     // Binds the host's grid (the engine's own data control becomes its source) and opens the
     // master named by BuzaiPath at level 1. WMituFlg: 0 the material window, -1 the pane.
     void SettdbBuzai(DbGrid *wtdbBuzai, BuzaiHost *host, int16_t WMituFlg);
+    // The same with the master at path. Once its first level has been read it is the master
+    // in use (BuzaiPath); a file refused leaves BuzaiPath as it was.
+    void SettdbBuzai(DbGrid *wtdbBuzai, BuzaiHost *host, int16_t WMituFlg, const QString &path);
     // Rebinds the four price columns to the chosen price set, keeping the position.
     void SetTanka();
     // Switches the column visibility between the folder levels and the material level.
@@ -87,7 +90,8 @@ public:
     // The data control the grid is bound to.
     RecordsetModel *datBuzai() const { return m_dat.get(); }
     bool isPane() const { return m_mituFlg != 0; }
-    // False when no master could be opened: the grid stays empty and grid events do nothing.
+    // False when no master could be opened and read: the grid stays empty and grid events do
+    // nothing.
     bool masterOpen() const { return m_masterOpen; }
     int32_t RecCount() const { return m_recCount; }
     const BuzaiLevelPath &levelPath() const { return m_path; }
@@ -97,7 +101,11 @@ public:
     bool searchMode() const;
 
 private:
-    void OpenBuzaiMaster();
+    void OpenBuzaiMaster(const QString &path);
+    // Level 1 of the master just opened, counted; false when it could not be read (reported).
+    bool readFirstLevel(ErrorFlow &flow);
+    // Lets go of every list read from the master.
+    void dropLists();
     void OpenKubunSet(int16_t Kubun, double parent);
     int32_t GetRecCount(int16_t Kubun);
     // The grid onto the first row of its list, when it has one (an engine placement).

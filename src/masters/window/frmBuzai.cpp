@@ -121,9 +121,9 @@ const QHash<QString, BuzaiCommand> &toolCommands()
 }
 
 
-void showMaterialWindow()
+void showMaterialWindow(const QString &masterPath)
 {
-    frmBuzai::Load();
+    frmBuzai::Load(masterPath);
     if (frmBuzai *window = frmBuzai::Loaded())
         window->StartBuzai();
 }
@@ -150,12 +150,17 @@ frmBuzai *frmBuzai::Loaded()
 
 frmBuzai *frmBuzai::Load()
 {
+    return Load(Kankyo.BuzaiPath);
+}
+
+frmBuzai *frmBuzai::Load(const QString &masterPath)
+{
     if (!loadedWindow)
-        new frmBuzai();
+        new frmBuzai(masterPath);
     return loadedWindow;
 }
 
-frmBuzai::frmBuzai()
+frmBuzai::frmBuzai(const QString &masterPath)
     : BuzaiHostWindow(this)
 {
     loadedWindow = this;
@@ -165,7 +170,7 @@ frmBuzai::frmBuzai()
     buildControls();
     buildMenus();
     setHostControls({tbBuzai, tbKamoku, mnuEdit, CtrTaniBuzai, tdbgrdBuzai, timScr});
-    Form_Load();
+    Form_Load(masterPath);
 }
 
 frmBuzai::~frmBuzai()
@@ -315,7 +320,7 @@ void frmBuzai::buildMenus()
     addItem(mnuHelp, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), QStringLiteral("mnuHelpVer"), C::HelpVer);
 }
 
-void frmBuzai::Form_Load()
+void frmBuzai::Form_Load(const QString &masterPath)
 {
     InstallBuzaiJisyaHooks();
     InstallBuzaiCalcHooks();
@@ -331,7 +336,7 @@ void frmBuzai::Form_Load()
                font.setPointSize(9);
                tdbgrdBuzai->setFont(font);
            })
-        && flow.step([&] { StartSetBuzai(); })
+        && flow.step([&] { StartSetBuzai(masterPath); })
         && flow.step([&] {
                move(0, 0);
                if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -354,6 +359,7 @@ void frmBuzai::Form_Load()
         && flow.step([&] {
                SetBusyPointer(false);
                SetEditIcon(-1);
+               SetMasterCommands();
                SetBuzaiPanel();
            });
 }
@@ -372,10 +378,24 @@ void frmBuzai::SetBuzaiToolBar()
 
 void frmBuzai::StartSetBuzai()
 {
+    StartSetBuzai(Kankyo.BuzaiPath);
+}
+
+void frmBuzai::StartSetBuzai(const QString &path)
+{
     if (!m_engine)
         m_engine = std::make_unique<clsBuzai>();
-    m_engine->SettdbBuzai(tdbgrdBuzai, this, 0);
+    m_engine->SettdbBuzai(tdbgrdBuzai, this, 0, path);
     m_engine->SetCol();
+    SetMasterCommands();
+}
+
+void frmBuzai::SetMasterCommands()
+{
+    const bool open = m_engine && m_engine->masterOpen();
+    for (QAction *command : mnuFile->actions() + tbBuzai->actions())
+        if (NeedsOpenMaster(command->objectName()))
+            command->setEnabled(open);
 }
 
 void frmBuzai::StartBuzai()

@@ -43,14 +43,18 @@ class frmBuzai : public QMainWindow, public BuzaiHostWindow {
 public:
     // The open material window, or nullptr.
     static frmBuzai *Loaded();
-    // Loads the window (its opening runs) and shows it; the loaded one if any.
+    // Loads the window (its opening runs) and shows it; the loaded one if any. The opening
+    // opens the master in use, or the one at masterPath.
     static frmBuzai *Load();
+    static frmBuzai *Load(const QString &masterPath);
     ~frmBuzai() override;
 
     // ---- Public operations -----------------------------------------------------------------------
-    // Creates the engine when missing, binds it to the grid (opening the master of BuzaiPath)
-    // and puts the cursor on the level's first shown column.
+    // Creates the engine when missing, binds it to the grid (opening the master of BuzaiPath,
+    // or the one at path, which becomes the master in use once its rows have been read) and
+    // puts the cursor on the level's first shown column.
     void StartSetBuzai();
+    void StartSetBuzai(const QString &path);
     // Presses the level buttons 1 to 4 in turn, then 大科目 again.
     void StartBuzai();
     // Runs the engine's search with the conditions of the search dialog.
@@ -113,8 +117,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    frmBuzai();
-    void Form_Load();
+    explicit frmBuzai(const QString &masterPath);
+    void Form_Load(const QString &masterPath);
+    // The commands that need an open master, on or off as the engine has one.
+    void SetMasterCommands();
     void buildControls();
     void buildMenus();
     void buildLevelToolBar();
@@ -135,8 +141,8 @@ private:
     void OpenBuzaiFile(const QString &name);
     // Shows dlgBuzai; false when the user cancelled.
     bool chooseBuzaiFile();
-    // Closes the master and opens the one BuzaiPath names.
-    void reopenBuzaiMaster();
+    // Closes the master and opens the one at path.
+    void reopenBuzaiMaster(const QString &path);
     void mnuFilePreview_Click();
     void mnuFilePrint_Click();
     void endCellEdit();

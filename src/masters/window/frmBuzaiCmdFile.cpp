@@ -93,16 +93,13 @@ void frmBuzai::OpenBuzaiFile(const QString &name)
     if (m_engine && m_engine->searchMode())
         RunFindCommand(BuzaiCommand::EditBuzaiFindNothing);
     const QString previous = Kankyo.BuzaiPath;
-    if (chosen)
-        Kankyo.BuzaiPath = dlgBuzai.FileName;
-    // The master opens under the chosen name (the opening reports a file that is no material
-    // master); only then does the choice count.
-    flow.step([&] { reopenBuzaiMaster(); });
+    // The chosen file is tried; the engine names it in BuzaiPath only once it has opened as a
+    // material master and its rows have been read (the opening reports any other file).
+    flow.step([&] { reopenBuzaiMaster(chosen ? dlgBuzai.FileName : previous); });
     const BuzaiMasterChoice choice =
         MasterAfterChoice(previous, Kankyo.BuzaiPath, chosen, m_engine && m_engine->masterOpen());
-    Kankyo.BuzaiPath = choice.path;
     if (choice.reopenPrevious)
-        flow.step([&] { reopenBuzaiMaster(); });
+        flow.step([&] { reopenBuzaiMaster(choice.path); });
     if (choice.save)
         flow.step([] { SaveKankyo(); });
     flow.step([&] { StartBuzai(); });
@@ -122,10 +119,10 @@ bool frmBuzai::chooseBuzaiFile()
     }
 }
 
-void frmBuzai::reopenBuzaiMaster()
+void frmBuzai::reopenBuzaiMaster(const QString &path)
 {
     BuzaiDB.Close();
-    StartSetBuzai();
+    StartSetBuzai(path);
     // The level path of the list left behind goes with it.
     if (m_engine)
         m_engine->CharStBar(m_engine->NowKubun());
