@@ -168,6 +168,11 @@ public:
     bool atEnd() { return ahead(1).isEmpty(); }
     // Bytes of the whole input (of the file when it was opened).
     qsizetype totalSize() const { return m_total; }
+    // The current place, counted from the start of the input.
+    qsizetype position() const { return m_position; }
+    // Makes `offset` (from the start of the input) the current place, so that a reader can go
+    // over the same bytes again without opening the file again.
+    void seek(qsizetype offset);
 
 private:
     void fill(qsizetype bytes);
@@ -175,7 +180,9 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
     QByteArray m_buffer;
+    QByteArrayView m_whole;    // the input, when it is bytes in memory
     QByteArrayView m_view;     // what is at hand, from the current place
+    qsizetype m_position = 0;  // where m_view starts in the input
     qsizetype m_total = 0;
     bool m_fileEnded = true;
 };
