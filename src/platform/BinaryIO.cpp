@@ -1,5 +1,6 @@
 #include "BinaryIO.h"
 
+#include "DiskSync.h"
 #include "FileRelease.h"
 #include "KeptThreads.h"
 #include "SjisCodec.h"
@@ -603,4 +604,5 @@ void SafeFileWriter::commit()
     ReleaseInBackground(replaced);
     if (!committed)
         throw fileError(err, m_path, *m_file, Access::Write);
+    SyncFolderOf(m_path);   // the new name, too, outlasts a power cut before the write counts as done
 }

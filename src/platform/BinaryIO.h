@@ -189,9 +189,11 @@ private:
 
 // A file written piece by piece through a temporary file beside it, renamed over the old one by
 // commit(): a write that fails or is left before commit() keeps the old file and leaves no
-// temporary file. commit() returns once the disk holds the new file's bytes; the bytes of a large
-// file are handed to the disk, and synced on a thread of its own, while the rest is still being
-// written, so that the wait is for the last of them only. Throws VbError as writeWholeFile does.
+// temporary file. commit() returns once the disk holds the new file's bytes and its folder the
+// new name (when the folder's sync fails it throws, the new file being in place unsynced); the
+// bytes of a large file are handed to the disk, and synced on a thread of its own, while the
+// rest is still being written, so that the wait is for the last of them only. Throws VbError as
+// writeWholeFile does.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString &path);
