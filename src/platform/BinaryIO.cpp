@@ -1,5 +1,6 @@
 #include "BinaryIO.h"
 
+#include "DiskSync.h"
 #include "FileRelease.h"
 #include "KeptThreads.h"
 #include "SjisCodec.h"
@@ -404,7 +405,7 @@ namespace {
 constexpr qsizetype WindowPieceBytes = 64 * 1024;
 }
 
-ByteWindow::ByteWindow(QByteArrayView bytes) : m_view(bytes), m_total(bytes.size()) {}
+ByteWindow::ByteWindow(QByteArrayView bytes) : m_whole(bytes), m_view(bytes), m_total(bytes.size()) {}
 
 ByteWindow::ByteWindow(const QString &path) : m_path(path), m_fileEnded(false)
 {
@@ -429,7 +430,26 @@ QByteArrayView ByteWindow::ahead(qsizetype bytes)
 
 void ByteWindow::advance(qsizetype bytes)
 {
-    m_view = m_view.sliced(qBound(qsizetype(0), bytes, m_view.size()));
+    const qsizetype moved = qBound(qsizetype(0), bytes, m_view.size());
+    m_view = m_view.sliced(moved);
+    m_position += moved;
+}
+
+void ByteWindow::seek(qsizetype offset)
+{
+    if (offset == m_position)
+        return;   // what is at hand stays at hand
+    if (!m_file) {
+        m_view = m_whole.sliced(qBound(qsizetype(0), offset, m_whole.size()));
+        m_position = m_whole.size() - m_view.size();
+        return;
+    }
+    errno = 0;
+    if (offset < 0 || !m_file->seek(offset))
+        throw fileError(errno, m_path, *m_file, Access::Read);
+    m_view = QByteArrayView();
+    m_position = offset;
+    m_fileEnded = false;
 }
 
 // Moves what is left at hand to the front of the buffer and reads behind it until the buffer
@@ -584,4 +604,5 @@ void SafeFileWriter::commit()
     ReleaseInBackground(replaced);
     if (!committed)
         throw fileError(err, m_path, *m_file, Access::Write);
+    SyncFolderOf(m_path);   // the new name, too, outlasts a power cut before the write counts as done
 }

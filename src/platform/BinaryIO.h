@@ -168,6 +168,11 @@ public:
     bool atEnd() { return ahead(1).isEmpty(); }
     // Bytes of the whole input (of the file when it was opened).
     qsizetype totalSize() const { return m_total; }
+    // The current place, counted from the start of the input.
+    qsizetype position() const { return m_position; }
+    // Makes `offset` (from the start of the input) the current place, so that a reader can go
+    // over the same bytes again without opening the file again.
+    void seek(qsizetype offset);
 
 private:
     void fill(qsizetype bytes);
@@ -175,16 +180,20 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
     QByteArray m_buffer;
+    QByteArrayView m_whole;    // the input, when it is bytes in memory
     QByteArrayView m_view;     // what is at hand, from the current place
+    qsizetype m_position = 0;  // where m_view starts in the input
     qsizetype m_total = 0;
     bool m_fileEnded = true;
 };
 
 // A file written piece by piece through a temporary file beside it, renamed over the old one by
 // commit(): a write that fails or is left before commit() keeps the old file and leaves no
-// temporary file. commit() returns once the disk holds the new file's bytes; the bytes of a large
-// file are handed to the disk, and synced on a thread of its own, while the rest is still being
-// written, so that the wait is for the last of them only. Throws VbError as writeWholeFile does.
+// temporary file. commit() returns once the disk holds the new file's bytes and its folder the
+// new name (when the folder's sync fails it throws, the new file being in place unsynced); the
+// bytes of a large file are handed to the disk, and synced on a thread of its own, while the
+// rest is still being written, so that the wait is for the last of them only. Throws VbError as
+// writeWholeFile does.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString &path);

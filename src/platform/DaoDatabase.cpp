@@ -1,6 +1,7 @@
 // Database: creating, opening, checking, salvaging, copying and compacting database files;
 // statements, transactions and table definitions of an open database.
 #include "platform/DaoInternal.h"
+#include "platform/DiskSync.h"
 
 #include "platform/KeptThreads.h"
 #include "platform/VbError.h"
@@ -188,6 +189,25 @@ QString siblingTemporary(const QString &path, const char *purpose)
                                                 QUuid::createUuid().toString(QUuid::Id128).left(TemporaryTagLength));
 }
 
+// Gives a finished new file the name of a database that does not exist yet (nothing is
+// replaced). One that must outlast a power cut has its folder synced too; a name that could not
+// be made lasting is taken away again, as the database is then not made.
+void nameNewFile(const QString &temporary, const QString &target, const QString &asked, bool lasting)
+{
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        fail(DaoErr::DatabaseExists, asked);
+    }
+    if (!lasting)
+        return;
+    try {
+        SyncFolderOf(target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
 } // namespace
 
 DaoConnection &Database::conn() const
@@ -214,10 +234,7 @@ Database Database::Create(const QString &path, const QList<TableDef> &tables, Re
         QFile::remove(temporary);
         throw;
     }
-    if (!QFile::rename(temporary, fi.absoluteFilePath())) {
-        QFile::remove(temporary);
-        fail(DaoErr::DatabaseExists, path);
-    }
+    nameNewFile(temporary, fi.absoluteFilePath(), path, durability == Durability::Durable);
     Database made = Open(path, Mode::Exclusive, durability);
     // The tables are those just written: their first use need not read their description back
     // from the file (two queries and the parsing of every field's declaration, a good part of
@@ -263,29 +280,15 @@ void Database::CompactDatabase(const QString &source, const QString &destination
         StatementUse q(db.conn(), db.conn().prepare(QStringLiteral("VACUUM INTO ?")));
         q.bind({FieldValue(temporary)});
         q.step();
+        SyncFile(temporary);
     } catch (...) {
         QFile::remove(temporary);
         throw;
     }
-    if (!QFile::rename(temporary, target.absoluteFilePath())) {
-        QFile::remove(temporary);
-        fail(DaoErr::DatabaseExists, destination);
-    }
+    nameNewFile(temporary, target.absoluteFilePath(), destination, true);
 }
 
 namespace {
-
-void syncPath(const QString &path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        throw VbError::fromErrno(errno);
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw VbError::fromErrno(err);
-}
 
 // Puts a finished new file in the place of another by one rename(2), so that the path holds
 // either the old file or the new one at every moment, also after a crash: the new file is on
@@ -296,14 +299,14 @@ void makeReplacementLasting(const QString &newFile, const QString &permissionsOf
 {
     if (QFileInfo::exists(permissionsOf))
         QFile::setPermissions(newFile, QFile::permissions(permissionsOf));
-    syncPath(newFile, O_RDONLY);
+    SyncFile(newFile);
 }
 
 void putReplacementInPlace(const QString &newFile, const QString &target)
 {
     if (::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) != 0)
         throw VbError::fromErrno(errno);
-    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    SyncFolderOf(target);
 }
 
 void replaceByRename(const QString &newFile, const QString &target, const QString &permissionsOf)

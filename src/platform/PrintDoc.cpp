@@ -1,5 +1,6 @@
 #include "PrintDoc.h"
 
+#include "DiskSync.h"
 #include "FontMap.h"
 #include "MsgBox.h"
 #include "PrintPainter.h"
@@ -110,6 +111,17 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     QString m_deviceLine;
 };
+
+// Whether the folder of a file just renamed into it keeps the new name through a power cut.
+bool folderSynced(const QString &path)
+{
+    try {
+        SyncFolderOf(path);
+        return true;
+    } catch (const VbError &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -399,7 +411,7 @@ bool PrintDoc::printToPdf(const QString &path)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.commit() || !folderSynced(path)) {
         reportError(PrintErrors::PrinterOutput);
         return false;
     }

@@ -515,7 +515,8 @@ TEST(WholeFile, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile)
 }
 
 // A file read through the window shows the same bytes as the file read whole, however the reader
-// asks and moves on, also across the ends of the window's pieces; so does a window over bytes.
+// asks and moves on, also across the ends of the window's pieces, and after going back to a
+// place already read; so does a window over bytes.
 TEST(ByteWindow, ShowsAFileInPiecesAsItsBytes)
 {
     const QString dir = testTempDir(QStringLiteral("bytewindow"));
@@ -536,8 +537,13 @@ TEST(ByteWindow, ShowsAFileInPiecesAsItsBytes)
             const qsizetype moved = qMin(shown.size(), qsizetype(1 + (step * 389) % 1500));
             window.advance(moved);
             at += moved;
+            ASSERT_EQ(window.position(), at);
         }
         EXPECT_EQ(at, bytes.size()) << fromFile;
+        // Back to a place already passed: the same bytes again, from the file not opened again.
+        window.seek(1000);
+        EXPECT_EQ(window.position(), 1000);
+        EXPECT_TRUE(window.ahead(5000).first(5000) == QByteArrayView(bytes).sliced(1000, 5000)) << fromFile;
     }
     ASSERT_EQ(mkfifo(QFile::encodeName(dir + "pipe").constData(), 0600), 0);
     QDir(dir).mkdir(QStringLiteral("folder"));

@@ -228,7 +228,16 @@ public:
         }
         m_in.advance(in.position());
         m_layout = RowLayout::of(head.FileVer);
+        m_firstRow = m_in.position();
         return MituFileResult::Read;
+    }
+
+    // A reader of the same file's rows from the first one again, after readHead gave Read: a
+    // store that is tried again reads every row, and counts its rows and positions afresh.
+    MituRowReader fromFirstRow()
+    {
+        m_in.seek(m_firstRow);
+        return MituRowReader(m_in, m_layout, m_firstRow);
     }
 
     enum class Next : uint8_t { Row, End, Damaged };
@@ -258,8 +267,14 @@ public:
     const RowLayout &layout() const { return m_layout; }
 
 private:
+    MituRowReader(ByteWindow &in, const RowLayout &layout, qsizetype firstRow)
+        : m_in(in), m_layout(layout), m_firstRow(firstRow)
+    {
+    }
+
     ByteWindow &m_in;
     RowLayout m_layout = RowLayout::of(MituFileVersion);
+    qsizetype m_firstRow = 0;   // where the header ends
     int64_t m_rows = 0;
     int32_t m_highest = 0;
 };
@@ -643,6 +658,7 @@ bool insertRows(int16_t slot, MituRowReader &reader, const PageLayout &layout, S
     RowBinder rows(inserter);
     MituFileRow row;
     RowTextBytes texts;
+    int64_t stored = 0;
     for (;;) {
         switch (reader.next(row, texts)) {
         case MituRowReader::Next::Damaged: return false;
@@ -659,6 +675,8 @@ bool insertRows(int16_t slot, MituRowReader &reader, const PageLayout &layout, S
             highest[std::size_t(s)] = std::max(highest[std::size_t(s)], row.Cnt[std::size_t(s)]);
         storeRow(rows, row, texts, layout);
         inserter.Insert();
+        if (MituFileHooks::RowStored)
+            MituFileHooks::RowStored(++stored);
     }
 }
 
@@ -726,7 +744,9 @@ int16_t LoadMituFile(const QString &path, int16_t slot)
     ErrorFlow flow;
     MituFileHead head;
     int16_t code = MituFileResult::Reported;
-    // The file is opened once: the rows are read on from where its header ends.
+    // The file is opened once: the rows are read from where its header ends, by a reader of
+    // their own for each try, so that a store tried again after a failure starts again from
+    // the first row.
     std::optional<ByteWindow> bytes;
     std::optional<MituRowReader> reader;
     flow.step([&] {
@@ -747,7 +767,8 @@ int16_t LoadMituFile(const QString &path, int16_t slot)
     if (!FillNewMituDb(
             flow, slot,
             [&] {
-                damaged = !insertRows(slot, *reader, layout, highest);
+                MituRowReader rows = reader->fromFirstRow();
+                damaged = !insertRows(slot, rows, layout, highest);
                 return !damaged;
             },
             &highest))

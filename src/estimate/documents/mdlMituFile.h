@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 inline constexpr int16_t MituFileVersion = 105;
@@ -96,3 +97,9 @@ bool SaveMituFile(const QString &path, int16_t slot);
 // Read nothing is left behind: no working database, no open record set; the caller frees the
 // slot and shows the message.
 int16_t LoadMituFile(const QString &path, int16_t slot);
+
+namespace MituFileHooks {
+// Called as LoadMituFile stores each row in the working database, with the rows stored so far
+// in this try; a test throws from it to make the storing fail part-way, as a full folder does.
+inline std::function<void(int64_t stored)> RowStored;
+}

@@ -6,10 +6,12 @@
 #include "platform/BinaryIO.h"
 
 #include "DamagedText.h"
+#include "FileFaults.h"
 
 #include <QDir>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -539,6 +541,72 @@ TEST_F(MituFile, LargeFileIsReadAndWrittenInPiecesByteForByte)
         FreeMituSlot(damaged, true);
     }
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Storing the rows fails once, part-way through them or at the commit, and the user answers
+// 再試行: the try again reads the file from its first row, so the estimate opens with every row
+// of the file and saving it writes the same rows again. The rows lie across several of the
+// reader's pieces.
+TEST_F(MituFile, RetriedStoreOpensEveryRowOfTheFile)
+{
+    std::vector<HandRow> rows;
+    for (int32_t n = 1; n <= 300; ++n) {
+        HandRow r;
+        r.cnt = {n, 0, 0, 0};
+        r.name = QStringLiteral("部材%1").arg(n);
+        rows.push_back(r);
+    }
+    const QByteArray whole = handFile(105, rows);
+    ASSERT_GT(whole.size(), 3 * 64 * 1024);
+    const QString path = folder + "retried.qvk";
+    writeFile(path, whole);
+    const struct {
+        const char *what;
+        bool partWay;   // else at the commit, the private folder being full
+    } cases[] = {
+        {"after 120 rows", true},
+        {"at the commit", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        std::optional<FileSizeLimit> full;
+        bool failed = false;
+        if (c.partWay) {
+            MituFileHooks::RowStored = [&failed](int64_t stored) {
+                if (stored == 120 && !std::exchange(failed, true))
+                    throw VbError(VbErr::DeviceIo);
+            };
+        } else {
+            full.emplace(32 * 1024);   // room for the new working database, not for its rows
+        }
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes.append(call);
+            full.reset();
+            return Vb::Retry;
+        });
+        const int16_t slot = openedSlot(path);
+        const int16_t code = LoadMituFile(path, slot);
+        full.reset();
+        MituFileHooks::RowStored = {};
+        ASSERT_EQ(code, MituFileResult::Read);
+        EXPECT_EQ(boxes.size(), 1);
+        QStringList names;
+        for (const RowView &r : sheetRows(slot, 0))
+            if (r.keisanKbn != KeisanKbnCode::Carry)
+                names << r.name;
+        EXPECT_EQ(names.size(), 300);
+        EXPECT_EQ(names.value(0), QStringLiteral("部材1"));
+        EXPECT_EQ(names.value(299), QStringLiteral("部材300"));
+        const QString saved = folder + "retried-saved.qvk";
+        ASSERT_TRUE(SaveMituFile(saved, slot));
+        MituFileData back;
+        MituFileData original;
+        ASSERT_EQ(ParseMituFile(readWholeFile(saved), back), MituFileResult::Read);
+        ASSERT_EQ(ParseMituFile(whole, original), MituFileResult::Read);
+        EXPECT_TRUE(back.rows == original.rows);
+        FreeMituSlot(slot, true);
+    }
 }
 
 TEST_F(MituFile, DamagedFileLeavesNothingBehind)
