@@ -432,10 +432,16 @@ TEST_F(UnitWindow, AnUnreadableUnitMasterLeavesAnEmptyGridAndTheWindowUsable)
     boxes.clear();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(units().isEmpty());
-    // The buttons report what fails and the window stays open.
+    // Nothing can be added, renamed or deleted: the editing controls are off, Enter and the
+    // buttons show no box, and the window stays open.
+    for (QWidget *editing : std::initializer_list<QWidget *>{window->txtTani, window->cmdInsert, window->cmdUpdate,
+                                                             window->cmdDel})
+        EXPECT_FALSE(editing->isEnabled());
+    EXPECT_TRUE(window->cmdOk->isEnabled());
     typeAndEnter(QStringLiteral("m"));
-    EXPECT_FALSE(boxes.empty());
+    QTest::mouseClick(window->cmdInsert, Qt::LeftButton);
     QTest::mouseClick(window->cmdDel, Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(units().isEmpty());
     EXPECT_EQ(frmTani::Loaded(), window);
 }

@@ -126,7 +126,8 @@ void frmTani::buildControls()
 void frmTani::Form_Load()
 {
     // A unit master that cannot be opened leaves an empty grid: loading ignores errors.
-    TidyUp([&] { ctrTani->OpenToShow(); },
+    bool opened = false;
+    TidyUp([&] { opened = ctrTani->OpenToShow(); },
            [&] { setUpGrid(); },
            [&] {
                const int16_t order = Kankyo.TaniOrder >= 0 && Kankyo.TaniOrder <= 2 ? Kankyo.TaniOrder : 0;
@@ -134,6 +135,10 @@ void frmTani::Form_Load()
                showUnits(order);
            },
            [&] { SetBusyPointer(false); });
+    // Without a unit master there is nothing to add to, rename or delete: the window only shows
+    // the empty list until it is opened again on a master that opens.
+    for (QWidget *editing : std::initializer_list<QWidget *>{txtTani, cmdInsert, cmdUpdate, cmdDel})
+        editing->setEnabled(opened);
 }
 
 void frmTani::setUpGrid()
