@@ -1,7 +1,9 @@
 #pragma once
 // The console report, followed by the real time of one benchmark as a multiple of another's, for
 // each argument the two share: the figure to watch, as both depend alike on the machine's load.
-// A program with several such pairs adds each one.
+// A program with several such pairs adds each one. A limit measured in several set-ups (one
+// benchmark with several arguments) may instead be its fastest: for each statistic, the least of
+// its arguments' times, whichever argument that is.
 //
 // With repetitions the ratio is that of the two medians: a mean or a single repetition is pulled
 // by whichever run another program's build happened to slow down. Without repetitions it is that
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The command line of a program that reports ratios, for benchmark::Initialize: five repetitions
@@ -52,16 +55,26 @@ public:
     // (or with the words given around the argument).
     RatioReporter(std::string numerator, std::string denominator, std::string caption, std::string beforeArgument = "",
                   std::string afterArgument = " rows")
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+        : RatioReporter()
     {
         addRatio(std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
                  std::move(afterArgument));
     }
+    // With the ratios added afterwards.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void addRatio(std::string numerator, std::string denominator, std::string caption, std::string beforeArgument = "",
                   std::string afterArgument = " rows")
     {
         m_ratios.push_back({std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
-                            std::move(afterArgument), {}, {}});
+                            std::move(afterArgument), {}, {}, false});
+    }
+    // Each argument of `numerator` against the fastest of `denominator`'s arguments.
+    void addRatioToFastest(std::string numerator, std::string denominator, std::string caption,
+                           std::string beforeArgument = "", std::string afterArgument = " rows")
+    {
+        addRatio(std::move(numerator), std::move(denominator), std::move(caption), std::move(beforeArgument),
+                 std::move(afterArgument));
+        m_ratios.back().toFastest = true;
     }
     // Also, for each argument of `name`, its time per unit of the argument (per row) as a
     // multiple of that at the argument `reference`: how the cost scales with the size.
@@ -117,6 +130,7 @@ private:
         std::string afterArgument;
         std::map<std::string, Times> numerator;
         std::map<std::string, Times> denominator;
+        bool toFastest;
     };
 
     struct Scaling {
@@ -153,18 +167,37 @@ private:
         return repetitions > 1 ? " [medians of " + std::to_string(repetitions) + " repetitions]" : std::string();
     }
 
+    // The least real and the least CPU time among the times, and the arguments they belong to.
+    static std::pair<Times, std::string> fastest(const std::map<std::string, Times> &times)
+    {
+        Times best;
+        std::string real, cpu;
+        for (const auto &[argument, time] : times) {
+            if (time.real <= 0)
+                continue;
+            best.repetitions = real.empty() ? time.repetitions : std::min(best.repetitions, time.repetitions);
+            if (real.empty() || time.real < best.real)
+                best.real = time.real, real = argument;
+            if (cpu.empty() || time.cpu < best.cpu)
+                best.cpu = time.cpu, cpu = argument;
+        }
+        return {best, real.empty() ? std::string() : " [limit: " + real + ", CPU: " + cpu + "]"};
+    }
+
     void report(const Ratio &ratio)
     {
+        const auto [best, limit] = ratio.toFastest ? fastest(ratio.denominator) : std::pair<Times, std::string>();
         for (const auto &[argument, time] : ratio.numerator) {
-            const auto below = ratio.denominator.find(argument);
-            if (time.real <= 0 || below == ratio.denominator.end() || below->second.real <= 0)
+            const auto found = ratio.denominator.find(argument);
+            const Times *below = ratio.toFastest ? &best : found == ratio.denominator.end() ? nullptr : &found->second;
+            if (time.real <= 0 || !below || below->real <= 0)
                 continue;
             char figures[96];
-            std::snprintf(figures, sizeof figures, "%.3g (CPU time: %.3g)", time.real / below->second.real,
-                          below->second.cpu > 0 ? time.cpu / below->second.cpu : 0.0);
-            const int64_t repetitions = std::min(time.repetitions, below->second.repetitions);
+            std::snprintf(figures, sizeof figures, "%.3g (CPU time: %.3g)", time.real / below->real,
+                          below->cpu > 0 ? time.cpu / below->cpu : 0.0);
+            const int64_t repetitions = std::min(time.repetitions, below->repetitions);
             GetOutputStream() << ratio.caption << (argument.empty() ? "" : ", " + ratio.beforeArgument + argument + ratio.afterArgument) << ": "
-                              << figures << basis(repetitions) << "\n";
+                              << figures << basis(repetitions) << limit << "\n";
         }
     }
 

@@ -1,7 +1,8 @@
 // The database layer against the engine underneath: bulk insertion of material rows through
-// Recordset::AddNew/Update next to raw prepared inserts of the same rows with the values bound
-// directly (with and without the layer's page cache and exclusive locking), opening and walking
-// a large ordered record set, and a criterion search.
+// Recordset::AddNew/Update, over a master's connection and over a working database's, next to
+// raw prepared inserts of the same rows with the values bound directly (with and without a 32 MB
+// page cache and exclusive locking; the limit is the fastest of the four), opening and walking a
+// large ordered record set, and a criterion search.
 #include "masters/mdlBuzaiDB.h"
 #include "platform/Dao.h"
 
@@ -14,11 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -78,66 +75,22 @@ FieldValue fieldValue(Fill fill, int i)
     return {};
 }
 
-// Wall and CPU seconds of each repetition, per benchmark: the ratio printed at the end is one
-// of medians, as both sides suffer alike from the machine's load.
-struct Seconds {
-    std::vector<double> wall, cpu;
-};
-std::map<std::string, Seconds> &measured()
-{
-    static std::map<std::string, Seconds> m;
-    return m;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 constexpr int BulkRows = 200000;
-constexpr const char *Subject = "Recordset AddNew/Update";
 
-std::string rawKey(bool bigCache, bool exclusive)
-{
-    return std::string("raw inserts, ") + (bigCache ? "32 MB cache" : "default cache") + ", "
-           + (exclusive ? "exclusive locking" : "normal locking");
-}
-
-// Runs one bulk insertion for every iteration of the state; its wall time is the iteration's.
+// One bulk insertion for every iteration of the state; only the insertion is timed.
 template <class Prepare, class Insert>
-void timedInsertions(benchmark::State &state, const std::string &key, Prepare &&prepare, Insert &&insert)
+void timedInsertions(benchmark::State &state, Prepare &&prepare, Insert &&insert)
 {
-    double wall = 0, cpu = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         prepare();
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuSeconds();
+        state.ResumeTiming();
         insert();
-        const double cpuSeconds = threadCpuSeconds() - cpuStart;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        wall += seconds;
-        cpu += cpuSeconds;
     }
-    const double n = double(state.iterations());
-    Seconds &m = measured()[key];
-    m.wall.push_back(wall / n);
-    m.cpu.push_back(cpu / n);
-    state.counters["cpu_ms"] = cpu / n * 1000;
     state.SetItemsProcessed(state.iterations() * BulkRows);
 }
 
+// Argument: the connection a master's (0) or a working database's (1).
 void BM_InsertThroughRecordset(benchmark::State &state)
 {
     const QList<FieldDef> fields = BuzaiFields();
@@ -145,14 +98,17 @@ void BM_InsertThroughRecordset(benchmark::State &state)
     std::vector<QString> names;
     for (const FieldDef &f : fields)
         names.push_back(f.name);
+    const Database::Durability durability = state.range(0) != 0 ? Database::Durability::Scratch
+                                                                : Database::Durability::Durable;
     Database db;
     Recordset rs;
     timedInsertions(
-        state, Subject,
+        state,
         [&] {
             rs.Close();
             db.Close();
-            db = Database::Create(freshPath("rs.db"), {TableDef{BuzaiTable, fields}});
+            db = Database::Create(freshPath("rs.db"), {TableDef{BuzaiTable, fields}}, Database::Readers::AsUmaskAllows,
+                                  durability);
             rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
         },
         [&] {
@@ -189,7 +145,7 @@ void BM_InsertRawPrepared(benchmark::State &state)
         marks << QStringLiteral("?");
     const QByteArray insertSql = ("INSERT INTO Buzai VALUES (" + marks.join(',') + ")").toUtf8();
     timedInsertions(
-        state, rawKey(bigCache, exclusive),
+        state,
         [&] {
             close();
             const QString path = freshPath("raw.db");
@@ -275,19 +231,18 @@ void BM_FindFirst(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_InsertThroughRecordset)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertThroughRecordset)
+    ->ArgName("scratch")
+    ->DenseRange(0, 1)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRawPrepared)
     ->ArgNames({"cache32MB", "exclusive"})
     ->ArgsProduct({{0, 1}, {0, 1}})
-    ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenOrderedAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindFirst)->Unit(benchmark::kMillisecond);
-
-// The limit of the record set: raw inserts over a connection set up as a master's is (exclusive
-// locking, the page cache the database layer asks for).
-const std::string RawLimit = rawKey(true, true);
 
 int main(int argc, char **argv)
 {
@@ -295,18 +250,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(arguments.count(), arguments.values());
     if (benchmark::ReportUnrecognizedArguments(*arguments.count(), arguments.values()))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // The limit of the record set is the fastest raw set-up, whichever the program's connections
+    // resemble.
+    RatioReporter reporter;
+    reporter.addRatioToFastest("BM_InsertThroughRecordset", "BM_InsertRawPrepared",
+                               "Recordset AddNew/Update / the fastest raw prepared inserts, 200,000 rows", "", "");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto &m = measured();
-    for (const auto &[name, seconds] : m)
-        std::printf("%s: median of %zu repetitions %.0f ms wall, %.0f ms CPU\n", name.c_str(), seconds.wall.size(),
-                    median(seconds.wall) * 1000, median(seconds.cpu) * 1000);
-    if (m.count(RawLimit) && m.count(Subject)) {
-        std::printf("limit: %s\n", RawLimit.c_str());
-        const Seconds &raw = m.at(RawLimit), &rs = m.at(Subject);
-        std::printf("Recordset AddNew/Update throughput relative to raw prepared inserts (medians, %d rows): "
-                    "%.2f wall, %.2f CPU\n",
-                    BulkRows, median(raw.wall) / median(rs.wall), median(raw.cpu) / median(rs.cpu));
-    }
     return 0;
 }

@@ -5,7 +5,11 @@
 // compaction, check of the compacted copy, data check; the data check's reading runs on threads
 // of its own beside the check of the compacted copy, so the data check stage holds its fills
 // and the compaction stage any wait for that reading): the aim is at most five times the bare
-// compaction.
+// compaction. CPU times are the whole process's, those threads included.
+//
+// Then the same as a user sees it: Mastrim started as a program and the bare compaction, each in
+// a fresh process of this program (so each pays for starting one), taking turns; the child that
+// runs Mastrim answers its confirmation and end message as the user would, at once.
 #include "QtBenchmarkMain.h"
 #include "RatioReporter.h"
 #include "core/shared/Folders.h"
@@ -16,11 +20,20 @@
 #include "repairtool/window/frmTrim.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -137,13 +150,131 @@ void BM_BareVacuumInto(benchmark::State &state)
     }
 }
 
+// --- in fresh processes -----------------------------------------------------------------------
+
+// The child modes of this program: Mastrim, or the bare compaction of a source into a target.
+constexpr const char *FreshRun = "--fresh-mastrim-run";
+constexpr const char *FreshVacuum = "--fresh-vacuum-into";
+constexpr int FreshTurns = 5;
+
+// Mastrim as its main() runs it; exit code 0 only when it reached its end message.
+int freshRun(int argc, char **argv)
+{
+    bool finished = false;
+    setMsgBoxHook([&](const MsgBoxCall &box) {
+        finished = finished || box.prompt == TrimText::Finished;
+        return (box.buttons & 7) == Vb::AbortRetryIgnore ? Vb::Abort : Vb::OK;
+    });
+    const int code = MastrimMain(argc, argv);
+    return code != 0 ? code : finished ? 0 : 1;
+}
+
+struct ProcessTimes {
+    std::vector<double> wall, cpu;   // seconds, one per child
+};
+ProcessTimes &freshRuns()
+{
+    static ProcessTimes t;
+    return t;
+}
+ProcessTimes &freshVacuums()
+{
+    static ProcessTimes t;
+    return t;
+}
+
+double timevalSeconds(const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+// The CPU time of the children this process has waited for.
+double childrenCpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return timevalSeconds(use.ru_utime) + timevalSeconds(use.ru_stime);
+}
+
+// Runs this program with the arguments and adds its wall and CPU time; false when it failed.
+bool timeChild(const QStringList &arguments, const QProcessEnvironment &environment, ProcessTimes &times)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    const double cpuBefore = childrenCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool done = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    times.wall.push_back(double(clock.nsecsElapsed()) * 1e-9);
+    times.cpu.push_back(childrenCpuSeconds() - cpuBefore);
+    return done;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The run and the compaction, each in a fresh process, taking turns, on a fresh copy each time.
+void BM_FreshProcesses(benchmark::State &state)
+{
+    const Sample &s = sample();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAMARO_HOME", s.home);
+    environment.insert("XDG_CONFIG_HOME", s.dir.filePath("config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QString master = s.home + "/Standard/Buzai.barx";
+    const QString target = s.dir.filePath("vacuumed-fresh.barx");
+    bool completed = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < FreshTurns; ++turn) {
+            state.PauseTiming();
+            freshCopy(master);
+            QFile::remove(target);
+            state.ResumeTiming();
+            completed = timeChild({FreshRun}, environment, freshRuns()) && completed;
+            completed = timeChild({FreshVacuum, s.pristine, target}, environment, freshVacuums()) && completed;
+        }
+    }
+    state.counters["run ms"] = median(freshRuns().wall) * 1000;
+    state.counters["run CPU ms"] = median(freshRuns().cpu) * 1000;
+    state.counters["VACUUM INTO ms"] = median(freshVacuums().wall) * 1000;
+    state.counters["VACUUM INTO CPU ms"] = median(freshVacuums().cpu) * 1000;
+    if (!completed)
+        state.SkipWithError("a child process did not complete");
+}
+
+void reportFreshProcesses()
+{
+    const ProcessTimes &run = freshRuns(), &vacuum = freshVacuums();
+    if (run.wall.empty() || vacuum.wall.empty())
+        return;
+    std::printf("Whole run as a multiple of a bare VACUUM INTO, each in a fresh process: %.3g (CPU time: %.3g) "
+                "[medians of %zu of each, taking turns]\n",
+                median(run.wall) / median(vacuum.wall), median(run.cpu) / median(vacuum.cpu), run.wall.size());
+}
+
 } // namespace
 
-BENCHMARK(BM_BareVacuumInto)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareVacuumInto)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+// Its turns are its repetitions.
+BENCHMARK(BM_FreshProcesses)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], FreshRun) == 0)
+        return freshRun(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], FreshVacuum) == 0) {
+        try {
+            Database::CompactDatabase(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+            return 0;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RatioArguments arguments(argc, argv);
@@ -153,5 +284,6 @@ int main(int argc, char **argv)
     RatioReporter reporter("BM_WholeRun", "BM_BareVacuumInto", "Whole run as a multiple of a bare VACUUM INTO");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    reportFreshProcesses();
     return 0;
 }

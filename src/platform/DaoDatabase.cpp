@@ -109,9 +109,9 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
     sqlite3_busy_timeout(c->db, mode == Database::Mode::Exclusive ? 0 : 500);
     if (mode == Database::Mode::Exclusive)
         c->exec("PRAGMA locking_mode = EXCLUSIVE");
-    // Record sets read rows one at a time in their own order: keep a large part of the file
-    // in memory (32 MB).
-    c->exec("PRAGMA cache_size = -32768");
+    // The engine's own page cache (2 MB): against one of 32 MB it spent less CPU time in sum over
+    // the record sets, grids, imports and estimate files measured (masters 13 % less, working
+    // databases within 5 %, where the smaller one wins as it holds less memory).
     {
         StatementUse q(*c, c->prepare(QStringLiteral("PRAGMA application_id")));
         q.step();

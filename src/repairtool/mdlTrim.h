@@ -88,6 +88,9 @@ TrimOutcome RepairRun(TrimView &view);
 // The program: shows the progress window, runs, unloads the window. Returns the exit code.
 // Defined with the window (window/frmTrim.cpp, library repairtool_ui).
 int RepairMain();
+// Mastrim's main(): the application with its fonts, texts and close reasons, then RepairMain.
+// Defined with the window too.
+int MastrimMain(int argc, char **argv);
 
 // --- rules of the progress window, in twips -------------------------------------------------
 

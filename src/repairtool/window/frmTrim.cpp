@@ -2,9 +2,12 @@
 
 #include "platform/CloseReason.h"
 #include "platform/FontMap.h"
+#include "platform/JapaneseUi.h"
+#include "platform/MsgBox.h"
 #include "platform/ResPicture.h"
 #include "platform/UiSupport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -158,4 +161,15 @@ int RepairMain()
     RepairRun(window);
     CloseReasons::close(&window, CloseReason::Program);
     return 0;
+}
+
+int MastrimMain(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(AppTitle);
+    FontMap::installSubstitutions();
+    InstallJapaneseUi();
+    // The session end and SIGTERM reach the progress window as closes with their reasons.
+    CloseReasons::install();
+    return RepairMain();
 }
