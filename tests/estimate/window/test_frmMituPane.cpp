@@ -13,6 +13,10 @@
 #include "printform/mdlPrnFormFile.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace {
 
@@ -209,6 +213,45 @@ TEST_F(MituPane, GrabsAtSmallAndLargeIcons)
     window->Dispatch(MituCommand::ViewBuzaiDai);
     QApplication::processEvents();
     grabForReview(window, QStringLiteral("frmMitu-pane-large"));
+}
+
+// On a laptop screen, narrowing the window while the pane shows materials widens it only as far as
+// the pane grid's frozen split and the start of its scrolling split need: the window stays on the
+// screen with the grid's scroll bars and the status bar's last panel.
+TEST_F(MituPane, NarrowedAtTheMaterialLevelTheWindowStaysOnALaptopScreen)
+{
+    if (!onScreenOfSize({1280, 800}))
+        return;
+    showMaterials(haikan);
+    ASSERT_TRUE(window->levelButton(4)->isChecked());
+    window->showNormal();
+    window->move(0, 0);
+    window->resize(300, 700);
+    QApplication::processEvents();
+
+    const QRect screen = window->screen()->availableGeometry();
+    const auto onScreen = [&screen](QWidget *widget) {
+        return screen.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
+    EXPECT_GT(window->width(), 300);
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    DbGrid *grid = window->tdbgrdBuzai;
+    ASSERT_EQ(grid->splitCount(), 2);
+    QTableView *scrolling = grid->splitView(1);
+    EXPECT_TRUE(onScreen(grid));
+    EXPECT_GT(scrolling->width(), 0);
+    int bars = 0;
+    for (QScrollBar *bar : {scrolling->horizontalScrollBar(), scrolling->verticalScrollBar()})
+        if (bar->isVisible()) {
+            ++bars;
+            EXPECT_TRUE(onScreen(bar));
+        }
+    EXPECT_GT(bars, 0);
+    QLabel *arari = window->statusPanel(QStringLiteral("Arari"));
+    EXPECT_TRUE(arari->isVisible());
+    EXPECT_TRUE(onScreen(arari));
+    grabForReview(window, QStringLiteral("frmMitu-narrowed-at-materials"));
 }
 
 // ---- Code entry --------------------------------------------------------------------------------------
