@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -14,6 +15,10 @@ void grabForReview(QWidget *widget, const QString &name);
 // as another program's engine would before reading it. The child process asks the operating
 // system directly: it must not rely on the engine's bookkeeping copied from this process.
 bool anotherProcessCanReadDatabase(const QString &path);
+// Whether the program runs on a screen of that size. When it does not, the current test is run
+// again in a child process on an offscreen screen of that size, whose failures become this
+// test's; the caller then returns at once.
+bool onScreenOfSize(QSize size);
 
 #include <QByteArray>
 

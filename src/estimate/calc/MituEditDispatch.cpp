@@ -240,6 +240,15 @@ MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, 
     return effect;
 }
 
+MituEditEffect AfterCodeEntry(int16_t slot)
+{
+    const MituEditEffect effect = AfterMituEdit(slot, MituCol::Kazu, Currency(), Currency());
+    if (effect != MituEditEffect::Nothing || slot < 1 || slot > MituSlots.count())
+        return effect;
+    recalculateByTiming(slot);
+    return MituEditEffect::Recalculated;
+}
+
 bool MituEditOverflows(const MituCalcRow &before, int16_t column, Currency value)
 {
     if (!takesRowFormulas(before.Kubun, before.KeisanKbn))

@@ -23,6 +23,7 @@ enum class MituEditEffect {
     RowFormulas,    // the row formulas of a material or 歩掛り row (recalculated as the timing says)
     Simulated,      // a heading's typed total was spread over its section and recalculated
     CalcRowFixed,   // a special column of a 値引き, 消費税 or 諸経費 row was stored and taken over
+    Recalculated,   // a row copied by code entry that starts no row formulas (recalculated as the timing says)
 };
 
 // The 規格 of a 諸経費 row as it is stored after it was typed: the number that the first six
@@ -33,6 +34,13 @@ QString OverheadRateText(const QString &typed);
 // slot's current sheet. oldKingaku and oldYosan are the row's totals before the edit (the
 // simulation's old totals).
 MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan);
+
+// Runs the dispatch after code entry has copied a material or folder row of the master into the
+// current row of the slot's current sheet. The copy brought the row's quantity (1) and prices, so
+// what follows a typed 数量 follows: the row formulas, and the recalculation at once, after the
+// idle lag or only on request. A row whose 数量 starts nothing (a folder become a heading) still
+// changed the sums: it is recalculated as the timing says.
+MituEditEffect AfterCodeEntry(int16_t slot);
 
 // Whether storing `value` in logical column `column` (MituCol) of the row, as its fields hold it
 // before the edit, would carry an amount or price of the row out of the money range through the

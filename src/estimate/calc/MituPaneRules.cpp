@@ -7,6 +7,18 @@ constexpr double LargeButtonHeight = 659.9;
 constexpr double SmallButtonHeight = 410.23;
 constexpr int16_t TaxKind = 3;
 constexpr int16_t DetailSheet = 0;
+// Room right of the scrolling split's first column: the grid's border and a little more.
+constexpr double MaterialLevelSlack = 300;
+}
+
+double MaterialPaneWindowWidth(double width, double frozenSplit, const std::vector<double> &scrollingColumns,
+                               double available)
+{
+    const double firstScrolling = scrollingColumns.empty() ? 0 : scrollingColumns.front();
+    const double least = BuzaiPaneGridLeft + frozenSplit + firstScrolling + MaterialLevelSlack;
+    if (width >= least)
+        return width;
+    return std::max(width, std::min(least, available));
 }
 
 BuzaiPaneLook BuzaiPaneLookOf(double height)

@@ -1,17 +1,31 @@
 #pragma once
 // Rules of the estimate window's material pane decided from plain values: how high the pane is
-// and which pictures its level buttons take, where a splitter drag leaves it, and what a transfer
-// of material rows into an estimate writes and where it leaves the cursor.
+// and which pictures its level buttons take, where a splitter drag leaves it, how wide the window
+// stays for it, and what a transfer of material rows into an estimate writes and where it leaves
+// the cursor.
 #include "platform/Currency.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Pane heights in twips: the least height, and the heights of the two icon-size commands (from
 // the large one on the level buttons take the large pictures).
 inline constexpr double BuzaiPaneLeastHeight = 2150;
 inline constexpr double BuzaiPaneSmallHeight = 2175;
 inline constexpr double BuzaiPaneLargeHeight = 2775;
+
+// Where the pane grid starts, right of the level buttons, in twips.
+inline constexpr double BuzaiPaneGridLeft = 960;
+
+// The outer width of the estimate window after a resize while the pane shows materials (部材),
+// all in twips: a window narrower than the level buttons, the pane grid's frozen split and the
+// first shown column of its scrolling split (with a margin) is widened to that width, so that
+// the scrolling split can still be reached; the rest of it scrolls. It is never widened past the
+// screen's available width, and never made narrower than it is. `scrollingColumns` holds the
+// widths of the scrolling split's shown columns in the order they are shown.
+double MaterialPaneWindowWidth(double width, double frozenSplit, const std::vector<double> &scrollingColumns,
+                               double available);
 
 struct BuzaiPaneLook {
     double height = 0;          // the pane's height, at least the least height

@@ -161,6 +161,8 @@ private:
     // ten-thousandths (the meta-object compiler cannot read the money type's header).
     int64_t m_oldKingaku = 0;
     int64_t m_oldYosan = 0;
+    // Code entry copied a row of the master into the row whose code is being stored.
+    bool m_codeCopied = false;
     // The row the unit picker was opened for: its unit cell takes the pick.
     std::optional<int64_t> m_taniRow;
 };

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,7 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
     if (!slotTaken(n))
         return;
     const int16_t id = GridColToColNo(int16_t(gridColumn));
+    m_codeCopied = false;
     ErrorFlow flow;
     MituStoreVerdict verdict;
     if (!flow.step([&] {
@@ -192,9 +194,9 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
         if (!main)
             return;
         if (verdict.codeEntry == CodeEntry::Relative)
-            main->CodeRelative(text);
+            m_codeCopied = main->CodeRelative(text);
         else if (verdict.codeEntry == CodeEntry::Absolute)
-            main->CodeAbsolute(text);
+            m_codeCopied = main->CodeAbsolute(text);
     });
     beep(verdict.beeps);
     if (verdict.markChanged)
@@ -228,8 +230,11 @@ void frmDoc::tdbgrdMitu_AfterColUpdate(int gridColumn)
         && flow.step([&] {
                // A stored value is a change, the code of code entry included.
                MituSlots(n).SaveFlg = 0;
-               effect = AfterMituEdit(n, GridColToColNo(int16_t(gridColumn)), Currency::fromRaw(m_oldKingaku),
-                                      Currency::fromRaw(m_oldYosan));
+               // A row copied by code entry is followed up as a typed quantity is.
+               effect = std::exchange(m_codeCopied, false)
+                            ? AfterCodeEntry(n)
+                            : AfterMituEdit(n, GridColToColNo(int16_t(gridColumn)), Currency::fromRaw(m_oldKingaku),
+                                            Currency::fromRaw(m_oldYosan));
            })
         && flow.step([&] {
                if (effect == MituEditEffect::Nothing)

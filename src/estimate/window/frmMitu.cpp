@@ -9,6 +9,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "estimate/calc/MituPaneRules.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituPrnForm.h"
@@ -44,6 +45,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 frmMitu *loadedWindow = nullptr;
 
@@ -51,11 +54,9 @@ frmMitu *loadedWindow = nullptr;
 constexpr double SplitterHeight = 30;
 constexpr double PaneGridBottomGap = 100;
 constexpr double LevelToolbarHeight = 4700;
-constexpr double PaneGridLeft = 960;
 constexpr double PaneGridRightMargin = 330;
 constexpr double PickerWidth = 4575;
 constexpr double PickerHeight = 1635;
-constexpr double LevelFourSlack = 300;
 constexpr int DeferredCloseCheckMs = 100;
 
 using WindowTwips::px;
@@ -195,10 +196,10 @@ void frmMitu::placePane()
     const int height = picBuzai->height();
     picMove->setGeometry(0, 0, width, px(SplitterHeight));
     // The level toolbar is taller than the pane, which cuts it: its buttons never fold away.
-    tbBuzai->setGeometry(0, px(SplitterHeight), px(PaneGridLeft), px(LevelToolbarHeight));
-    const int gridWidth = std::max(0, px(twips(this->width()) - PaneGridLeft - PaneGridRightMargin));
+    tbBuzai->setGeometry(0, px(SplitterHeight), px(BuzaiPaneGridLeft), px(LevelToolbarHeight));
+    const int gridWidth = std::max(0, px(twips(this->width()) - BuzaiPaneGridLeft - PaneGridRightMargin));
     // The grid ends a little above the pane's bottom edge.
-    tdbgrdBuzai->setGeometry(px(PaneGridLeft), px(SplitterHeight), gridWidth,
+    tdbgrdBuzai->setGeometry(px(BuzaiPaneGridLeft), px(SplitterHeight), gridWidth,
                              std::max(0, height - px(PaneGridBottomGap)));
 }
 
@@ -491,13 +492,16 @@ void frmMitu::resizeRule()
             if (!picBuzai->isVisible() || !materials || !materials->isChecked() || isMaximized()
                 || tdbgrdBuzai->splitCount() < 2)
                 return;
-            double secondSplit = 0;
-            for (int c = 0; c < tdbgrdBuzai->columnCount(); ++c)
-                if (tdbgrdBuzai->columnVisible(1, c))
-                    secondSplit += tdbgrdBuzai->columnWidth(c);
-            const double least = PaneGridLeft + tdbgrdBuzai->splitSize(0) + secondSplit + LevelFourSlack;
-            if (twips(width()) < least)
-                resize(px(least), height());
+            std::vector<double> scrolling;
+            for (int p = 0; p < tdbgrdBuzai->columnCount(); ++p)
+                if (const int c = tdbgrdBuzai->columnAtPosition(p); tdbgrdBuzai->columnVisible(1, c))
+                    scrolling.push_back(tdbgrdBuzai->columnWidth(c));
+            const QScreen *on = screen();
+            const int frame = frameGeometry().width();
+            const double wanted = MaterialPaneWindowWidth(twips(frame), tdbgrdBuzai->splitSize(0), scrolling,
+                                                          on ? twips(on->availableGeometry().width()) : twips(frame));
+            if (const int outer = px(wanted); outer > frame)
+                resize(outer - (frame - width()), height());
         });
         ignoring([&] { placePane(); });
         ignoring([&] { CtrTaniBuzai->hide(); });

@@ -155,9 +155,10 @@ public:
     // Rebuilds the pane grid's columns for the level shown.
     void MakeNewBuzai();
     // Code entry: the material (or folder) of that code copied into the current row of the
-    // active estimate, from the whole master or from the list the pane shows.
-    void CodeAbsolute(const QString &code);
-    void CodeRelative(const QString &code);
+    // active estimate, from the whole master or from the list the pane shows. Whether a row
+    // was copied (a code that matches nothing changes nothing).
+    bool CodeAbsolute(const QString &code);
+    bool CodeRelative(const QString &code);
     // Opens the pane grid's unit picker over the cell of that column, or closes it.
     void tdbgrdBuzai_ButtonClick(int column);
 
@@ -218,7 +219,7 @@ private:
     void tdbgrdBuzai_KeyDown(int &keyCode, int shift);
     void tdbgrdBuzai_MouseDown(int button);
     // Steps of code entry and the transfer shared by both kinds.
-    void copyCodeRow(const Recordset &found);
+    bool copyCodeRow(const Recordset &found);
     void focusEstimateGrid();
     void moveTensyaCursor(frmDoc *doc, int16_t slot, int16_t sheet);
     void recalcAfterTensya(frmDoc *doc, int16_t slot);

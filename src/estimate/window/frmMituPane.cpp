@@ -310,10 +310,10 @@ void frmMitu::tdbgrdBuzai_MouseDown(int button)
 
 // ---- Code entry -------------------------------------------------------------------------------------------
 
-void frmMitu::CodeAbsolute(const QString &code)
+bool frmMitu::CodeAbsolute(const QString &code)
 {
     if (code.trimmed().isEmpty())
-        return;
+        return false;
     // The code is a value of the query, never a part of its text.
     Recordset rows = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE DirectCode = ?"), {FieldValue(code)});
     setStatusPanel(2, QStringLiteral("大) 未選択"));
@@ -322,24 +322,24 @@ void frmMitu::CodeAbsolute(const QString &code)
     while (!rows.Eof() && !identicalCode(rows, code))
         rows.MoveNext();
     if (rows.Eof())
-        return;
+        return false;
     if (Kankyo.CodeLink && m_engine)
         m_engine->SetNewRecord(int16_t(rows.field("Kubun").toInt()), rows.field("OyaNo").toDouble(),
                                int32_t(rows.field("Code").toInt()));
-    copyCodeRow(rows);
+    return copyCodeRow(rows);
 }
 
-void frmMitu::CodeRelative(const QString &code)
+bool frmMitu::CodeRelative(const QString &code)
 {
     if (code.trimmed().isEmpty() || !m_engine || !m_engine->masterOpen())
-        return;
+        return false;
     Recordset rows = m_engine->datBuzai()->recordset().Clone();
     if (rows.RecordCount() == 0)
-        return;
+        return false;
     rows.MoveFirst();
     rows.FindFirst([&code](const Recordset &row) { return identicalCode(row, code); });
     if (rows.NoMatch())
-        return;
+        return false;
     tdbgrdBuzai->setBookmark(rows.Bookmark());
     const auto kubun = int16_t(rows.field("Kubun").toInt());
     m_engine->CharStBar(kubun);
@@ -348,17 +348,17 @@ void frmMitu::CodeRelative(const QString &code)
         m_engine->OpenNextRecordSet(childKind);
         setLevelButtonPressed(childKind);
     }
-    copyCodeRow(rows);
+    return copyCodeRow(rows);
 }
 
-void frmMitu::copyCodeRow(const Recordset &found)
+bool frmMitu::copyCodeRow(const Recordset &found)
 {
     frmDoc *doc = activeDoc();
     if (!doc)
-        return;
+        return false;
     MituSlot &m = MituSlots(doc->slot());
     if (m.SheetNo < 0)
-        return;
+        return false;
     Recordset &row = m.MituRs[std::size_t(m.SheetNo)];
     row.Edit();
     BuzaiToMitu(found, found.field("Kubun").toInt() == MaterialKubun, row);
@@ -366,6 +366,7 @@ void frmMitu::copyCodeRow(const Recordset &found)
     if (!doc->tdbgrdMitu->editActive())
         doc->tdbgrdMitu->refresh();
     focusEstimateGrid();
+    return true;
 }
 
 void frmMitu::focusEstimateGrid()

@@ -97,6 +97,43 @@ TEST_F(CalcTest, RowFormulasRecalculateTheEstimateAsTheTimingSays)
     }
 }
 
+// Code entry leaves the copied row with its 数量 1 and prices but no amounts: a material row takes
+// its row formulas, and any copied row the recalculation by the timing.
+TEST_F(CalcTest, ARowCopiedByCodeEntryIsRecalculatedAsAfterATypedQuantity)
+{
+    MituCalcRow folder = headingRow(1, QStringLiteral("電気"));
+    folder.Kazu = M(1);
+    struct Case {
+        const char *label;
+        MituCalcRow copied;
+        int16_t timing;
+        MituEditEffect effect;
+        double kingaku;   // of the copied row
+        double total;
+        int16_t keisanFlg;
+        int timers;
+    };
+    const Case cases[] = {
+        {"material, at once", detailRow(M(1), M(1500), M(1000)), 0, MituEditEffect::RowFormulas, 1500, 1700, 0, 0},
+        {"material, after the lag", detailRow(M(1), M(1500), M(1000)), 1, MituEditEffect::RowFormulas, 1500, 0, -1, 1},
+        {"material, on request", detailRow(M(1), M(1500), M(1000)), 2, MituEditEffect::RowFormulas, 1500, 0, 0, 0},
+        {"folder, at once", folder, 0, MituEditEffect::Recalculated, 200, 200, 0, 0},
+        {"folder, after the lag", folder, 1, MituEditEffect::Recalculated, 0, 0, -1, 1},
+        {"folder, on request", folder, 2, MituEditEffect::Recalculated, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Kankyo.KeisanTiming = c.timing;
+        timers = 0;
+        const int16_t slot = estimate({c.copied, amountRow(M(200))});
+        EXPECT_EQ(AfterCodeEntry(slot), c.effect) << c.label;
+        EXPECT_EQ(rowAt(slot, 1).Kingaku, M(c.kingaku)) << c.label;
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], M(c.total)) << c.label;
+        EXPECT_EQ(MituSlots(slot).KeisanFlg, c.keisanFlg) << c.label;
+        EXPECT_EQ(timers, c.timers) << c.label;
+        FreeMituSlot(slot, true);
+    }
+}
+
 TEST_F(CalcTest, TypedTotalOfAHeadingIsSpreadOverItsSection)
 {
     struct Case {

@@ -20,6 +20,31 @@ TEST(BuzaiPaneLookOf, HeightsGivePicturesAndChecks)
         EXPECT_EQ(BuzaiPaneLookOf(c.asked), c.look) << c.asked;
 }
 
+// Widths in twips; the screen is 1,280 px (19,200 twips) wide. Level buttons 960 and a margin of
+// 300 come with every least width.
+TEST(MaterialPaneWindowWidth, WidenedForTheFrozenSplitAndTheFirstScrollingColumnWithinTheScreen)
+{
+    const struct {
+        const char *label;
+        double width;
+        double frozen;
+        std::vector<double> scrolling;
+        double available;
+        double result;
+    } cases[] = {
+        {"narrowed: the rest of the scrolling split scrolls", 4500, 7000, {1800, 1500, 1200, 1200, 2400, 3000}, 19200,
+         10060},
+        {"the code column shown first in the scrolling split", 4500, 7000, {2160, 1800, 1500, 1200}, 19200, 10420},
+        {"wide enough already", 12000, 7000, {1800, 1500}, 19200, 12000},
+        {"exactly wide enough", 10060, 7000, {1800, 1500}, 19200, 10060},
+        {"no shown column in the scrolling split", 4500, 7000, {}, 19200, 8260},
+        {"never past the screen", 4500, 17000, {2400, 1500}, 19200, 19200},
+        {"a window wider than the screen is not narrowed", 19500, 17000, {2400}, 19200, 19500},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MaterialPaneWindowWidth(c.width, c.frozen, c.scrolling, c.available), c.result) << c.label;
+}
+
 TEST(SplitterDragHeight, MovingUpMakesThePaneTaller)
 {
     EXPECT_EQ(SplitterDragHeight(2175, 900, 300), 2775);

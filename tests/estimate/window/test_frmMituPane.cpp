@@ -3,6 +3,7 @@
 #include "MituPaneFixture.h"
 
 #include "estimate/calc/KeisanRules.h"
+#include "estimate/documents/mdlMituFile.h"
 #include "estimate/window/MituColumns.h"
 
 #include <cstdlib>
@@ -13,6 +14,10 @@
 #include "printform/mdlPrnFormFile.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace {
 
@@ -34,6 +39,16 @@ protected:
     }
 
     int levelIconSize() const { return window->tbBuzai->iconSize().width(); }
+
+    // The code column is hidden by default: every column shown, as a user who types codes has them.
+    void showAllEstimateColumns()
+    {
+        for (std::size_t id = 0; id < Kankyo.ColOrder.size(); ++id) {
+            Kankyo.ColVisible[id] = true;
+            Kankyo.ColOrder[id] = int16_t(std::abs(Kankyo.ColOrder[id]));
+        }
+        MakeMituColom(*doc->tdbgrdMitu, slot);
+    }
 };
 
 TEST_F(MituPane, SplitterDragSetsHeightIconsAndChecks)
@@ -211,6 +226,45 @@ TEST_F(MituPane, GrabsAtSmallAndLargeIcons)
     grabForReview(window, QStringLiteral("frmMitu-pane-large"));
 }
 
+// On a laptop screen, narrowing the window while the pane shows materials widens it only as far as
+// the pane grid's frozen split and the start of its scrolling split need: the window stays on the
+// screen with the grid's scroll bars and the status bar's last panel.
+TEST_F(MituPane, NarrowedAtTheMaterialLevelTheWindowStaysOnALaptopScreen)
+{
+    if (!onScreenOfSize({1280, 800}))
+        return;
+    showMaterials(haikan);
+    ASSERT_TRUE(window->levelButton(4)->isChecked());
+    window->showNormal();
+    window->move(0, 0);
+    window->resize(300, 700);
+    QApplication::processEvents();
+
+    const QRect screen = window->screen()->availableGeometry();
+    const auto onScreen = [&screen](QWidget *widget) {
+        return screen.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
+    EXPECT_GT(window->width(), 300);
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    DbGrid *grid = window->tdbgrdBuzai;
+    ASSERT_EQ(grid->splitCount(), 2);
+    QTableView *scrolling = grid->splitView(1);
+    EXPECT_TRUE(onScreen(grid));
+    EXPECT_GT(scrolling->width(), 0);
+    int bars = 0;
+    for (QScrollBar *bar : {scrolling->horizontalScrollBar(), scrolling->verticalScrollBar()})
+        if (bar->isVisible()) {
+            ++bars;
+            EXPECT_TRUE(onScreen(bar));
+        }
+    EXPECT_GT(bars, 0);
+    QLabel *arari = window->statusPanel(QStringLiteral("Arari"));
+    EXPECT_TRUE(arari->isVisible());
+    EXPECT_TRUE(onScreen(arari));
+    grabForReview(window, QStringLiteral("frmMitu-narrowed-at-materials"));
+}
+
 // ---- Code entry --------------------------------------------------------------------------------------
 
 TEST_F(MituPane, CodeAbsoluteFindsTheIdenticalCodeOverTheWholeMaster)
@@ -294,12 +348,7 @@ TEST_F(MituPane, ACodeTypedIntoTheGridFillsTheRowByTheChosenCodeEntry)
         {1, "B-4", "バルブ"},    // relative: in the materials the pane shows
         {1, "E", "電気"},        // relative: a folder of the list shown becomes a heading
     };
-    // The code column is hidden by default: show every column, as a user who types codes does.
-    for (std::size_t id = 0; id < Kankyo.ColOrder.size(); ++id) {
-        Kankyo.ColVisible[id] = true;
-        Kankyo.ColOrder[id] = int16_t(std::abs(Kankyo.ColOrder[id]));
-    }
-    MakeMituColom(*doc->tdbgrdMitu, slot);
+    showAllEstimateColumns();
     int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.codeInput);
@@ -312,6 +361,72 @@ TEST_F(MituPane, ACodeTypedIntoTheGridFillsTheRowByTheChosenCodeEntry)
         ++row;
         EXPECT_EQ(rowText(row, "Name"), QString::fromUtf8(c.name));
         EXPECT_EQ(rowText(row, "DirectCode"), QString::fromLatin1(c.code));
+    }
+}
+
+// A code typed into コード brings the row's amount and the totals as a typed 数量 does: at once,
+// once the idle lag has passed (a save before that writes them all the same), or with 再計算.
+TEST_F(MituPane, ACodeTypedIntoTheGridIsRecalculatedAsTheTimingSays)
+{
+    enum class Settle { AtOnce, Tick, Save, F5 };
+    struct Case {
+        int16_t timing;
+        int16_t codeInput;
+        Settle settle;
+    };
+    const Case cases[] = {
+        {0, 1, Settle::AtOnce}, {0, 2, Settle::AtOnce}, {1, 1, Settle::Tick}, {1, 2, Settle::Tick},
+        {1, 1, Settle::Save},   {1, 2, Settle::Save},   {2, 1, Settle::F5},   {2, 2, Settle::F5},
+    };
+    const Currency price(1500);   // バルブ's 単価
+    const QString path = MituPath + QStringLiteral("コード入力.qvk");
+    MituSlots(slot).FilePath = path;
+    showAllEstimateColumns();
+    showMaterials(haikan);
+    DbGrid *grid = doc->tdbgrdMitu;
+    Currency total;
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "timing " << c.timing << ", code entry " << c.codeInput);
+        Kankyo.KeisanTiming = c.timing;
+        Kankyo.KeisanLag = c.settle == Settle::Tick ? 3 : 600;
+        Kankyo.CodeInput = c.codeInput;
+        typeInto(doc, row, MituCol::DirectCode, QStringLiteral("B-4"));
+        const int32_t position = ++row;
+        ASSERT_EQ(rowText(position, "Name"), QStringLiteral("バルブ"));
+        EXPECT_EQ(rowNumber(position, "Tanka"), 1500);
+        EXPECT_EQ(rowNumber(position, "Kazu"), 1);
+        // The row's own amount follows at once, as after a typed 数量.
+        EXPECT_EQ(rowNumber(position, "Kingaku"), 1500);
+        const bool atOnce = c.timing == 0;
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], atOnce ? total + price : total);
+        EXPECT_EQ(MituSlots(slot).KeisanFlg, c.timing == 1 ? -1 : 0);
+        EXPECT_EQ(doc->timMitu->isActive(), c.timing == 1);
+        total = total + price;
+        switch (c.settle) {
+        case Settle::AtOnce:
+            break;
+        case Settle::Tick:
+            ASSERT_TRUE(QTest::qWaitFor([this] { return MituSlots(slot).KeisanFlg == 0; }, 10000));
+            break;
+        case Settle::Save: {
+            window->menuItem(QStringLiteral("mnuFileSave"))->trigger();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            MituFileData saved;
+            ASSERT_EQ(ParseMituFile(file.readAll(), saved), MituFileResult::Read);
+            EXPECT_EQ(saved.head.SumGoukei[0], total);
+            break;
+        }
+        case Settle::F5:
+            QTest::qWait(50);
+            EXPECT_EQ(MituSlots(slot).SumGoukei[0], total - price);
+            QTest::keyClick(grid->splitView(grid->currentSplit()), Qt::Key_F5);
+            break;
+        }
+        EXPECT_EQ(MituSlots(slot).KeisanFlg, 0);
+        EXPECT_EQ(MituSlots(slot).SumGoukei[0], total);
+        EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(total, Currency()).mitu);
     }
 }
 
