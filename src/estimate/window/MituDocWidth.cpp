@@ -1,5 +1,7 @@
 #include "estimate/window/MituDocWidth.h"
 
+#include <algorithm>
+
 namespace {
 
 // The estimate window's frame around a maximised document window.
@@ -12,14 +14,15 @@ double MituDocLeastWidth(double frozenPane, std::optional<double> firstScrolling
     return frozenPane + (firstScrollingColumn ? 2 * *firstScrollingColumn : 0);
 }
 
-MituDocWidening MituDocWidthAfterResize(double least, double width, bool maximised, double mainWidth)
+MituDocWidening MituDocWidthAfterResize(double least, double width, bool maximised, double mainWidth,
+                                        double available)
 {
     MituDocWidening widening;
     if (width >= least)
         return widening;
     if (!maximised)
         widening.window = least;
-    else if (mainWidth < least + MainFrame)
-        widening.main = least + MainFrame;
+    else if (const double wanted = std::min(least + MainFrame, available); mainWidth < wanted)
+        widening.main = wanted;
     return widening;
 }

@@ -17,5 +17,7 @@ struct MituDocWidening {
 
 // A document window of `width` after a resize: a normal one narrower than `least` is widened
 // to `least`; a maximised one, which takes the estimate window's room, narrower than `least`
-// makes the estimate window (now `mainWidth`) at least `least` + 50 wide.
-MituDocWidening MituDocWidthAfterResize(double least, double width, bool maximised, double mainWidth);
+// makes the estimate window (now `mainWidth`) at least `least` + 50 wide, but never wider than
+// `available` (the room the screen leaves it) nor narrower than it is.
+MituDocWidening MituDocWidthAfterResize(double least, double width, bool maximised, double mainWidth,
+                                        double available);

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -334,8 +335,12 @@ void frmDoc::keepLeastWidth()
                 firstScrolling = tdbgrdMitu->columnWidth(c);
     }
     const double least = MituDocLeastWidth(tdbgrdMitu->splitSize(0), firstScrolling);
+    // The estimate window's own width may grow up to the screen's width less its frame.
+    const QScreen *on = main->screen();
+    const int decoration = main->frameGeometry().width() - main->width();
+    const double available = on ? twips(on->availableGeometry().width() - decoration) : twips(main->width());
     const MituDocWidening widening =
-        MituDocWidthAfterResize(least, twips(frame.width()), frame.isMaximized(), twips(main->width()));
+        MituDocWidthAfterResize(least, twips(frame.width()), frame.isMaximized(), twips(main->width()), available);
     if (widening.window)
         frame.resize(px(*widening.window), frame.height());
     if (widening.main)

@@ -30,6 +30,7 @@ struct WideningCase {
     double mainWidth;
     std::optional<double> window;
     std::optional<double> main;
+    double available = 20000;   // the estimate window's room on the screen
 };
 
 TEST(MituDocWidthAfterResize, WidensANarrowWindowOrTheEstimateWindowAroundAMaximisedOne)
@@ -43,9 +44,12 @@ TEST(MituDocWidthAfterResize, WidensANarrowWindowOrTheEstimateWindowAroundAMaxim
         {"maximised in a narrow estimate window", 4500, true, 4550, std::nullopt, 6850},
         // The estimate window is never made narrower than it is.
         {"maximised beside a wide material pane", 4500, true, 12000, std::nullopt, std::nullopt},
+        // Nor wider than the screen leaves it.
+        {"maximised on a narrow screen", 4500, true, 4550, std::nullopt, 6000, 6000},
+        {"maximised and already as wide as the screen", 4500, true, 6000, std::nullopt, std::nullopt, 6000},
     };
     for (const WideningCase &c : cases) {
-        const MituDocWidening w = MituDocWidthAfterResize(least, c.width, c.maximised, c.mainWidth);
+        const MituDocWidening w = MituDocWidthAfterResize(least, c.width, c.maximised, c.mainWidth, c.available);
         EXPECT_EQ(w.window, c.window) << c.label;
         EXPECT_EQ(w.main, c.main) << c.label;
     }
