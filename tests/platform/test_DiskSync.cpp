@@ -5,6 +5,7 @@
 #include "platform/PrintDoc.h"
 
 #include "ErrorTesting.h"
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -58,12 +59,8 @@ TEST(FolderSync, FollowsTheRenameAndDecidesWhetherTheWriteIsDone)
         {"compacted copy", dir + "small.db", false,
          [&] { return errorNumberOf([&] { Database::CompactDatabase(source, dir + "small.db"); }) == 0; }},
     };
-    const struct {
-        int syncError;
-        bool done;
-    } outcomes[] = {{0, true}, {EIO, false}, {EINVAL, true}};
     for (const auto &c : cases) {
-        for (const auto &o : outcomes) {
+        for (const FolderSyncOutcome &o : FolderSyncOutcomes) {
             SCOPED_TRACE(QStringLiteral("%1, sync error %2").arg(QString::fromUtf8(c.what)).arg(o.syncError).toStdString());
             QFile::remove(c.path);
             if (c.replaces)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -61,3 +62,11 @@ private:
     QByteArray m_folder;
     bool m_mounted = false;
 };
+
+// What a sync of a file's folder can answer after its rename, and whether the write then counts
+// as done: a file system that offers no folder sync (EINVAL) is passed by.
+struct FolderSyncOutcome {
+    int syncError;
+    bool done;
+};
+inline constexpr FolderSyncOutcome FolderSyncOutcomes[] = {{0, true}, {EIO, false}, {EINVAL, true}};

@@ -10,6 +10,7 @@
 #include "platform/DiskSync.h"
 
 #include "ErrorTesting.h"
+#include "FileFaults.h"
 
 #include <cerrno>
 #include <functional>
@@ -58,12 +59,8 @@ TEST_F(LastingSave, FolderIsSyncedAfterTheRenameAndDecidesWhetherTheSaveIsDone)
         {"any other file", folder + "list.dat",
          [&] { return errorNumberOf([&] { writeWholeFile(folder + "list.dat", "new"); }) == 0; }, false},
     };
-    const struct {
-        int syncError;
-        bool done;
-    } outcomes[] = {{0, true}, {EIO, false}, {EINVAL, true}};
     for (const auto &c : cases) {
-        for (const auto &o : outcomes) {
+        for (const FolderSyncOutcome &o : FolderSyncOutcomes) {
             SCOPED_TRACE(QStringLiteral("%1, sync error %2").arg(QString::fromUtf8(c.what)).arg(o.syncError).toStdString());
             writeFile(c.path, "old");
             boxes.clear();
