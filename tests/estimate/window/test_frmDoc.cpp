@@ -5,6 +5,7 @@
 #include "estimate/window/MituColumns.h"
 #include "estimate/window/MituDocWidth.h"
 
+#include <QScreen>
 #include <QScrollBar>
 
 namespace {
@@ -63,6 +64,8 @@ TEST_F(DocWindow, ANarrowedWindowKeepsTheScrollingPaneInReach)
 // is made wide enough that the least width passes the narrowest the estimate window can be.)
 TEST_F(DocWindow, AMaximisedWindowWidensTheEstimateWindow)
 {
+    if (!onScreenOfSize(QSize(1920, 1080)))
+        return;
     auto *child = qobject_cast<QMdiSubWindow *>(doc->parentWidget());
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(child->isMaximized());
@@ -75,6 +78,24 @@ TEST_F(DocWindow, AMaximisedWindowWidensTheEstimateWindow)
 
     EXPECT_GE(window->width() + 1, int((leastWidth() + 50) / DbGrid::TwipsPerPixel));
     expectScrollingPaneReachable();
+}
+
+// On a screen too narrow for that least width the estimate window grows only to the screen's
+// edge: its window buttons and scroll bars stay on the screen.
+TEST_F(DocWindow, AMaximisedWindowWidensTheEstimateWindowOnlyToTheScreensEdge)
+{
+    if (!onScreenOfSize(QSize(1280, 800)))
+        return;
+    Kankyo.HabaFit = false;
+    Kankyo.ColWidth[MituCol::Name] = 16000;
+    MakeMituColom(*doc->tdbgrdMitu, doc->slot());
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_GT(leastWidth() / DbGrid::TwipsPerPixel, screen.width());
+    window->resize(300, 700);
+    QCoreApplication::processEvents();
+
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+    EXPECT_GT(window->width(), 300);
 }
 
 } // namespace
