@@ -80,6 +80,22 @@ protected:
         ASSERT_TRUE(engine->masterOpen());
     }
 
+    // Binds a window's engine to the master at `path` without showing the grid; the texts of the message boxes shown from then on (each answered OK) go
+    // to `boxTexts`.
+    void bindRefusable(const QString &path)
+    {
+        boxTexts.clear();
+        setMsgBoxHook([this](const MsgBoxCall &call) {
+            boxTexts << call.prompt;
+            return Vb::OK;
+        });
+        host = std::make_unique<TestHost>(BuzaiHostKind::Window);
+        grid = std::make_unique<DbGrid>();
+        engine = std::make_unique<clsBuzai>();
+        engine->SettdbBuzai(grid.get(), host.get(), 0, path);
+    }
+    QStringList boxTexts;
+
     QStringList listedNames() const
     {
         QStringList names;
@@ -306,23 +322,15 @@ TEST_F(EngineTest, AFileThatIsNoMasterIsReportedOnceAndLeavesTheGridEmpty)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Standard Jet DB");
     }
-    QStringList messages;
-    setMsgBoxHook([&](const MsgBoxCall &call) {
-        messages << call.prompt;
-        return Vb::OK;
-    });
-    host = std::make_unique<TestHost>(BuzaiHostKind::Window);
-    grid = std::make_unique<DbGrid>();
-    engine = std::make_unique<clsBuzai>();
-    engine->SettdbBuzai(grid.get(), host.get(), 0);
-    EXPECT_EQ(messages.size(), 1);
+    bindRefusable(Kankyo.BuzaiPath);
+    EXPECT_EQ(boxTexts.size(), 1);
     EXPECT_FALSE(engine->masterOpen());
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_EQ(host->caption, QStringLiteral("部材マスタ　-") + Kankyo.BuzaiPath);
     for (int level = 1; level <= 4; ++level)
         EXPECT_FALSE(host->enabled[std::size_t(level)]) << level;
     engine->OpenNextRecordSet(2);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(boxTexts.size(), 1);
 }
 
 TEST_F(EngineTest, AFileBecomesTheMasterInUseOnlyOnceItsFirstLevelHasBeenRead)
@@ -351,17 +359,9 @@ TEST_F(EngineTest, AFileBecomesTheMasterInUseOnlyOnceItsFirstLevelHasBeenRead)
             makeLargeMaster(path);
             before = fileStateOf(path);
         }
-        QStringList messages;
-        setMsgBoxHook([&](const MsgBoxCall &call) {
-            messages << call.prompt;
-            return Vb::OK;
-        });
-        host = std::make_unique<TestHost>(BuzaiHostKind::Window);
-        grid = std::make_unique<DbGrid>();
-        engine = std::make_unique<clsBuzai>();
-        engine->SettdbBuzai(grid.get(), host.get(), 0, path);
+        bindRefusable(path);
 
-        EXPECT_EQ(messages.size(), c.messages) << messages.join(u'|').toStdString();
+        EXPECT_EQ(boxTexts.size(), c.messages) << boxTexts.join(u'|').toStdString();
         const QString named = QString::fromLatin1(c.named);
         EXPECT_EQ(engine->masterOpen(), !named.isEmpty());
         EXPECT_EQ(Kankyo.BuzaiPath, named.isEmpty() ? inUse : StandPath + named);
