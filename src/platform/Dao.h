@@ -195,10 +195,18 @@ public:
                        const std::function<bool(const std::vector<FieldValue> &)> &visit);
 
     // Transactions nest; the outermost commit writes everything at once.
+    // The engine rolls the whole transaction back by itself after a full disk, a failed write
+    // or a failed commit. Then a CommitTrans closes its level and fails with that failure, a
+    // BeginTrans fails with it, and a Rollback only closes its level: no commit or rollback of
+    // nothing is ever tried, and transactionDepth() stays the count of levels begun and not
+    // closed. A commit that fails otherwise leaves its level open for the caller's Rollback.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     int transactionDepth() const;
+    // True when the engine has rolled the open transaction back by itself: running the failed
+    // statement again cannot bring back what the transaction wrote before it.
+    bool transactionEnded() const;
 
     QStringList tableNames() const;
     bool hasTable(const QString &table) const;

@@ -40,10 +40,33 @@ int errorNumber(int rc, const QString &message)
     return DaoErr::InvalidArgument;
 }
 
+namespace {
+
+// The engine's last failure on this thread, kept for a transaction that failure may have ended:
+// a commit that comes later reports the failure itself, not a commit of nothing.
+struct EngineFailure {
+    sqlite3 *db = nullptr;
+    int number = 0;
+    QString message;
+};
+thread_local EngineFailure lastEngineFailure;
+
+} // namespace
+
 [[noreturn]] void failSqlite(sqlite3 *db, int rc)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    fail(errorNumber(rc, message), message);
+    const int number = errorNumber(rc, message);
+    lastEngineFailure = {db, number, message};
+    fail(number, message);
+}
+
+[[noreturn]] void failEndedTransaction(sqlite3 *db)
+{
+    if (db && lastEngineFailure.db == db)
+        fail(lastEngineFailure.number, lastEngineFailure.message);
+    // Only a failed write, a full disk or a shortage of memory makes the engine end a transaction.
+    fail(VbErr::DeviceIo, QStringLiteral("the transaction was rolled back"));
 }
 
 // A statement of its own, not one of the connection's cached ones, with its parameters bound:

@@ -640,6 +640,8 @@ FieldValue Database::Scalar(const QString &sql, const Params &params)
 void Database::BeginTrans()
 {
     DaoConnection &c = conn();
+    if (c.transactionEnded())
+        failEndedTransaction(c.db);   // a level inside a transaction that is gone would start a new one
     if (c.txDepth == 0)
         c.exec("BEGIN");
     else
@@ -652,10 +654,26 @@ void Database::CommitTrans()
     DaoConnection &c = conn();
     if (c.txDepth == 0)
         fail(DaoErr::NoTransaction);
-    if (c.txDepth == 1)
-        c.exec("COMMIT");
-    else
-        c.exec(QStringLiteral("RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    if (c.transactionEnded()) {
+        // What this level wrote is gone: the caller hears why, and the level is closed.
+        --c.txDepth;
+        c.schemaChanged();
+        failEndedTransaction(c.db);
+    }
+    try {
+        if (c.txDepth == 1)
+            c.exec("COMMIT");
+        else
+            c.exec(QStringLiteral("RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    } catch (...) {
+        // A commit the engine answered by rolling back has closed the level; one it kept open
+        // (the file busy) waits for the caller's Rollback.
+        if (c.transactionEnded()) {
+            --c.txDepth;
+            c.schemaChanged();
+        }
+        throw;
+    }
     --c.txDepth;
 }
 
@@ -664,12 +682,19 @@ void Database::Rollback()
     DaoConnection &c = conn();
     if (c.txDepth == 0)
         fail(DaoErr::NoTransaction);
-    if (c.txDepth == 1)
-        c.exec("ROLLBACK");
-    else
-        c.exec(QStringLiteral("ROLLBACK TO dao%1; RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    if (!c.transactionEnded()) {
+        if (c.txDepth == 1)
+            c.exec("ROLLBACK");
+        else
+            c.exec(QStringLiteral("ROLLBACK TO dao%1; RELEASE dao%1").arg(c.txDepth - 1).toUtf8().constData());
+    }
     --c.txDepth;
     c.schemaChanged();
+}
+
+bool Database::transactionEnded() const
+{
+    return conn().transactionEnded();
 }
 
 int Database::transactionDepth() const

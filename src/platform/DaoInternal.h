@@ -60,6 +60,9 @@ void bindValue(sqlite3_stmt *s, int index, const FieldValue &v);
 // DaoConnection.cpp: error numbers from the engine; statements of their own.
 int errorNumber(int rc, const QString &message);
 [[noreturn]] void failSqlite(sqlite3 *db, int rc);
+// Fails with the engine's failure that ended the open transaction of db by itself (a full disk,
+// a failed write), as failSqlite reported it.
+[[noreturn]] void failEndedTransaction(sqlite3 *db);
 using OwnStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 // A statement of its own, its parameters left for the caller to bind.
 OwnStatement prepareOwnStatement(sqlite3 *db, const QByteArray &text);
@@ -267,7 +270,12 @@ struct DaoConnection {
     ino_t inode = 0;
     Database::Mode mode = Database::Mode::Exclusive;
     Database::Durability durability = Database::Durability::Durable;
+    // Transactions the program has begun and not yet committed or rolled back.
     int txDepth = 0;
+    // True when the engine has rolled back the open transaction by itself, as it does after a
+    // full disk, a failed write or a failed commit: the program's levels are still to be closed,
+    // but there is nothing left to commit or roll back.
+    bool transactionEnded() const { return txDepth > 0 && sqlite3_get_autocommit(db) != 0; }
     // Bumped by every change, so that a cursor knows when its copy of a row is stale.
     uint64_t dataStamp = 0;
     // Bumped by every change of the tables' layout: statements made for an older layout are

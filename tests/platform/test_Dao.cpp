@@ -1,6 +1,7 @@
 #include "platform/Dao.h"
 #include "platform/VbError.h"
 
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -933,6 +934,61 @@ TEST(DaoDatabase, TransactionsNestAndRollBack)
     db.Rollback();
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), DaoErr::NoTransaction);
+}
+
+// A write that fails while the engine spills its page cache to the file makes the engine roll
+// the whole transaction back by itself. The program's levels are then only closed: a rollback
+// runs nothing, a commit or a new level fails with the engine's own error (57 here), never with
+// a commit or rollback of nothing, and the count of levels stays right for what comes next.
+TEST(DaoDatabase, ATransactionTheEngineRolledBackIsClosedWithItsOwnError)
+{
+    const struct {
+        const char *what;
+        int levels;                                    // begun before the failing write
+        std::function<void(Database &)> afterFailure;  // what the program does next
+    } cases[] = {
+        {"rolled back level by level", 2,
+         [](Database &db) {
+             db.Rollback();
+             EXPECT_EQ(db.transactionDepth(), 1);
+             db.Rollback();
+         }},
+        {"committed after the failure was passed over", 1,
+         [](Database &db) { EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), VbErr::DeviceIo); }},
+        {"a level begun inside it", 1,
+         [](Database &db) {
+             EXPECT_EQ(errorOf([&] { db.BeginTrans(); }), VbErr::DeviceIo);
+             EXPECT_EQ(db.transactionDepth(), 1);
+             db.Rollback();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db = Database::Create(testTempDir("dao-ended") + "items.db", {TableDef{"Item", itemFields}},
+                                       Database::Readers::OwnerOnly, Database::Durability::Scratch);
+        db.Execute("INSERT INTO Item (Code) VALUES (1)");
+        db.Execute("PRAGMA cache_size = 4");
+        for (int i = 0; i < c.levels; ++i)
+            db.BeginTrans();
+        int failure = 0;
+        {
+            FileSizeLimit onePage(4096);
+            for (int code = 2; code < 5000 && failure == 0; ++code)
+                failure = errorOf([&] {
+                    db.Execute("INSERT INTO Item (Code, Note) VALUES (?, ?)", {FieldValue(code), FieldValue(QString(200, u'x'))});
+                });
+        }
+        ASSERT_EQ(failure, VbErr::DeviceIo);
+        EXPECT_TRUE(db.transactionEnded());
+        c.afterFailure(db);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_FALSE(db.transactionEnded());
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Item").toInt(), 1);
+        db.BeginTrans();
+        db.Execute("INSERT INTO Item (Code) VALUES (2)");
+        db.CommitTrans();
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Item").toInt(), 2);
+    }
 }
 
 TEST(DaoDatabase, AScratchDatabaseKeepsItsJournalInMemoryAndStillRollsBack)

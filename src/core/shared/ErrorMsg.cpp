@@ -1,5 +1,6 @@
 #include "ErrorMsg.h"
 
+#include "platform/Dao.h"
 #include "platform/MsgBox.h"
 #include "platform/UiSupport.h"
 
@@ -200,6 +201,11 @@ VbError currentVbError()
     } catch (const std::bad_alloc &) {
         return VbError(VbErr::OutOfMemory);
     }
+}
+
+bool TransactionEnded(const Database &db)
+{
+    return db.isOpen() && db.transactionEnded();
 }
 
 bool ErrorFlow::follow(const VbError &error)

@@ -29,6 +29,10 @@ int16_t ErrorMsg(const VbError &error);
 // becomes error 7). Any other exception is a programming fault and is thrown on.
 VbError currentVbError();
 
+class Database;
+// True when the engine has rolled back the open transaction of db by itself.
+bool TransactionEnded(const Database &db);
+
 // Runs the statements of one handling procedure under the reporter's answers, so that the
 // procedure reads as its list of steps:
 //
@@ -46,6 +50,13 @@ public:
     // The reporter can be replaced where a test needs answers the message table never gives.
     explicit ErrorFlow(Reporter reporter = ErrorMsg) : m_reporter(reporter) {}
 
+    // The statements run inside a transaction of `db` that the caller commits or rolls back as
+    // a whole. An error after which the engine has rolled that transaction back by itself is
+    // thrown on to the caller unanswered: running the failing statement again, or going on
+    // with the next one, cannot bring back what the transaction had written, so the caller
+    // reports it once and, on Retry, runs its whole work again.
+    void passOnWhenTransactionEnds(const Database &db) { m_transactionOf = &db; }
+
     // Runs the statement; true when the procedure goes on with its next statement.
     template <class Statement>
     bool step(Statement &&statement)
@@ -55,6 +66,8 @@ public:
                 statement();
                 return true;
             } catch (...) {
+                if (m_transactionOf && TransactionEnded(*m_transactionOf))
+                    throw;
                 if (!follow(currentVbError()))
                     return false;
                 if (ErrorResult == ErrAnswer::Next)
@@ -76,6 +89,7 @@ private:
     bool follow(const VbError &error);
 
     Reporter m_reporter;
+    const Database *m_transactionOf = nullptr;
     State m_state = State::Running;
 };
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -108,11 +109,18 @@ public:
     // Visits `rows` (the detail sheet from `firstPosition` on, in order) with the sums the rows
     // in front of them left; heading totals are written through `headings`, which holds every
     // heading still open.
-    CompMituPass(Recordset rows, Recordset headings, bool allRows, const PassSums &sums, int32_t firstPosition)
-        : m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows), m_sums(sums),
+    // The pass runs inside a transaction of `db` (its rows' database): an error after which
+    // the engine has rolled that transaction back leaves the pass at once, thrown on to the
+    // caller, who runs the whole pass again or leaves.
+    CompMituPass(const Database &db, Recordset rows, Recordset headings, bool allRows, const PassSums &sums,
+                 int32_t firstPosition)
+        : m_db(db), m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows), m_sums(sums),
           m_lastPosition(firstPosition - 1)
     {
+        m_flow.passOnWhenTransactionEnds(m_db);
     }
+    CompMituPass(const CompMituPass &) = delete;
+    CompMituPass &operator=(const CompMituPass &) = delete;
 
     // Visits every row; false when the error reporter's answer was to leave.
     bool run()
@@ -403,6 +411,7 @@ private:
             SetKamokuGoukei(m_headings, sums.secK, sums.secY, m_flow);
     }
 
+    Database m_db;
     Recordset m_rows;
     Recordset m_headings;
     bool m_allRows;
@@ -514,41 +523,71 @@ bool CompMitu(bool allRows)
     return slot && CompMitu(slot, allRows);
 }
 
+namespace {
+
+// What a pass that committed leaves: the document totals and the sums it noted on its way.
+struct CommittedPass {
+    Currency total, budget, tax;
+    std::vector<PassCheckpoint> checkpoints;
+    bool reportedNothing = false;
+};
+
+// Thrown through the pass's transaction when the user's answer left the pass: its writes are
+// rolled back with the transaction, so the rows and totals stay as they were.
+struct PassLeft {};
+
+// Runs one whole pass from `start` (the first row when null) in a transaction of its own and
+// commits it. Nothing when the user left it; a failure it could not answer itself (opening its
+// cursors, an error that ended the transaction, the commit) is thrown, everything rolled back.
+std::optional<CommittedPass> runCommittedPass(MituSlot &m, bool allRows, const PassCheckpoint *start)
+{
+    const int32_t firstPosition = start ? start->position : 1;
+    Recordset rows, headings;
+    if (start) {
+        // The headings still open at the start stand in front of it.
+        rows = openDetailSheetFrom(m, firstPosition);
+        headings = m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 > 0"));
+    } else {
+        rows = openDetailSheet(m);
+        headings = rows.Clone();
+    }
+    CompMituPass pass(m.MituDb, rows, headings, allRows, start ? start->sums : PassSums{}, firstPosition);
+    const int errorsBefore = reportedPassErrors;
+    try {
+        InTransaction(m.MituDb, [&] {
+            if (!pass.run())
+                throw PassLeft{};
+        });
+    } catch (const PassLeft &) {
+        return std::nullopt;
+    }
+    return CommittedPass{pass.total(), pass.budget(), pass.tax(), std::move(pass.checkpoints()),
+                         reportedPassErrors == errorsBefore};
+}
+
+} // namespace
+
 bool CompMitu(int16_t slot, bool allRows)
 {
     if (!validSlot(slot))
         return false;
     MituSlot &m = MituSlots(slot);
-    // A pass that does not run to its end leaves no memo behind.
+    // A pass that does not commit leaves no memo behind.
     const std::shared_ptr<KeisanPassMemo> memo = std::move(m.PassMemo);
     const PassCheckpoint *start = allRows ? nullptr : startingPoint(m, memo.get());
     const int32_t firstPosition = start ? start->position : 1;
-    Recordset rows, headings;
+    std::optional<CommittedPass> done;
     ErrorFlow flow;
-    if (!flow.step([&] {
-            if (start) {
-                // The headings still open at the start stand in front of it.
-                rows = openDetailSheetFrom(m, firstPosition);
-                headings = m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 > 0"));
-            } else {
-                rows = openDetailSheet(m);
-                headings = rows.Clone();
-            }
-        })
-        || !rows.isOpen())
-        return false;
-    CompMituPass pass(rows, headings, allRows, start ? start->sums : PassSums{}, firstPosition);
-    bool finished = false;
-    bool committed = false;
-    const int errorsBefore = reportedPassErrors;
-    // One transaction for the whole pass: what it wrote before a "leave" answer stays written.
+    // Retry runs the whole pass again from its start, with fresh cursors and the sums it started
+    // with: the failed try's writes went with its transaction, and its sums and checkpoints
+    // with its pass.
     flow.step([&] {
-        InTransaction(m.MituDb, [&] { finished = pass.run(); });
-        committed = true;
+        done.reset();
+        done = runCommittedPass(m, allRows, start);
     });
-    if (!finished)
+    if (!done)
         return false;
-    if (committed && reportedPassErrors == errorsBefore) {
+    if (done->reportedNothing) {
         auto next = memo ? memo : std::make_shared<KeisanPassMemo>();
         if (!start)
             next->checkpoints.clear();
@@ -556,9 +595,8 @@ bool CompMitu(int16_t slot, bool allRows)
             next->checkpoints.erase(std::lower_bound(next->checkpoints.begin(), next->checkpoints.end(), firstPosition,
                                                      [](const PassCheckpoint &c, int32_t p) { return c.position < p; }),
                                     next->checkpoints.end());
-        std::vector<PassCheckpoint> &taken = pass.checkpoints();
-        next->checkpoints.insert(next->checkpoints.end(), std::make_move_iterator(taken.begin()),
-                                 std::make_move_iterator(taken.end()));
+        next->checkpoints.insert(next->checkpoints.end(), std::make_move_iterator(done->checkpoints.begin()),
+                                 std::make_move_iterator(done->checkpoints.end()));
         next->stamp = changeStampOf(m.MituDb);
         next->keptBefore = std::numeric_limits<int32_t>::max();
         next->settings = currentPassSettings();
@@ -570,9 +608,9 @@ bool CompMitu(int16_t slot, bool allRows)
     } else if (KeisanHooks::RefreshGrid) {
         KeisanHooks::RefreshGrid(slot);
     }
-    m.SumGoukei[0] = pass.total();
-    m.SumGoukei[1] = pass.budget();
-    m.SumGoukei[2] = pass.tax();
+    m.SumGoukei[0] = done->total;
+    m.SumGoukei[1] = done->budget;
+    m.SumGoukei[2] = done->tax;
     if (slot == ActiveKeisanSlot())   // the status bar shows the active estimate only
         SetMituGoukeiPanel(slot);
     return true;

@@ -100,16 +100,20 @@ int16_t NewMitu();
 // With deleteWorkingDb the database file is removed too (a failed open leaves nothing behind).
 void FreeMituSlot(int16_t slot, bool deleteWorkingDb);
 
-// Runs the work as one transaction of the database: all of it is written, or nothing.
+// Runs the work as one transaction of the database: all of it is written, or nothing. What
+// failed is thrown on as it was: a transaction the engine has already rolled back by itself is
+// only closed, never rolled back or committed again.
 template <class Work>
 void InTransaction(Database &db, Work &&work)
 {
     db.BeginTrans();
+    const int level = db.transactionDepth();
     try {
         work();
         db.CommitTrans();
     } catch (...) {
-        db.Rollback();
+        if (db.transactionDepth() == level)   // a commit the engine refused may have closed it
+            db.Rollback();
         throw;
     }
 }
