@@ -61,6 +61,10 @@ TEST_F(OtherData, DosItemsAndTheirFolderNames)
     EXPECT_EQ(text(rowWithKey(QStringLiteral("D 02")), "Name"), QStringLiteral("幹線"));
     EXPECT_EQ(text(rowWithKey(QStringLiteral("D 03")), "Name"), QStringLiteral("ケーブル類"));
     EXPECT_EQ(rowCount(), 4);
+    // A level line whose name is blank keeps the folder's name.
+    writeDos("d1.txt", {QStringLiteral("\"01\",\"\u3000\u3000\",\"x\"")});
+    ASSERT_EQ(AddDosKamoku(1), 0);
+    EXPECT_EQ(text(rowWithKey(QStringLiteral("D 01")), "Name"), QStringLiteral("電気"));
     EXPECT_TRUE(boxes.empty());
 }
 
