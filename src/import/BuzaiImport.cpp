@@ -4,6 +4,7 @@
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "import/ImportHooks.h"
+#include "import/ImportText.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/FieldPlaces.h"
 #include "platform/ResStrings.h"
@@ -316,6 +317,10 @@ int16_t AddBuzaiData(const ImportKeys &keys, const QString &name, const QString 
 
 int16_t SetKamokuName(const ImportKeys &keys, const QString &name, int16_t level)
 {
+    // A class without a name in the file tells nothing about the folder: the name it has (typed
+    // or from an earlier import) is worth more than a blank one, so the row is left whole.
+    if (IsBlankText(name))
+        return 0;
     return withinRun([&](BuzaiImportRun &run) {
         double parentNo = 0;
         for (int16_t i = 1; i <= level; ++i) {

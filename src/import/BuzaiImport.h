@@ -91,8 +91,8 @@ int16_t AddBuzaiData(const ImportKeys &keys, const QString &name, const QString 
 void SetBuzaiData(Recordset &rs, const QString &name, const QString &kikaku, Currency price, Currency cost,
                   const QString &unit, const QString &memo);
 
-// Names the folder at the end of the chain keys[0..level-1]; a chain that leads nowhere changes
-// nothing. 0, or -1 on any error.
+// Names the folder at the end of the chain keys[0..level-1]; a chain that leads nowhere, or a
+// blank name (half- or full-width blanks, TAB), changes nothing. 0, or -1 on any error.
 int16_t SetKamokuName(const ImportKeys &keys, const QString &name, int16_t level);
 
 // The writer of the 電気 data: folders named from the file, all ten price sets, two labour

@@ -64,9 +64,11 @@ DosConversionEnd AddDosStep1(const QString &path)
         return DosConversionEnd::NotStarted;
     }
     callImportHook(ImportHooks::ConverterRunning, true);
-    while (!process.waitForFinished(30)) {
+    // The converter's end may be taken in by the events let through between waits: from then on
+    // waitForFinished answers false at once, so only the process state tells that it is over.
+    while (!process.waitForFinished(30) && process.state() != QProcess::NotRunning) {
         callImportHook(ImportHooks::LetEventsThrough);
-        if (stopRequested()) {
+        if (process.state() != QProcess::NotRunning && stopRequested()) {
             process.kill();
             process.waitForFinished();
             removeConvertedFiles();

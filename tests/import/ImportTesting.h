@@ -157,6 +157,7 @@ protected:
         ImportHooks::ProgressValue = {};
         ImportHooks::StopWaiting = {};
         ImportHooks::ConverterRunning = {};
+        ImportHooks::LetEventsThrough = {};
         BuzaiDB.Close();
     }
 

@@ -8,8 +8,11 @@
 
 #include "ImportTesting.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -61,6 +64,10 @@ TEST_F(OtherData, DosItemsAndTheirFolderNames)
     EXPECT_EQ(text(rowWithKey(QStringLiteral("D 02")), "Name"), QStringLiteral("幹線"));
     EXPECT_EQ(text(rowWithKey(QStringLiteral("D 03")), "Name"), QStringLiteral("ケーブル類"));
     EXPECT_EQ(rowCount(), 4);
+    // A level line whose name is blank keeps the folder's name.
+    writeDos("d1.txt", {QStringLiteral("\"01\",\"\u3000\u3000\",\"x\"")});
+    ASSERT_EQ(AddDosKamoku(1), 0);
+    EXPECT_EQ(text(rowWithKey(QStringLiteral("D 01")), "Name"), QStringLiteral("電気"));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -176,6 +183,66 @@ TEST_F(OtherData, StoppingTheWaitKillsTheConverter)
     EXPECT_EQ(AddDosStep1(dosFile), DosConversionEnd::Stopped);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("d4.txt")));
     EXPECT_TRUE(boxes.empty());
+}
+
+// The converter's end can be taken in while events are let through between waits, not by the
+// wait itself: the wait must end all the same, and its exit code decides as ever.
+TEST_F(OtherData, TheWaitEndsWhenTheConverterEndedWhileEventsWentThrough)
+{
+    const QString dosFile = write("MITU.DAT", QByteArray("x"));
+    const QString go = folder + QStringLiteral("go");
+    const QString pidFile = folder + QStringLiteral("pid.txt");
+    const auto exited = [](const QString &pid) {
+        // Gone, or a zombie waiting to be reaped: either way it runs no more.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    const struct {
+        int exitCode;
+        DosConversionEnd end;
+        const char *message;   // "" for none
+    } cases[] = {
+        {0, DosConversionEnd::Converted, ""},
+        {3, DosConversionEnd::Failed, "ＤＯＳ版見積ソフトのファイル変換に失敗しました。\r\r変換プログラムの終了コード : 3\r"},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        QFile::remove(go);
+        QFile::remove(pidFile);
+        // It runs until the first events are let through, writes the four files, leaves its
+        // process id as the last thing and ends with the case's code.
+        fakeConverter(folder, QStringLiteral("while [ ! -e \"%1\" ]; do sleep 0.01; done\n"
+                                             "printf 'h\\r\\n' > \"$2/d4.txt\"\n"
+                                             "for n in 1 2 3; do printf 'x\\r\\n' > \"$2/d$n.txt\"; done\n"
+                                             "echo $$ > \"%2.new\" && mv \"%2.new\" \"%2\"\n"
+                                             "exit %3")
+                                  .arg(go, pidFile)
+                                  .arg(c.exitCode));
+        QElapsedTimer clock;
+        clock.start();
+        ImportHooks::LetEventsThrough = [&] {
+            writeFixture(folder, QStringLiteral("go"), {});
+            while (!QFileInfo::exists(pidFile) && clock.elapsed() < 20000)
+                QThread::msleep(5);
+            QFile ids(pidFile);
+            const QString pid = ids.open(QIODevice::ReadOnly) ? QString::fromLatin1(ids.readAll()).trimmed() : QString();
+            while (!pid.isEmpty() && !exited(pid) && clock.elapsed() < 20000)
+                QThread::msleep(5);
+            QCoreApplication::processEvents();
+        };
+        // A user who gives up: a wait that missed the end could be left no other way.
+        ImportHooks::StopWaiting = [&] { return clock.elapsed() > 3000; };
+        EXPECT_EQ(AddDosStep1(dosFile), c.end) << c.exitCode;
+        for (const char *name : {"d1.txt", "d2.txt", "d3.txt", "d4.txt"})
+            EXPECT_TRUE(QFileInfo::exists(folder + QString::fromLatin1(name))) << c.exitCode << name;
+        ASSERT_EQ(boxes.size(), *c.message ? 1u : 0u) << c.exitCode;
+        if (*c.message) {
+            EXPECT_EQ(boxes[0].prompt, QString::fromUtf8(c.message));
+        }
+    }
 }
 
 TEST_F(OtherData, DenkiFilesNewItemsWithAllTheirPrices)

@@ -148,6 +148,37 @@ TEST_F(PublisherFiles, ClassMasterNamesTheFoldersOfItsLevel)
     EXPECT_EQ(text(rowWithKey(QStringLiteral("C 01")), "Name"), QStringLiteral("02幹線"));
 }
 
+TEST_F(PublisherFiles, AClassLineWithABlankNameLeavesItsFolderAsItIs)
+{
+    ASSERT_EQ(AddBukkaTanka(write("a.dat", cp932Lines({Header, bukkaLine("0102030001", "合板", "11", "1"),
+                                                       bukkaLine("0405060002", "鋼材", "11", "1")}))),
+              0);
+    // A row unlike what a naming writes, so that any write to it shows.
+    BuzaiDB.Execute(QStringLiteral("UPDATE Buzai SET Name = '手入力', Memo = 'メモ', DirectCode = 'X9', FolderNo = 7 "
+                                   "WHERE DataCode = 'C 01'"));
+    const auto namingFields = [](const char *key) {
+        const BuzaiRow row = rowWithKey(QString::fromLatin1(key));
+        return QStringList{text(row, "Name"), text(row, "Memo"), text(row, "DirectCode"), text(row, "FolderNo")}.join(u'|').toStdString();
+    };
+    const std::string kept = namingFields("C 01");
+    const struct {
+        const char *what;
+        QString blank;
+    } blanks[] = {
+        {"half-width blanks", QStringLiteral("   ")},
+        {"a tab", QStringLiteral("\t")},
+        {"ideographic spaces", QString(2, QChar(0x3000))},
+    };
+    for (const auto &b : blanks) {
+        boxes.clear();
+        BuzaiDB.Execute(QStringLiteral("UPDATE Buzai SET Name = '04' WHERE DataCode = 'C 04'"));
+        ASSERT_EQ(AddBukkaBunrui(write("dai.dat", cp932Lines({QStringLiteral("01") + b.blank, QStringLiteral("04鉄鋼")})), 1), 0) << b.what;
+        EXPECT_TRUE(boxes.empty()) << b.what;
+        EXPECT_EQ(namingFields("C 01"), kept) << b.what;
+        EXPECT_EQ(namingFields("C 04"), "鉄鋼|04|04|3") << b.what;
+    }
+}
+
 TEST_F(PublisherFiles, DamagedFilesLeaveTheMasterAsItWas)
 {
     ASSERT_EQ(AddBukkaTanka(write("a.dat", cp932Lines({Header, bukkaLine("0102030001", "合板", "11", "1")}))), 0);
