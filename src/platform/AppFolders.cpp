@@ -1,4 +1,5 @@
 #include "AppFolders.h"
+#include "BinaryIO.h"
 #include "MsgBox.h"
 #include "ResStrings.h"
 #include "VbError.h"
@@ -66,6 +67,24 @@ void refuseUnlessPrivate(const QString &folder)
         refuse(folder, QStringLiteral("ほかのユーザーも使えるフォルダです。"));
 }
 
+// Writes one seed file as every save writes a file: a power cut soon after the first start must
+// not leave an empty form behind, which later starts would keep as the user's own. False when
+// the file is missing or not made lasting.
+bool seedFile(const QString &source, const QString &target)
+{
+    bool lasting = true;
+    try {
+        writeWholeFile(target, readWholeFile(source));
+    } catch (const VbError &) {
+        lasting = false;
+    }
+    // The user edits and saves the standard forms; others may read them, whatever mask new
+    // files get.
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return lasting;
+}
+
 QString withSlash(QString path)
 {
     if (!path.endsWith(QLatin1Char('/')))
@@ -126,10 +145,7 @@ bool seedProgramFolder(const QString &folder)
         if (QFile::exists(target))
             continue;
         ok = QDir().mkpath(QFileInfo(target).absolutePath()) && ok;
-        if (QFile::copy(source, target))
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        else
-            ok = false;
+        ok = seedFile(source, target) && ok;
     }
     for (const char *sub : {"Data", "Standard", "PrnForm"})
         ok = QDir().mkpath(withSlash(folder) + QLatin1String(sub)) && ok;

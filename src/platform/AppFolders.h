@@ -18,6 +18,8 @@ QString privateTempFolder();
 QString privateFolder();
 // Fills an empty program folder from the compiled-in resources (":/seed/..."): the folders
 // Data, Standard and PrnForm with the standard print forms and an empty material master.
-// Existing files are never overwritten. Returns false when the folder cannot be written.
+// Existing files are never overwritten. Each file is written as a save writes one (its bytes on
+// the disk before its name, then its folder synced), readable by all and writable by its owner.
+// Returns false when a file could not be written or made lasting.
 bool seedProgramFolder(const QString &folder);
 }

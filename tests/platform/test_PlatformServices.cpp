@@ -1,5 +1,7 @@
+#include "FileFaults.h"
 #include "TestSupport.h"
 #include "platform/AppFolders.h"
+#include "platform/DiskSync.h"
 #include "platform/MsgBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // Lock names of this test process only, so that test runs side by side do not meet.
@@ -109,6 +112,56 @@ TEST(AppFolders, SeedingCreatesTheFoldersAndKeepsExistingFiles)
         EXPECT_TRUE(QDir(home + sub).exists()) << sub;
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "mine");
+}
+
+namespace {
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+mode_t permissionsOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+}
+
+// A power cut soon after the first start must not leave an empty form that later starts keep:
+// each seeded file has its folder synced once it holds its name and all its bytes, as a save
+// does. A sync that fails makes the seeding fail; one the file system does not offer is passed
+// by. The files can be edited and saved by their user and read by others, whatever the mask.
+TEST(AppFolders, SeedingMakesEachFileLastWithItsSourceBytes)
+{
+    const QStringList seeded{"Data/部材.barx", "PrnForm/見本.qvp", "Standard/KankyoM.karx"};   // the test's seed
+    for (const FolderSyncOutcome &o : FolderSyncOutcomes) {
+        SCOPED_TRACE(QStringLiteral("sync error %1").arg(o.syncError).toStdString());
+        const QString home = testTempDir(QStringLiteral("seed-sync"));
+        int syncs = 0;
+        QStringList lasting;   // seeded files whole under their name when their folder was synced
+        setFolderSyncHook([&](const QString &folder) {
+            ++syncs;
+            for (const QString &file : seeded) {
+                if (QFileInfo(home + file).absolutePath() == folder && contentOf(home + file) == contentOf(":/seed/" + file)
+                    && !lasting.contains(file))
+                    lasting << file;
+            }
+            return o.syncError;
+        });
+        const mode_t savedMask = ::umask(0);
+        const bool done = AppFolders::seedProgramFolder(home);
+        ::umask(savedMask);
+        setFolderSyncHook({});
+        EXPECT_EQ(done, o.done);
+        EXPECT_GE(syncs, seeded.size());
+        lasting.sort();
+        EXPECT_EQ(lasting.join(u' ').toStdString(), seeded.join(u' ').toStdString());
+        for (const QString &file : seeded) {
+            EXPECT_EQ(contentOf(home + file), contentOf(":/seed/" + file)) << file.toStdString();
+            EXPECT_EQ(permissionsOf(home + file), mode_t(0644)) << file.toStdString();
+        }
+    }
 }
 
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds)
