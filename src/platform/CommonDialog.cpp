@@ -1,5 +1,6 @@
 #include "CommonDialog.h"
 
+#include "FileTypeName.h"
 #include "VbColor.h"
 #include "VbError.h"
 
@@ -8,9 +9,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,11 +57,13 @@ struct Choice {
     int filterIndex = 0;
 };
 
-// The chooser's file list with its size and date columns in the forms the users read: its own
-// model writes them in the system's locale ("12.06 KiB", "16 Dec 2025").
+// The chooser's file list with its size, type and date columns in the forms the users read: its
+// own model writes sizes and dates in the system's locale ("12.06 KiB", "16 Dec 2025") and
+// takes types from the desktop's file kinds, which know none of the program's own files
+// ("不明") and leave a folder untranslated ("Folder").
 class FileListColumns : public QIdentityProxyModel {
 public:
-    enum { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };   // the columns of the file-system model
+    enum { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };   // the columns of the file-system model
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -67,6 +73,8 @@ public:
             const QModelIndex file = mapToSource(index);
             if (index.column() == SizeColumn && !files->isDir(file))
                 return commonDialogSizeText(files->size(file));
+            if (index.column() == TypeColumn)
+                return fileTypeName(files->fileName(file.siblingAtColumn(0)), files->isDir(file));
             if (index.column() == DateColumn)
                 return commonDialogTimeText(files->lastModified(file));
         }
@@ -74,18 +82,35 @@ public:
     }
 };
 
-// The chooser sizes its columns for English samples ("mp3Folder"), which cut Japanese types off;
-// each folder it lists fits the size, type and date columns to what they show, once. They stay
-// sized by hand otherwise: the chooser stores its columns' state where every Qt program reads it.
+// The chooser sizes its columns for English samples ("mp3Folder"), which cut Japanese types off,
+// and gives the rest to the name, which pushes the date out of sight. Each folder it lists fits
+// the size, type and date columns to what they show, once, and leaves the name what they leave
+// of the list's width: a long name may be cut, a size, type or date may not. They stay sized by
+// hand otherwise: the chooser stores its columns' state where every Qt program reads it.
 void fitFileListColumns(QFileDialog &dialog, FileListColumns *columns)
 {
     auto *list = dialog.findChild<QTreeView *>();
     auto *files = qobject_cast<QFileSystemModel *>(columns->sourceModel());
     if (!list || !files)
         return;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
-        for (int column : {FileListColumns::SizeColumn, FileListColumns::TypeColumn, FileListColumns::DateColumn})
-            list->resizeColumnToContents(column);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list, files, columns](const QString &path) {
+        // The address box's completer reads other folders too; they leave the list as it is.
+        if (files->index(path) != columns->mapToSource(list->rootIndex()))
+            return;
+        QHeaderView *header = list->header();
+        const QAbstractItemView *view = list;   // the measure is public on the base
+        // About a character between a column's text and the next one's: the sizes, aligned to
+        // the right, would touch the types.
+        const int gap = list->fontMetrics().averageCharWidth();
+        int fitted = 0;
+        for (int column : {FileListColumns::SizeColumn, FileListColumns::TypeColumn, FileListColumns::DateColumn}) {
+            const int width = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)) + gap;
+            header->resizeSection(column, width);
+            fitted += width;
+        }
+        // A name keeps room for a few characters even in a narrow list.
+        const int leastName = list->fontMetrics().horizontalAdvance(QString(8, QChar(0x3042)));
+        header->resizeSection(FileListColumns::NameColumn, std::max(leastName, list->viewport()->width() - fitted));
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -15,8 +16,10 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -218,8 +221,8 @@ TEST(CommonDialog, TheFileListShowsSizesInKBAndTimesInTheJapaneseShortForm)
 
 namespace {
 
-// The text the chooser's list shows in a column for a file, and whether the column is wide
-// enough to show it whole.
+// The text the chooser's list shows in a column for a row, and whether it shows it whole: the
+// column is wide enough for it and lies inside the list, not scrolled out of sight.
 struct ShownCell {
     QString text;
     bool whole = false;
@@ -229,66 +232,106 @@ ShownCell shownCell(QTreeView *list, int row, int column)
 {
     const QModelIndex index = list->model()->index(row, column, list->rootIndex());
     const QString text = index.data().toString();
+    const QHeaderView *header = list->header();
     // The delegate leaves a focus margin on either side before it elides a text.
     const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    return {text, list->fontMetrics().horizontalAdvance(text) + margin <= list->header()->sectionSize(column)};
+    const bool wideEnough = list->fontMetrics().horizontalAdvance(text) + margin <= header->sectionSize(column);
+    const int left = header->sectionViewportPosition(column);
+    const bool inSight = left >= 0 && left + header->sectionSize(column) <= list->viewport()->width();
+    return {text, wideEnough && inSight};
 }
 
-// Opens the real chooser on a folder holding a file of 12,345 bytes last changed on
-// 2025/12/16 at 3:35 and reads its size, type and date as the list shows them; they go to the
-// standard error for the parent test to show.
+struct ShownRow {
+    QString name;
+    ShownCell size, type, date;
+    bool whole() const { return size.whole && type.whole && date.whole; }
+};
+
+QList<ShownRow> shownRows(QTreeView *list)
+{
+    QList<ShownRow> rows;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        rows << ShownRow{list->model()->index(row, 0, list->rootIndex()).data().toString(), shownCell(list, row, 1),
+                         shownCell(list, row, 2), shownCell(list, row, 3)};
+    return rows;
+}
+
+// Opens the real chooser, at the size it first takes, on a folder holding a subfolder, an
+// estimate, a print form and a picture of 12,345 bytes, and compares the size, type and date
+// its list shows for each with those the users read, whole. What it saw goes to the standard
+// error for the parent test to show.
 bool fileListReadsJapanese()
 {
+    const struct {
+        const char *name;
+        int bytes;   // -1: a folder
+        const char *size, *type;
+    } expected[] = {
+        {"部品", -1, "", "フォルダー"},
+        {"見積.qvk", 694, "694 バイト", "見積データ"},
+        {"表紙.qvp", 1023, "1,023 バイト", "印刷形式データ"},
+        {"図面.png", 12345, "12.1 KB", "PNG 画像"},
+    };
+    const QDateTime changed(QDate(2025, 12, 16), QTime(3, 35));
     const QString folder = testTempDir("chooser-columns");
-    QFile file(folder + "見積.qvk");
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(12345, 'x')) != 12345 || !file.flush() ||
-        !file.setFileTime(QDateTime(QDate(2025, 12, 16), QTime(3, 35)), QFileDevice::FileModificationTime))
-        return false;
-    file.close();
+    for (const auto &e : expected) {
+        if (e.bytes < 0) {
+            if (!QDir(folder).mkdir(e.name))
+                return false;
+            continue;
+        }
+        QFile file(folder + e.name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(e.bytes, 'x')) != e.bytes || !file.flush() ||
+            !file.setFileTime(changed, QFileDevice::FileModificationTime))
+            return false;
+    }
 
-    ShownCell size, type, date;
+    QList<ShownRow> rows;
+    QSize firstSize;
     QTimer::singleShot(0, [&] {
         auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         auto *list = chooser ? chooser->findChild<QTreeView *>() : nullptr;
         if (!list)
             return;
-        chooser->resize(800, 450);
-        auto rowOfFile = [&] {
-            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
-                if (list->model()->index(row, 0, list->rootIndex()).data() == "見積.qvk")
-                    return row;
-            return -1;
-        };
-        // The list fills in as the folder is read.
+        firstSize = chooser->size();
+        // The list fills in as the folder is read, and fits its columns when it has read it.
         (void)QTest::qWaitFor([&] {
-            const int row = rowOfFile();
-            if (row >= 0) {
-                size = shownCell(list, row, 1);
-                type = shownCell(list, row, 2);
-                date = shownCell(list, row, 3);
-            }
-            return size.whole && type.whole && date.whole;
+            rows = shownRows(list);
+            return rows.size() == qsizetype(std::size(expected)) &&
+                   std::all_of(rows.begin(), rows.end(), [](const ShownRow &r) { return r.whole(); });
         });
         grabForReview(chooser, "CommonDialogFileList");
         chooser->reject();
     });
     CommonDialog dialog;
-    dialog.Filter = "見積データ (*.qvk)|*.qvk";
+    dialog.Filter = "見積データ (*.qvk)|*.qvk|印刷形式データ (*.qvp)|*.qvp|全てのデータ (*.*)|*.*";
+    dialog.FilterIndex = 3;
     dialog.InitDir = folder;
     dialog.ShowOpen();
-    std::fprintf(stderr, "locale %s", qPrintable(QLocale::system().name()));
-    for (const auto &[name, cell] : {std::pair{"size", size}, {"type", type}, {"date", date}})
-        std::fprintf(stderr, ", %s \"%s\"%s", name, qPrintable(cell.text), cell.whole ? "" : " cut off");
-    std::fprintf(stderr, "\n");
-    return QLocale::system().name() == "C" && size.text == "12.1 KB" && date.text == "2025/12/16 3:35" && size.whole &&
-           type.whole && date.whole;
+
+    bool ok = QLocale::system().name() == "C" && rows.size() == qsizetype(std::size(expected));
+    std::fprintf(stderr, "locale %s, chooser %dx%d\n", qPrintable(QLocale::system().name()), firstSize.width(),
+                 firstSize.height());
+    for (const ShownRow &row : rows) {
+        std::fprintf(stderr, "%s:", qPrintable(row.name));
+        for (const auto &[column, cell] : {std::pair{"size", row.size}, {"type", row.type}, {"date", row.date}})
+            std::fprintf(stderr, " %s \"%s\"%s", column, qPrintable(cell.text), cell.whole ? "" : " cut off");
+        std::fprintf(stderr, "\n");
+        ok = ok && row.whole();
+    }
+    for (const auto &e : expected) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const ShownRow &r) { return r.name == e.name; });
+        ok = ok && row != rows.end() && row->size.text == e.size && row->type.text == e.type &&
+             (e.bytes < 0 || row->date.text == "2025/12/16 3:35");
+    }
+    return ok;
 }
 
 } // namespace
 
 // The system's locale is read once in a process, so the chooser is opened in a fresh process
 // of this program started under LANG=C.UTF-8.
-TEST(CommonDialogDeathTest, TheChooserListsSizesAndDatesInTheJapaneseFormsUnderTheCLocale)
+TEST(CommonDialogDeathTest, TheChooserListsSizesTypesAndDatesInJapaneseWholeUnderTheCLocale)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnv lang("LANG", QByteArray("C.UTF-8"));
