@@ -9,6 +9,7 @@
 #include "platform/UiSupport.h"
 #include "printform/PrnDesignState.h"
 #include "printform/window/PrnFormMituHooks.h"
+#include "printform/window/frmMoji.h"
 #include "printform/window/frmPrnForm.h"
 
 #include <QAbstractItemView>
@@ -18,11 +19,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -608,6 +611,93 @@ TEST_F(DesignerToolbar, ToolStateShowsWhatTheSelectedObjectsShare)
     EXPECT_EQ(w.toolButtonValue(QStringLiteral("Italic")), 1);
     EXPECT_EQ(w.cboSize->currentText(), QString());
     EXPECT_EQ(w.cboFont->currentIndex(), -1);
+}
+
+TEST_F(DesignerToolbar, InsertedTextShowsItsOwnStyleAsAClickOnItWould)
+{
+    // A bold, italic, underlined, 16-point, centred Gothic text among the cover's texts; the
+    // designer as wide as the estimate window it opens in.
+    PrnFormMituHooks::ClientWidth = [] { return 1200 * 15; };
+    int before = -1;
+    frmPrnForm &w = open(0, [&before](PrnFormData &f) {
+        for (int i = 0; i < PrnMojiCount && before < 0; ++i) {
+            PrnMoji &m = f.Moji[size_t(i)];
+            if (m.UseFlg != 0 && PrnObjectClassOf(m.Moji).kind == PrnObjectKind::Text)
+                before = i;
+        }
+        ASSERT_GE(before, 0);
+        PrnMoji &m = f.Moji[size_t(before)];
+        m.FontSize = 16;
+        m.FontName = QStringLiteral("ＭＳ ゴシック");
+        m.Bold = -1;
+        m.Italic = -1;
+        m.Underline = -1;
+        m.Align = 1;
+    });
+    ASSERT_GE(before, 0);
+
+    // The user clicks it on the canvas: the toolbar shows its style.
+    const PrnBox &b = w.pic[size_t(before)].box;
+    const double tpp = w.twipsPerPixel();
+    const QPoint at(int(std::lround((b.Left + b.Width / 2) / tpp)), int(std::lround((b.Top + b.Height / 2) / tpp)));
+    QTest::mousePress(w.picForm, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w.picForm, Qt::LeftButton, {}, at);
+    ASSERT_EQ(w.st.NowMoji, before);
+    ASSERT_EQ(w.cboSize->currentText(), QStringLiteral("16"));
+    ASSERT_TRUE(button(QStringLiteral("Bold"))->isChecked());
+    ASSERT_TRUE(button(QStringLiteral("SenterM"))->isChecked());
+
+    // 文字 on the toolbar, 会社名 clicked in the dialog and taken with Enter.
+    bool dialogSeen = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<frmMoji *>(QApplication::activeModalWidget());
+        if (!dialog || dialogSeen)
+            return;
+        dialogSeen = true;
+        watch.stop();
+        QListWidget *list = dialog->lstPInsert;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text().startsWith(QStringLiteral("会社名 ("))) {
+                list->scrollToItem(list->item(row));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+                break;
+            }
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    checks.clear();
+    watch.start();
+    click(QStringLiteral("Insert"));
+    watch.stop();
+    ASSERT_TRUE(dialogSeen);
+
+    // The new text: 12-point Mincho, plain, left-aligned, the only one selected.
+    const int inserted = w.st.NowMoji;
+    ASSERT_NE(inserted, before);
+    const PrnMoji &m = form().Moji[size_t(inserted)];
+    ASSERT_EQ(m.Moji.trimmed(), QStringLiteral("{会社名}"));
+    ASSERT_EQ(m.SelFlg, -1);
+    ASSERT_EQ(form().Moji[size_t(before)].SelFlg, 0);
+    ASSERT_EQ(m.FontSize, 12);
+    ASSERT_EQ(m.Bold | m.Italic | m.Underline, 0);
+    ASSERT_EQ(m.Align, 0);
+
+    // The toolbar and the 書式設定 checks show it, as a click on it would.
+    EXPECT_EQ(w.cboSize->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(w.cboFont->currentText(), QStringLiteral("ＭＳ 明朝"));
+    const std::pair<const char *, const char *> shown[] = {
+        {"Bold", "mnuFormFontBold"}, {"Italic", "mnuFormFontItalic"}, {"Under", "mnuFormFontUnder"},
+        {"LeftM", "mnuFormMLeft"},   {"SenterM", "mnuFormMSenter"},   {"RightM", "mnuFormMRight"}};
+    std::map<QString, bool> menuChecks;
+    for (const auto &[key, item] : shown) {
+        const bool pressed = QLatin1String(key) == QLatin1String("LeftM");
+        EXPECT_EQ(button(QString::fromLatin1(key))->isChecked(), pressed) << key;
+        EXPECT_EQ(w.toolButtonValue(QString::fromLatin1(key)), pressed ? 1 : 0) << key;
+        menuChecks[QString::fromLatin1(item)] = pressed;
+    }
+    EXPECT_EQ(checks, menuChecks);
+    grabForReview(&w, QStringLiteral("frmPrnForm-after-insert"));
 }
 
 } // namespace

@@ -345,10 +345,10 @@ void frmPrnForm::SetInsert()
                pic[size_t(n)].SetChar(*this);
            })
         && flow.step([&] { LineVisible(st.NowLine, false); }) && flow.step([&] { PicVisible(n, true); })
-        && flow.step([&] {
-               st.NowMoji = int16_t(n);
-               SetIcomMoji();
-           });
+        && flow.step([&] { st.NowMoji = int16_t(n); })
+        // The toolbar, the boxes and the format menu's checks show the new object's own style,
+        // as a click on it does; otherwise they would keep the previous selection's.
+        && flow.step([&] { SetToolState(); }) && flow.step([&] { SetIcomMoji(); });
     picForm->update();
 }
 
