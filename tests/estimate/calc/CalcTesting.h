@@ -123,10 +123,7 @@ protected:
             for (const MituCalcRow &row : rows) {
                 rs.AddNew();
                 ClearMituRow(rs);
-                for (int f = MituFld::Kubun; f < MituFld::Count; ++f)
-                    if (f != MituFld::Print && f != MituFld::Zero && f != MituFld::DirectCode && f != MituFld::Number
-                        && f != MituFld::Bikou && f != MituFld::Memo)
-                        rs.setField(f, CalcFieldValue(row, f));
+                setCalcFields(rs, row);
                 rs.setField(MituFld::Cnt0, ++position);
                 rs.Update();
             }
@@ -135,6 +132,16 @@ protected:
         EXPECT_TRUE(OpenMituRs(slot, 0));
         ActiveMituNo = slot;
         return slot;
+    }
+
+    // The values of `row` into the row being added or edited, but for its texts of the other
+    // sheets and the fields the calculation never reads.
+    static void setCalcFields(Recordset &rs, const MituCalcRow &row)
+    {
+        for (int f = MituFld::Kubun; f < MituFld::Count; ++f)
+            if (f != MituFld::Print && f != MituFld::Zero && f != MituFld::DirectCode && f != MituFld::Number
+                && f != MituFld::Bikou && f != MituFld::Memo)
+                rs.setField(f, CalcFieldValue(row, f));
     }
 
     // Every row of the detail sheet in position order.

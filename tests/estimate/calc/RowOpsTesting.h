@@ -26,6 +26,27 @@ protected:
         return slot;
     }
 
+    // The rows from the first line on, laid out in pages of f and r rows with their page-carry
+    // rows, as a reader stores an estimate's rows; nothing is computed.
+    static void storePagedRows(int16_t slot, const std::vector<MituCalcRow> &rows, int f, int r)
+    {
+        MituSlot &m = MituSlots(slot);
+        m.PageGyou = {int16_t(f), int16_t(r)};
+        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
+        InTransaction(m.MituDb, [&] {
+            int32_t position = 0;
+            for (const MituCalcRow &row : rows) {
+                position = NextLinePosition(position, f, r);
+                rs.AddNew();
+                SetRowCnt(slot, rs, 0, position, f, r, true);
+                setCalcFields(rs, row);
+                rs.Update();
+            }
+        });
+        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
+        AddPageRows(slot, 0, ordered);
+    }
+
     // "ra" … "rb".
     static QStringList names(int a, int b)
     {

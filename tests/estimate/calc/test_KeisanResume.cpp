@@ -86,24 +86,7 @@ protected:
     int16_t computedEstimate(int blocks)
     {
         const int16_t slot = estimate({});
-        MituSlot &m = MituSlots(slot);
-        m.PageGyou = {int16_t(F), int16_t(R)};
-        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
-        InTransaction(m.MituDb, [&] {
-            int32_t position = 0;
-            for (const MituCalcRow &row : blockRows(blocks)) {
-                position = NextLinePosition(position, F, R);
-                rs.AddNew();
-                SetRowCnt(slot, rs, 0, position, F, R, true);
-                for (int f = MituFld::Kubun; f < MituFld::Count; ++f)
-                    if (f != MituFld::Print && f != MituFld::Zero && f != MituFld::DirectCode && f != MituFld::Number
-                        && f != MituFld::Bikou && f != MituFld::Memo)
-                        rs.setField(f, CalcFieldValue(row, f));
-                rs.Update();
-            }
-        });
-        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
-        AddPageRows(slot, 0, ordered);
+        storePagedRows(slot, blockRows(blocks), F, R);
         EXPECT_TRUE(OpenMituRs(slot, 0));
         EXPECT_TRUE(CompMitu(slot, true));
         return slot;

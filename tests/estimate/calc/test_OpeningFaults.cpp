@@ -115,24 +115,8 @@ protected:
     {
         const PageLayout layout = SettingsPageLayout();
         const int16_t slot = estimate({});
+        storePagedRows(slot, blockRows(60), layout.F, layout.R);
         MituSlot &m = MituSlots(slot);
-        m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
-        Recordset rs = m.MituDb.OpenRecordset(SheetQuery(0));
-        int32_t position = 0;
-        InTransaction(m.MituDb, [&] {
-            for (const MituCalcRow &row : blockRows(60)) {
-                position = NextLinePosition(position, layout.F, layout.R);
-                rs.AddNew();
-                SetRowCnt(slot, rs, 0, position, layout.F, layout.R, true);
-                for (int f = MituFld::Kubun; f < MituFld::Count; ++f)
-                    if (f != MituFld::Print && f != MituFld::Zero && f != MituFld::DirectCode && f != MituFld::Number
-                        && f != MituFld::Bikou && f != MituFld::Memo)
-                        rs.setField(f, CalcFieldValue(row, f));
-                rs.Update();
-            }
-        });
-        Recordset ordered = m.MituDb.OpenRecordset(SheetQuery(0));
-        AddPageRows(slot, 0, ordered);
         m.SumGoukei = {};
         ASSERT_TRUE(SaveMituFile(path, slot));
         FreeMituSlot(slot, true);
