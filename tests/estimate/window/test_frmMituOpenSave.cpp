@@ -12,10 +12,14 @@
 #include "platform/DbGrid.h"
 #include "platform/SettingsStore.h"
 
+#include "FileFaults.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -706,3 +710,111 @@ TEST_F(EstimateOpenSave, CadPartsListWithAReader)
 }
 
 } // namespace
+
+// ---- A failure while an estimate opens ---------------------------------------------------------
+
+namespace {
+
+// An estimate of headings of the three levels, material rows, 小計, 消費税 and 合計 rows whose
+// stored amounts and totals are all 0: the opening's recalculation changes them.
+QByteArray uncomputedEstimate()
+{
+    MituFileData file;
+    file.head.FileMark = MituFileMark;
+    file.head.SheetFlg = {-1, 0, 0, 0};
+    int32_t position = 0;
+    const auto add = [&](int16_t kubun, int16_t kind, const QString &name) {
+        MituFileRow row;
+        row.Cnt = {++position, 0, 0, 0};
+        row.Kubun = kubun;
+        row.KeisanKbn = kind;
+        row.Name = name;
+        file.rows.push_back(row);
+        return &file.rows.back();
+    };
+    for (int b = 0; b < 60; ++b) {
+        if (b % 5 == 0)
+            add(KubunCode::Dai, 0, QStringLiteral("大科目%1").arg(b));
+        add(KubunCode::Tyuu, 0, QStringLiteral("中科目%1").arg(b));
+        add(KubunCode::Syou, 0, QStringLiteral("小科目%1").arg(b));
+        for (int i = 0; i < 14; ++i) {
+            MituFileRow *row = add(KubunCode::Buzai, 0, QStringLiteral("硬質塩化ビニル管 %1").arg(position + 1));
+            row->Kazu = Currency(1 + i % 4);
+            row->Genka = Currency(800);
+            row->Tanka = Currency(1000 + 10 * i);
+        }
+        add(KubunCode::Syou, 1, QStringLiteral("小計"));
+        if (b % 5 == 4) {
+            add(KubunCode::Zentai, 3, QStringLiteral("消費税"))->Kazu = Currency(10);
+            add(KubunCode::Zentai, 1, QStringLiteral("合計"));
+        }
+    }
+    return MituFileBytes(file);
+}
+
+} // namespace
+
+// The private folder has room for the rows of an estimate but not for its recalculation (writes
+// past the size of the working database as read fail with 57): one box; room freed and 再試行
+// gives the totals of a clean opening, 中止 or 無視 leave the estimate open as it was read, its
+// stored totals on the status bar, the working database out of any transaction.
+TEST_F(EstimateOpenSave, AFailedRecalculationWhileOpeningIsTriedAgainOrLeavesTheEstimateAsRead)
+{
+    const QString path = MituPath + QStringLiteral("uncomputed.qvk");
+    writeFile(path, uncomputedEstimate());
+    frmMitu *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    chooseInDialog(QStringLiteral("uncomputed.qvk"));
+    const auto openEstimate = [&] {
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        return window->activeDoc();
+    };
+    const auto totalsShown = [&] {
+        return QStringList{window->panelText(QStringLiteral("Mitu")), window->panelText(QStringLiteral("Yosan"))};
+    };
+    // The size of the working database as the rows leave it, in whole pages.
+    qint64 asRead = 0;
+    {
+        QString name = QStringLiteral("uncomputed.qvk");
+        const int16_t slot = NewMituSlot(MituPath, name);
+        ASSERT_EQ(LoadMituFile(path, slot), MituFileResult::Read);
+        asRead = QFileInfo(MituSlots(slot).MituDbPath).size();
+        FreeMituSlot(slot, true);
+    }
+    frmDoc *clean = openEstimate();
+    ASSERT_NE(clean, nullptr);
+    const QStringList cleanTotals = totalsShown();
+    const auto cleanSums = MituSlots(clean->slot()).SumGoukei;
+    ASSERT_NE(cleanSums[0], Currency());
+    closeDocument(clean);
+
+    const struct {
+        const char *what;
+        int button;
+        bool recalculated;
+    } cases[] = {{"再試行", Vb::Retry, true}, {"中止", Vb::Abort, false}, {"無視", Vb::Ignore, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FileSizeLimit> full(std::in_place, rlim_t(asRead));
+        boxes.clear();
+        answer = [&](const MsgBoxCall &) {
+            full.reset();
+            return c.button;
+        };
+        frmDoc *doc = openEstimate();
+        full.reset();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。　Code = 57")));
+        ASSERT_NE(doc, nullptr);
+        const MituSlot &m = MituSlots(doc->slot());
+        EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+        if (c.recalculated) {
+            EXPECT_EQ(m.SumGoukei, cleanSums);
+            EXPECT_EQ(totalsShown(), cleanTotals);
+        } else {
+            EXPECT_EQ(m.SumGoukei, (std::array<Currency, SheetCount>{}));
+            EXPECT_EQ(totalsShown(), (QStringList{QStringLiteral("見 \\0"), QStringLiteral("実 \\0")}));
+        }
+        closeDocument(doc);
+    }
+}
