@@ -151,6 +151,7 @@ bool BuzaiColumnShown(const KankyoData &k, int16_t c, bool materialLevel)
 BuzaiColumnLayout MakeBuzaiColumnLayout(const KankyoData &k, const BuzaiColumnInputs &inputs)
 {
     BuzaiColumnLayout layout;
+    layout.fittedWidths = k.HabaFit;
     layout.columns[TransferColumn] = transferColumn(inputs.host);
     for (int g = FirstInternalColumn; g <= LastInternalColumn; ++g)
         layout.columns[g] = internalColumn(InternalColumns[g - FirstInternalColumn], inputs.showSysCol);

@@ -40,6 +40,8 @@ struct BuzaiGridColumn {
 
     // The column set-up these arguments give.
     GridColumnSetup setup(bool fittedWidths) const;
+
+    bool operator==(const BuzaiGridColumn &) const = default;
 };
 
 // What a split changes of a column beyond its set-up; an empty value keeps the set-up's.
@@ -58,6 +60,8 @@ struct BuzaiSplit {
     std::array<SplitColumnRule, BuzaiGridColumnCount> columns{};
     // The pane's transfer column in this split: pale yellow, read-only, no cursor.
     bool transferColumn = false;
+
+    bool operator==(const BuzaiSplit &) const = default;
 };
 
 struct BuzaiColumnLayout {
@@ -68,6 +72,13 @@ struct BuzaiColumnLayout {
     std::vector<BuzaiSplit> splits;
     int16_t frozenPositions = 0;   // F: material positions 1 … F are frozen
     float frozenWidth = 0;         // their shown widths
+    // The fitted-widths option the column set-ups are made with (it forbids resizing by hand).
+    bool fittedWidths = false;
+
+    // Equal layouts give the grid the same columns in every respect a build sets, so a grid
+    // that shows one need not be built again for the other (its columns keep what the user
+    // changed, such as widths).
+    bool operator==(const BuzaiColumnLayout &) const = default;
 };
 
 struct BuzaiColumnInputs {

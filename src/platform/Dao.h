@@ -132,6 +132,8 @@ public:
     //   transaction back lives in memory, so a crash in the middle of a write may leave the file
     //   damaged. Only for private working copies that some other file makes lasting and that
     //   are never read again after a crash (the working databases of open estimates).
+    // The kind also sets the page cache: 32 MB for a durable database, the engine's own (2 MB)
+    // for a scratch one.
     enum class Durability : uint8_t { Durable, Scratch };
 
     Database() = default;

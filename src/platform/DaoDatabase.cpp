@@ -109,9 +109,17 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
     sqlite3_busy_timeout(c->db, mode == Database::Mode::Exclusive ? 0 : 500);
     if (mode == Database::Mode::Exclusive)
         c->exec("PRAGMA locking_mode = EXCLUSIVE");
-    // The engine's own page cache (2 MB): against one of 32 MB it spent less CPU time in sum over
-    // the record sets, grids, imports and estimate files measured (masters 13 % less, working
-    // databases within 5 %, where the smaller one wins as it holds less memory).
+    // The page cache, chosen by what the user waits for on each kind of database.
+    // A master keeps up to 32 MB of its file in memory: the material grid's descent into a list
+    // of thousands of materials and every price edit run queries over the whole table, and with
+    // the engine's own 2 MB cache a master larger than that is read again through the kernel
+    // each time (measured in the material window on a 100,000-material master: the descent to a
+    // 10,000-row list costs some 15 % more CPU time, a price edit on its last row some 25 %
+    // more, most of it system time; only the window's first display is a little cheaper).
+    // A working database keeps the engine's own cache: opening and saving a 100,000-row estimate
+    // cost the same with either, under light and heavy load alike, and it holds 15 MB less.
+    if (durability == Database::Durability::Durable)
+        c->exec("PRAGMA cache_size = -32768");
     {
         StatementUse q(*c, c->prepare(QStringLiteral("PRAGMA application_id")));
         q.step();

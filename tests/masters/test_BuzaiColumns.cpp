@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class BuzaiColumnLayoutTest : public ::testing::Test {
@@ -150,6 +152,55 @@ TEST_F(BuzaiColumnLayoutTest, VisibilitySwitchBetweenFolderAndMaterialLevels)
     EXPECT_EQ(folder[std::size_t(kikaku)], false);
     EXPECT_EQ(material[std::size_t(kikaku)], true);
     EXPECT_EQ(folder[1], true);   // 名称
+}
+
+// A grid keeps its columns when the next build's layout equals the one it shows: the layout
+// must differ in everything a build sets and in nothing else.
+TEST_F(BuzaiColumnLayoutTest, LayoutsAreEqualExactlyWhenABuildWouldSetTheSameColumns)
+{
+    using Change = std::function<void(KankyoData &, BuzaiColumnInputs &)>;
+    const struct {
+        const char *what;
+        bool materialLevel;
+        Change change;
+        bool same;
+    } cases[] = {
+        {"the folder levels again", false, [](KankyoData &, BuzaiColumnInputs &) {}, true},
+        {"the material level again", true, [](KankyoData &, BuzaiColumnInputs &) {}, true},
+        {"the material level after a folder level", false, [](KankyoData &, BuzaiColumnInputs &in) { in.materialLevel = true; }, false},
+        {"a folder level after the material level", true, [](KankyoData &, BuzaiColumnInputs &in) { in.materialLevel = false; }, false},
+        // Only the frozen split of the material level is sized by the rows.
+        {"another row height at a folder level", false, [](KankyoData &, BuzaiColumnInputs &in) { in.rowHeight = 300; }, true},
+        {"another row height at the material level", true, [](KankyoData &, BuzaiColumnInputs &in) { in.rowHeight = 300; }, false},
+        {"one more frozen column at a folder level", false, [](KankyoData &k, BuzaiColumnInputs &) { ++k.KoteiCol; }, true},
+        {"one more frozen column at the material level", true, [](KankyoData &k, BuzaiColumnInputs &) { ++k.KoteiCol; }, false},
+        {"another price set", true, [](KankyoData &k, BuzaiColumnInputs &) { k.TankaSet[0] = "2"; }, false},
+        {"another caption", true, [](KankyoData &k, BuzaiColumnInputs &) { k.ColCaption[6] = "仕入"; }, false},
+        {"other decimals", true, [](KankyoData &k, BuzaiColumnInputs &) { k.ColKeta[6] = 2; }, false},
+        {"another text colour", true, [](KankyoData &k, BuzaiColumnInputs &) { k.ColForeColor[6] = 255; }, false},
+        {"another input length", true, [](KankyoData &k, BuzaiColumnInputs &) { k.ColMaxLen[2] = 10; }, false},
+        {"another width", false, [](KankyoData &k, BuzaiColumnInputs &) { k.ColFitWidth[2] += 15; }, false},
+        {"a column hidden", true, [](KankyoData &k, BuzaiColumnInputs &) { k.ColBuzaiVisible[3] = false; }, false},
+        {"the internal columns shown", false, [](KankyoData &, BuzaiColumnInputs &in) { in.showSysCol = true; }, false},
+        {"the estimate window's pane", true, [](KankyoData &, BuzaiColumnInputs &in) { in.host = BuzaiHostKind::Pane; }, false},
+        // Fitted widths forbid resizing by hand even where both width tables agree.
+        {"fitted widths off, the widths alike", true,
+         [](KankyoData &k, BuzaiColumnInputs &) {
+             k.ColWidth = k.ColFitWidth;
+             k.HabaFit = false;
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KankyoData before = k;
+        before.ColWidth = k.ColFitWidth;   // the fitted-widths case changes nothing else
+        BuzaiColumnInputs in{c.materialLevel, BuzaiHostKind::Window, false, 240};
+        const BuzaiColumnLayout shown = MakeBuzaiColumnLayout(before, in);
+        KankyoData after = before;
+        c.change(after, in);
+        EXPECT_EQ(MakeBuzaiColumnLayout(after, in) == shown, c.same);
+    }
 }
 
 } // namespace

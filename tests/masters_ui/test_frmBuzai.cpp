@@ -700,3 +700,97 @@ TEST_F(MaterialWindow, MovingOntoTheNewRowLineWithRowsSelectedStoresNoRow)
 }
 
 } // namespace
+
+namespace {
+
+// What the grid shows of its columns, split by split: the split's width and row selectors,
+// then each shown heading with its width (left out for one column), whether the user may
+// resize it, its drop-down button and the first row's cell.
+QStringList shownColumns(DbGrid *grid, int widthLeftOut = -1)
+{
+    QStringList shown;
+    for (int s = 0; s < grid->splitCount(); ++s) {
+        QTableView *view = grid->splitView(s);
+        QHeaderView *header = view->horizontalHeader();
+        shown << QStringLiteral("split %1: %2 px, row selectors %3").arg(s).arg(view->width()).arg(grid->rowSelectors(s));
+        for (int v = 0; v < header->count(); ++v) {
+            const int c = header->logicalIndex(v);
+            if (header->isSectionHidden(c))
+                continue;
+            shown << QStringLiteral("%1 %2 px%3%4%5 «%6»")
+                         .arg(view->model()->headerData(c, Qt::Horizontal).toString())
+                         .arg(c == widthLeftOut ? QStringLiteral("?") : QString::number(header->sectionSize(c)))
+                         .arg(header->sectionResizeMode(c) == QHeaderView::Interactive ? " sizable" : "")
+                         .arg(grid->column(c).button() ? " button" : "")
+                         .arg(grid->columnLocked(s, c) ? " locked" : "")
+                         .arg(view->model()->index(0, c).data().toString());
+        }
+    }
+    return shown;
+}
+
+// The user drags the right edge of a column's heading by dx pixels.
+void dragHeadingEdge(DbGrid *grid, int split, int column, int dx)
+{
+    QHeaderView *header = grid->splitView(split)->horizontalHeader();
+    const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(header->viewport(), edge + QPoint(dx / 2, 0));
+    QTest::mouseMove(header->viewport(), edge + QPoint(dx, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(dx, 0));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// Level 4 chosen again shows the same columns: they stay as they are, with the width the user
+// gave one of them. A level of other columns builds them anew from the settings.
+TEST_F(MaterialWindow, ALevelOfTheSameColumnsKeepsThemAndTheUsersWidths)
+{
+    Kankyo.HabaFit = false;   // columns resizable by hand
+    OpenBuzaiDB(Kankyo.BuzaiPath);
+    BuzaiDB.Execute(QStringLiteral("UPDATE Buzai SET Genka = ?, Tani = 'm' WHERE Kubun = 4"), {Currency(12345)});
+    BuzaiDB.Close();
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 800);
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->splitCount(), 2);
+    const QStringList built = shownColumns(grid);
+    ASSERT_TRUE(built.contains(QStringLiteral("原   価 80 px sizable «12,345»"))) << built.join('\n').toStdString();
+    const auto columnObjects = [grid] {
+        std::vector<const DbGridColumn *> objects;
+        for (int g = 0; g < grid->columnCount(); ++g)
+            objects.push_back(&grid->column(g));
+        return objects;
+    };
+    const auto objects = columnObjects();
+
+    const int kikaku = GetColPos(3);
+    const QStringList builtButKikaku = shownColumns(grid, kikaku);
+    QHeaderView *heading = grid->splitView(1)->horizontalHeader();
+    const int settingsWidth = heading->sectionSize(kikaku);
+    dragHeadingEdge(grid, 1, kikaku, 40);
+    ASSERT_EQ(heading->sectionSize(kikaku), settingsWidth + 40);
+
+    clickLevel(window, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->engine()->NowKubun(), 4);
+    EXPECT_EQ(shownNames(grid), (QStringList{"ＶＶＦケーブル 2.0-3C", "ＣＶケーブル 14sq-3C"}));
+    EXPECT_EQ(heading->sectionSize(kikaku), settingsWidth + 40);
+    EXPECT_EQ(shownColumns(grid, kikaku), builtButKikaku);
+    EXPECT_EQ(columnObjects(), objects);
+    grabForReview(window, "frmBuzaiKeptColumns");
+
+    // The folder levels' columns, then the materials' built again: the settings' widths.
+    clickLevel(window, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->splitCount(), 1);
+    EXPECT_FALSE(grid->columnVisible(0, kikaku));
+    grid->setRow(0);
+    clickLevel(window, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownColumns(grid), built);
+}

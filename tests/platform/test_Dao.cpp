@@ -991,21 +991,35 @@ TEST(DaoDatabase, ATransactionTheEngineRolledBackIsClosedWithItsOwnError)
     }
 }
 
-TEST(DaoDatabase, AScratchDatabaseKeepsItsJournalInMemoryAndStillRollsBack)
+TEST(DaoDatabase, EachKindKeepsItsJournalDiskWaitsAndPageCacheAndStillRollsBack)
 {
     using D = Database::Durability;
+    // The engine's own page cache, as a connection of its own has it.
+    const int enginesCache = [] {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(":memory:", &raw);
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA cache_size", -1, &q, nullptr);
+        sqlite3_step(q);
+        const int size = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        return size;
+    }();
     const struct {
         D durability;
         const char *synchronous;   // 2 = every commit waits for the disk, 0 = never
         const char *journal;
         bool journalBeside;        // a journal file beside the database during a write
-    } cases[] = {{D::Durable, "2", "delete", true}, {D::Scratch, "0", "memory", false}};
+        int cacheSize;             // negative: KiB
+    } cases[] = {{D::Durable, "2", "delete", true, -32768}, {D::Scratch, "0", "memory", false, enginesCache}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.journal);
         const QString path = testTempDir("dao-durability") + "items.db";
         const auto reports = [&](Database &db) {
             EXPECT_EQ(db.Scalar("PRAGMA synchronous").toString(), c.synchronous);
             EXPECT_EQ(db.Scalar("PRAGMA journal_mode").toString(), c.journal);
+            EXPECT_EQ(db.Scalar("PRAGMA cache_size").toInt(), c.cacheSize);
         };
         {
             Database made = Database::Create(path, {TableDef{"Item", itemFields}}, Database::Readers::OwnerOnly, c.durability);
@@ -1032,6 +1046,7 @@ TEST(DaoDatabase, AScratchDatabaseKeepsItsJournalInMemoryAndStillRollsBack)
         EXPECT_EQ(codesInOrder(again.OpenRecordset("SELECT * FROM Item")), QList<int>{1});
         EXPECT_EQ(again.Scalar("PRAGMA synchronous").toString(), "2");
         EXPECT_EQ(again.Scalar("PRAGMA journal_mode").toString(), "delete");
+        EXPECT_EQ(again.Scalar("PRAGMA cache_size").toInt(), -32768);
     }
 }
 

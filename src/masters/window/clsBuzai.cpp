@@ -88,6 +88,8 @@ void clsBuzai::SettdbBuzai(DbGrid *wtdbBuzai, BuzaiHost *host, int16_t WMituFlg,
         QObject::disconnect(m_grid, nullptr, this, nullptr);
         m_connected = false;
     }
+    if (m_grid != wtdbBuzai)
+        m_shownColumns.reset();
     m_grid = wtdbBuzai;
     m_host = host;
     m_mituFlg = WMituFlg;
@@ -102,8 +104,13 @@ void clsBuzai::SetTanka()
     SaveBuzaiPos(m_path.CurKubun);
     for (int16_t c : {PriceColumn::Tanka, PriceColumn::Ritu, PriceColumn::Arari, PriceColumn::ArariRitu}) {
         const int g = GetColPos(c);
-        if (g >= 0 && g < m_grid->columnCount())
-            m_grid->column(g).setDataField(BuzaiColumnField(Kankyo, c));
+        if (g >= 0 && g < m_grid->columnCount()) {
+            const QString field = BuzaiColumnField(Kankyo, c);
+            m_grid->column(g).setDataField(field);
+            // The layout the grid shows now binds the chosen set.
+            if (m_shownColumns && g < BuzaiGridColumnCount)
+                m_shownColumns->columns[std::size_t(g)].field = field;
+        }
     }
     m_grid->setMarqueeStyle(DbGridMarquee::DottedCellBorder);
     m_grid->rebind();
@@ -118,6 +125,9 @@ void clsBuzai::ReMakeBuzaiColom(bool BuzaiFlg)
         MakeBuzaiColom(BuzaiFlg);
         return;
     }
+    // The switch changes only the visibility, not what goes with it in a build (resizing by
+    // hand): the grid no longer shows a layout of its own.
+    m_shownColumns.reset();
     const auto shown = BuzaiColumnVisibility(Kankyo, BuzaiFlg);
     for (int i = 0; i < MaterialColumnCount; ++i) {
         if (shown[std::size_t(i)])
@@ -129,25 +139,53 @@ void clsBuzai::MakeBuzaiColom(bool BuzaiFlg)
 {
     ErrorFlow flow(PassOverGridRefusals);
     const BuzaiHostKind kind = isPane() ? BuzaiHostKind::Pane : BuzaiHostKind::Window;
-    const BuzaiColumnLayout layout
-        = MakeBuzaiColumnLayout(Kankyo, {BuzaiFlg, kind, ShowSysCol, float(m_grid->rowHeight())});
+    auto layout = std::make_unique<BuzaiColumnLayout>(
+        MakeBuzaiColumnLayout(Kankyo, {BuzaiFlg, kind, ShowSysCol, float(m_grid->rowHeight())}));
+    const int16_t firstCol = layout->firstCol;
     PlacingGuard guard(m_placing);
     m_grid->setMarqueeStyle(DbGridMarquee::DottedCellBorder);
-    if (!flow.step([&] {
-            for (int s = m_grid->splitCount() - 1; s >= 1; --s)
-                m_grid->removeSplit(s);
-            m_grid->clearColumns();
-            for (int g = 0; g < BuzaiGridColumnCount; ++g)
-                m_grid->addColumn();
-        }))
-        return;
-    for (int g = 0; g < BuzaiGridColumnCount && flow.running(); ++g) {
-        if (g == SpareColumn)
-            continue;
-        flow.step([&] { ApplyColumnSetup(m_grid->column(g), layout.columns[std::size_t(g)].setup(Kankyo.HabaFit)); });
+    // The grid keeps the columns it shows when the new ones would be the same: building 41
+    // columns again costs several times what the rest of such a level change does, and the
+    // widths the user gave them stay.
+    const bool same = m_shownColumns && *m_shownColumns == *layout && m_grid->columnCount() == BuzaiGridColumnCount
+                      && m_grid->splitCount() == int(layout->splits.size());
+    if (same) {
+        m_firstCol[BuzaiFlg ? 1 : 0] = firstCol;
+        flow.step([&] { m_grid->setCurrentSplit(0); });
+    } else {
+        m_shownColumns.reset();
+        // Only a build whose every step went through leaves the layout on the grid.
+        int stepsDone = 0;
+        int steps = 0;
+        const auto buildStep = [&](auto &&statement) {
+            ++steps;
+            return flow.step([&] {
+                statement();
+                ++stepsDone;
+            });
+        };
+        if (!buildStep([&] {
+                for (int s = m_grid->splitCount() - 1; s >= 1; --s)
+                    m_grid->removeSplit(s);
+                m_grid->clearColumns();
+                for (int g = 0; g < BuzaiGridColumnCount; ++g)
+                    m_grid->addColumn();
+            }))
+            return;
+        for (int g = 0; g < BuzaiGridColumnCount && flow.running(); ++g) {
+            if (g == SpareColumn)
+                continue;
+            buildStep([&] {
+                ApplyColumnSetup(m_grid->column(g), layout->columns[std::size_t(g)].setup(layout->fittedWidths));
+            });
+        }
+        m_firstCol[BuzaiFlg ? 1 : 0] = firstCol;
+        buildStep([&] { applySplits(*layout); });
+        if (stepsDone == steps)
+            m_shownColumns = std::move(layout);
     }
-    m_firstCol[BuzaiFlg ? 1 : 0] = layout.firstCol;
-    flow.step([&] { applySplits(layout); });
+    // A new list of the same fields does not reset the grid by itself: the rows, the cursor and
+    // the selection follow the list bound now.
     flow.step([&] {
         m_grid->rebind();
         m_grid->refresh();

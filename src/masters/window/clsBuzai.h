@@ -53,7 +53,8 @@ public:
     void SetTanka();
     // Switches the column visibility between the folder levels and the material level.
     void ReMakeBuzaiColom(bool BuzaiFlg);
-    // Builds the 41 columns (and, at the material level, the two splits).
+    // Builds the 41 columns (and, at the material level, the two splits); columns that would
+    // be built as they are shown are kept, with the user's widths.
     void MakeBuzaiColom(bool BuzaiFlg);
     // The kind of a row's first child at level SearchKubun or deeper; 0 when none.
     int16_t CheckKamoku(double SearchAutoNo, int16_t SearchKubun);
@@ -164,6 +165,9 @@ private:
     std::array<Recordset, 5> m_rs{};
     int32_t m_recCount = 0;
     std::array<int16_t, 2> m_firstCol{};
+    // The layout the grid's columns were last built to, while nothing else has changed them
+    // but the user (widths) and the price set; empty when they must be built again.
+    std::unique_ptr<BuzaiColumnLayout> m_shownColumns;
     int16_t m_clickFlg = 0;
     Recordset m_keepRs;
     int16_t m_keepKubun = 0;
