@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -83,20 +84,17 @@ public:
 };
 
 // The chooser sizes its columns for English samples ("mp3Folder"), which cut Japanese types off,
-// and gives the rest to the name, which pushes the date out of sight. Each folder it lists fits
-// the size, type and date columns to what they show, once, and leaves the name what they leave
-// of the list's width: a long name may be cut, a size, type or date may not. They stay sized by
-// hand otherwise: the chooser stores its columns' state where every Qt program reads it.
+// and gives the rest to the name, which pushes the date out of sight. Whenever the list shows
+// other files, the size, type and date columns are fitted to what they show and the name gets
+// what they leave of the list's width: a long name may be cut, a size, type or date may not. A
+// width set by hand stays until then.
 void fitFileListColumns(QFileDialog &dialog, FileListColumns *columns)
 {
     auto *list = dialog.findChild<QTreeView *>();
     auto *files = qobject_cast<QFileSystemModel *>(columns->sourceModel());
     if (!list || !files)
         return;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list, files, columns](const QString &path) {
-        // The address box's completer reads other folders too; they leave the list as it is.
-        if (files->index(path) != columns->mapToSource(list->rootIndex()))
-            return;
+    const auto fit = [list] {
         QHeaderView *header = list->header();
         const QAbstractItemView *view = list;   // the measure is public on the base
         // About a character between a column's text and the next one's: the sizes, aligned to
@@ -111,7 +109,23 @@ void fitFileListColumns(QFileDialog &dialog, FileListColumns *columns)
         // A name keeps room for a few characters even in a narrow list.
         const int leastName = list->fontMetrics().horizontalAdvance(QString(8, QChar(0x3042)));
         header->resizeSection(FileListColumns::NameColumn, std::max(leastName, list->viewport()->width() - fitted));
+    };
+    // The list fills in as a folder is read, shows at once the files of a folder its address
+    // box's completer has read already (the model says nothing then), and sorts them later:
+    // whatever changes what it shows fits it again, once the changes of the moment are done.
+    auto *refit = new QTimer(list);
+    refit->setSingleShot(true);
+    refit->setInterval(0);
+    QObject::connect(refit, &QTimer::timeout, list, fit);
+    const auto fitSoon = [refit] { refit->start(); };
+    QObject::connect(files, &QFileSystemModel::rootPathChanged, refit, fitSoon);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, refit, fitSoon);
+    QObject::connect(columns, &QAbstractItemModel::rowsInserted, refit, [list, fitSoon](const QModelIndex &parent) {
+        if (parent == list->rootIndex())
+            fitSoon();
     });
+    QObject::connect(columns, &QAbstractItemModel::layoutChanged, refit, fitSoon);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, refit, fitSoon);
 }
 
 // The real chooser; an empty path when the user cancelled.

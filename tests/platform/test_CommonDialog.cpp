@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
@@ -258,9 +259,11 @@ QList<ShownRow> shownRows(QTreeView *list)
 
 // Opens the real chooser, at the size it first takes, on a folder holding a subfolder, an
 // estimate, a print form and a picture of 12,345 bytes, and compares the size, type and date
-// its list shows for each with those the users read, whole. What it saw goes to the standard
-// error for the parent test to show.
-bool fileListReadsJapanese()
+// its list shows for each with those the users read, whole. With `typedIn` the chooser opens on
+// an empty folder and the user types the folder's path into the name box (its completer reads
+// the folder meanwhile) and presses Enter. What it saw goes to the standard error for the
+// parent test to show.
+bool fileListReadsJapanese(bool typedIn)
 {
     const struct {
         const char *name;
@@ -294,6 +297,13 @@ bool fileListReadsJapanese()
         if (!list)
             return;
         firstSize = chooser->size();
+        if (typedIn) {
+            auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            QTest::keyClicks(name, folder, Qt::NoModifier, 20);   // as fast as a quick typist
+            QTest::keyClick(name, Qt::Key_Return);
+        }
         // The list fills in as the folder is read, and fits its columns when it has read it.
         (void)QTest::qWaitFor([&] {
             rows = shownRows(list);
@@ -306,7 +316,7 @@ bool fileListReadsJapanese()
     CommonDialog dialog;
     dialog.Filter = "見積データ (*.qvk)|*.qvk|印刷形式データ (*.qvp)|*.qvp|全てのデータ (*.*)|*.*";
     dialog.FilterIndex = 3;
-    dialog.InitDir = folder;
+    dialog.InitDir = typedIn ? testTempDir("chooser-empty") : folder;
     dialog.ShowOpen();
 
     bool ok = QLocale::system().name() == "C" && rows.size() == qsizetype(std::size(expected));
@@ -337,7 +347,10 @@ TEST(CommonDialogDeathTest, TheChooserListsSizesTypesAndDatesInJapaneseWholeUnde
     ScopedEnv lang("LANG", QByteArray("C.UTF-8"));
     ScopedEnv all("LC_ALL", nullptr), time("LC_TIME", nullptr), numeric("LC_NUMERIC", nullptr),
         messages("LC_MESSAGES", nullptr), language("LANGUAGE", nullptr);
-    EXPECT_EXIT(std::exit(fileListReadsJapanese() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    for (bool typedIn : {false, true}) {
+        SCOPED_TRACE(typedIn ? "the folder's path typed into the name box" : "opened on the folder");
+        EXPECT_EXIT(std::exit(fileListReadsJapanese(typedIn) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(CommonDialog, TheColourHookSeesThePresetAndItsAnswerIsTheResult)
