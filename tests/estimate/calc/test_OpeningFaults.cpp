@@ -268,7 +268,6 @@ TEST_F(OpeningFaults, EveryFailureEndsInACleanOpeningNothingOrTheEstimateAsRead)
         ArmedFault fault(c.fault, work);
         boxes.clear();
         shownPanels.clear();
-        answer = c.answer;
         setMsgBoxHook([&](const MsgBoxCall &call) {
             boxes.append(call);
             fault.lift();
