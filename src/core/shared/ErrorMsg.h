@@ -77,6 +77,9 @@ public:
         return false;
     }
 
+    // The reporter that answers this procedure's errors.
+    Reporter reporter() const { return m_reporter; }
+
     bool running() const { return m_state == State::Running; }
     // True after answer 2: the procedure leaves through its exit point.
     bool atExitPoint() const { return m_state == State::AtExitPoint; }

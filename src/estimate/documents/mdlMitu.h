@@ -3,6 +3,8 @@
 // table Mitu, and the binding of a sheet's record set.
 #include "estimate/documents/MituSlot.h"
 
+#include "core/shared/WholeAttempt.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -99,24 +101,6 @@ int16_t NewMitu();
 // Closes the record sets of the built sheets and the working database and frees the slot.
 // With deleteWorkingDb the database file is removed too (a failed open leaves nothing behind).
 void FreeMituSlot(int16_t slot, bool deleteWorkingDb);
-
-// Runs the work as one transaction of the database: all of it is written, or nothing. What
-// failed is thrown on as it was: a transaction the engine has already rolled back by itself is
-// only closed, never rolled back or committed again.
-template <class Work>
-void InTransaction(Database &db, Work &&work)
-{
-    db.BeginTrans();
-    const int level = db.transactionDepth();
-    try {
-        work();
-        db.CommitTrans();
-    } catch (...) {
-        if (db.transactionDepth() == level)   // a commit the engine refused may have closed it
-            db.Rollback();
-        throw;
-    }
-}
 
 // Values of the current row of a record set over table Mitu by field number; Null reads as 0
 // or "" (page-carry rows keep Null rate classes).
