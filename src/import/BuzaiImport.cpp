@@ -3,6 +3,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "core/shared/WholeAttempt.h"
 #include "import/ImportHooks.h"
 #include "import/ImportText.h"
 #include "masters/mdlBuzaiDB.h"
@@ -12,8 +13,6 @@
 #include "platform/VbRuntime.h"
 
 #include <QSet>
-
-#include <optional>
 
 namespace {
 BuzaiImportRun *currentRun = nullptr;
@@ -29,20 +28,26 @@ constexpr int ListsBeforeWholeTable = 16;
 // The code of a key: the key less its two-character prefix.
 QString codeOf(const QString &key) { return key.mid(2); }
 
-// Runs a core call inside the active run, or inside a run of its own when none is active.
+// Runs a core call inside the active run, or as a transaction with a run of its own when none
+// is active. A failure inside the active run is kept there for the reader.
 template <class Body>
 int16_t withinRun(Body &&body)
 {
-    std::optional<BuzaiImportRun> own;
-    if (!BuzaiImportRun::current())
-        own.emplace();
+    BuzaiImportRun *const active = BuzaiImportRun::current();
     try {
-        body(*BuzaiImportRun::current());
-        if (own)
-            own->Commit();
+        if (active) {
+            body(*active);
+        } else {
+            InTransaction(BuzaiDB, [&] {
+                BuzaiImportRun own;
+                body(own);
+            });
+        }
         return 0;
     } catch (...) {
-        (void)currentVbError();
+        const VbError error = currentVbError();
+        if (active)
+            active->noteFailure(error);
         return -1;
     }
 }
@@ -138,38 +143,15 @@ private:
 
 BuzaiImportRun::BuzaiImportRun() : m_db(BuzaiDB), m_outer(currentRun)
 {
-    m_db.BeginTrans();
-    m_open = true;
     currentRun = this;
 }
 
 BuzaiImportRun::~BuzaiImportRun()
 {
-    TidyUp([&] { Rollback(); });
     currentRun = m_outer;
 }
 
 BuzaiImportRun *BuzaiImportRun::current() { return currentRun; }
-
-void BuzaiImportRun::Commit()
-{
-    if (!m_open)
-        return;
-    m_sets.clear();
-    m_lists.clear();
-    m_open = false;
-    m_db.CommitTrans();
-}
-
-void BuzaiImportRun::Rollback()
-{
-    if (!m_open)
-        return;
-    m_sets.clear();
-    m_lists.clear();
-    m_open = false;
-    m_db.Rollback();
-}
 
 BuzaiImportRun::List &BuzaiImportRun::list(double parent, int16_t level)
 {

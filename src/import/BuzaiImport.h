@@ -4,11 +4,13 @@
 // prefix and the source's code, find the rows of an earlier import again, so a newer edition of
 // the same data updates the items in place; a key not found makes its row.
 //
-// Every call works inside a BuzaiImportRun: one transaction of BuzaiDB with the lists already
-// read kept for its length. A reader opens one run per file and commits it only when the whole
-// file was filed, so a failing import leaves the master as it was.
+// Every call works inside a BuzaiImportRun: the lists already read in the open transaction of
+// BuzaiDB, kept for its length. A reader files a whole file as one attempt (RunWholeAttempt) with
+// one run in it, so a failing import leaves the master as it was and an import run again starts
+// from the master as it was, its lists read anew.
 #include "platform/Currency.h"
 #include "platform/Dao.h"
+#include "platform/VbError.h"
 
 #include <QHash>
 #include <QString>
@@ -16,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 enum class ImportKind : int16_t {
     KeizaiTanka = 0,   // 経済調査会 名称付き単価
@@ -30,17 +33,15 @@ enum class ImportKind : int16_t {
 // keys[0] .. keys[3]: the keys of levels 1 to 4.
 using ImportKeys = std::array<QString, 4>;
 
-// One transaction over BuzaiDB and the folder lists read in it. Committed by Commit(); rolled
-// back when it ends otherwise. Only one is active at a time; the core's calls use it.
+// The folder lists read in one attempt of an import, inside the transaction of BuzaiDB that its
+// caller opened and commits or rolls back: they hold bookmarks of that transaction's rows, so
+// they live no longer than it. The core's calls use the active run; only one is active at a time.
 class BuzaiImportRun {
 public:
     BuzaiImportRun();
     ~BuzaiImportRun();
     BuzaiImportRun(const BuzaiImportRun &) = delete;
     BuzaiImportRun &operator=(const BuzaiImportRun &) = delete;
-
-    void Commit();
-    void Rollback();
 
     // A row of a folder's list: its key, and where to edit it.
     struct Row {
@@ -59,6 +60,10 @@ public:
 
     static BuzaiImportRun *current();
 
+    // The error that made the last core call of this run return -1.
+    const std::optional<VbError> &lastFailure() const { return m_lastFailure; }
+    void noteFailure(const VbError &error) { m_lastFailure = error; }
+
 private:
     void readList(double parent, int16_t level, List &into);
     void readWholeTable();
@@ -71,16 +76,17 @@ private:
     friend size_t qHash(const ListKey &key, size_t seed) { return qHashMulti(seed, key.parent, key.level); }
 
     Database m_db;
-    bool m_open = false;
     bool m_wholeTable = false;
     int m_listsRead = 0;
     QHash<ListKey, List> m_lists;
     std::vector<std::unique_ptr<Recordset>> m_sets;
     Recordset *m_adder = nullptr;
     BuzaiImportRun *m_outer = nullptr;
+    std::optional<VbError> m_lastFailure;
 };
 
-// Files one record; 0, or -1 on any error (nothing is reported: the reader reports). folderName
+// Files one record; 0, or -1 on any error (nothing is reported: the reader reports, and finds the
+// error in the run's lastFailure). Outside a run the call is one transaction of its own. folderName
 // names a new level-2 folder of kinds 0 and 1. Kind 6 files the item directly under parent.
 int16_t AddBuzaiData(const ImportKeys &keys, const QString &name, const QString &kikaku, Currency price,
                      const QString &unit, const QString &folderName, Currency cost, const QString &memo,

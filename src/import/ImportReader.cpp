@@ -1,12 +1,12 @@
 #include "import/ImportReader.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
 #include "import/BuzaiImport.h"
 #include "import/ImportHooks.h"
+#include "masters/mdlBuzaiDB.h"
 #include "platform/BinaryIO.h"
 #include "platform/MsgBox.h"
-
-#include <optional>
 
 bool IsImportFormatError(int errorNumber)
 {
@@ -22,84 +22,97 @@ bool IsImportFormatError(int errorNumber)
     }
 }
 
+void ThrowCoreFailure()
+{
+    const BuzaiImportRun *run = BuzaiImportRun::current();
+    if (run && run->lastFailure()) {
+        const int number = run->lastFailure()->number();
+        if (!IsImportFormatError(number) && number != VbErr::FieldTooLong)
+            throw *run->lastFailure();
+    }
+    throw VbError(62);
+}
+
 namespace {
-// How a run ends after an error.
-enum class Leave { No, AfterFormatMessage, Quietly };
+// The reader whose errors are being answered, and whether its format message was shown.
+struct ReaderReport {
+    const ImportReaderRules &rules;
+    bool formatMessageShown = false;
+};
+thread_local ReaderReport *answering = nullptr;
+
+// Answers an error of the running reader with the progress window out of sight: a damaged file
+// gets the reader's format message and ends the run; any other error goes to the error
+// reporter.
+int16_t reportReaderError(const VbError &error)
+{
+    callImportHook(ImportHooks::ShowProgress, false);
+    callImportHook(ImportHooks::EnableOwner, true);
+    int16_t answer = ErrAnswer::ExitPoint;
+    if (IsImportFormatError(error.number())) {
+        MsgBox(answering->rules.formatMessage, Vb::OKOnly | Vb::Critical);
+        answering->formatMessageShown = true;
+    } else {
+        answer = ErrorMsg(error);
+    }
+    callImportHook(ImportHooks::ShowProgress, true);
+    return answer;
+}
 
 class ReaderRun {
 public:
-    ReaderRun(ImportFormat &format, const ImportReaderRules &rules) : m_format(format), m_rules(rules) {}
+    ReaderRun(ImportFormat &format, const ImportReaderRules &rules) : m_format(format), m_report{rules}
+    {
+        m_outer = answering;
+        answering = &m_report;
+    }
+    ~ReaderRun() { answering = m_outer; }
+    ReaderRun(const ReaderRun &) = delete;
+    ReaderRun &operator=(const ReaderRun &) = delete;
 
     int16_t run(const QString &path)
     {
-        int16_t result = -1;
+        ErrorFlow flow(reportReaderError);
         QByteArray bytes;
-        std::optional<BuzaiImportRun> filing;
-        bool done = step([&] { bytes = readWholeFile(path); })
-            && step([&] { callImportHook(ImportHooks::ProgressMax, qint64(bytes.size()) + 1); })
-            && step([&] { filing.emplace(); })
-            && step([&] { m_format.parse(bytes, [&](qint64 position) { return fileRecordAtHand(position); }); });
-        done = done && step([&] {
-            callImportHook(ImportHooks::ProgressValue, qint64(bytes.size()) + 1);
-            if (filing)
-                filing->Commit();
-        });
-        if (done)
-            result = 0;
-        // Whatever was not committed goes before the grid reads the master again.
-        filing.reset();
-        if (m_leave != Leave::Quietly && m_rules.end != ImportReaderRules::End::SameList)
-            callImportHook(ImportHooks::ShowTopLevel, m_rules.end == ImportReaderRules::End::RefreshedTopLevel);
-        return result;
+        const bool filed = flow.step([&] { bytes = readWholeFile(path); })
+            && flow.step([&] { callImportHook(ImportHooks::ProgressMax, qint64(bytes.size()) + 1); })
+            && RunWholeAttempt(BuzaiDB, flow, [&](ErrorFlow &statements) { return fileWhole(bytes, statements); });
+        // An answer that left the run at once skips the end step; a damaged file does not.
+        const bool endStep = m_report.formatMessageShown || (flow.running() && !m_leftAtOnce);
+        if (endStep && m_report.rules.end != ImportReaderRules::End::SameList)
+            callImportHook(ImportHooks::ShowTopLevel, m_report.rules.end == ImportReaderRules::End::RefreshedTopLevel);
+        return filed ? 0 : -1;
     }
 
 private:
-    // Files the record the parser has just read; false when the run is left.
-    bool fileRecordAtHand(qint64 position)
+    // One attempt: every record of the file from its first, filed through a run of its own.
+    bool fileWhole(QByteArrayView bytes, ErrorFlow &statements)
     {
-        return step([&] {
+        m_leftAtOnce = false;
+        BuzaiImportRun lists;
+        m_format.parse(bytes, [&](qint64 position) { return fileRecordAtHand(position, statements); });
+        m_leftAtOnce = !statements.running() && !m_report.formatMessageShown;
+        if (!statements.running())
+            return false;
+        callImportHook(ImportHooks::ProgressValue, qint64(bytes.size()) + 1);
+        return true;
+    }
+
+    // Files the record the parser has just read; false when the run is left.
+    bool fileRecordAtHand(qint64 position, ErrorFlow &statements)
+    {
+        return statements.step([&] {
             callImportHook(ImportHooks::LetEventsThrough);
             callImportHook(ImportHooks::ProgressValue, position);
             if (m_format.file() == -1)
-                throw VbError(62);
+                ThrowCoreFailure();
         });
     }
 
-    // Runs one statement under the error contract; true when the run goes on.
-    template <class Statement>
-    bool step(Statement &&statement)
-    {
-        if (m_leave != Leave::No)
-            return false;
-        for (;;) {
-            try {
-                statement();
-                return true;
-            } catch (...) {
-                const VbError error = currentVbError();
-                callImportHook(ImportHooks::ShowProgress, false);
-                callImportHook(ImportHooks::EnableOwner, true);
-                if (IsImportFormatError(error.number())) {
-                    MsgBox(m_rules.formatMessage, Vb::OKOnly | Vb::Critical);
-                    callImportHook(ImportHooks::ShowProgress, true);
-                    m_leave = Leave::AfterFormatMessage;
-                    return false;
-                }
-                const int16_t answer = ErrorMsg(error);
-                callImportHook(ImportHooks::ShowProgress, true);
-                if (answer == ErrAnswer::Retry)
-                    continue;
-                if (answer == ErrAnswer::Next)
-                    return true;
-                m_leave = Leave::Quietly;
-                return false;
-            }
-        }
-    }
-
     ImportFormat &m_format;
-    const ImportReaderRules &m_rules;
-    Leave m_leave = Leave::No;
+    ReaderReport m_report;
+    ReaderReport *m_outer = nullptr;
+    bool m_leftAtOnce = false;   // an answer inside the attempt left the run at once
 };
 }
 

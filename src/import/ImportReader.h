@@ -1,13 +1,18 @@
 #pragma once
 // The one reading protocol of every price-data reader: the whole file read (a missing file is
-// error 53), then each record filed as soon as its line is parsed, all in one BuzaiImportRun that
-// is committed only when the last record is in (a damaged line anywhere undoes what was filed
-// before it). Only the record at hand is kept, so a large file costs no more memory than its
-// bytes. The progress bar runs from 0 to the file length + 1.
+// error 53), then each record filed as soon as its line is parsed, all as one attempt over
+// BuzaiDB (RunWholeAttempt) that is committed only when the last record is in (a damaged line
+// anywhere undoes what was filed before it). Only the record at hand is kept, so a large file
+// costs no more memory than its bytes. The progress bar runs from 0 to the file length + 1.
 //
 // Errors 6, 13, 53, 62 and 326 are format errors: the reader's own message (critical icon),
-// nothing kept, the end step as after success and the result -1. Any other error goes to the
-// error reporter, whose answer retries, skips the failing step, or ends the run with nothing kept.
+// nothing kept, the end step as after success and the result -1. Only the file's bytes make
+// them: a core call that failed on the record's own values counts as error 62, one that failed
+// on the master (a full disk, a failed write) keeps its own error. Any other error goes to the
+// error reporter, whose answer retries, skips the failing record, or ends the run with nothing
+// kept. An error after which the engine has rolled the master's transaction back is answered
+// once for the whole file: 再試行 files it again from its first record into the master as it
+// was; any other answer keeps nothing and the result is -1.
 #include <QByteArrayView>
 #include <QString>
 
@@ -42,3 +47,8 @@ int16_t ReadImportFile(const QString &path, ImportFormat &format, const ImportRe
 
 // True for the run-time errors that mean a damaged file.
 bool IsImportFormatError(int errorNumber);
+
+// After a core call of the active run returned -1: throws what the caller hands on. A failure
+// of the record's own values (a format error, a text too long for its field) is a damaged
+// file, error 62; a failure of the master itself is thrown as it was, for the error reporter.
+[[noreturn]] void ThrowCoreFailure();

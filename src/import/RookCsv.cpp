@@ -3,6 +3,7 @@
 #include "core/MdlMain.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "core/shared/WholeAttempt.h"
 #include "estimate/calc/BuzaiToMitu.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
@@ -17,6 +18,7 @@
 #include "platform/VbError.h"
 #include "platform/VbRuntime.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -52,7 +54,40 @@ void registerPart(const RookPart &part)
     const ImportKeys keys{CadPrefix, CadPrefix + RTrim(part.code.left(2)), CadPrefix, CadPrefix + part.code};
     if (AddBuzaiData(keys, part.name, QString(), Currency(), QString(), QString(), Currency(), part.code,
                      ImportKind::Cad) == -1)
-        throw VbError(62);
+        ThrowCoreFailure();
+}
+
+// The working database an attempt before this one made, gone, so that the estimate is built
+// anew (or no half-made one stays behind a failed run).
+void discardWorkingDb(int16_t slot)
+{
+    MituSlot &m = MituSlots(slot);
+    TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); }, [&] { QFile::remove(m.MituDbPath); });
+}
+
+// One attempt: every part registered, then the estimate built from the master that holds them.
+bool registerAndBuild(ErrorFlow &statements, int16_t slot, double templateNo, const std::vector<RookPart> &parts,
+                      qint64 fileLength)
+{
+    discardWorkingDb(slot);
+    BuzaiImportRun lists;
+    for (size_t i = 0; statements.running() && i < parts.size(); ++i) {
+        statements.step([&] {
+            registerPart(parts[i]);
+            // The position after a line counts from 1: the bytes read so far are one less.
+            showStatus(QStringLiteral("データ読込と部材マスタへ登録 "), parts[i].position - 1, fileLength);
+        });
+    }
+    if (!statements.running())
+        return false;
+    const PageLayout layout = SettingsPageLayout();
+    MituSlot &m = MituSlots(slot);
+    m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
+    m.SheetNo = 0;
+    return FillNewMituDb(statements, slot, [&] {
+               BuildRookEstimate(slot, templateNo, parts);
+               return true;
+           }) && statements.running();
 }
 
 bool isVMarker(QStringView marker) { return marker == u"@v" || marker == u"@V"; }
@@ -250,29 +285,13 @@ int16_t LoadRookCsv(const QString &path, int16_t slot)
     ErrorFlow flow(reportRookError);
     QByteArray bytes;
     std::vector<RookPart> parts;
-    std::optional<BuzaiImportRun> registration;
-    bool going = flow.step([&] { bytes = readWholeFile(path); }) && flow.step([&] { parts = ParseRookCsv(bytes); })
-        && flow.step([&] { registration.emplace(); });
-    for (size_t i = 0; going && i < parts.size(); ++i) {
-        going = flow.step([&] {
-            registerPart(parts[i]);
-            // The position after a line counts from 1: the bytes read so far are one less.
-            showStatus(QStringLiteral("データ読込と部材マスタへ登録 "), parts[i].position - 1, bytes.size());
-        });
-    }
-    if (going) {
-        const PageLayout layout = SettingsPageLayout();
-        MituSlot &m = MituSlots(slot);
-        m.PageGyou = {int16_t(layout.F), int16_t(layout.R)};
-        m.SheetNo = 0;
-        going = FillNewMituDb(flow, slot, [&] {
-                    BuildRookEstimate(slot, templateNo, parts);
-                    return true;
-                }) && flow.running();
-    }
-    going = going && flow.step([&] { registration->Commit(); });
-    // Parts registered by a run that failed go with it.
-    registration.reset();
+    // The parts registered are kept only with the estimate built from them.
+    const bool built = flow.step([&] { bytes = readWholeFile(path); }) && flow.step([&] { parts = ParseRookCsv(bytes); })
+        && RunWholeAttempt(BuzaiDB, flow, [&](ErrorFlow &statements) {
+               return registerAndBuild(statements, slot, templateNo, parts, bytes.size());
+           });
+    if (!built)
+        discardWorkingDb(slot);
     callImportHook(ImportHooks::EnableOwner, true);
-    return going ? RookCsvResult::Built : RookCsvResult::Failed;
+    return built ? RookCsvResult::Built : RookCsvResult::Failed;
 }

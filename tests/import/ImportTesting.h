@@ -9,9 +9,12 @@
 #include "platform/MsgBox.h"
 #include "platform/SjisCodec.h"
 
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -50,6 +53,17 @@ inline QString tankaLine(const char *code, const char *name, const char *spec, c
 inline QString sekouLine(const char *code, const char *className, const char *name, const char *price)
 {
     return fixed(code, 12) + fixed(className, 24) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("m", 4);
+}
+// A 漢字名称付き line: code (10), name (15), spec (15), 3 blanks, unit code (2), 6 blanks, price (11).
+inline QString bukkaLine(const char *code, const char *name, const char *unit, const char *price)
+{
+    return fixed(code, 10) + fixed(name, 15) + fixed("", 15) + fixed("", 3) + fixed(unit, 2) + fixed("", 6) + rightAligned(price, 11);
+}
+// A 松下電工 line: fields 1-5, the product number, name, price and unit as given.
+inline QString matusitaLine(const char *number, const char *name, const char *price, const char *unit)
+{
+    return QStringLiteral("1\t%1\t%2\t%3\t%4").arg(QString::fromUtf8(number), QString::fromUtf8(name), QString::fromUtf8(price),
+                                                    QString::fromUtf8(unit));
 }
 // The 電気 line of the examples with fields 15-32 empty.
 inline QString denkiLine(const char *itemCode, const char *unit, const char *price0, int fields = 43)
@@ -127,6 +141,77 @@ inline QStringList dumpMaster()
     }
     return dump;
 }
+
+// The master as an import leaves it, told apart from another master only by what the import
+// wrote: every AutoNo (and OyaNo) as the place of its row in table order, and the batch numbers
+// of the 経済調査会 folders as "<batch>", since both are new keys at every run.
+inline QStringList canonicalMaster()
+{
+    std::vector<BuzaiRow> rows;
+    Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(rowOf(rs));
+    QHash<QString, QString> place{{QStringLiteral("0"), QStringLiteral("0")}};
+    QStringList batches;
+    for (const BuzaiRow &row : rows) {
+        place.insert(row.at(QStringLiteral("AutoNo")).toString(), QStringLiteral("#%1").arg(place.size()));
+        const QString key = row.at(QStringLiteral("DataCode")).toString();
+        if (row.at(QStringLiteral("Kubun")).toInt() == 1 && (key.startsWith(u"A ") || key.startsWith(u"B ")))
+            batches << key.mid(2);
+    }
+    QStringList dump;
+    for (const BuzaiRow &row : rows) {
+        QStringList fields;
+        for (const auto &[name, value] : row) {
+            QString shown = value.toString();
+            if (name == QStringLiteral("AutoNo") || name == QStringLiteral("OyaNo"))
+                shown = place.value(shown, QStringLiteral("?") + shown);
+            for (const QString &batch : batches)
+                shown.replace(batch, QStringLiteral("<batch>"));
+            fields << name + u'=' + shown;
+        }
+        dump << fields.join(u'|');
+    }
+    return dump;
+}
+
+// Makes the master's writes fail part-way through an import and lifts the fault when the user
+// answers, as one who frees room before answering does. A small page cache makes the engine
+// write while the import runs instead of at its commit.
+class MasterFault {
+public:
+    enum Kind {
+        WriteFails,   // a file-size limit a little above the master's size: error 57, 再試行/無視/中止
+        PageLimit,    // the master may not grow: error 61, OK only
+    };
+    MasterFault(Kind kind, const QString &masterPath) : m_kind(kind), m_path(masterPath) {}
+    ~MasterFault() { lift(); }
+
+    void arm()
+    {
+        BuzaiDB.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        if (m_kind == WriteFails)
+            m_limit.emplace(rlim_t(QFileInfo(m_path).size()) + 16 * 1024);
+        else
+            BuzaiDB.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(BuzaiDB.Scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+    }
+    void lift()
+    {
+        m_limit.reset();
+        if (m_kind == PageLimit && BuzaiDB.isOpen())
+            BuzaiDB.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    }
+    // The first line of the box the fault brings.
+    QString boxText() const
+    {
+        return m_kind == WriteFails ? QStringLiteral("デバイスにエラーが発生しました。") : QStringLiteral("ディスクがいっぱいです。");
+    }
+
+private:
+    Kind m_kind;
+    QString m_path;
+    std::optional<FileSizeLimit> m_limit;
+};
 
 inline QString text(const BuzaiRow &row, const char *field) { return row.at(QString::fromLatin1(field)).toString(); }
 inline double number(const BuzaiRow &row, const char *field) { return row.at(QString::fromLatin1(field)).toDouble(); }

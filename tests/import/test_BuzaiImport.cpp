@@ -3,6 +3,8 @@
 // and the rates of an item.
 #include "import/BuzaiImport.h"
 
+#include "core/shared/WholeAttempt.h"
+
 #include "ImportTesting.h"
 
 namespace {
@@ -159,14 +161,15 @@ TEST_F(ImportCore, ALongRunFindsTheSameRowsAsOneListAtATime)
     for (int i = 1; i <= 3; ++i)
         addRow(i, dai, 2, "手で作った中科目");
     auto fileAll = [] {
-        BuzaiImportRun run;
-        for (int i = 0; i < 40; ++i) {
-            const QByteArray c = QByteArray::number(i);
-            ASSERT_EQ(AddBuzaiData(keysOf("C ", c, "1", "1", c + "item"), "x", "", Currency(i), "", "", Currency(), "",
-                                   ImportKind::BukkaTanka),
-                      0);
-        }
-        run.Commit();
+        InTransaction(BuzaiDB, [] {
+            BuzaiImportRun run;
+            for (int i = 0; i < 40; ++i) {
+                const QByteArray c = QByteArray::number(i);
+                ASSERT_EQ(AddBuzaiData(keysOf("C ", c, "1", "1", c + "item"), "x", "", Currency(i), "", "", Currency(), "",
+                                       ImportKind::BukkaTanka),
+                          0);
+            }
+        });
     };
     fileAll();
     const int rows = rowCount();

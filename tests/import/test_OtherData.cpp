@@ -308,12 +308,6 @@ TEST_F(OtherData, DamagedDenkiFileChangesNothing)
     EXPECT_EQ(dumpMaster(), before);
 }
 
-QString matusitaLine(const char *number, const char *name, const char *price, const char *unit)
-{
-    return QStringLiteral("1\t%1\t%2\t%3\t%4").arg(QString::fromUtf8(number), QString::fromUtf8(name), QString::fromUtf8(price),
-                                                    QString::fromUtf8(unit));
-}
-
 TEST_F(OtherData, MatusitaProductsUnderTheShownFolder)
 {
     const double x = addRow(1, 0, 1, "X");

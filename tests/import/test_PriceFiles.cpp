@@ -17,11 +17,6 @@ const QString BukkaTankaMessage = QStringLiteral(
     "建設物価調査会　単価ﾃﾞｰﾀの形式が不正です。\r\rファイルや形式が間違っていないか確認してください。\r"
     "形式は、標準の漢字名称付きフロッピーの固定長です。\r");
 
-// A 漢字名称付き line: code (10), name (15), spec (15), 3 blanks, unit code (2), 6 blanks, price (11).
-QString bukkaLine(const char *code, const char *name, const char *unit, const char *price)
-{
-    return fixed(code, 10) + fixed(name, 15) + fixed("", 15) + fixed("", 3) + fixed(unit, 2) + fixed("", 6) + rightAligned(price, 11);
-}
 const QString Header = QStringLiteral("HEADER");
 
 using PublisherFiles = ImportTest;

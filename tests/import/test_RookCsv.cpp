@@ -348,3 +348,63 @@ TEST_F(RookCsv, ProgressTextsAndTheOwnerWindow)
 }
 
 }
+
+// The master cannot be written part-way through the registration of the parts: one box, then
+// 再試行 (room freed) builds the estimate a clean run builds over the master a clean run leaves;
+// 無視 and 中止 keep nothing, neither parts nor working database.
+TEST_F(RookCsv, AFailingMasterEndsInACleanRunOrLeavesNothing)
+{
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << part(QStringLiteral("01%1").arg(i, 6, 10, QChar(u'0')), "部品", "2");
+    auto freshMaster = [&, masters = 0]() mutable {
+        if (slot > 0)
+            FreeMituSlot(slot, true);
+        BuzaiDB.Close();
+        const QString path = folder + QStringLiteral("m%1.barx").arg(++masters);
+        MakeBuzaiDB(path);
+        makeTemplate({{"*2", "幹線", 2, 0, "式"}, {"-", "配線", 4, 0, "m"}});
+        return path;
+    };
+    freshMaster();
+    ASSERT_EQ(load(partsList(lines)), RookCsvResult::Built);
+    const QStringList cleanMaster = canonicalMaster();
+    const std::vector<EstimateRow> cleanRows = madeRows();
+    ASSERT_EQ(cleanRows.size(), 151u);
+
+    for (const int answer : {Vb::Retry, Vb::Ignore, Vb::Abort}) {
+        SCOPED_TRACE(answer);
+        const QString master = freshMaster();
+        const QString path = partsList(lines);
+        const QStringList before = dumpMaster();
+        MasterFault fault(MasterFault::WriteFails, master);
+        boxes.clear();
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes.push_back(call);
+            fault.lift();
+            return answer;
+        });
+        fault.arm();
+        const int16_t result = load(path);
+        fault.lift();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].prompt.startsWith(fault.boxText())) << boxes[0].prompt.toStdString();
+        EXPECT_EQ(BuzaiDB.transactionDepth(), 0);
+        if (answer == Vb::Retry) {
+            ASSERT_EQ(result, RookCsvResult::Built);
+            EXPECT_EQ(canonicalMaster(), cleanMaster);
+            const std::vector<EstimateRow> made = madeRows();
+            ASSERT_EQ(made.size(), cleanRows.size());
+            for (size_t i = 0; i < made.size(); ++i) {
+                EXPECT_EQ(made[i].cnt, cleanRows[i].cnt);
+                EXPECT_EQ(made[i].name, cleanRows[i].name);
+                EXPECT_EQ(made[i].memo, cleanRows[i].memo);
+                EXPECT_EQ(made[i].kazu, cleanRows[i].kazu);
+            }
+        } else {
+            EXPECT_EQ(result, RookCsvResult::Failed);
+            EXPECT_EQ(dumpMaster(), before);
+            EXPECT_FALSE(QFileInfo::exists(MituSlots(slot).MituDbPath));
+        }
+    }
+}
