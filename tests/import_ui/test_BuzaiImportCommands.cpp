@@ -40,10 +40,6 @@ QString tankaLine(const char *code, const char *name, const char *price)
 {
     return fixed(code, 12) + fixed(name, 24) + fixed("", 24) + rightAligned(price, 10) + QStringLiteral("  ") + fixed("ｔ", 4);
 }
-QString bukkaLine(const char *code, const char *name, const char *unit, const char *price)
-{
-    return fixed(code, 10) + fixed(name, 15) + fixed("", 15) + fixed("", 3) + fixed(unit, 2) + fixed("", 6) + rightAligned(price, 11);
-}
 QString denkiLine(const char *code, const char *name)
 {
     QStringList f(43);
@@ -329,6 +325,61 @@ TEST_F(ImportCommands, DamagedFilesShowTheirMessageAndKeepTheMaster)
     EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("建設物価調査会 大分類データの形式が不正です。")));
     ASSERT_NE(frmCounter::Loaded(), nullptr);
     EXPECT_EQ(frmCounter::Loaded()->lblMsg->text(), QStringLiteral("建設物価調査会 大分類データの読込みに失敗しました。"));
+}
+
+// The master cannot be written part-way through a 施工単価 file: the disk's box once, never the
+// format message; 再試行 (room freed) ends with the success text and the whole file filed, 無視 and
+// 中止 with the failure text and the master as before.
+TEST_F(ImportCommands, AFailingMasterShowsItsBoxOnceThenTheTextOfHowTheRunEnded)
+{
+    frmBuzai *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    QStringList lines{Header};
+    for (int i = 0; i < 150; ++i) {
+        const QByteArray code = QStringLiteral("%1%2").arg(i % 5, 5, 10, QChar(u'0')).arg(i, 7, 10, QChar(u'0')).toUtf8();
+        lines << sekouLine(code.constData(), "土工", "掘削", "100");
+    }
+    const QString path = fixture("sekou.dat", cp932Lines(lines));
+    const struct {
+        int answer;
+        const char *text;
+        int rowsAdded;   // a batch folder, five class folders, 150 items
+    } cases[] = {
+        {Vb::Retry, "経済調査会 施工単価ﾃﾞｰﾀの読込みが終了しました。", 156},
+        {Vb::Ignore, "経済調査会 施工単価ﾃﾞｰﾀの読込みに失敗しました。", 0},
+        {Vb::Abort, "経済調査会 施工単価ﾃﾞｰﾀの読込みに失敗しました。", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QStringList before = dumpMaster();
+        MasterFault fault(MasterFault::WriteFails, Kankyo.BuzaiPath);
+        setCommonDialogHook([&](const CommonDialogRequest &) {
+            fault.arm();
+            return CommonDialogReply::choose(path);
+        });
+        boxes.clear();
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes.push_back(call);
+            fault.lift();
+            return c.answer;
+        });
+        window->menuItem(QStringLiteral("mnuFileAdd12"))->trigger();
+        fault.lift();
+        BuzaiDB.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].prompt.startsWith(fault.boxText())) << boxes[0].prompt.toStdString();
+        frmCounter *counter = frmCounter::Loaded();
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->lblMsg->text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(counter->comOk->isEnabled());
+        EXPECT_TRUE(window->isEnabled());
+        if (c.rowsAdded == 0)
+            EXPECT_EQ(dumpMaster(), before);
+        else
+            EXPECT_EQ(dumpMaster().size(), before.size() + c.rowsAdded);
+        counter->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ImportCommands, ACancelledChooserStartsNothing)
