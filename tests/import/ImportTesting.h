@@ -181,16 +181,18 @@ inline QStringList canonicalMaster()
 class MasterFault {
 public:
     enum Kind {
-        WriteFails,   // a file-size limit a little above the master's size: error 57, 再試行/無視/中止
-        PageLimit,    // the master may not grow: error 61, OK only
+        WriteFails,           // a file-size limit a little above the master's size: error 57, 再試行/無視/中止
+        WriteFailsAtCommit,   // the same limit with the whole import kept in the page cache until its commit
+        PageLimit,            // the master may not grow: error 61, OK only
     };
     MasterFault(Kind kind, const QString &masterPath) : m_kind(kind), m_path(masterPath) {}
     ~MasterFault() { lift(); }
 
     void arm()
     {
-        BuzaiDB.Execute(QStringLiteral("PRAGMA cache_size = 4"));
-        if (m_kind == WriteFails)
+        if (m_kind != WriteFailsAtCommit)
+            BuzaiDB.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        if (m_kind != PageLimit)
             m_limit.emplace(rlim_t(QFileInfo(m_path).size()) + 16 * 1024);
         else
             BuzaiDB.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(BuzaiDB.Scalar(QStringLiteral("PRAGMA page_count")).toInt()));
@@ -204,7 +206,7 @@ public:
     // The first line of the box the fault brings.
     QString boxText() const
     {
-        return m_kind == WriteFails ? QStringLiteral("デバイスにエラーが発生しました。") : QStringLiteral("ディスクがいっぱいです。");
+        return m_kind == PageLimit ? QStringLiteral("ディスクがいっぱいです。") : QStringLiteral("デバイスにエラーが発生しました。");
     }
 
 private:

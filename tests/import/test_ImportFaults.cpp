@@ -148,6 +148,8 @@ TEST_F(ImportFaults, EveryImportEndsAsACleanImportOrLeavesTheMasterAsBefore)
         {MasterFault::WriteFails, Vb::Retry, "failed write, 再試行 after room was freed"},
         {MasterFault::WriteFails, Vb::Ignore, "failed write, 無視"},
         {MasterFault::WriteFails, Vb::Abort, "failed write, 中止"},
+        {MasterFault::WriteFailsAtCommit, Vb::Retry, "failed commit, 再試行 after room was freed"},
+        {MasterFault::WriteFailsAtCommit, Vb::Abort, "failed commit, 中止"},
         {MasterFault::PageLimit, Vb::OK, "full, OK"},
     };
     for (const ImportKindCase &kind : Kinds) {
