@@ -34,24 +34,23 @@ void ThrowCoreFailure()
 }
 
 namespace {
-// The reader whose errors are being answered, and whether its format message was shown.
+// What a reader's run told the user of its file.
 struct ReaderReport {
     const ImportReaderRules &rules;
     bool formatMessageShown = false;
 };
-thread_local ReaderReport *answering = nullptr;
 
 // Answers an error of the running reader with the progress window out of sight: a damaged file
 // gets the reader's format message and ends the run; any other error goes to the error
 // reporter.
-int16_t reportReaderError(const VbError &error)
+int16_t reportReaderError(ReaderReport &report, const VbError &error)
 {
     callImportHook(ImportHooks::ShowProgress, false);
     callImportHook(ImportHooks::EnableOwner, true);
     int16_t answer = ErrAnswer::ExitPoint;
     if (IsImportFormatError(error.number())) {
-        MsgBox(answering->rules.formatMessage, Vb::OKOnly | Vb::Critical);
-        answering->formatMessageShown = true;
+        MsgBox(report.rules.formatMessage, Vb::OKOnly | Vb::Critical);
+        report.formatMessageShown = true;
     } else {
         answer = ErrorMsg(error);
     }
@@ -61,18 +60,11 @@ int16_t reportReaderError(const VbError &error)
 
 class ReaderRun {
 public:
-    ReaderRun(ImportFormat &format, const ImportReaderRules &rules) : m_format(format), m_report{rules}
-    {
-        m_outer = answering;
-        answering = &m_report;
-    }
-    ~ReaderRun() { answering = m_outer; }
-    ReaderRun(const ReaderRun &) = delete;
-    ReaderRun &operator=(const ReaderRun &) = delete;
+    ReaderRun(ImportFormat &format, const ImportReaderRules &rules) : m_format(format), m_report{rules} {}
 
     int16_t run(const QString &path)
     {
-        ErrorFlow flow(reportReaderError);
+        ErrorFlow flow([this](const VbError &error) { return reportReaderError(m_report, error); });
         QByteArray bytes;
         const bool filed = flow.step([&] { bytes = readWholeFile(path); })
             && flow.step([&] { callImportHook(ImportHooks::ProgressMax, qint64(bytes.size()) + 1); })
@@ -111,7 +103,6 @@ private:
 
     ImportFormat &m_format;
     ReaderReport m_report;
-    ReaderReport *m_outer = nullptr;
     bool m_leftAtOnce = false;   // an answer inside the attempt left the run at once
 };
 }

@@ -9,6 +9,7 @@
 #include "platform/VbError.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace ErrAnswer {
@@ -46,9 +47,10 @@ bool TransactionEnded(const Database &db);
 // After the procedure has left (answer 2 or 3) further steps do nothing and return false.
 class ErrorFlow {
 public:
-    using Reporter = int16_t (*)(const VbError &);
-    // The reporter can be replaced where a test needs answers the message table never gives.
-    explicit ErrorFlow(Reporter reporter = ErrorMsg) : m_reporter(reporter) {}
+    using Reporter = std::function<int16_t(const VbError &)>;
+    // The reporter can be replaced where a procedure answers some errors with a message of its
+    // own, or a test needs answers the message table never gives.
+    explicit ErrorFlow(Reporter reporter = ErrorMsg) : m_reporter(std::move(reporter)) {}
 
     // The statements run inside a transaction of `db` that the caller commits or rolls back as
     // a whole. An error after which the engine has rolled that transaction back by itself is
@@ -78,7 +80,7 @@ public:
     }
 
     // The reporter that answers this procedure's errors.
-    Reporter reporter() const { return m_reporter; }
+    const Reporter &reporter() const { return m_reporter; }
 
     bool running() const { return m_state == State::Running; }
     // True after answer 2: the procedure leaves through its exit point.
