@@ -76,8 +76,8 @@ struct BuzaiColumnLayout {
     bool fittedWidths = false;
 
     // Equal layouts give the grid the same columns in every respect a build sets, so a grid
-    // that shows one need not be built again for the other (its columns keep what the user
-    // changed, such as widths).
+    // that shows one need not be built again for the other: only what the user changed by
+    // hand (widths) is set back.
     bool operator==(const BuzaiColumnLayout &) const = default;
 };
 

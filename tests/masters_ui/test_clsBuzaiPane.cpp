@@ -15,6 +15,8 @@
 #include "BuzaiTestHost.h"
 #include "TestSupport.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -385,6 +387,29 @@ TEST_F(PaneTest, FoundMaterialsListIsShownWithItsPathAndGoingUpFindsEachFolder)
         EXPECT_EQ(engine->NowOyaNo(), parent) << level;
         EXPECT_EQ(currentName(), QString::fromUtf8(name)) << level;
     }
+}
+
+// A found materials list shown over the materials the pane shows builds the same columns: the
+// pane keeps them, and a width the user changed goes back to the settings' one.
+TEST_F(PaneTest, AFoundMaterialsListGivesBackTheSettingsWidths)
+{
+    Kankyo.HabaFit = false;   // columns resizable by hand
+    bindPane();
+    showMaterials();
+    ASSERT_EQ(grid->splitCount(), 2);
+    const int kikaku = GetColPos(3);
+    const double settingsWidth = grid->column(kikaku).width();
+    const DbGridColumn *kikakuColumn = &grid->column(kikaku);
+    QHeaderView *heading = grid->splitView(1)->horizontalHeader();
+    const int settingsPixels = heading->sectionSize(kikaku);
+    heading->resizeSection(kikaku, settingsPixels + 40);   // as the user's drag ends
+    ASSERT_NE(grid->column(kikaku).width(), settingsWidth);
+
+    engine->SetNewRecord(4, haikan, 2);
+    EXPECT_EQ(currentName(), QStringLiteral("M2"));
+    EXPECT_EQ(grid->column(kikaku).width(), settingsWidth);
+    EXPECT_EQ(heading->sectionSize(kikaku), settingsPixels);
+    EXPECT_EQ(&grid->column(kikaku), kikakuColumn);   // kept, not built again
 }
 
 TEST_F(PaneTest, RowsRegisteredAfterAFoundFolderListGoUnderItsParent)

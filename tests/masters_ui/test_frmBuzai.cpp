@@ -9,6 +9,7 @@
 #include "masters/CtrTaniData.h"
 #include "masters/TaniPickerPlace.h"
 #include "masters/window/clsBuzai.h"
+#include "masters/window/frmBuzaiFind.h"
 #include "masters/mdlBuzaiDB.h"
 #include "platform/CloseReason.h"
 #include "platform/CommonDialog.h"
@@ -36,6 +37,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -743,8 +746,9 @@ void dragHeadingEdge(DbGrid *grid, int split, int column, int dx)
 
 } // namespace
 
-// Level 4 chosen again shows the same columns: they stay as they are, with the width the user
-// gave one of them. A level of other columns builds them anew from the settings.
+// Level 4 chosen again shows the same columns: they stay as they are, and the width the user
+// gave one of them goes back to the settings' one, as a build sets it. A level of other
+// columns builds them anew from the settings.
 TEST_F(MaterialWindow, ALevelOfTheSameColumnsKeepsThemAndTheUsersWidths)
 {
     Kankyo.HabaFit = false;   // columns resizable by hand
@@ -779,8 +783,10 @@ TEST_F(MaterialWindow, ALevelOfTheSameColumnsKeepsThemAndTheUsersWidths)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->engine()->NowKubun(), 4);
     EXPECT_EQ(shownNames(grid), (QStringList{"ＶＶＦケーブル 2.0-3C", "ＣＶケーブル 14sq-3C"}));
-    EXPECT_EQ(heading->sectionSize(kikaku), settingsWidth + 40);
+    // The columns are kept, at the widths a build gives them.
+    EXPECT_EQ(heading->sectionSize(kikaku), settingsWidth);
     EXPECT_EQ(shownColumns(grid, kikaku), builtButKikaku);
+    EXPECT_EQ(shownColumns(grid), built);
     EXPECT_EQ(columnObjects(), objects);
     grabForReview(window, "frmBuzaiKeptColumns");
 
@@ -793,4 +799,98 @@ TEST_F(MaterialWindow, ALevelOfTheSameColumnsKeepsThemAndTheUsersWidths)
     clickLevel(window, 4);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownColumns(grid), built);
+}
+
+// Wherever the grid's columns are built (a search, its end, the material level chosen again, a
+// settings change), a width the user dragged goes back to the settings' one, also when the
+// columns are kept because they would be built the same. Moves between the folder levels only
+// show and hide columns: a dragged width stays.
+TEST_F(MaterialWindow, ABuildOfTheSameColumnsGivesBackTheSettingsWidthsAndFolderMovesKeepTheUsers)
+{
+    Kankyo.HabaFit = false;   // columns resizable by hand
+    Kankyo.BuzaiFind = true;
+    InstallFrmBuzaiFindOpeners();
+    // The dialog opens on its first conditions: 名称 含む.
+    FindTaisyo = {};
+    FindText = {};
+    FindJouken = {};
+    FindOrFlg = 0;
+    // A 中科目 without children beside 幹線設備, so that 小 can be chosen from it.
+    OpenBuzaiDB(Kankyo.BuzaiPath);
+    {
+        const double denki = BuzaiDB.Scalar(QStringLiteral("SELECT AutoNo FROM Buzai WHERE Kubun = 1 AND Code = 1")).toDouble();
+        Recordset rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai"));
+        rs.AddNew();
+        SetNewBuzai(rs, 2, denki, 2);
+        rs.setField("Name", QStringLiteral("動力設備"));
+        rs.Update();
+        rs.Close();
+    }
+    BuzaiDB.Close();
+    frmBuzai *window = openFromMenu();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 800);
+    goToMaterials(window);
+    DbGrid *grid = window->tdbgrdBuzai;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->splitCount(), 2);
+    const QStringList built = shownColumns(grid);
+    const int kikaku = GetColPos(3);
+    QHeaderView *heading = grid->splitView(1)->horizontalHeader();
+    const int settingsWidth = heading->sectionSize(kikaku);
+    const double settingsTwips = grid->column(kikaku).width();
+    const DbGridColumn *kikakuColumn = &grid->column(kikaku);
+
+    const auto search = [](frmBuzai *w) {
+        QTimer::singleShot(0, [] {
+            frmBuzaiFind *dialog = frmBuzaiFind::Loaded();
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->txtfind[0], QStringLiteral("3C"));
+            QTest::mouseClick(dialog->comOk, Qt::LeftButton);
+        });
+        w->mnuEditBuzaiFind->trigger();
+    };
+    const struct {
+        const char *what;
+        std::function<void(frmBuzai *)> act;
+        bool searching;
+    } builds[] = {
+        {"a search at 部材", search, true},
+        {"the search's end", [](frmBuzai *w) { w->mnuEditBuzaiFindNothing->trigger(); }, false},
+        {"材 pressed at 材", [](frmBuzai *w) { clickLevel(w, 4); }, false},
+        {"a settings change", [](frmBuzai *w) { w->MakeNewBuzai(); }, false},
+    };
+    for (const auto &b : builds) {
+        SCOPED_TRACE(b.what);
+        const int before = heading->sectionSize(kikaku);
+        dragHeadingEdge(grid, 1, kikaku, 40);
+        ASSERT_EQ(heading->sectionSize(kikaku), before + 40);
+        b.act(window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->engine()->searchMode(), b.searching);
+        EXPECT_EQ(window->engine()->NowKubun(), 4);
+        EXPECT_EQ(heading->sectionSize(kikaku), settingsWidth);
+        EXPECT_EQ(grid->column(kikaku).width(), settingsTwips);
+        EXPECT_EQ(shownColumns(grid).join('\n').toStdString(), built.join('\n').toStdString());
+        EXPECT_EQ(&grid->column(kikaku), kikakuColumn);   // kept, not built again
+    }
+
+    // 中, then 小 under 動力設備 and back: the name's dragged width stays.
+    clickLevel(window, 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->splitCount(), 1);
+    ASSERT_EQ(shownNames(grid), (QStringList{"幹線設備", "動力設備"}));
+    grid->setRow(1);
+    const int name = GetColPos(2);
+    QHeaderView *folderHeading = grid->splitView(0)->horizontalHeader();
+    const int nameWidth = folderHeading->sectionSize(name);
+    dragHeadingEdge(grid, 0, name, 40);
+    ASSERT_EQ(folderHeading->sectionSize(name), nameWidth + 40);
+    for (int level : {3, 2}) {
+        SCOPED_TRACE(level);
+        clickLevel(window, level);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->engine()->NowKubun(), level);
+        EXPECT_EQ(folderHeading->sectionSize(name), nameWidth + 40);
+    }
 }

@@ -145,12 +145,14 @@ void clsBuzai::MakeBuzaiColom(bool BuzaiFlg)
     PlacingGuard guard(m_placing);
     m_grid->setMarqueeStyle(DbGridMarquee::DottedCellBorder);
     // The grid keeps the columns it shows when the new ones would be the same: building 41
-    // columns again costs several times what the rest of such a level change does, and the
-    // widths the user gave them stay.
+    // columns again costs several times what the rest of such a level change does. A build
+    // still gives every column its width from the settings, so the widths the user dragged
+    // go back to those, as they would after a build.
     const bool same = m_shownColumns && *m_shownColumns == *layout && m_grid->columnCount() == BuzaiGridColumnCount
                       && m_grid->splitCount() == int(layout->splits.size());
     if (same) {
         m_firstCol[BuzaiFlg ? 1 : 0] = firstCol;
+        flow.step([&] { restoreBuiltWidths(*layout); });
         flow.step([&] { m_grid->setCurrentSplit(0); });
     } else {
         m_shownColumns.reset();
@@ -469,6 +471,19 @@ void clsBuzai::connectGrid()
     connect(m_grid, &DbGrid::mouseDown, this, &clsBuzai::tdbBuzai_MouseDown);
     connect(m_grid, &DbGrid::mouseUp, this, &clsBuzai::tdbBuzai_MouseUp);
     connect(m_grid, &DbGrid::mouseMove, this, &clsBuzai::tdbBuzai_MouseMove);
+}
+
+void clsBuzai::restoreBuiltWidths(const BuzaiColumnLayout &layout)
+{
+    for (int g = 0; g < BuzaiGridColumnCount; ++g) {
+        if (g == SpareColumn)
+            continue;
+        DbGridColumn &column = m_grid->column(g);
+        // Only the columns the user resized: setting a width lays the column out again.
+        const double built = layout.columns[std::size_t(g)].width;
+        if (column.width() != built)
+            column.setWidth(built);
+    }
 }
 
 void clsBuzai::applySplits(const BuzaiColumnLayout &layout)

@@ -54,7 +54,8 @@ public:
     // Switches the column visibility between the folder levels and the material level.
     void ReMakeBuzaiColom(bool BuzaiFlg);
     // Builds the 41 columns (and, at the material level, the two splits); columns that would
-    // be built as they are shown are kept, with the user's widths.
+    // be built as they are shown are kept, and only the widths the user changed are set back
+    // to the built ones.
     void MakeBuzaiColom(bool BuzaiFlg);
     // The kind of a row's first child at level SearchKubun or deeper; 0 when none.
     int16_t CheckKamoku(double SearchAutoNo, int16_t SearchKubun);
@@ -113,6 +114,8 @@ private:
     void moveToFirstRow();
     void connectGrid();
     void applySplits(const BuzaiColumnLayout &layout);
+    // Gives every column the width of the layout, as its build did.
+    void restoreBuiltWidths(const BuzaiColumnLayout &layout);
 
     // Grid events.
     void tdbBuzai_BeforeColEdit(int column, int key, bool &cancel);
