@@ -370,6 +370,45 @@ TEST_F(TrimRunTest, ACompactionThatRunsOutOfRoomLeavesTheMasterAndNoTemporaryFil
     EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
 }
 
+// --- the page cache of the passes over the whole master -----------------------------------------
+
+// The run reads the master whole several times, each page once: the copy to OLD.barx, the
+// compaction, the reading of the compacted copy beside its check. Those passes hold the engine's
+// own page cache; a connection that serves other work too keeps its own size after them.
+TEST_F(TrimRunTest, APassOverTheWholeFileHoldsTheEnginesOwnPageCache)
+{
+    const int enginesOwn = [] {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(":memory:", &raw);
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA cache_size", -1, &q, nullptr);
+        sqlite3_step(q);
+        const int size = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        return size;
+    }();
+    const auto cacheOf = [](Database db) { return db.Scalar("PRAGMA cache_size").toInt(); };
+    makeSample(50);
+    Database master = Database::Open(home.masterPath());
+    const int mastersOwn = cacheOf(master);
+    ASSERT_NE(mastersOwn, enginesOwn);
+    master.BackupTo(home.backupPath());
+    EXPECT_EQ(cacheOf(master), mastersOwn);
+
+    Database source = Database::Open(home.backupPath(), Database::Mode::Shared);
+    int compacting = 0;
+    int readingBeside = 0;
+    Database::CompactReplacing(home.backupPath(), home.standPath() + "Compacted.barx", [&](const QString &copy) {
+        compacting = cacheOf(Database::Open(home.backupPath(), Database::Mode::Shared));   // the compaction's own
+        BackgroundReading reading(copy, [&](Database &db) { readingBeside = cacheOf(db); });
+        reading.wait();
+    });
+    EXPECT_EQ(compacting, enginesOwn);
+    EXPECT_EQ(readingBeside, enginesOwn);
+    EXPECT_EQ(cacheOf(source), mastersOwn);
+}
+
 // --- a failing disk during the data check ---------------------------------------------------------
 
 // The check saves its fills in groups, each in one transaction. A small page cache makes the
