@@ -10,6 +10,9 @@
 // Then the same as a user sees it: Mastrim started as a program and the bare compaction, each in
 // a fresh process of this program (so each pays for starting one), taking turns; the child that
 // runs Mastrim answers its confirmation and end message as the user would, at once.
+//
+// `bench_mastrim --make-master PATH` writes the same master to PATH, for timing the program
+// `mastrim` itself on it (two builds against each other, taking turns).
 #include "QtBenchmarkMain.h"
 #include "RatioReporter.h"
 #include "core/shared/Folders.h"
@@ -40,6 +43,40 @@ namespace {
 constexpr int Rows = 100000;
 using Clock = std::chrono::steady_clock;
 
+// The master the run finds: 100,000 rows, every field filled, 1 % with empty fields, 1 % marked
+// for deletion.
+void makeSampleMaster(const QString &path)
+{
+    MakeBuzaiDB(path);
+    const QList<FieldDef> fields = BuzaiFields();
+    QStringList names;
+    for (const FieldDef &f : fields)
+        names << f.name;
+    const QString insert = QString("INSERT INTO Buzai (%1) VALUES (%2)")
+                               .arg(names.join(','), QStringList(names.size(), "?").join(','));
+    BuzaiDB.BeginTrans();
+    for (int i = 1; i <= Rows; ++i) {
+        Params values(size_t(fields.size()));
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            const FieldDef &f = fields[k];
+            FieldValue &v = values[size_t(k)];
+            if (f.name == "Kubun")
+                v = i % 100 == 50 ? 10 : (i % 10 == 0 ? 3 : 4);
+            else if (i % 100 == 0 && f.name != "AutoNo")
+                v = FieldValue();   // a row with empty fields
+            else if (f.type == FieldType::Text)
+                v = QString("部材 %1").arg(i);
+            else if (f.name == "AutoNo")
+                v = 1.5e14 + i;
+            else
+                v = i % 1000;
+        }
+        BuzaiDB.Execute(insert, values);
+    }
+    BuzaiDB.CommitTrans();
+    BuzaiDB.Close();
+}
+
 // The master as the run finds it, made once; each iteration works on a copy.
 struct Sample {
     QTemporaryDir dir;
@@ -54,34 +91,7 @@ const Sample &sample()
         s.pristine = s.dir.filePath("pristine.barx");
         s.home = s.dir.filePath("home");
         QDir().mkpath(s.home + "/Standard");
-        MakeBuzaiDB(s.pristine);
-        const QList<FieldDef> fields = BuzaiFields();
-        QStringList names;
-        for (const FieldDef &f : fields)
-            names << f.name;
-        const QString insert = QString("INSERT INTO Buzai (%1) VALUES (%2)")
-                                   .arg(names.join(','), QStringList(names.size(), "?").join(','));
-        BuzaiDB.BeginTrans();
-        for (int i = 1; i <= Rows; ++i) {
-            Params values(size_t(fields.size()));
-            for (qsizetype k = 0; k < fields.size(); ++k) {
-                const FieldDef &f = fields[k];
-                FieldValue &v = values[size_t(k)];
-                if (f.name == "Kubun")
-                    v = i % 100 == 50 ? 10 : (i % 10 == 0 ? 3 : 4);
-                else if (i % 100 == 0 && f.name != "AutoNo")
-                    v = FieldValue();   // a row with empty fields
-                else if (f.type == FieldType::Text)
-                    v = QString("部材 %1").arg(i);
-                else if (f.name == "AutoNo")
-                    v = 1.5e14 + i;
-                else
-                    v = i % 1000;
-            }
-            BuzaiDB.Execute(insert, values);
-        }
-        BuzaiDB.CommitTrans();
-        BuzaiDB.Close();
+        makeSampleMaster(s.pristine);
         QFile settings(s.home + "/Standard/KankyoM.karx");
         settings.open(QIODevice::WriteOnly);
         settings.write(SjisCodec::encode(QString("部材マスタのファイル名称 = %1/Standard/Buzai.barx\r\n").arg(s.home)));
@@ -155,6 +165,8 @@ void BM_BareVacuumInto(benchmark::State &state)
 // The child modes of this program: Mastrim, or the bare compaction of a source into a target.
 constexpr const char *FreshRun = "--fresh-mastrim-run";
 constexpr const char *FreshVacuum = "--fresh-vacuum-into";
+// Writes the benchmark's master to a path, to time the programs themselves on it.
+constexpr const char *MakeMaster = "--make-master";
 constexpr int FreshTurns = 5;
 
 // Mastrim as its main() runs it; exit code 0 only when it reached its end message.
@@ -266,6 +278,15 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], FreshRun) == 0)
         return freshRun(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], MakeMaster) == 0) {
+        try {
+            makeSampleMaster(QString::fromLocal8Bit(argv[2]));
+            return 0;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
     if (argc == 4 && std::strcmp(argv[1], FreshVacuum) == 0) {
         try {
             Database::CompactDatabase(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

@@ -7,6 +7,7 @@
 #include "core/shared/KankyoKey.h"
 #include "core/shared/MdlGenral.h"
 #include "core/shared/PathSetting.h"
+#include "core/shared/WholeAttempt.h"
 #include "platform/MsgBox.h"
 #include "platform/SjisCodec.h"
 
@@ -222,6 +223,31 @@ struct TrimWalk {
     }
 };
 
+// A stretch of the walk whose fills are saved in one transaction: the rows from `first` to
+// `last` (counted from 1 in the walk), holding the walk's rows with an empty field from
+// `firstWithEmpty` on, TrimRowsPerGroup of them but in the last group.
+struct TrimGroup {
+    int32_t first = 1;
+    int32_t last = 0;
+    std::size_t firstWithEmpty = 0;
+};
+
+// The walk cut into groups, each ending at the row of its last fill (the last one at the
+// walk's end).
+std::vector<TrimGroup> groupsOf(const TrimWalk &walk)
+{
+    std::vector<TrimGroup> groups;
+    TrimGroup group;
+    for (std::size_t at = 0; group.first <= walk.rows; at += TrimRowsPerGroup) {
+        group.firstWithEmpty = at;
+        const std::size_t lastFill = at + TrimRowsPerGroup - 1;
+        group.last = lastFill < walk.withEmpty.size() ? walk.withEmpty[lastFill].first : walk.rows;
+        groups.push_back(group);
+        group.first = group.last + 1;
+    }
+    return groups;
+}
+
 // The walk read from the compacted copy while the copy is checked, in parts of the table's row
 // ids that are read at once on threads of their own: the rows the master holds once the copy is
 // in its place, as long as nothing has written to it since. Anything amiss (no thread, an error,
@@ -318,33 +344,43 @@ public:
     TrimOutcome execute(const QString &masterPath);
 
 private:
-    // Runs one step; true when the run goes on (the step succeeded, or its failure was
-    // ignored). A failure is remembered either way.
+    // Runs one step under `flow`'s answers; true when the run goes on (the step succeeded, or
+    // its failure was ignored). A failure is remembered either way.
     template <class Work>
-    bool step(TrimStep which, Work &&work)
+    bool step(ErrorFlow &flow, TrimStep which, Work &&work)
     {
         bool done = false;
-        const bool goOn = m_flow.step([&] {
+        const bool goOn = flow.step([&] {
             reach(which);
             work();
             done = true;
         });
         if (!done)
             m_failed = true;
-        return goOn && m_flow.running();
+        return goOn && flow.running();
+    }
+    template <class Work>
+    bool step(TrimStep which, Work &&work)
+    {
+        return step(m_flow, which, std::forward<Work>(work));
     }
     // A statement inside a step (one field of a row): the same answers.
     template <class Work>
-    bool statement(Work &&work)
+    bool statement(ErrorFlow &flow, Work &&work)
     {
         bool done = false;
-        m_flow.step([&] {
+        flow.step([&] {
             work();
             done = true;
         });
         if (!done)
             m_failed = true;
-        return m_flow.running();
+        return flow.running();
+    }
+    template <class Work>
+    bool statement(Work &&work)
+    {
+        return statement(m_flow, std::forward<Work>(work));
     }
     bool showStep(const QString &memo)
     {
@@ -363,8 +399,10 @@ private:
     static std::optional<QString> walkSqlOf(const Database &master);
     // False when the run must end without its end message.
     bool dataCheck(Database &db, WalkAhead &ahead);
-    bool visitRow(Database &db, const CheckLayout &layout, int32_t counter, const std::vector<FieldValue> *withEmpty);
-    bool checkRow(Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked, bool &saved);
+    bool checkGroup(Database &db, const CheckLayout &layout, const TrimWalk &walk, const TrimGroup &group);
+    bool visitRow(ErrorFlow &statements, Database &db, const CheckLayout &layout, int32_t counter,
+                  const std::vector<FieldValue> *withEmpty);
+    bool checkRow(ErrorFlow &statements, Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked);
     const QString &fillSql(const QString &empty);
 
     TrimView &m_view;
@@ -372,7 +410,6 @@ private:
     bool m_failed = false;
     bool m_ending = false;
     int16_t m_lastShown = 0;
-    int m_inGroup = 0;
     QHash<QString, QString> m_fillSql;
 };
 
@@ -466,51 +503,63 @@ bool TrimRun::dataCheck(Database &db, WalkAhead &ahead)
         }))
         return false;
 
-    // Saved rows are grouped into transactions; the open group is committed whenever the
-    // check stops, the end of the session and Abort included.
-    m_inGroup = 0;
-    db.BeginTrans();
-    const auto commitGroup = qScopeGuard([&] { TidyUp([&] { db.CommitTrans(); }); });
     m_lastShown = 0;
-    auto withEmpty = walk->withEmpty.cbegin();
-    for (int32_t counter = 1; counter <= walk->rows; ++counter) {
-        const bool hasEmpty = withEmpty != walk->withEmpty.cend() && withEmpty->first == counter;
-        if (!visitRow(db, layout, counter, hasEmpty ? &(withEmpty++)->second : nullptr))
-            return m_flow.running() && !m_ending;
-    }
+    for (const TrimGroup &group : groupsOf(*walk))
+        if (!checkGroup(db, layout, *walk, group))
+            return false;
     return true;
+}
+
+// The rows of one group, their fills saved in one transaction. A failure that ended the
+// transaction is answered once: 再試行 visits the group again from its first row, 無視 goes on
+// with the next group without this one's fills, 中止 (or OK on a full disk) ends the run with
+// the groups before kept. An answer to a single statement that leaves the check rolls its group
+// back. The end of the session keeps the fills of the rows done. False when the check stops.
+bool TrimRun::checkGroup(Database &db, const CheckLayout &layout, const TrimWalk &walk, const TrimGroup &group)
+{
+    const int16_t shownBefore = m_lastShown;
+    bool statementLeft = false;
+    const bool committed = RunWholeAttempt(db, m_flow, [&](ErrorFlow &statements) {
+        m_lastShown = shownBefore;
+        m_ending = false;
+        auto withEmpty = walk.withEmpty.cbegin() + std::ptrdiff_t(group.firstWithEmpty);
+        for (int32_t counter = group.first; counter <= group.last; ++counter) {
+            const bool hasEmpty = withEmpty != walk.withEmpty.cend() && withEmpty->first == counter;
+            if (!visitRow(statements, db, layout, counter, hasEmpty ? &(withEmpty++)->second : nullptr)) {
+                statementLeft = !statements.running();
+                return !statementLeft;   // the end of the session: the rows done are kept
+            }
+        }
+        return true;
+    });
+    if (!committed)
+        m_failed = true;
+    return !statementLeft && !m_ending && m_flow.running();
 }
 
 // One row of the walk: the bar, the events, and the row's empty fields filled. False when the
 // check stops there.
-bool TrimRun::visitRow(Database &db, const CheckLayout &layout, int32_t counter, const std::vector<FieldValue> *withEmpty)
+bool TrimRun::visitRow(ErrorFlow &statements, Database &db, const CheckLayout &layout, int32_t counter,
+                       const std::vector<FieldValue> *withEmpty)
 {
     m_view.setBarValue(counter);
     if (const auto caption = TrimProgressCaption(counter, m_view.barMax(), m_view.isMinimised(), m_lastShown))
         m_view.setCaption(*caption);
-    if (eventsEndTheProgram(true) || !step(TrimStep::CheckRow, [] {}))
+    if (eventsEndTheProgram(true) || !step(statements, TrimStep::CheckRow, [] {}))
         return false;
-    bool saved = false;
-    if (withEmpty && !checkRow(db, layout, *withEmpty, saved))
-        return false;
-    if (saved && ++m_inGroup >= TrimRowsPerGroup) {
-        db.CommitTrans();
-        db.BeginTrans();
-        m_inGroup = 0;
-    }
-    return true;
+    return !withEmpty || checkRow(statements, db, layout, *withEmpty);
 }
 
-// Fills the empty fields of one row of the walk in the order of the check's table and saves them
-// (`saved`); a field the table lacks is reported.
-bool TrimRun::checkRow(Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked, bool &saved)
+// Fills the empty fields of one row of the walk in the order of the check's table and saves
+// them; a field the table lacks is reported.
+bool TrimRun::checkRow(ErrorFlow &statements, Database &db, const CheckLayout &layout, const std::vector<FieldValue> &walked)
 {
     const QString empty = walked[WalkedEmpty].toString();
     const FieldValue &rowKind = walked[WalkedKind];
     Params values;
     const QList<TrimField> &fields = TrimCheckFields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const bool goOn = statement([&] {
+        const bool goOn = statement(statements, [&] {
             if (layout.indexOf(i) < 0)
                 throw VbError(DaoErr::ItemNotFound, QStringLiteral("DAO"), fields[i].name);
             if (empty.at(i) == u'1')
@@ -522,10 +571,7 @@ bool TrimRun::checkRow(Database &db, const CheckLayout &layout, const std::vecto
     if (values.empty())
         return true;
     values.push_back(walked[WalkedRowId]);
-    return statement([&] {
-        db.Execute(fillSql(empty), values);
-        saved = true;
-    });
+    return statement(statements, [&] { db.Execute(fillSql(empty), values); });
 }
 
 // The statement that fills the fields marked empty in `empty`: the same for every row with the

@@ -130,6 +130,7 @@ struct TrimField {
 // fields before it).
 const QList<TrimField> &TrimCheckFields();
 
-// Rows saved in one transaction by the check (rows without an empty field are not written):
-// a stop loses at most the fills of one group, which the next run makes again.
+// Rows with an empty field whose fills the check saves in one transaction, a group (rows without
+// an empty field are not written): a failure or a stop loses at most the fills of one group,
+// which 再試行 makes again from the group's first row, or else the next run.
 inline constexpr int TrimRowsPerGroup = 1000;

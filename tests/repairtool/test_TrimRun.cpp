@@ -370,6 +370,124 @@ TEST_F(TrimRunTest, ACompactionThatRunsOutOfRoomLeavesTheMasterAndNoTemporaryFil
     EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
 }
 
+// --- the page cache of the passes over the whole master -----------------------------------------
+
+// The run reads the master whole several times, each page once: the copy to OLD.barx, the
+// compaction, the reading of the compacted copy beside its check. Those passes hold the engine's
+// own page cache; a connection that serves other work too keeps its own size after them.
+TEST_F(TrimRunTest, APassOverTheWholeFileHoldsTheEnginesOwnPageCache)
+{
+    const int enginesOwn = [] {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(":memory:", &raw);
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA cache_size", -1, &q, nullptr);
+        sqlite3_step(q);
+        const int size = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        return size;
+    }();
+    const auto cacheOf = [](Database db) { return db.Scalar("PRAGMA cache_size").toInt(); };
+    makeSample(50);
+    Database master = Database::Open(home.masterPath());
+    const int mastersOwn = cacheOf(master);
+    ASSERT_NE(mastersOwn, enginesOwn);
+    master.BackupTo(home.backupPath());
+    EXPECT_EQ(cacheOf(master), mastersOwn);
+
+    Database source = Database::Open(home.backupPath(), Database::Mode::Shared);
+    int compacting = 0;
+    int readingBeside = 0;
+    Database::CompactReplacing(home.backupPath(), home.standPath() + "Compacted.barx", [&](const QString &copy) {
+        compacting = cacheOf(Database::Open(home.backupPath(), Database::Mode::Shared));   // the compaction's own
+        BackgroundReading reading(copy, [&](Database &db) { readingBeside = cacheOf(db); });
+        reading.wait();
+    });
+    EXPECT_EQ(compacting, enginesOwn);
+    EXPECT_EQ(readingBeside, enginesOwn);
+    EXPECT_EQ(cacheOf(source), mastersOwn);
+}
+
+// --- a failing disk during the data check ---------------------------------------------------------
+
+// The check saves its fills in groups, each in one transaction. A small page cache makes the
+// engine write while a group runs; then a file-size limit fails a write in the middle of the
+// second group (error 57, which ends the transaction), or a single statement of it fails while
+// the transaction stays open. The groups already committed stay whatever the answer.
+TEST_F(TrimRunTest, AFailureInAGroupOfTheDataCheckRerunsTheGroupOrKeepsTheGroupsBefore)
+{
+    constexpr int Rows = 2 * TrimRowsPerGroup + TrimRowsPerGroup / 2;
+    constexpr int FailingRow = TrimRowsPerGroup + TrimRowsPerGroup / 2;
+    enum class Fault { WriteFails, StatementFails };
+    struct Case {
+        const char *what;
+        Fault fault;
+        int answer;
+        TrimOutcome outcome;
+        int filledFrom, filledTo;   // the rows filled in a second stretch beside 1..TrimRowsPerGroup
+    };
+    const Case cases[] = {
+        {"再試行 after room was freed: the group again from its first row", Fault::WriteFails, Vb::Retry,
+         TrimOutcome::Completed, TrimRowsPerGroup + 1, Rows},
+        {"無視: the next group goes on", Fault::WriteFails, Vb::Ignore, TrimOutcome::NotCompleted,
+         2 * TrimRowsPerGroup + 1, Rows},
+        {"中止: the program ends", Fault::WriteFails, Vb::Abort, TrimOutcome::Ended, 0, -1},
+        {"中止 on a statement: its group rolls back", Fault::StatementFails, Vb::Abort, TrimOutcome::Ended, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeSample(Rows, 0, 1);   // every row with an empty field
+        std::optional<FileSizeLimit> limit;
+        int rowsVisited = 0;
+        TrimStepHookScope hook([&](TrimStep step) {
+            if (step != TrimStep::CheckRow)
+                return;
+            if (++rowsVisited == 1)
+                Database::Open(home.masterPath()).Execute("PRAGMA cache_size = 4");   // the run's own connection
+            if (rowsVisited != FailingRow)
+                return;
+            if (c.fault == Fault::StatementFails)
+                throw VbError(VbErr::DeviceIo);
+            limit.emplace(4096);
+        });
+        TrimBoxes boxes;
+        boxes.answer = [&](const MsgBoxCall &box) {
+            if ((box.buttons & 7) != Vb::AbortRetryIgnore)
+                return Vb::OK;
+            limit.reset();   // room freed
+            return c.answer;
+        };
+        FakeTrimView run;
+        EXPECT_EQ(RepairRun(run), c.outcome);
+        limit.reset();
+        EXPECT_EQ(boxes.errorBoxes(), 1);
+        EXPECT_EQ(boxes.endText(), c.outcome == TrimOutcome::Completed      ? TrimText::Finished
+                                   : c.outcome == TrimOutcome::NotCompleted ? TrimText::NotCompleted
+                                                                            : "");
+        if (c.answer == Vb::Retry) {
+            EXPECT_EQ(rowsVisited, Rows + FailingRow - TrimRowsPerGroup);
+        }
+
+        const std::vector<BuzaiRow> rows = readRows(home.masterPath());
+        ASSERT_EQ(rows.size(), size_t(Rows));
+        int wrong = 0;
+        for (int i = 1; i <= Rows; ++i) {
+            const bool filled = i <= TrimRowsPerGroup || (i >= c.filledFrom && i <= c.filledTo);
+            const FieldValue &memo = rows[size_t(i - 1)]["Memo"];
+            if (filled ? memo != FieldValue(QString("")) : !memo.isNull())
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        Database db = Database::Open(home.masterPath(), Database::Mode::Shared);
+        EXPECT_TRUE(db.IntegrityCheck().isEmpty());
+        db.Close();
+        EXPECT_EQ(leftInStandard(), QStringList({"Buzai.barx", "KankyoM.karx", "OLD.barx"}));
+        QFile::remove(home.masterPath());
+        QFile::remove(home.backupPath());
+    }
+}
+
 // --- what runs that never finished left ---------------------------------------------------------
 
 // A new file as a step of the database layer names it beside `path`: ".~", the purpose, "-"
