@@ -110,13 +110,14 @@ MituEditEffect headingEdited(int16_t slot, Recordset &rs, int16_t column, Curren
         Simulation(slot, oldKingaku, true);
         break;
     }
+    // A simulation that was not written left the estimate as it was: nothing to recalculate.
     case MituCol::Yosan:
-        Simulation(slot, oldYosan, false);
-        CompMitu(slot, false);
+        if (Simulation(slot, oldYosan, false))
+            CompMitu(slot, false);
         break;
     case MituCol::Kingaku:
-        Simulation(slot, oldKingaku, true);
-        CompMitu(slot, false);
+        if (Simulation(slot, oldKingaku, true))
+            CompMitu(slot, false);
         break;
     case MituCol::Arari:
         CompKingakuFromArari(slot);

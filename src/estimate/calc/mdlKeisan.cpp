@@ -125,3 +125,25 @@ void SetMituGoukeiPanel(int16_t slot)
     KeisanHooks::SetPanelText(QStringLiteral("Yosan"), texts.yosan);
     KeisanHooks::SetPanelText(QStringLiteral("Arari"), texts.arari);
 }
+
+static_assert(SheetCount == 4);
+
+KeisanTotalsBefore::KeisanTotalsBefore(int16_t slot) : m_slot(slot)
+{
+    if (slot >= 1 && slot <= MituSlots.count())
+        m_totals = MituSlots(slot).SumGoukei;
+}
+
+void KeisanTotalsBefore::putBack() const
+{
+    if (m_slot < 1 || m_slot > MituSlots.count())
+        return;
+    MituSlot &m = MituSlots(m_slot);
+    if (m.SumGoukei != m_totals) {
+        m.SumGoukei = m_totals;
+        if (m_slot == ActiveKeisanSlot())   // the status bar shows the active estimate only
+            SetMituGoukeiPanel(m_slot);
+    }
+    if (KeisanHooks::RefreshGrid)
+        KeisanHooks::RefreshGrid(m_slot);
+}

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+class ErrorFlow;
 class Recordset;
 
 // The calculation kind 1-5 (1 小・合計, 2 値引き, 3 消費税, 4 諸経費, 5 歩掛り) of the
@@ -79,6 +80,8 @@ int32_t KeisanStartPosition(int16_t slot);
 // 見積金額 `total`, 実行金額 `budget`, and the 掛け率, 粗利 and 粗利率 they give. Nothing when
 // no row stands there.
 void SetKamokuGoukei(int32_t position, Currency total, Currency budget);
+// The same on the current row of a cursor over table Mitu, its statements under `flow`.
+void SetKamokuGoukei(Recordset &heading, Currency total, Currency budget, ErrorFlow &flow);
 
 // The three status-bar texts of an estimate's totals.
 struct GoukeiPanelTexts {
@@ -89,6 +92,21 @@ struct GoukeiPanelTexts {
 GoukeiPanelTexts MakeGoukeiPanelTexts(Currency total, Currency budget);
 // Shows the slot's totals on the status bar.
 void SetMituGoukeiPanel(int16_t slot);
+
+// ---- Commands that recalculate inside their own transaction ---------------------------------
+
+// The totals of a slot before such a command (the simulation, 金額丸め). When the command does
+// not end whole, its rows go back with its transaction, but its recalculation has already set
+// the totals, the status bar and the grid: putBack() shows the estimate as it was again.
+class KeisanTotalsBefore {
+public:
+    explicit KeisanTotalsBefore(int16_t slot);
+    void putBack() const;
+
+private:
+    int16_t m_slot;
+    std::array<Currency, 4> m_totals{};
+};
 
 // ---- Calculation rows -----------------------------------------------------------------------
 

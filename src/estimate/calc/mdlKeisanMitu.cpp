@@ -3,6 +3,7 @@
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
 #include "estimate/calc/KeisanRow.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/documents/MituSlot.h"
@@ -81,8 +82,9 @@ constexpr std::initializer_list<int> PriceRowFields{MituFld::Ritu,  MituFld::Tan
 constexpr std::initializer_list<int> HeadingFields{MituFld::Kingaku, MituFld::Ritu, MituFld::Yosan, MituFld::Arari,
                                                    MituFld::ArariRitu};
 
-// SetKamokuGoukei on the cursor's current row: the pass keeps a cursor on its open headings
-// rather than looking each one up by its position.
+} // namespace
+
+// The pass keeps a cursor on its open headings rather than looking each one up by its position.
 void SetKamokuGoukei(Recordset &cursor, Currency total, Currency budget, ErrorFlow &flow)
 {
     const int16_t mode = Jisya.HasuuMarume;
@@ -103,21 +105,22 @@ void SetKamokuGoukei(Recordset &cursor, Currency total, Currency budget, ErrorFl
         flow.step([&] { WriteCalcFields(cursor, row, HeadingFields); });
 }
 
+namespace {
+
 // One pass over the detail sheet with its accumulators.
 class CompMituPass {
 public:
     // Visits `rows` (the detail sheet from `firstPosition` on, in order) with the sums the rows
     // in front of them left; heading totals are written through `headings`, which holds every
     // heading still open.
-    // The pass runs inside a transaction of `db` (its rows' database): an error after which
-    // the engine has rolled that transaction back leaves the pass at once, thrown on to the
-    // caller, who runs the whole pass again or leaves.
-    CompMituPass(const Database &db, Recordset rows, Recordset headings, bool allRows, const PassSums &sums,
+    // The pass runs inside a transaction of its rows' database, its statements under `flow`:
+    // an error after which the engine has rolled that transaction back leaves the pass at
+    // once, thrown on to the caller, who runs the whole pass again or leaves.
+    CompMituPass(ErrorFlow &flow, Recordset rows, Recordset headings, bool allRows, const PassSums &sums,
                  int32_t firstPosition)
-        : m_db(db), m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows), m_sums(sums),
+        : m_flow(flow), m_rows(std::move(rows)), m_headings(std::move(headings)), m_allRows(allRows), m_sums(sums),
           m_lastPosition(firstPosition - 1)
     {
-        m_flow.passOnWhenTransactionEnds(m_db);
     }
     CompMituPass(const CompMituPass &) = delete;
     CompMituPass &operator=(const CompMituPass &) = delete;
@@ -411,11 +414,10 @@ private:
             SetKamokuGoukei(m_headings, sums.secK, sums.secY, m_flow);
     }
 
-    Database m_db;
+    ErrorFlow &m_flow;
     Recordset m_rows;
     Recordset m_headings;
     bool m_allRows;
-    ErrorFlow m_flow{reportPassError};
     PassSums m_sums;
     int32_t m_lastPosition;
     int m_sinceCheckpoint = CheckpointSpacing;
@@ -525,21 +527,16 @@ bool CompMitu(bool allRows)
 
 namespace {
 
-// What a pass that committed leaves: the document totals and the sums it noted on its way.
-struct CommittedPass {
+// What a whole pass leaves: the document totals and the sums it noted on its way.
+struct PassResult {
     Currency total, budget, tax;
     std::vector<PassCheckpoint> checkpoints;
     bool reportedNothing = false;
 };
 
-// Thrown through the pass's transaction when the user's answer left the pass: its writes are
-// rolled back with the transaction, so the rows and totals stay as they were.
-struct PassLeft {};
-
-// Runs one whole pass from `start` (the first row when null) in a transaction of its own and
-// commits it. Nothing when the user left it; a failure it could not answer itself (opening its
-// cursors, an error that ended the transaction, the commit) is thrown, everything rolled back.
-std::optional<CommittedPass> runCommittedPass(MituSlot &m, bool allRows, const PassCheckpoint *start)
+// Runs one whole pass from `start` (the first row when null) with its statements under `flow`,
+// from fresh cursors and the sums it starts with; nothing when the user's answer left it.
+std::optional<PassResult> runPass(MituSlot &m, bool allRows, const PassCheckpoint *start, ErrorFlow &flow)
 {
     const int32_t firstPosition = start ? start->position : 1;
     Recordset rows, headings;
@@ -551,18 +548,12 @@ std::optional<CommittedPass> runCommittedPass(MituSlot &m, bool allRows, const P
         rows = openDetailSheet(m);
         headings = rows.Clone();
     }
-    CompMituPass pass(m.MituDb, rows, headings, allRows, start ? start->sums : PassSums{}, firstPosition);
+    CompMituPass pass(flow, rows, headings, allRows, start ? start->sums : PassSums{}, firstPosition);
     const int errorsBefore = reportedPassErrors;
-    try {
-        InTransaction(m.MituDb, [&] {
-            if (!pass.run())
-                throw PassLeft{};
-        });
-    } catch (const PassLeft &) {
+    if (!pass.run())
         return std::nullopt;
-    }
-    return CommittedPass{pass.total(), pass.budget(), pass.tax(), std::move(pass.checkpoints()),
-                         reportedPassErrors == errorsBefore};
+    return PassResult{pass.total(), pass.budget(), pass.tax(), std::move(pass.checkpoints()),
+                      reportedPassErrors == errorsBefore};
 }
 
 } // namespace
@@ -576,16 +567,16 @@ bool CompMitu(int16_t slot, bool allRows)
     const std::shared_ptr<KeisanPassMemo> memo = std::move(m.PassMemo);
     const PassCheckpoint *start = allRows ? nullptr : startingPoint(m, memo.get());
     const int32_t firstPosition = start ? start->position : 1;
-    std::optional<CommittedPass> done;
-    ErrorFlow flow;
-    // Retry runs the whole pass again from its start, with fresh cursors and the sums it started
-    // with: the failed try's writes went with its transaction, and its sums and checkpoints
-    // with its pass.
-    flow.step([&] {
-        done.reset();
-        done = runCommittedPass(m, allRows, start);
+    std::optional<PassResult> done;
+    // One attempt: a retry runs the whole pass again from its start; the failed try's writes
+    // went with its transaction, and its sums and checkpoints with its pass. Inside a larger
+    // command's transaction a failure that ended it goes on to that command.
+    ErrorFlow flow(reportPassError);
+    const bool committed = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
+        done = runPass(m, allRows, start, statements);
+        return done.has_value();
     });
-    if (!done)
+    if (!committed)
         return false;
     if (done->reportedNothing) {
         auto next = memo ? memo : std::make_shared<KeisanPassMemo>();

@@ -2,6 +2,7 @@
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
 #include "estimate/calc/KeisanRow.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/mdlKeisan.h"
@@ -95,27 +96,30 @@ void MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t 
         return;
     MituSlot &m = MituSlots(slot);
     const int32_t start = (level >= 0 && level <= 3) ? OyaKamokuCnt[std::size_t(level)] : 0;
+    const KeisanTotalsBefore totals(slot);
     ErrorFlow flow;
-    flow.step([&] {
+    // The rounding and its recalculation are one attempt: a retry rounds the prices as they
+    // were again, and a failure anywhere leaves none of it.
+    const bool whole = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
         Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
-        if (rows.RecordCount() == 0)
-            return;
-        InTransaction(m.MituDb, [&] {
-            for (rows.MoveFirst(); !rows.Eof() && flow.running(); rows.MoveNext()) {
+        if (rows.RecordCount() > 0) {
+            for (rows.MoveFirst(); !rows.Eof() && statements.running(); rows.MoveNext()) {
                 const int16_t kubun = RowInt(rows, MituFld::Kubun);
                 const int16_t kind = RowInt(rows, MituFld::KeisanKbn);
                 if (RowLong(rows, MituFld::Cnt0) <= start || kubun >= 5)
                     continue;
                 if (kubun == DetailLevel && kind == 0)
-                    roundMaterialRow(rows, positions, mode, flow);
+                    roundMaterialRow(rows, positions, mode, statements);
                 else if (kind == 0 && kubun <= level)
                     break;
             }
-        });
+        }
+        if (!statements.running())
+            return false;
+        if (KeisanHooks::RefreshGrid)
+            KeisanHooks::RefreshGrid(slot);
+        return CompMitu(slot, false);
     });
-    if (!flow.running())
-        return;
-    if (KeisanHooks::RefreshGrid)
-        KeisanHooks::RefreshGrid(slot);
-    CompMitu(slot, false);
+    if (!whole)
+        totals.putBack();
 }

@@ -23,5 +23,7 @@ bool MarumeOptionShown(const QString &headingName);
 // Rounds the unit prices of the material rows after the heading that OyaKamokuCnt(level) names,
 // up to the next heading of that level or a higher one, then recalculates. positions is the
 // position text (MarumePositions), mode 0 cut, 1 half up, 2 up.
+// The rounding and its recalculation are written whole or not at all: when an answer leaves
+// them, or a failure is not tried again, the rows, the totals and the status bar stay as before.
 void MarumeTanka(int16_t level, const QString &positions, int16_t mode);
 void MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t mode);

@@ -3,6 +3,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "core/shared/WholeAttempt.h"
 #include "estimate/calc/KeisanRow.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/mdlKeisan.h"
@@ -95,6 +96,7 @@ void walkSection(Recordset &rows, int32_t position, int16_t headingLevel, ErrorF
 }
 
 struct EditedRow {
+    MituCalcRow row;   // as the edit left it
     Currency typed;
     int16_t level = 0;
     int32_t position = 0;
@@ -108,10 +110,10 @@ bool readEditedRow(int16_t slot, EditedRow &edited, const SimulationMode &mode)
     Recordset &rs = m.MituRs[std::size_t(m.SheetNo)];
     if (!rs.isOpen() || rs.Eof() || rs.Bof())
         return false;
-    MituCalcRow row = ReadCalcRow(rs);
-    edited.typed = mode.amount(row);
-    edited.level = row.Kubun;
-    edited.position = row.Cnt0;
+    edited.row = ReadCalcRow(rs);
+    edited.typed = mode.amount(edited.row);
+    edited.level = edited.row.Kubun;
+    edited.position = edited.row.Cnt0;
     return true;
 }
 
@@ -249,6 +251,53 @@ bool validSlot(int16_t slot)
     return slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).FreeFlg == 0 && MituSlots(slot).MituDb.isOpen();
 }
 
+// Rescales every priced and 値引き row of the edited heading's section; false when an answer
+// left the scaling.
+bool scaleSection(MituSlot &m, const EditedRow &edited, double ratio, const SimulationMode &mode,
+                  const RoundingTable &table, ErrorFlow &flow)
+{
+    Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
+    walkSection(rows, edited.position, edited.level, flow, [&](Recordset &row, SectionRow kind) {
+        if (kind == SectionRow::Nebiki)
+            scaleNebiki(row, ratio, mode, table, flow);
+        else if (kind == SectionRow::Priced)
+            scalePriced(row, ratio, mode, table, flow);
+        return flow.running();
+    });
+    return flow.running();
+}
+
+// Spreads what the rounded prices left between the typed total and the recalculated one.
+bool settleResidual(int16_t slot, const EditedRow &edited, const SimulationMode &mode, ErrorFlow &flow)
+{
+    Currency residual;
+    if (!flow.step([&] { residual = residualAt(MituSlots(slot), edited.position, edited.typed, mode); }))
+        return false;
+    return residual.isZero() || SimulationHasuu(slot, residual, edited.position, edited.level, mode.byKingaku);
+}
+
+// The fields of a heading that a typed total sets: its totals and the rates and profit they give.
+constexpr std::initializer_list<int> TypedHeadingFields{MituFld::Kingaku, MituFld::Yosan, MituFld::Ritu,
+                                                        MituFld::Arari, MituFld::ArariRitu};
+
+// The window has stored the typed total in the heading before the simulation begins. The
+// heading first gets its old total back (with the rates and profit that total gives, as the
+// recalculation wrote them), and the simulation writes the typed values again inside its own
+// attempt: a simulation that is not written then leaves the old total, as if the question before
+// it had been answered いいえ, with no write after the failure, which the failing disk may refuse
+// as well. False when the old total could not be put back.
+bool putBackOldTotal(MituSlot &m, Recordset &heading, Currency oldTotal, const SimulationMode &mode, ErrorFlow &flow)
+{
+    return RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
+        MituCalcRow row;
+        if (!statements.step([&] { row = ReadCalcRow(heading); }))
+            return false;
+        mode.amount(row) = oldTotal;
+        SetKamokuGoukei(heading, row.Kingaku, row.Yosan, statements);
+        return statements.running();
+    });
+}
+
 } // namespace
 
 SectionRow ClassifySectionRow(int16_t k, int16_t m, int16_t headingLevel)
@@ -264,10 +313,10 @@ SectionRow ClassifySectionRow(int16_t k, int16_t m, int16_t headingLevel)
     return SectionRow::Priced;
 }
 
-void Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
+bool Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
 {
     if (!validSlot(slot))
-        return;
+        return false;
     MituSlot &m = MituSlots(slot);
     const SimulationMode mode{byKingaku};
     const RoundingTable table = RoundingTable::current();
@@ -275,55 +324,52 @@ void Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
     EditedRow edited;
     bool found = false;
     if (!flow.step([&] { found = readEditedRow(slot, edited, mode); }) || !found)
-        return;
+        return false;
     if (oldTotal.isZero()) {
         if (!edited.typed.isZero())
             MsgBox(SimulationZeroTotalMessage, Vb::OKOnly + Vb::Exclamation);
-        CompMitu(slot, false);   // the heading gets its computed total back
-        return;
+        return CompMitu(slot, false);   // the heading gets its computed total back
     }
     const double ratio = edited.typed / oldTotal;
-    flow.step([&] {
-        Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
-        InTransaction(m.MituDb, [&] {
-            walkSection(rows, edited.position, edited.level, flow, [&](Recordset &row, SectionRow kind) {
-                if (kind == SectionRow::Nebiki)
-                    scaleNebiki(row, ratio, mode, table, flow);
-                else if (kind == SectionRow::Priced)
-                    scalePriced(row, ratio, mode, table, flow);
-                return flow.running();
-            });
-        });
+    Recordset &heading = m.MituRs[std::size_t(m.SheetNo)];
+    if (!putBackOldTotal(m, heading, oldTotal, mode, flow))
+        return false;
+    const KeisanTotalsBefore totals(slot);
+    // The typed total, scaling, recalculation and residual pass are one attempt: a retry spreads
+    // the typed total again over the rows as they were, and a failure anywhere leaves none of it.
+    const bool whole = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
+        return statements.step([&] { WriteCalcFields(heading, edited.row, TypedHeadingFields); }) && statements.running()
+            && scaleSection(m, edited, ratio, mode, table, statements) && CompMitu(slot, false)
+            && settleResidual(slot, edited, mode, statements);
     });
-    if (!flow.running())
-        return;
-    CompMitu(slot, false);
-    Currency residual;
-    flow.step([&] { residual = residualAt(m, edited.position, edited.typed, mode); });
-    if (!residual.isZero() && flow.running())
-        SimulationHasuu(slot, residual, edited.position, edited.level, byKingaku);
+    if (!whole)
+        totals.putBack();
+    return whole;
 }
 
-void SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku)
+bool SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku)
 {
     if (!validSlot(slot))
-        return;
+        return false;
     MituSlot &m = MituSlots(slot);
     const SimulationMode mode{byKingaku};
     const RoundingTable table = RoundingTable::current();
     ErrorFlow flow;
-    flow.step([&] {
+    Currency left;
+    const bool settled = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
+        left = residual;   // every attempt spreads the whole residual again
         Recordset rows = m.MituDb.OpenRecordset(SheetQuery(0));
-        InTransaction(m.MituDb, [&] {
-            walkSection(rows, position, headingLevel, flow, [&](Recordset &row, SectionRow kind) {
-                if (kind == SectionRow::Nebiki)
-                    settleNebiki(row, residual, mode, table, flow);
-                else if (kind == SectionRow::Priced)
-                    settlePriced(row, residual, mode, table, flow);
-                return flow.running() && !residual.isZero();
-            });
+        walkSection(rows, position, headingLevel, statements, [&](Recordset &row, SectionRow kind) {
+            if (kind == SectionRow::Nebiki)
+                settleNebiki(row, left, mode, table, statements);
+            else if (kind == SectionRow::Priced)
+                settlePriced(row, left, mode, table, statements);
+            return statements.running() && !left.isZero();
         });
+        return statements.running();
     });
-    if (flow.running())
-        CompMitu(slot, false);
+    if (!settled)
+        return false;
+    residual = left;
+    return CompMitu(slot, false);
 }

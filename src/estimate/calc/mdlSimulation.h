@@ -21,8 +21,12 @@ inline const QString SimulationZeroTotalMessage =
 // Spreads the amount now in the current row of the slot's current sheet over its section;
 // byKingaku: the 見積金額 (Tanka), else the 実行金額 (Genka). oldTotal is the row's amount
 // before the edit. Ends with a recalculation.
-void Simulation(int16_t slot, Currency oldTotal, bool byKingaku);
+// The whole simulation is written, or nothing of it: when an answer leaves it, or a failure
+// is not tried again, every row, the totals and the status bar stay as before, and the row
+// gets its old amount back. True when it was written.
+bool Simulation(int16_t slot, Currency oldTotal, bool byKingaku);
 
 // The residual pass over the section after detail-sheet position `position` of a heading at
-// level `headingLevel`; residual is consumed.
-void SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku);
+// level `headingLevel`, then the recalculation; residual is consumed. Inside the simulation it
+// is part of the simulation's attempt. True when it was written.
+bool SimulationHasuu(int16_t slot, Currency &residual, int32_t position, int16_t headingLevel, bool byKingaku);

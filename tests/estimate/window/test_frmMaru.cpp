@@ -3,6 +3,8 @@
 
 #include "estimate/window/frmMaru.h"
 
+#include "FileFaults.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -115,3 +117,58 @@ TEST_F(MaruDialogTest, AChosenPositionRoundsThatSizeOfPrice)
 }
 
 } // namespace
+
+namespace {
+
+// Every value of every row of the working database, in the order the rows were made.
+std::vector<std::vector<FieldValue>> everyRow(int16_t slot)
+{
+    std::vector<std::vector<FieldValue>> rows;
+    MituSlots(slot).MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {},
+                                      [&](const std::vector<FieldValue> &row) { rows.push_back(row); });
+    return rows;
+}
+
+} // namespace
+
+// A disk that fails the rounding's writes and never gets room again: every box answered 無視 or
+// 中止 leaves the estimate, its totals and the status bar as they were, and the window goes on.
+TEST_F(MaruDialogTest, AFailingDiskLeavesTheEstimateAsItWas)
+{
+    for (int answer : {Vb::Ignore, Vb::Abort}) {
+        SCOPED_TRACE(answer == Vb::Ignore ? "無視" : "中止");
+        putEstimate();
+        ASSERT_TRUE(CompMitu(slot, true));
+        goToRow(2);
+        const auto rowsBefore = everyRow(slot);
+        const auto totalsBefore = MituSlots(slot).SumGoukei;
+        const QString shownBefore = window->panelText(QStringLiteral("Mitu"));
+        ASSERT_EQ(shownBefore, QStringLiteral("見 \\3,813"));
+        Database db = MituSlots(slot).MituDb;
+        // A small page cache makes the engine write while the command runs.
+        db.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        QList<MsgBoxCall> boxes;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes.append(call);
+            return answer;
+        });
+        {
+            const FileSizeLimit noRoom(4096);
+            runWithDialog<frmMaru>("mnuEditMarume", [&](frmMaru &dialog) {
+                click(dialog.optMarume[1]);
+                click(dialog.optTaisyou[0]);
+                click(dialog.cmdOk);
+            });
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.size(), 1);
+        }
+        setMsgBoxHook({});
+        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_TRUE(everyRow(slot) == rowsBefore);
+        EXPECT_EQ(MituSlots(slot).SumGoukei, totalsBefore);
+        EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), shownBefore);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->activeDoc(), doc);
+    }
+}
