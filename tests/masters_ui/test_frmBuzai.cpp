@@ -749,7 +749,7 @@ void dragHeadingEdge(DbGrid *grid, int split, int column, int dx)
 // Level 4 chosen again shows the same columns: they stay as they are, and the width the user
 // gave one of them goes back to the settings' one, as a build sets it. A level of other
 // columns builds them anew from the settings.
-TEST_F(MaterialWindow, ALevelOfTheSameColumnsKeepsThemAndTheUsersWidths)
+TEST_F(MaterialWindow, ALevelOfTheSameColumnsKeepsThemWithTheSettingsWidths)
 {
     Kankyo.HabaFit = false;   // columns resizable by hand
     OpenBuzaiDB(Kankyo.BuzaiPath);
