@@ -111,15 +111,13 @@ void writeRows(int16_t slot, int16_t sheet, const ChosenKinds &chosen, const std
                const std::vector<int32_t> &positions)
 {
     Database &db = MituSlots(slot).MituDb;
-    InTransaction(db, [&] {
-        for (const int32_t position : positions) {
-            Recordset rs = db.OpenRecordset(rowAtQuery(sheet), {position});
-            if (rs.RecordCount() == 0)
-                continue;   // a row that is not there any more is left alone
-            rs.MoveFirst();
-            writeRow(rs, chosen, entries);
-        }
-    });
+    for (const int32_t position : positions) {
+        Recordset rs = db.OpenRecordset(rowAtQuery(sheet), {position});
+        if (rs.RecordCount() == 0)
+            continue;   // a row that is not there any more is left alone
+        rs.MoveFirst();
+        writeRow(rs, chosen, entries);
+    }
 }
 
 } // namespace
@@ -208,10 +206,11 @@ MituProPut PutProData(int16_t slot, int16_t sheet, const MituProForm &form, cons
     chosen.compAdd = form.compAdd.chosen;
 
     SetBusyPointer(true);
+    // Every selected row takes the properties, or none does.
     ErrorFlow flow;
-    flow.step([&] {
+    put.written = RunWholeAttempt(MituSlots(slot).MituDb, flow, [&](ErrorFlow &) {
         writeRows(slot, sheet, chosen, entries, positions);
-        put.written = true;
+        return true;
     });
     SetBusyPointer(false);
     if (put.written)

@@ -135,10 +135,11 @@ int32_t renumberSheet(int16_t slot, Recordset &rows, int16_t sheet)
     return first;
 }
 
-// Runs one operation's work in one transaction. An error undoes all of it (LastCnt too) and
-// goes to the reporter; retry runs the work again from the start. The work tells from which
-// position of the detail sheet on it changed rows (NoPosition: none), so that the recalculation
-// that follows need not start at the first row.
+// Runs one operation's work as one attempt (RunWholeAttempt): all of it is written, or nothing.
+// Any error undoes the whole attempt and is reported once; 再試行 runs the work again from the
+// state before it (LastCnt too), any other answer leaves the estimate as it was. The work tells
+// from which position of the detail sheet on it changed rows (NoPosition: none), so that the
+// recalculation that follows need not start at the first row.
 template <class Work>
 MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
 {
@@ -147,22 +148,25 @@ MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
     result.sheet = sheet;
     const auto lastCnt = m.LastCnt;
     const uint64_t stampBefore = KeisanChangeStamp(slot);
-    int32_t detailChangedFrom = 0;
+    int32_t changedFrom = NoPosition;
     ErrorFlow flow;
-    flow.step([&] {
-        MituRowOpResult attempt = result;
-        int32_t changedFrom = NoPosition;
-        try {
-            InTransaction(m.MituDb, [&] { work(attempt, changedFrom); });
-        } catch (...) {
-            m.LastCnt = lastCnt;
-            throw;
-        }
-        attempt.committed = true;
-        result = attempt;
-        detailChangedFrom = sheet == 0 ? changedFrom : NoPosition;
+    result.committed = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+        m.LastCnt = lastCnt;
+        result = MituRowOpResult{};
+        result.sheet = sheet;
+        changedFrom = NoPosition;
+        work(result, changedFrom);
+        return true;
     });
-    KeisanKeptBefore(slot, stampBefore, detailChangedFrom);
+    if (!result.committed) {
+        m.LastCnt = lastCnt;
+        result = MituRowOpResult{};
+        result.sheet = sheet;
+    }
+    // After a failed attempt the next recalculation is a whole one: what was written and rolled
+    // back is not worth a claim about which rows kept their sums.
+    const int32_t keptBefore = !result.committed ? 0 : sheet == 0 ? changedFrom : NoPosition;
+    KeisanKeptBefore(slot, stampBefore, keptBefore);
     if (result.committed && result.changedRows > 0)
         m.SaveFlg = 0;
     if (m.MituRs[std::size_t(sheet)].isOpen())

@@ -6,8 +6,10 @@
 //
 // The selection is given as the sheet positions of the selected rows, in the order they were
 // selected; a position without a row (or one of a page-carry row) changes nothing. Each
-// operation runs in one transaction of the working database: a run-time error goes to the
-// reporter and undoes the whole operation, so the estimate is left as it was. Afterwards the
+// operation runs as one attempt in one transaction of the working database (RunWholeAttempt):
+// a run-time error, also one that made the engine end the transaction (a full disk, a failed
+// write), undoes the whole operation and is reported once; 再試行 runs the operation again from
+// the state before it, any other answer leaves the estimate as it was. Afterwards the
 // slot's record set of the sheet is opened anew when it was open; the window then re-binds its
 // grid, refreshes the edit commands, recalculates when `recalculate` says so and restores the
 // grid position. An operation that changed rows marks the estimate changed (SaveFlg 0).

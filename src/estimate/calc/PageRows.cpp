@@ -19,6 +19,7 @@ bool isCarryRow(const Recordset &rs)
 void DelPageRows(Recordset &rows)
 {
     ErrorFlow flow;
+    flow.passOnWhenTransactionEnds(rows.database());
     bool found = true;
     while (found && flow.running()) {
         found = false;
@@ -40,7 +41,9 @@ void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows)
         return;
     const PageLayout layout = SlotPageLayout(slot);
     const int field = MituFld::Cnt0 + sheet;
+    Database db = rows.database();
     ErrorFlow flow;
+    flow.passOnWhenTransactionEnds(db);
     int32_t last = 0;
     flow.step([&] {
         if (rows.RecordCount() == 0)
@@ -51,19 +54,17 @@ void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows)
     });
     if (!flow.running())
         return;
-    int32_t position = layout.F != 0 ? layout.F + 1 : layout.R + 1;
-    Database db = rows.database();
-    flow.step([&] {
-        InTransaction(db, [&] {
-            do {
-                flow.step([&] {
-                    rows.AddNew();
-                    SetRowCnt(slot, rows, sheet, position, layout.F, layout.R, true);
-                    rows.Update();
-                });
-                position += layout.R + 1;
-            } while (position < last && flow.running());
-        });
+    RunWholeAttempt(db, flow, [&](ErrorFlow &statements) {
+        int32_t position = layout.F != 0 ? layout.F + 1 : layout.R + 1;
+        do {
+            statements.step([&] {
+                rows.AddNew();
+                SetRowCnt(slot, rows, sheet, position, layout.F, layout.R, true);
+                rows.Update();
+            });
+            position += layout.R + 1;
+        } while (position < last && statements.running());
+        return statements.running();
     });
 }
 

@@ -5,12 +5,16 @@
 
 class Recordset;
 
+// Both run inside a row command's transaction: their errors go to the error reporter one
+// statement at a time, but one after which the engine has ended that transaction is thrown on
+// to the command, which reports it once and runs again whole or leaves nothing.
+//
 // Deletes every row of the record set whose KeisanKbn is 10 (page-carry rows, and rows that a
-// deletion has marked). Errors go to the error reporter.
+// deletion has marked).
 void DelPageRows(Recordset &rows);
 // Adds the page-carry rows of the slot's sheet through the record set (the sheet's rows in
 // ascending position order), at every page end before the sheet's last position, and always at
-// the first page end. Errors go to the error reporter.
+// the first page end; all of them or none.
 void AddPageRows(int16_t slot, int16_t sheet, Recordset &rows);
 
 // The remembered scroll place of the estimate grid (SaveGridPos): how many rows of the sheet

@@ -30,9 +30,8 @@ bool clearSheets(int16_t slot, int16_t cleared, SyukeiProgress &progress)
 }
 
 // Each sheet's building runs the bar once over the detail sheet, deepest sheet first.
-bool buildSheets(int16_t slot, int16_t built, SyukeiProgress &progress)
+bool buildSheets(int16_t slot, int16_t built, int32_t detailPositions, SyukeiProgress &progress)
 {
-    const int32_t detailPositions = GetLastCnt(slot, 0);
     int32_t base = 0;
     for (int16_t sheet = built; sheet >= 1; --sheet) {
         if (!MakeSyukei(sheet, sheet, base, slot, &progress))
@@ -62,21 +61,31 @@ SyukeiSheets SyukeiRunSheets()
 bool CntCompMain(int16_t slot, SyukeiRunView &view)
 {
     const SyukeiSheets sheets = SyukeiRunSheets();
+    MituSlot &m = MituSlots(slot);
     SyukeiProgress progress;
     progress.shown = [&view](int value) { view.SetValue(value); };
+    // Read before anything is written; emptying the summary sheets leaves the detail sheet alone.
+    const int clearing = clearingMax(slot, sheets.cleared);
+    const int32_t detailPositions = GetLastCnt(slot, 0);
 
-    view.ShowStep(SyukeiStepClear);
-    startBar(progress, view, clearingMax(slot, sheets.cleared));
-    bool done = clearSheets(slot, sheets.cleared, progress);
-
-    if (done) {
-        startBar(progress, view, sheets.built * GetLastCnt(slot, 0) + 1);
+    // Emptying and building are one attempt: a failure leaves the summary sheets as they were,
+    // and 再試行 runs the whole summary again.
+    const SummarySheetsBefore before(slot);
+    ErrorFlow flow;
+    bool done = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+        before.restoreCounts();
+        view.ShowStep(SyukeiStepClear);
+        startBar(progress, view, clearing);
+        if (!clearSheets(slot, sheets.cleared, progress))
+            return false;
+        startBar(progress, view, sheets.built * detailPositions + 1);
         view.ShowStep(SyukeiStepBuild);
-        done = buildSheets(slot, sheets.built, progress);
-    }
-
-    MituSlot &m = MituSlots(slot);
-    m.SaveFlg = 0;
+        return buildSheets(slot, sheets.built, detailPositions, progress);
+    });
+    if (done)
+        m.SaveFlg = 0;
+    else
+        before.restore();
     if (m.SheetNo >= 0)
         done = OpenMituRs(slot, m.SheetNo) && done;
     // The window closes only through its OK button, so the run always ends there.

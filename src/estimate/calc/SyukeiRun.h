@@ -35,6 +35,7 @@ SyukeiSheets SyukeiRunSheets();
 
 // Runs the summary on the slot (frmCounter.CntCompMain): sheets 1 to the depth are emptied
 // (their last positions 0), then built from the deepest up, and the sheet shown is bound again.
-// The estimate is marked changed. Errors go to the reporter inside the clearing and building;
-// false when one of them gave up.
+// Emptying and building are one attempt: an error is reported once, 再試行 runs the whole
+// summary again, any other answer leaves the summary sheets, their flags and last positions as
+// they were. The estimate is marked changed when the summary was written; false when it was not.
 bool CntCompMain(int16_t slot, SyukeiRunView &view);

@@ -261,6 +261,8 @@ bool OpenMituRs(int16_t slot, int16_t sheet)
         if (!validSheet(sheet))
             throw VbError(9);
         MituSlot &m = MituSlots(slot);
+        // Inside a command's transaction a failure that ended it is the command's to report.
+        flow.passOnWhenTransactionEnds(m.MituDb);
         m.MituRs[std::size_t(sheet)] = m.MituDb.OpenRecordset(SheetQuery(sheet));
         opened = true;
     });

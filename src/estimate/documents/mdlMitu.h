@@ -88,7 +88,8 @@ bool SetMituDb(int16_t slot);
 // sheet in *highest spares the search of the rows for the page-carry rows.
 bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &insert,
                    const std::array<int32_t, SheetCount> *highest = nullptr);
-// Opens MituRs(sheet) of the slot: the sheet's rows in position order.
+// Opens MituRs(sheet) of the slot: the sheet's rows in position order. Errors go to the
+// reporter (false); inside a command's transaction one that ended it is thrown on to the command.
 bool OpenMituRs(int16_t slot, int16_t sheet);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").
 QString SheetQuery(int16_t sheet);

@@ -300,6 +300,8 @@ bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos)
     flow.step([&] {
         checkSheet(sheet);
         MituSlot &m = MituSlots(slot);
+        // Inside a command's transaction a failure that ended it is the command's to report.
+        flow.passOnWhenTransactionEnds(m.MituDb);
         const Recordset &shown = m.MituRs[std::size_t(sheet)];
         const int64_t rows = shown.isOpen()
             ? shown.RecordCount()

@@ -57,7 +57,8 @@ QString CntField(int16_t sheet);      // "Cnt<s>"
 
 // Appends 100 blank rows to the sheet of the slot unless, without force, 99 or more rows follow
 // the cursor's position cursorPos. Rows go through a clone of MituRs(sheet) when it is open.
-// Errors go to the reporter; false when rows could not be added.
+// Errors go to the reporter; false when rows could not be added. Inside a command's transaction
+// an error that ended it is thrown on to the command.
 bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos);
 // Position of the last row of the sheet that is not blank (Kubun < 5); 0 when there is none or
 // the sheet is not built.

@@ -191,9 +191,7 @@ void clearSummaryRows(int16_t slot, int16_t sheet, SyukeiProgress *progress)
 {
     MituSlot &m = MituSlots(slot);
     Recordset copy = m.MituDb.OpenRecordset(SheetQuery(sheet));
-    InTransaction(m.MituDb, [&] {
-        if (copy.RecordCount() == 0)
-            return;
+    if (copy.RecordCount() > 0) {
         for (copy.MoveFirst(); !copy.Eof(); copy.MoveNext()) {
             DoEvents();
             if (progress)
@@ -206,31 +204,34 @@ void clearSummaryRows(int16_t slot, int16_t sheet, SyukeiProgress *progress)
             copy.setField(MituFld::Cnt0 + sheet, int32_t(0));
             copy.Update();
         }
-    });
+    }
     copy.Close();
 }
 
-void buildSummarySheet(int16_t level, int16_t sheet, int32_t base, int16_t slot, SyukeiProgress *progress)
+// The sheet's rows, flag and 100 blank rows; false when opening the sheet or adding its blank
+// rows failed (they have told the user why).
+bool buildSummarySheet(int16_t level, int16_t sheet, int32_t base, int16_t slot, SyukeiProgress *progress)
 {
     MituSlot &m = MituSlots(slot);
     Recordset detail = m.MituDb.OpenRecordset(SheetQuery(0));
     const std::vector<Visit> visits = summaryCandidates(detail, level);
-    int32_t next = 1;
-    InTransaction(m.MituDb, [&] { next = SummaryBuilder(slot, level, sheet, detail).build(visits, base, progress); });
+    const int32_t next = SummaryBuilder(slot, level, sheet, detail).build(visits, base, progress);
     detail.Close();
     const std::size_t s = std::size_t(sheet);
     if (next == 1) {
         m.SheetFlg[s] = 0;
-        return;
+        return true;
     }
     m.SheetFlg[s] = -1;
-    if (!OpenMituRs(slot, sheet) || !AddBlankRows(slot, sheet, true, 0))
-        throw VbError(VbErr::PathFileAccess, QStringLiteral("MakeSyukei"));
+    return OpenMituRs(slot, sheet) && AddBlankRows(slot, sheet, true, 0);
 }
 
-bool validSummarySheet(int16_t sheet)
+// The slot's summary sheet; error 9 for another sheet or slot.
+void checkSummarySheet(int16_t slot, int16_t sheet)
 {
-    return sheet >= 1 && sheet < SheetCount;
+    if (sheet < 1 || sheet >= SheetCount)
+        throw VbError(9);
+    (void)MituSlots(slot);
 }
 
 } // namespace
@@ -278,31 +279,70 @@ QString GetKamokuNumber(int16_t level, int32_t n)
 bool ClearSyukei(int16_t slot, int16_t sheet, SyukeiProgress *progress)
 {
     ErrorFlow flow;
-    bool cleared = false;
-    flow.step([&] {
-        if (!validSummarySheet(sheet))
-            throw VbError(9);
-        MituSlot &m = MituSlots(slot);
-        if (m.SheetFlg[std::size_t(sheet)] == 0) {
-            cleared = true;
-            return;
-        }
+    if (!flow.step([&] { checkSummarySheet(slot, sheet); }))
+        return false;
+    MituSlot &m = MituSlots(slot);
+    if (m.SheetFlg[std::size_t(sheet)] == 0)
+        return true;
+    const SummarySheetsBefore before(slot);
+    const int progressFrom = progress ? progress->Value : 0;
+    const bool cleared = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+        if (progress)
+            progress->set(progressFrom);
         clearSummaryRows(slot, sheet, progress);
         m.SheetFlg[std::size_t(sheet)] = 0;
-        cleared = true;
+        return true;
     });
+    if (!cleared)
+        before.restore();
     return cleared;
 }
 
 bool MakeSyukei(int16_t level, int16_t sheet, int32_t base, int16_t slot, SyukeiProgress *progress)
 {
     ErrorFlow flow;
-    bool built = false;
-    flow.step([&] {
-        if (!validSummarySheet(sheet) || level < 1 || level > 3)
-            throw VbError(9);
-        buildSummarySheet(level, sheet, base, slot, progress);
-        built = true;
+    if (!flow.step([&] {
+            checkSummarySheet(slot, sheet);
+            if (level < 1 || level > 3)
+                throw VbError(9);
+        }))
+        return false;
+    MituSlot &m = MituSlots(slot);
+    const SummarySheetsBefore before(slot);
+    const bool built = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+        before.restoreCounts();
+        return buildSummarySheet(level, sheet, base, slot, progress);
     });
+    if (!built)
+        before.restore();
     return built;
+}
+
+SummarySheetsBefore::SummarySheetsBefore(int16_t slot) : m_slot(slot)
+{
+    static_assert(Sheets == SheetCount);
+    const MituSlot &m = MituSlots(slot);
+    m_flags = m.SheetFlg;
+    m_lastCnt = m.LastCnt;
+    for (std::size_t s = 0; s < Sheets; ++s)
+        m_open[s] = m.MituRs[s].isOpen();
+}
+
+void SummarySheetsBefore::restoreCounts() const
+{
+    MituSlot &m = MituSlots(m_slot);
+    m.SheetFlg = m_flags;
+    m.LastCnt = m_lastCnt;
+}
+
+void SummarySheetsBefore::restore() const
+{
+    restoreCounts();
+    MituSlot &m = MituSlots(m_slot);
+    for (int16_t sheet = 1; sheet < int16_t(Sheets); ++sheet) {
+        if (m_open[std::size_t(sheet)])
+            OpenMituRs(m_slot, sheet);
+        else
+            TidyUp([&] { m.MituRs[std::size_t(sheet)].Close(); }, [&] { m.MituRs[std::size_t(sheet)] = Recordset(); });
+    }
 }

@@ -3,6 +3,7 @@
 // and calculation rows of the detail sheet, with filler, spacing and page-carry rows of their own,
 // and the heading numbers (Number) that the building writes.
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,10 +25,32 @@ QString GetKamokuNumber(int16_t level, int32_t n);
 QString KamokuSymbol(int16_t style, int32_t n);
 
 // Empties summary sheet s of the slot: rows only on the summary sheets are deleted, detail rows
-// lose their position on it; SheetFlg(s) := 0. LastCnt(s) is the caller's. Errors go to the
-// reporter; false when the sheet could not be emptied.
+// lose their position on it; SheetFlg(s) := 0. LastCnt(s) is the caller's. One attempt: an
+// error goes to the reporter once, 再試行 empties the sheet again from the start, any other
+// answer leaves the sheet as it was; false then.
 bool ClearSyukei(int16_t slot, int16_t sheet, SyukeiProgress *progress = nullptr);
 // Builds summary sheet s of level k from the detail sheet (expects the sheet empty). Sets
-// SheetFlg(s) -1 and appends 100 blank rows when rows were placed, else SheetFlg(s) 0.
-// Errors go to the reporter; false when the build was abandoned.
+// SheetFlg(s) -1 and appends 100 blank rows when rows were placed, else SheetFlg(s) 0. One
+// attempt, as ClearSyukei; false when the build was abandoned, leaving nothing of it.
 bool MakeSyukei(int16_t level, int16_t sheet, int32_t base, int16_t slot, SyukeiProgress *progress = nullptr);
+
+// What the summary commands change of a slot besides its rows: the sheets' flags, last
+// positions and record sets. Taken before a command, so that each attempt of it starts from
+// the same state and a command that leaves nothing of itself can put them back.
+class SummarySheetsBefore {
+public:
+    explicit SummarySheetsBefore(int16_t slot);
+    // Flags and last positions as they were.
+    void restoreCounts() const;
+    // Flags and last positions as they were; the record sets of the summary sheets that were
+    // open opened again over the rows as they are now (a set opened inside a rolled-back
+    // attempt lists rows that are gone), the others closed.
+    void restore() const;
+
+private:
+    static constexpr std::size_t Sheets = 4;
+    int16_t m_slot;
+    std::array<int16_t, Sheets> m_flags{};
+    std::array<int32_t, Sheets> m_lastCnt{};
+    std::array<bool, Sheets> m_open{};
+};

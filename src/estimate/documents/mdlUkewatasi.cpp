@@ -231,9 +231,11 @@ int32_t GetUkewatasi(int16_t slot, Recordset &rs, int32_t position, const QStrin
         MsgBox(UkewatasiMessage(parsed), Vb::Critical);
         return parsed;
     }
+    // Inside a row command's attempt a failure of the insertion is that attempt's to report.
     int32_t used = 0;
-    flow.step([&] {
-        InTransaction(MituSlots(slot).MituDb, [&] { used = addRecords(slot, rs, position, rows); });
+    const bool added = RunWholeAttempt(MituSlots(slot).MituDb, flow, [&](ErrorFlow &) {
+        used = addRecords(slot, rs, position, rows);
+        return true;
     });
-    return used > 0 ? used : int32_t(UkewatasiResult::Damaged);
+    return added && used > 0 ? used : int32_t(UkewatasiResult::Damaged);
 }

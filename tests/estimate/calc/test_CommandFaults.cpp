@@ -1,0 +1,242 @@
+// The estimate's own commands that write in one transaction (科目集計, the insertion of a
+// hand-over file), met by a working database that cannot grow part-way: a small page cache makes
+// the engine write while the command runs, and either a page limit (a full disk, error 61, OK
+// only) or a file-size limit (a failed write, error 57, 再試行/無視/中止) stops it. Whatever the
+// user answers there is exactly one box, no transaction is left open, and the estimate ends
+// either exactly as a clean run of the command leaves it (再試行 after room was freed) or exactly
+// as it was before: rows, sheet flags, last positions, totals, the changed mark.
+#include "RowOpsTesting.h"
+
+#include "estimate/calc/MituRowOps.h"
+#include "estimate/calc/SyukeiRun.h"
+#include "estimate/documents/mdlMituFile.h"
+#include "estimate/documents/mdlUkewatasi.h"
+
+#include "core/shared/ErrorMsg.h"
+#include "platform/VbRuntime.h"
+
+#include "FileFaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+enum class Fault { PageLimit, WriteFails };
+
+// Keeps the working database from growing while it lives, until lift(): what is in the file
+// may be written again, a new page may not.
+class NoRoomToGrow {
+public:
+    NoRoomToGrow(int16_t slot, Fault fault) : m_db(MituSlots(slot).MituDb)
+    {
+        m_db.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        if (fault == Fault::PageLimit)
+            m_db.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(m_db.Scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        else
+            m_limit.emplace(rlim_t(QFileInfo(MituSlots(slot).MituDbPath).size()));
+    }
+    ~NoRoomToGrow() { lift(); }
+    void lift()
+    {
+        m_limit.reset();
+        if (m_db.isOpen())
+            m_db.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    }
+
+private:
+    Database m_db;
+    std::optional<FileSizeLimit> m_limit;
+};
+
+struct Case {
+    const char *what;
+    Fault fault;
+    int answer;   // the button pressed
+    bool clean;   // the estimate ends as a clean run leaves it; otherwise as before
+};
+
+const Case Cases[] = {
+    {"full disk, OK", Fault::PageLimit, Vb::OK, false},
+    {"failed write, 再試行 after room was freed", Fault::WriteFails, Vb::Retry, true},
+    {"failed write, 無視", Fault::WriteFails, Vb::Ignore, false},
+    {"failed write, 中止", Fault::WriteFails, Vb::Abort, false},
+};
+
+class NoView : public SyukeiRunView {
+public:
+    void ShowStep(const QString &) override {}
+    void SetMax(int) override {}
+    void SetValue(int) override {}
+    void Finished() override {}
+};
+
+// 12 大科目 with a 中科目 and material rows each, then a 消費税 of the whole.
+std::vector<MituCalcRow> headedRows()
+{
+    std::vector<MituCalcRow> rows;
+    for (int b = 1; b <= 12; ++b) {
+        rows.push_back(headingRow(1, QStringLiteral("大科目%1").arg(b)));
+        rows.push_back(headingRow(2, QStringLiteral("中科目%1").arg(b)));
+        for (int i = 1; i <= 6; ++i)
+            rows.push_back(detailRow(M(i), M(100 * b + i), M(80 * b + i)));
+    }
+    rows.push_back(calcRow(3, 0));
+    return rows;
+}
+
+} // namespace
+
+class CommandFaults : public RowOpsTest {
+protected:
+    // What lasts of an estimate: every value of every row, the slot's sheet flags, last
+    // positions, totals and changed mark, and the bytes 保存 writes.
+    struct State {
+        std::vector<std::vector<FieldValue>> rows;
+        std::array<int16_t, SheetCount> sheetFlg{};
+        std::array<int32_t, SheetCount> lastCnt{};
+        std::array<Currency, SheetCount> sums{};
+        int16_t saveFlg = 0;
+        QByteArray saved;
+        bool operator==(const State &) const = default;
+    };
+    State stateOf(int16_t slot)
+    {
+        const MituSlot &m = MituSlots(slot);
+        State s{everyRow(slot), m.SheetFlg, m.LastCnt, m.SumGoukei, m.SaveFlg, {}};
+        const QString path = testTempDir(QStringLiteral("command-faults")) + "saved.qvk";
+        QFile::remove(path);
+        EXPECT_TRUE(SaveMituFile(path, slot));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        s.saved = file.readAll();
+        MituSlots(slot).SaveFlg = s.saveFlg;   // the save's mark is not the command's
+        return s;
+    }
+
+    // Runs the command on a fresh estimate with the fault armed (or none) and checks the
+    // outcome against the state before and a clean run's.
+    template <class Prepare, class Command>
+    void runCases(Prepare &&prepare, Command &&command)
+    {
+        const int16_t reference = prepare();
+        ASSERT_TRUE(command(reference));
+        ASSERT_TRUE(boxes.isEmpty());
+        const State clean = stateOf(reference);
+        FreeMituSlot(reference, true);
+
+        for (const Case &c : Cases) {
+            SCOPED_TRACE(c.what);
+            const int16_t slot = prepare();
+            const State before = stateOf(slot);
+            ASSERT_FALSE(before == clean);
+            std::optional<NoRoomToGrow> fault;
+            fault.emplace(slot, c.fault);
+            boxes.clear();
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                boxes.append(call);
+                fault.reset();   // room freed before the answer
+                return c.answer;
+            });
+            const bool done = command(slot);
+            fault.reset();
+            MituSlot &m = MituSlots(slot);
+            m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+            QStringList prompts;
+            for (const MsgBoxCall &box : boxes)
+                prompts << box.prompt.section(u'\r', 0, 0);
+            EXPECT_EQ(boxes.size(), 1) << prompts.join(" / ").toStdString();
+            for (const MsgBoxCall &box : boxes.mid(0, 1))
+                EXPECT_TRUE(box.prompt.startsWith(c.fault == Fault::PageLimit ? QStringLiteral("ディスクがいっぱいです。")
+                                                                               : QStringLiteral("デバイスにエラーが発生しました。")))
+                    << box.prompt.toStdString();
+            EXPECT_EQ(done, c.clean);
+            EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+            EXPECT_TRUE(m.MituRs[0].isOpen());
+            EXPECT_EQ(rowsAtNegativePlaces(slot), 0);
+            const State after = stateOf(slot);
+            const State &expected = c.clean ? clean : before;
+            EXPECT_TRUE(after == expected);
+            EXPECT_EQ(after.rows.size(), expected.rows.size());
+            EXPECT_EQ(after.sheetFlg, expected.sheetFlg);
+            EXPECT_EQ(after.lastCnt, expected.lastCnt);
+            EXPECT_EQ(after.saveFlg, expected.saveFlg);
+            FreeMituSlot(slot, true);
+        }
+    }
+
+    int16_t headedEstimate()
+    {
+        const int16_t slot = estimate({});
+        storePagedRows(slot, headedRows(), F, R);
+        MituSlot &m = MituSlots(slot);
+        m.LastCnt[0] = GetLastCnt(slot, 0);
+        EXPECT_TRUE(OpenMituRs(slot, 0));
+        m.SaveFlg = -1;
+        return slot;
+    }
+
+    static bool summarise(int16_t slot)
+    {
+        NoView view;
+        return CntCompMain(slot, view);
+    }
+};
+
+// 大科目だけ集計 onto a summary sheet never built: its 12 headings and 100 blank rows.
+TEST_F(CommandFaults, ASummaryOntoAnEmptySheetEndsWholeOrLeavesNothing)
+{
+    Kankyo.SyukeiHani = {true, false, false, false};
+    runCases([&] { return headedEstimate(); }, summarise);
+}
+
+// 中科目まで集計 again over sheets built before: the old sheets stay when the new ones cannot be
+// written.
+TEST_F(CommandFaults, ASummaryOverBuiltSheetsEndsWholeOrKeepsTheOldSheets)
+{
+    Kankyo.SyukeiHani = {false, true, false, false};
+    runCases(
+        [&] {
+            const int16_t slot = headedEstimate();
+            summarise(slot);
+            // The detail sheet changed since: a heading renamed, a row of the old 大集計 gone.
+            MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET Name = '新しい中科目' WHERE Name = '中科目3'"));
+            MituSlots(slot).SaveFlg = -1;
+            return slot;
+        },
+        summarise);
+}
+
+// 500 rows of a hand-over file inserted into an estimate of 600 rows in pages of 17 (35
+// page-carry rows), in front of its 100th row.
+TEST_F(CommandFaults, AHandOverInsertionEndsWholeOrLeavesNothing)
+{
+    const QString path = testTempDir(QStringLiteral("command-faults-ukw")) + "rows.ukw";
+    std::vector<UkewatasiRow> handed;
+    for (int i = 1; i <= 500; ++i) {
+        UkewatasiRow row;
+        row.Kubun = KubunCode::Buzai;
+        row.Name = QStringLiteral("u%1").arg(i);
+        row.Kazu = Currency(i);
+        row.Tanka = Currency(10 * i);
+        handed.push_back(row);
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(UkewatasiBytes(handed));
+    }
+    const auto prepare = [&] {
+        const int16_t slot = pagedEstimate(600);
+        EXPECT_EQ(MituSlots(slot).MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE KeisanKbn = 10")).toInt(), 35);
+        return slot;
+    };
+    runCases(prepare, [&](int16_t slot) {
+        const MituRowOpResult result = EditInsertMitu(slot, MituInsertMode::Ukewatasi, {}, 100, path);
+        EXPECT_EQ(result.changedRows, result.committed ? 500 : 0);
+        return result.committed;
+    });
+}
