@@ -1,5 +1,6 @@
 #include "masters/BuzaiClipText.h"
 
+#include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "masters/BuzaiQueries.h"
 #include "masters/BuzaiRowEdit.h"
@@ -276,8 +277,8 @@ public:
         m_parent[size_t(curKubun)] = parent;
         m_code[size_t(curKubun)] = code;
     }
-    // The Code and parent of a row of that level, counted as taken.
-    std::pair<int32_t, double> next(int16_t kubun)
+    // The Code and parent of the next row of that level.
+    std::pair<int32_t, double> at(int16_t kubun)
     {
         const auto k = size_t(kubun);
         if (m_previous < kubun) {
@@ -285,9 +286,14 @@ public:
             m_code[k] = 1;
         }
         m_previous = kubun;
-        return {m_code[k]++, m_parent[k]};
+        return {m_code[k], m_parent[k]};
     }
-    void stored(double autoNo) { m_lastAutoNo = autoNo; }
+    // A row of that level was stored: its Code is taken, and a deeper line goes under it.
+    void stored(int16_t kubun, double autoNo)
+    {
+        ++m_code[size_t(kubun)];
+        m_lastAutoNo = autoNo;
+    }
     int32_t nextCode(int16_t kubun) const { return m_code[size_t(kubun)]; }
 
 private:
@@ -380,7 +386,7 @@ BuzaiPasteRefusal CheckBuzaiPasteLevels(const std::vector<BuzaiClipRow> &rows, i
     return BuzaiPasteRefusal::None;
 }
 
-void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
+void PasteBuzaiClipText(ErrorFlow &flow, Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
                         BuzaiPasteResult &result, const BuzaiClipProgress &progress)
 {
     const BuzaiClipRead read = ReadBuzaiClipText(text);
@@ -395,22 +401,31 @@ void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, doub
 
     PastePlaces places(curKubun, code, parent);
     const std::vector<PasteLine> lines = pasteLines(read.rows);
-    BuzaiEditTransaction transaction(list.database());
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size() && flow.running(); ++i) {
         const BuzaiClipRow &row = read.rows[i];
         const int16_t kubun = lines[i].kubun;
-        const auto [rowCode, rowParent] = places.next(kubun);
-        list.AddNew();
-        SetNewBuzai(list, rowCode, rowParent, kubun);
-        fillPastedRow(list, row, kubun);
-        places.stored(list.field("AutoNo").toDouble());
-        list.Update();
+        const auto [rowCode, rowParent] = places.at(kubun);
+        double autoNo = 0;
+        bool stored = false;
+        // Each row is a statement of its own: 再試行 stores that row again, 無視 passes it over.
+        flow.step([&] {
+            list.AddNew();
+            SetNewBuzai(list, rowCode, rowParent, kubun);
+            fillPastedRow(list, row, kubun);
+            autoNo = list.field("AutoNo").toDouble();
+            list.Update();
+            stored = true;
+        });
+        if (!stored) {
+            TidyUp([&] { list.CancelUpdate(); });
+            continue;
+        }
+        places.stored(kubun, autoNo);
         ++result.pastedRows;
         result.nextCode = places.nextCode(curKubun);
         if (lines[i].levelCopy && kubun != BuzaiKubun::Buzai && progress)
             progress(BuzaiPasteProgress + row[NameValue].toString());
     }
-    transaction.commit();
     if (read.typeMismatch)
         result.refusal = BuzaiPasteRefusal::TypeMismatch;
 }

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class ErrorFlow;
+
 inline constexpr int BuzaiClipValueCount = 70;
 inline const QString BuzaiClipLineEnd = QStringLiteral("\r\n");
 inline const QString BuzaiClipSeparator = QStringLiteral("\t");
@@ -102,11 +104,12 @@ struct BuzaiPasteResult {
 };
 
 // Pastes the rows of the text into the list (an updatable set over the level's rows), the
-// first at Code code under parent, in one transaction of the list's database that is committed
-// also when the paste ends early. Deeper lines of a level copy start new lists under the row
-// pasted just before them, numbered from 1. result is kept up to date row by row: a paste that
-// fails part way still tells where the list goes on.
-void PasteBuzaiClipText(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
+// first at Code code under parent. Deeper lines of a level copy start new lists under the row
+// pasted just before them, numbered from 1. Each row is stored as a statement of `flow`: the
+// rows stored before a failing one stay when the paste ends early, within the transaction of
+// the insertion that calls it. result is kept up to date row by row: a paste that ends part
+// way still tells where the list goes on.
+void PasteBuzaiClipText(ErrorFlow &flow, Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun,
                         BuzaiPasteResult &result, const BuzaiClipProgress &progress = {});
 
 // --- Branches --------------------------------------------------------------------------------

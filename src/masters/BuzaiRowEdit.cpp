@@ -1,12 +1,11 @@
 #include "masters/BuzaiRowEdit.h"
 
+#include "core/shared/ErrorMsg.h"
 #include "masters/BuzaiClipText.h"
 #include "masters/BuzaiQueries.h"
 #include "masters/mdlBuzaiDB.h"
-#include "platform/VbError.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -35,28 +34,52 @@ void forEachRow(Recordset &work, Visit &&visit)
         visit(work);
 }
 
+// A working copy of the list over the rows as they are stored now. A clone alone would share
+// the list's key set, which still names the rows an attempt rolled back had deleted or added.
+Recordset workingCopy(const Recordset &list)
+{
+    Recordset work = list.Clone();
+    work.Requery();
+    return work;
+}
+
 } // namespace
 
-BuzaiEditTransaction::BuzaiEditTransaction(Database db) : m_db(std::move(db))
+bool DeleteBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos)
 {
-    m_db.BeginTrans();
-}
-
-BuzaiEditTransaction::~BuzaiEditTransaction()
-{
-    if (!m_open)
-        return;
-    try {
-        m_db.CommitTrans();
-    } catch (const VbError &) {
-        // Already failing: the error on its way to the reporter is the one that counts.
+    Recordset work;
+    statements.step([&] { work = workingCopy(list); });
+    for (double autoNo : autoNos) {
+        if (!statements.running())
+            break;
+        statements.step([&] { MarkBuzaiRowDeleted(work, autoNo); });
     }
+    statements.step([&] { PurgeBuzaiDelRows(work); }) && statements.step([&] { RenumberBuzaiList(work); });
+    return statements.running();
 }
 
-void BuzaiEditTransaction::commit()
+bool InsertBuzaiRows(ErrorFlow &statements, const Recordset &list, const BuzaiGap &gap, const BuzaiGapFill &fill)
 {
-    m_open = false;
-    m_db.CommitTrans();
+    Recordset work;
+    int32_t next = gap.insertCode;
+    statements.step([&] { work = workingCopy(list); }) && statements.step([&] { OpenBuzaiGap(work, gap.insertCode); })
+        && statements.step([&] { fill(work, next); }) && statements.step([&] {
+               Database db = work.database();
+               CloseBuzaiGap(db, gap.parent, gap.kubun, FirstShiftedCode(next, gap.insertCode));
+           });
+    return statements.running();
+}
+
+bool ClearBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos)
+{
+    Recordset work;
+    statements.step([&] { work = workingCopy(list); });
+    for (double autoNo : autoNos) {
+        if (!statements.running())
+            break;
+        statements.step([&] { ClearBuzaiRow(work, autoNo); });
+    }
+    return statements.running();
 }
 
 void MarkBuzaiRowDeleted(Recordset &work, double autoNo)
@@ -113,15 +136,14 @@ void CloseBuzaiGap(Database &db, double parent, int16_t kubun, int32_t firstCode
     forEachRow(moved, [&](Recordset &row) { setCode(row, next++); });
 }
 
-int32_t AddBlankBuzaiRows(Recordset &work, int32_t insertCode, int count, double parent, int16_t kubun)
+void AddBlankBuzaiRows(Recordset &work, int32_t &next, int count, double parent, int16_t kubun)
 {
-    int32_t code = insertCode;
     for (int i = 0; i < count; ++i) {
         work.AddNew();
-        SetNewBuzai(work, code++, parent, kubun);
+        SetNewBuzai(work, next, parent, kubun);
         work.Update();
+        ++next;
     }
-    return code;
 }
 
 void ClearBuzaiRow(Recordset &work, double autoNo)

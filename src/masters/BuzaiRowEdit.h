@@ -5,22 +5,36 @@
 #include "platform/Dao.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
-// The material master's transaction of one row command: bulk work is written at once, and
-// what was stored before a failing step stays (it is committed however the command ends), so
-// that the list can be numbered on from there.
-class BuzaiEditTransaction {
-public:
-    explicit BuzaiEditTransaction(Database db);
-    ~BuzaiEditTransaction();
-    void commit();
-    BuzaiEditTransaction(const BuzaiEditTransaction &) = delete;
-    BuzaiEditTransaction &operator=(const BuzaiEditTransaction &) = delete;
+class ErrorFlow;
 
-private:
-    Database m_db;
-    bool m_open = true;
+// The row commands, each the work of one attempt of RunWholeAttempt on the list's database: its
+// statements run through `statements`, and it returns false when an answer left it, so that
+// nothing of it stays. Every attempt opens its own working copy over the rows as stored: the
+// rows an attempt the engine rolled back had deleted or added are no rows of the next one.
+
+// Deletes the rows with those keys, each with its branch, and numbers the rest 1..N in their
+// order. A key not in the list is passed over.
+bool DeleteBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos);
+
+// Where an insertion goes: its Code, and the parent and level of the list.
+struct BuzaiGap {
+    int32_t insertCode = 1;
+    double parent = 0;
+    int16_t kubun = 0;
 };
+// Fills the gap of an insertion through the working copy; `next` starts at the insertion's
+// Code and follows each row the fill puts into the list, so that a fill ending early still
+// tells where the rows moved out of the way go on.
+using BuzaiGapFill = std::function<void(Recordset &work, int32_t &next)>;
+// Opens a gap at the insertion's Code, fills it and puts the rows moved out of the way behind
+// the new ones.
+bool InsertBuzaiRows(ErrorFlow &statements, const Recordset &list, const BuzaiGap &gap, const BuzaiGapFill &fill);
+
+// Resets the rows with those keys to a new row's values (ClearBuzaiRow).
+bool ClearBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos);
 
 // Marks the row with that AutoNo as being deleted (Kubun 10); a row not in the list is left.
 void MarkBuzaiRowDeleted(Recordset &work, double autoNo);
@@ -40,8 +54,8 @@ int32_t FirstShiftedCode(int32_t pasteResult, int32_t insertCode);
 // many rows went into the gap.
 void CloseBuzaiGap(Database &db, double parent, int16_t kubun, int32_t firstCode);
 
-// Adds count blank rows of the list at insertCode, insertCode + 1, …; the Code after them.
-int32_t AddBlankBuzaiRows(Recordset &work, int32_t insertCode, int count, double parent, int16_t kubun);
+// Adds count blank rows of the list at next, next + 1, …; next follows each row added.
+void AddBlankBuzaiRows(Recordset &work, int32_t &next, int count, double parent, int16_t kubun);
 // Resets the row with that AutoNo to a new row's values: its Code, level, parent and AutoNo
 // stay, so the rows below a cleared folder stay where they were. A row not in the list is left.
 void ClearBuzaiRow(Recordset &work, double autoNo);

@@ -2,6 +2,7 @@
 
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "core/shared/WholeAttempt.h"
 #include "platform/VbError.h"
 
 #include <QFileInfo>
@@ -150,37 +151,29 @@ bool CtrTaniData::deltani(double autoNo)
 
 void CtrTaniData::TaniClose()
 {
+    if (!m_db.isOpen())
+        return;   // its opening was refused and told: there are no units to renumber
     ErrorFlow flow;
-    Recordset all;
-    int count = 0;   // stays 0 when the units cannot be read and the user goes on
-    bool inTransaction = false;
-    if (flow.step([&] {
+    RunWholeAttempt(m_db, flow, [&](ErrorFlow &statements) {
+        Recordset all;
+        int count = 0;   // stays 0 when the units cannot be read and the user goes on
+        statements.step([&] {
             all = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Tani") + orderClause(0));
             count = all.RecordCount();
-        })
-        && flow.step([&] {
-               m_db.BeginTrans();
-               inTransaction = true;
-           })) {
-        for (int i = 0; flow.running() && i < count; ++i) {
-            flow.step([&] {
+        });
+        for (int i = 0; statements.running() && i < count; ++i) {
+            statements.step([&] {
                 all.setAbsolutePosition(i);
                 all.Edit();
                 all.setField("Ai", double(i + 1));
                 all.Update();
             });
         }
-    }
-    TidyUp([&] {
-        if (all.isOpen() && all.editMode() != Recordset::EditMode::None)
-            all.CancelUpdate();
-    }, [&] {
-        if (!inTransaction)
-            return;
-        if (flow.running())
-            m_db.CommitTrans();
-        else
-            m_db.Rollback();
+        TidyUp([&] {
+            if (all.isOpen() && all.editMode() != Recordset::EditMode::None)
+                all.CancelUpdate();
+        });
+        return statements.running();
     });
 }
 

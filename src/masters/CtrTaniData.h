@@ -56,8 +56,9 @@ public:
     // Moves the current set to the unit with that AutoNo and deletes it; false when there is
     // no such unit.
     bool deltani(double autoNo);
-    // Renumbers Ai to 1 .. N in the order of Ai, then AutoNo, all in one transaction. Errors
-    // go to the reporter; leaving part-way keeps the old numbers.
+    // Renumbers Ai to 1 .. N in the order of Ai, then AutoNo, as one attempt (RunWholeAttempt):
+    // errors go to the reporter; leaving part-way, or any answer but 再試行 to a failure that
+    // ended the transaction, keeps the old numbers.
     void TaniClose();
     // A click on a unit button: the unit becomes the most recently used (smallest Ai less 1).
     // The clicked unit is the first of the current set with the button's AutoNo; a button

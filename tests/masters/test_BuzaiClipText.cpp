@@ -1,6 +1,7 @@
 // Material rows as clipboard text: writing, reading back, pasting and level copies.
 #include "masters/BuzaiClipText.h"
 
+#include "core/shared/ErrorMsg.h"
 #include "masters/BuzaiQueries.h"
 #include "masters/mdlBuzaiDB.h"
 
@@ -16,7 +17,8 @@ const QString CrLf = QStringLiteral("\r\n");
 BuzaiPasteResult pasteInto(Recordset &list, const QString &text, int32_t code, double parent, int16_t curKubun)
 {
     BuzaiPasteResult result;
-    PasteBuzaiClipText(list, text, code, parent, curKubun, result);
+    ErrorFlow flow;
+    PasteBuzaiClipText(flow, list, text, code, parent, curKubun, result);
     return result;
 }
 

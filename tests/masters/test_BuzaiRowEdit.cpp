@@ -2,6 +2,7 @@
 // of an insertion, clearing a row, and Code running 1..N afterwards.
 #include "masters/BuzaiRowEdit.h"
 
+#include "core/shared/WholeAttempt.h"
 #include "masters/BuzaiQueries.h"
 #include "masters/mdlBuzaiDB.h"
 
@@ -58,13 +59,12 @@ protected:
 TEST_F(BuzaiRowEdit, DeletedRowsCloseTheirGap)
 {
     Recordset work = OpenKubunSet(BuzaiDB, dai[1], BuzaiKubun::Buzai);
-    {
-        BuzaiEditTransaction transaction(BuzaiDB);
+    InTransaction(BuzaiDB, [&] {
         for (double autoNo : {materials[1], materials[3], 12345.0})
             MarkBuzaiRowDeleted(work, autoNo);
         PurgeBuzaiDelRows(work);
         RenumberBuzaiList(work);
-    }
+    });
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "1:M1 2:M3 3:M5 4:M6");
     EXPECT_EQ(BuzaiDB.transactionDepth(), 0);
 }
@@ -86,7 +86,8 @@ TEST_F(BuzaiRowEdit, BlankRowsGoIntoTheGapAndTheRestFollowsThem)
     Recordset work = OpenKubunSet(BuzaiDB, dai[1], BuzaiKubun::Buzai);
     OpenBuzaiGap(work, 3);
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "-4:M6 -3:M5 -2:M4 -1:M3 1:M1 2:M2");
-    const int32_t next = AddBlankBuzaiRows(work, 3, 2, dai[1], BuzaiKubun::Buzai);
+    int32_t next = 3;
+    AddBlankBuzaiRows(work, next, 2, dai[1], BuzaiKubun::Buzai);
     EXPECT_EQ(next, 5);
     CloseBuzaiGap(BuzaiDB, dai[1], BuzaiKubun::Buzai, FirstShiftedCode(next, 3));
     EXPECT_EQ(list(dai[1], BuzaiKubun::Buzai), "1:M1 2:M2 3: 4: 5:M3 6:M4 7:M5 8:M6");

@@ -17,12 +17,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DbGrid;
 class ErrorFlow;
 class RecordsetModel;
 struct BuzaiColumnLayout;
 struct BuzaiFindRequest;
+enum class BuzaiPasteRefusal : uint8_t;
 struct DbGridRowStyle;
 
 // Set while the estimate window transfers rows: the next row change leaves the input method
@@ -152,11 +154,14 @@ private:
         double oyaNo = 0;
         double autoNo = 0;
     };
+    static std::vector<double> keysOf(const std::vector<SelectedRow> &rows);
     SelectedRow selectedRow(int64_t bookmark) const;
     // Reads the first remaining selected row and takes it out of the selection.
     std::optional<SelectedRow> takeSelectedRow(ErrorFlow &flow);
+    // Reads every selected row, emptying the selection; a row that cannot be read is left out.
+    std::vector<SelectedRow> takeSelectedRows(ErrorFlow &flow);
     bool ClipCopy(bool KaisouMode);
-    int32_t ClipPaste(Recordset &list, int32_t code, double parent);
+    int32_t ClipPaste(Recordset &list, const QString &text, int32_t code, double parent, BuzaiPasteRefusal &refusal);
     void reopenAfterEdit(double parent);
 
     QPointer<DbGrid> m_grid;

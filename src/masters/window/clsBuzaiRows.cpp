@@ -5,6 +5,7 @@
 #include "masters/window/clsBuzai.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
 #include "masters/BuzaiClipText.h"
 #include "masters/BuzaiRowEdit.h"
 #include "masters/mdlBuzaiDB.h"
@@ -81,42 +82,55 @@ bool clsBuzai::ClipCopy(bool KaisouMode)
 }
 
 // The Code after the rows of the list's level that the paste stored; the code argument when it
-// stored none (also when it was refused or failed part way).
-int32_t clsBuzai::ClipPaste(Recordset &list, int32_t code, double parent)
+// stored none (also when it was refused or left part way). The paste answers its errors row by
+// row; one that ended the transaction goes on to the insertion, which runs again as a whole.
+int32_t clsBuzai::ClipPaste(Recordset &list, const QString &text, int32_t code, double parent, BuzaiPasteRefusal &refusal)
 {
-    const auto progress = [this](const QString &text) { m_host->setStatusPanel(1, text); };
+    const auto progress = [this](const QString &panelText) { m_host->setStatusPanel(1, panelText); };
     BuzaiPasteResult result{code};
     ErrorFlow flow;
-    // A retry goes on after the rows already stored, at the Code the failed try reached.
-    flow.step([&] {
-        PasteBuzaiClipText(list, ClipboardGetText(), result.nextCode, parent, m_path.CurKubun, result, progress);
-    });
-    if (result.refusal != BuzaiPasteRefusal::None)
-        MsgBox(BuzaiPasteMessage(result.refusal), Vb::Critical | Vb::OKOnly);
+    flow.passOnWhenTransactionEnds(BuzaiDB);
+    PasteBuzaiClipText(flow, list, text, code, parent, m_path.CurKubun, result, progress);
+    refusal = result.refusal;
     return result.nextCode;
 }
 
 // ---- Row commands -------------------------------------------------------------------------------
+// Each command writes as one attempt from the list as stored (RunWholeAttempt). The selection is
+// emptied as its rows are read, so every row is read before the first attempt: an attempt run
+// again works on the same rows.
+
+std::vector<clsBuzai::SelectedRow> clsBuzai::takeSelectedRows(ErrorFlow &flow)
+{
+    std::vector<SelectedRow> rows;
+    while (flow.running() && m_grid->selectedCount() > 0) {
+        if (const auto row = takeSelectedRow(flow))
+            rows.push_back(*row);
+    }
+    return rows;
+}
+
+std::vector<double> clsBuzai::keysOf(const std::vector<SelectedRow> &rows)
+{
+    std::vector<double> keys;
+    keys.reserve(rows.size());
+    for (const auto &row : rows)
+        keys.push_back(row.autoNo);
+    return keys;
+}
 
 void clsBuzai::EditDelete()
 {
     if (!m_masterOpen || m_grid->selectedCount() == 0)
         return;
     const int16_t level = m_path.CurKubun;
-    double parent = m_path.parent();
     SaveBuzaiPos(level);
     ErrorFlow flow;
-    {
-        BuzaiEditTransaction transaction(BuzaiDB);
-        Recordset work;
-        flow.step([&] { work = m_rs[std::size_t(level)].Clone(); });
-        while (flow.running() && m_grid->selectedCount() > 0) {
-            if (const auto row = takeSelectedRow(flow)) {
-                parent = row->oyaNo;
-                flow.step([&] { MarkBuzaiRowDeleted(work, row->autoNo); });
-            }
-        }
-        flow.step([&] { PurgeBuzaiDelRows(work); }) && flow.step([&] { RenumberBuzaiList(work); });
+    const std::vector<SelectedRow> rows = takeSelectedRows(flow);
+    const double parent = rows.empty() ? m_path.parent() : rows.back().oyaNo;
+    if (flow.running()) {
+        RunWholeAttempt(BuzaiDB, flow,
+                        [&](ErrorFlow &statements) { return DeleteBuzaiRows(statements, m_rs[std::size_t(level)], keysOf(rows)); });
     }
     m_grid->clearSelected();
     if (flow.ended())
@@ -135,64 +149,60 @@ void clsBuzai::EditInsert(int16_t InFLg)
     SaveBuzaiPos(level);
     ErrorFlow flow;
     int count = 0;
-    int32_t insertCode = std::numeric_limits<int32_t>::max();
-    double parent = m_path.parent();
+    BuzaiGap gap{std::numeric_limits<int32_t>::max(), m_path.parent(), level};
     if (rowsSelected) {
-        count = m_grid->selectedCount();
-        while (flow.running() && m_grid->selectedCount() > 0) {
-            const auto row = takeSelectedRow(flow);
-            if (row && row->code < insertCode) {
-                insertCode = row->code;
-                parent = row->oyaNo;
-            }
+        const std::vector<SelectedRow> rows = takeSelectedRows(flow);
+        count = int(rows.size());
+        for (const SelectedRow &row : rows) {
+            if (row.code < gap.insertCode)
+                gap = {row.code, row.oyaNo, level};
         }
     } else {
         // A paste with nothing selected goes in at the current row (or after the last one).
         flow.step([&] {
             const bool onRow = m_grid->bookmark().has_value();
-            insertCode = onRow ? int32_t(numberOf(m_grid->columnValue(u"Code"))) : m_recCount + 1;
+            gap.insertCode = onRow ? int32_t(numberOf(m_grid->columnValue(u"Code"))) : m_recCount + 1;
             if (onRow)
-                parent = numberOf(m_grid->columnValue(u"OyaNo"));
+                gap.parent = numberOf(m_grid->columnValue(u"OyaNo"));
         });
     }
     m_grid->clearSelected();
-    if (!flow.running() || insertCode == std::numeric_limits<int32_t>::max())
+    QString clipText;
+    if (InFLg != 1)
+        flow.step([&] { clipText = ClipboardGetText(); });
+    if (!flow.running() || gap.insertCode == std::numeric_limits<int32_t>::max())
         return;
-    {
-        BuzaiEditTransaction transaction(BuzaiDB);
-        Recordset work;
-        int32_t next = 0;
-        const bool gapOpen = flow.step([&] { work = m_rs[std::size_t(level)].Clone(); })
-            && flow.step([&] { OpenBuzaiGap(work, insertCode); });
-        flow.step([&] {
-            next = InFLg == 1 ? AddBlankBuzaiRows(work, insertCode, count, parent, level)
-                              : ClipPaste(work, insertCode, parent);
-        });
-        // The rows moved out of the way go back behind the new ones however the fill ended: no
-        // list keeps a negative Code.
-        ErrorFlow closing;
-        if (gapOpen)
-            closing.step([&] { CloseBuzaiGap(BuzaiDB, parent, level, FirstShiftedCode(next, insertCode)); });
-    }
+    BuzaiPasteRefusal refusal = BuzaiPasteRefusal::None;
+    const BuzaiGapFill fill = [&](Recordset &work, int32_t &next) {
+        if (InFLg == 1)
+            AddBlankBuzaiRows(work, next, count, gap.parent, level);
+        else
+            next = ClipPaste(work, clipText, gap.insertCode, gap.parent, refusal);
+    };
+    const bool committed = RunWholeAttempt(BuzaiDB, flow, [&](ErrorFlow &statements) {
+        refusal = BuzaiPasteRefusal::None;
+        return InsertBuzaiRows(statements, m_rs[std::size_t(level)], gap, fill);
+    });
+    // Told once, after the command: a paste run again would tell it again.
+    if (committed && refusal != BuzaiPasteRefusal::None)
+        MsgBox(BuzaiPasteMessage(refusal), Vb::Critical | Vb::OKOnly);
     if (flow.ended())
         return;
     m_grid->setMarqueeStyle(DbGridMarquee::FloatingEditor);
     m_host->refreshCommands();
-    reopenAfterEdit(parent);
+    reopenAfterEdit(gap.parent);
 }
 
 void clsBuzai::EditClear()
 {
     if (!m_masterOpen || m_grid->selectedCount() == 0)
         return;
+    const int16_t level = m_path.CurKubun;
     ErrorFlow flow;
-    {
-        Recordset work;
-        flow.step([&] { work = m_rs[std::size_t(m_path.CurKubun)].Clone(); });
-        while (flow.running() && m_grid->selectedCount() > 0) {
-            if (const auto row = takeSelectedRow(flow))
-                flow.step([&] { ClearBuzaiRow(work, row->autoNo); });
-        }
+    const std::vector<SelectedRow> rows = takeSelectedRows(flow);
+    if (flow.running()) {
+        RunWholeAttempt(BuzaiDB, flow,
+                        [&](ErrorFlow &statements) { return ClearBuzaiRows(statements, m_rs[std::size_t(level)], keysOf(rows)); });
     }
     m_grid->clearSelected();
     if (flow.ended())
