@@ -26,9 +26,13 @@ QByteArray screenConfig(QSize size)
 void runTestInChild(const QStringList &arguments, const QProcessEnvironment &environment, const std::string &where)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The child runs this one test whole, also when the parent runs a shard of the tests.
+    QProcessEnvironment whole = environment;
+    whole.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    whole.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(whole);
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList{QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()),
                                                                        QString::fromUtf8(test->name()))}
