@@ -590,6 +590,19 @@ void drawDropButton(QPainter *p, const QRect &cell)
     p->drawPolygon(arrow, 3);
 }
 
+// Draws a cell's text with its leading blanks as a plain indent of their width in the grid's font.
+// Drawn as part of the text, the blanks would take the font of the script run they open: after
+// katakana a Japanese fallback font with wider blanks, after a kanji or a Latin letter the grid's
+// own, so that names indented alike would not line up.
+void drawCellText(QPainter *painter, const QRect &area, int align, const QString &text)
+{
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(blanks).isSpace())
+        ++blanks;
+    const int indent = blanks > 0 ? painter->fontMetrics().horizontalAdvance(text.left(blanks)) : 0;
+    painter->drawText(area.adjusted(indent, 0, 0, 0), align, text.mid(blanks));
+}
+
 QColor dividerColour(int style, const QColor &text)
 {
     switch (style) {
@@ -664,7 +677,7 @@ void DbGrid::paintCell(QPainter *painter, const QRect &rect, int split, int row,
         painter->setPen(text);
         painter->setFont(font());
         const QString shown = DbGridShownText(c.textOf(value), DbGridIsNumber(value), painter->fontMetrics(), inner.width());
-        painter->drawText(inner, align, shown);
+        drawCellText(painter, inner, align, shown);
     }
     if (c.m_button)
         drawDropButton(painter, rect.adjusted(0, 0, -1, -1));

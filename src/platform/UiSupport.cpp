@@ -43,6 +43,13 @@ void DoEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void ShowInFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void DoEventsNowAndThen()
 {
     constexpr qint64 IntervalMs = 30;

@@ -28,6 +28,11 @@ void DoEventsNowAndThen();
 // its percentage, or its reaching either end. A run of many thousand steps a second would
 // otherwise spend more time on the bar, which formats its text at every value, than on its work.
 void ShowProgress(QProgressBar *bar, int value);
+// Shows a top-level window in front, with the keyboard, as the system does with a form it
+// shows. Only the active window takes keys and runs its menus' shortcuts, and no one else makes
+// it active: a desktop without a window manager leaves the keyboard nowhere once the window that
+// had it closes.
+void ShowInFront(QWidget *window);
 // The busy (hourglass) pointer for the whole program, and back to the default arrow.
 void SetBusyPointer(bool busy);
 bool IsBusyPointer();

@@ -851,6 +851,42 @@ TEST(DbGrid, SelectedRowsReadInTheSystemsHighlightPairOrInTheirOwnTextOnTheGrids
     }
 }
 
+TEST(DbGrid, TheSameLeadingBlanksIndentANameAlikeWhateverItsFirstCharacter)
+{
+    // Names as an estimate shows them, of each script, once as they are and once indented by
+    // three blanks.
+    const QStringList names{QStringLiteral("スイッチ"), QStringLiteral("コンセント"), QStringLiteral("金属管"),
+                            QStringLiteral("VVFケーブル"), QStringLiteral("ｱｳﾄﾚｯﾄ")};
+    const QString blanks(3, QLatin1Char(' '));
+    QList<Item> rows;
+    for (const QString &name : names)
+        rows << Item{name, 0, 0, ""} << Item{blanks + name, 0, 0, ""};
+    GridFixture f("grid-indent", rows);
+    f.grid.setMarqueeStyle(DbGridMarquee::NoMarquee);
+    f.grid.resize(640, 400);
+    // The estimate grid draws in the program's own font, the material grids in ＭＳ ゴシック.
+    for (const QFont &font : {QApplication::font(), QFont(QStringLiteral("ＭＳ ゴシック"), 9)}) {
+        SCOPED_TRACE(QFontInfo(font).family().toStdString());
+        f.grid.setFont(font);
+        const QImage image = f.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        grabForReview(f.viewport(), QStringLiteral("grid-indent-") + QFontInfo(font).family());
+        const double ratio = image.devicePixelRatio();
+        QTableView *view = f.grid.splitView(0);
+        // Where the first stroke of a row's name lies in its cell, in pixels.
+        auto nameStart = [&](int row) {
+            const QRect cell = view->visualRect(view->model()->index(row, NameCol));
+            for (int x = 0; x < cell.width() * ratio; ++x)
+                for (int y = 1; y < (cell.height() - 2) * ratio; ++y)
+                    if (qGray(image.pixel(int(cell.left() * ratio) + x, int(cell.top() * ratio) + y)) < 128)
+                        return x / ratio;
+            return -1.0;
+        };
+        const double indent = QFontMetricsF(font).horizontalAdvance(blanks);
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_NEAR(nameStart(2 * i + 1) - nameStart(2 * i), indent, 1.0) << names[i].toStdString();
+    }
+}
+
 namespace {
 
 // The user drags the heading of a column of a split onto the near half of another heading: the

@@ -19,6 +19,11 @@ bool anotherProcessCanReadDatabase(const QString &path);
 // again in a child process on an offscreen screen of that size, whose failures become this
 // test's; the caller then returns at once.
 bool onScreenOfSize(QSize size);
+// Whether the program runs on an X display without a window manager, where no window gets the
+// keyboard unless the program asks for it. When it does not, the current test is run again in a
+// child process on a virtual X display of its own (Xvfb), whose failures become this test's; the
+// caller then returns at once. Without Xvfb on the machine the test is skipped.
+bool onDisplayWithoutWindowManager();
 
 #include <QByteArray>
 

@@ -258,7 +258,5 @@ void ShowStartMenu()
     frmMenu *menu = frmMenu::Load();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         menu->move(screen->availableGeometry().center() - menu->rect().center());
-    menu->show();
-    menu->raise();
-    menu->activateWindow();
+    ShowInFront(menu);
 }

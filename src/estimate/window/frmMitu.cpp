@@ -245,7 +245,7 @@ void frmMitu::Form_Load()
                PrnFormSlots.reset(1);
            })
         && flow.step([&] {
-               show();
+               ShowInFront(this);
                placePane();
            })
         && flow.step([&] { SetRecentMenu(); })
