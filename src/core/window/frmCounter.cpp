@@ -63,9 +63,7 @@ void frmCounter::Form_Load()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
 }
 
 void frmCounter::Unload()

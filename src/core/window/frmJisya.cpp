@@ -388,9 +388,7 @@ void ShowFrmJisya()
         if (QScreen *screen = QGuiApplication::primaryScreen())
             dialog->move(screen->availableGeometry().center() - dialog->rect().center());
     }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    ShowInFront(dialog);
 }
 
 void UnloadFrmJisya()

@@ -347,7 +347,7 @@ void frmBuzai::Form_Load(const QString &masterPath)
         && flow.step([&] {
                SetBusyPointer(true);
                SetBuzaiToolBar();
-               show();
+               ShowInFront(this);
                StartBuzai();
            })
         && flow.step([&] {

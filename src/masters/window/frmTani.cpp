@@ -326,9 +326,7 @@ void InstallFrmTaniOpeners()
             if (QScreen *screen = QGuiApplication::primaryScreen())
                 window->move(screen->availableGeometry().center() - window->rect().center());
         }
-        window->show();
-        window->raise();
-        window->activateWindow();
+        ShowInFront(window);
     };
     WindowOpenerHooks::UnloadFrmTani = [] {
         if (frmTani *window = frmTani::Loaded())
