@@ -11,7 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont poppler-utils
+  fonts-ipafont poppler-utils xvfb
 )
 
 install_missing() {
