@@ -1,6 +1,9 @@
 #include "masters/BuzaiFromMitu.h"
 
 #include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "masters/BuzaiRowEdit.h"
+#include "masters/mdlBuzaiDB.h"
 #include "platform/VbRuntime.h"
 
 #include <algorithm>
@@ -10,6 +13,19 @@ namespace {
 // Logical columns of the rate classes and the labour rates.
 constexpr int FirstRateClassColumn = 16;
 constexpr int FirstLabourColumn = 21;
+
+// One new row of the list from one estimate row, each field a statement of its own.
+void addBuzaiRow(ErrorFlow &statements, Recordset &work, const MituRowValues &row, const BuzaiListPlace &place,
+                 const BuzaiFromMituSettings &settings)
+{
+    int32_t code = 0;
+    statements.step([&] { code = work.RecordCount() + 1; });
+    statements.step([&] { work.AddNew(); });
+    statements.step([&] { SetNewBuzai(work, code, place.parent, row.Kubun); });
+    for (const auto &[field, value] : BuzaiFieldsFromMitu(row, settings))
+        statements.step([&] { work.setField(field, value); });
+    statements.step([&] { work.Update(); });
+}
 
 } // namespace
 
@@ -71,4 +87,18 @@ BuzaiFieldValues BuzaiFieldsFromMitu(const MituRowValues &row, const BuzaiFromMi
     values.emplace_back(set.arari, prices.A);
     values.emplace_back(set.arariRitu, prices.AR);
     return values;
+}
+
+bool AddBuzaiRowsFromMitu(ErrorFlow &statements, const Recordset &list, const std::vector<MituRowValues> &rows,
+                          const BuzaiListPlace &place, const BuzaiFromMituSettings &settings)
+{
+    Recordset work;
+    statements.step([&] { work = BuzaiWorkingCopy(list); });
+    for (const MituRowValues &row : rows) {
+        if (!statements.running())
+            break;
+        if (IsRegistrable(row, place.kubun))
+            addBuzaiRow(statements, work, row, place, settings);
+    }
+    return statements.running();
 }

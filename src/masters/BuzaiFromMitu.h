@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class ErrorFlow;
 struct JisyaData;
 struct KankyoData;
 
@@ -59,3 +60,17 @@ BuzaiFromMituSettings BuzaiFromMituSettingsFromSettings();
 // prices, and the rates are computed anew from cost and price (the price drives the rate).
 using BuzaiFieldValues = std::vector<std::pair<QString, FieldValue>>;
 BuzaiFieldValues BuzaiFieldsFromMitu(const MituRowValues &row, const BuzaiFromMituSettings &settings);
+
+// Where registered rows go: the parent and the level of the list shown.
+struct BuzaiListPlace {
+    double parent = 0;
+    int16_t kubun = 0;
+};
+
+// Registers the estimate rows that qualify for the list as new rows at its end, in their
+// order: the work of one attempt of RunWholeAttempt on the list's database. Its statements run
+// through `statements`; it returns false when an answer left it, so that nothing of it stays.
+// The attempt works on its own copy of the list as stored, and each row's Code is the copy's
+// row count + 1, so an attempt run again numbers from the list as it was.
+bool AddBuzaiRowsFromMitu(ErrorFlow &statements, const Recordset &list, const std::vector<MituRowValues> &rows,
+                          const BuzaiListPlace &place, const BuzaiFromMituSettings &settings);

@@ -34,21 +34,21 @@ void forEachRow(Recordset &work, Visit &&visit)
         visit(work);
 }
 
-// A working copy of the list over the rows as they are stored now. A clone alone would share
-// the list's key set, which still names the rows an attempt rolled back had deleted or added.
-Recordset workingCopy(const Recordset &list)
+} // namespace
+
+// A clone alone would share the list's key set, which still names the rows an attempt rolled
+// back had deleted or added.
+Recordset BuzaiWorkingCopy(const Recordset &list)
 {
     Recordset work = list.Clone();
     work.Requery();
     return work;
 }
 
-} // namespace
-
 bool DeleteBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos)
 {
     Recordset work;
-    statements.step([&] { work = workingCopy(list); });
+    statements.step([&] { work = BuzaiWorkingCopy(list); });
     for (double autoNo : autoNos) {
         if (!statements.running())
             break;
@@ -62,7 +62,7 @@ bool InsertBuzaiRows(ErrorFlow &statements, const Recordset &list, const BuzaiGa
 {
     Recordset work;
     int32_t next = gap.insertCode;
-    statements.step([&] { work = workingCopy(list); }) && statements.step([&] { OpenBuzaiGap(work, gap.insertCode); })
+    statements.step([&] { work = BuzaiWorkingCopy(list); }) && statements.step([&] { OpenBuzaiGap(work, gap.insertCode); })
         && statements.step([&] { fill(work, next); }) && statements.step([&] {
                Database db = work.database();
                CloseBuzaiGap(db, gap.parent, gap.kubun, FirstShiftedCode(next, gap.insertCode));
@@ -73,7 +73,7 @@ bool InsertBuzaiRows(ErrorFlow &statements, const Recordset &list, const BuzaiGa
 bool ClearBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos)
 {
     Recordset work;
-    statements.step([&] { work = workingCopy(list); });
+    statements.step([&] { work = BuzaiWorkingCopy(list); });
     for (double autoNo : autoNos) {
         if (!statements.running())
             break;

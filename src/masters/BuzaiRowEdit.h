@@ -15,6 +15,9 @@ class ErrorFlow;
 // nothing of it stays. Every attempt opens its own working copy over the rows as stored: the
 // rows an attempt the engine rolled back had deleted or added are no rows of the next one.
 
+// A working copy of the list over the rows as they are stored now, walked in the list's order.
+Recordset BuzaiWorkingCopy(const Recordset &list);
+
 // Deletes the rows with those keys, each with its branch, and numbers the rest 1..N in their
 // order. A key not in the list is passed over.
 bool DeleteBuzaiRows(ErrorFlow &statements, const Recordset &list, const std::vector<double> &autoNos);

@@ -3,6 +3,7 @@
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
+#include "core/shared/WholeAttempt.h"
 #include "platform/FieldPlaces.h"
 #include "platform/VbError.h"
 
@@ -150,44 +151,45 @@ private:
     ErrorFlow &m_flow;
 };
 
-// One pass over the rows "Kubun < 999": edit, assign, store, on to the next one. The pass runs
-// in one transaction; leaving it part-way keeps the rows done so far. The engine selects the
-// rows, so a row whose other values cannot be read does not stop the pass: it cannot be
-// edited and is left as it is for the repair tool.
+// The pass over the open record set; it stops where an answer leaves or the cursor cannot move.
+void migrateEachRow(ErrorFlow &statements, Recordset &rs, const std::function<void(RowMigration &)> &assign)
+{
+    while (statements.running() && rs.isOpen() && !rs.Eof()) {
+        bool editing = false;
+        statements.step([&] {
+            rs.Edit();
+            editing = true;
+        });
+        if (editing) {
+            RowMigration row(rs, statements);
+            assign(row);
+            statements.step([&] { rs.Update(); });
+        }
+        bool moved = false;
+        statements.step([&] {
+            rs.MoveNext();
+            moved = true;
+        });
+        if (!moved)
+            break;
+    }
+}
+
+// One pass over the rows "Kubun < 999": edit, assign, store, on to the next one. The pass is
+// one attempt (RunWholeAttempt): leaving it part-way keeps the rows done so far, and after a
+// failure that ended its transaction the pass runs again from its first row over the rows as
+// stored. The engine selects the rows, so a row whose other values cannot be read does not stop
+// the pass: it cannot be edited and is left as it is for the repair tool.
 void migrateRows(const std::function<void(RowMigration &)> &assign)
 {
     ErrorFlow flow;
-    Recordset rs;
-    bool inTransaction = false;
-    if (flow.step([&] { rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE Kubun < 999")); })
-        && flow.step([&] {
-               BuzaiDB.BeginTrans();
-               inTransaction = true;
-           })) {
-        while (flow.running() && rs.isOpen() && !rs.Eof()) {
-            bool editing = false;
-            flow.step([&] {
-                rs.Edit();
-                editing = true;
-            });
-            if (editing) {
-                RowMigration row(rs, flow);
-                assign(row);
-                flow.step([&] { rs.Update(); });
-            }
-            bool moved = false;
-            flow.step([&] {
-                rs.MoveNext();
-                moved = true;
-            });
-            if (!moved)
-                break;
-        }
-    }
-    TidyUp([&] {
-        if (inTransaction)
-            BuzaiDB.CommitTrans();
-    }, [&] { rs.Close(); });
+    RunWholeAttempt(BuzaiDB, flow, [&](ErrorFlow &statements) {
+        Recordset rs;
+        if (statements.step([&] { rs = BuzaiDB.OpenRecordset(QStringLiteral("SELECT * FROM Buzai WHERE Kubun < 999")); }))
+            migrateEachRow(statements, rs, assign);
+        TidyUp([&] { rs.Close(); });
+        return true;   // a pass left part-way keeps the rows done so far
+    });
 }
 
 // NullToNum of a stored field: a number keeps its kind and exact value (a Currency its

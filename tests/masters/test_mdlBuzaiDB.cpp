@@ -7,6 +7,7 @@
 #include "platform/VbError.h"
 
 #include "masters/DamagedMasterTesting.h"
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -331,6 +333,59 @@ TEST_F(BuzaiDBTest, AStepLeftHalfDoneIsCompletedAndMigrated)
         EXPECT_EQ(row.field("KanrenKbn"), FieldValue(2));
         EXPECT_EQ(row.field("CompRituNo"), FieldValue(0));
         EXPECT_EQ(row.field("CallNo"), FieldValue(""));
+    }
+}
+
+// A migration's pass when the master cannot be written part-way: a file-size limit (box 57;
+// "room freed" = the limit lifted before the answer) with a small page cache, so that the engine
+// writes while the pass runs, at its first write or once the journal holds a few pages. One box;
+// 再試行 migrates every row as a clean pass does, 無視 and 中止 leave every row as it was.
+TEST_F(BuzaiDBTest, AFailedWriteMigratesEveryRowOrNone)
+{
+    constexpr int Rows = 400;
+    struct Case {
+        rlim_t limit;
+        int answer;
+        bool migrated;
+    };
+    std::vector<Case> cases;
+    for (rlim_t limit : {rlim_t(4096), rlim_t(16384)}) {
+        cases.push_back({limit, Vb::Retry, true});
+        cases.push_back({limit, Vb::Ignore, false});
+        cases.push_back({limit, Vb::Abort, false});
+    }
+    QStringList rows;
+    for (int i = 1; i <= Rows; ++i) {
+        QStringList values(upgradedOrder().size(), "0");
+        values[upgradedOrder().indexOf("AutoNo")] = QString::number(i);
+        values[upgradedOrder().indexOf("Kubun")] = "4";
+        values[upgradedOrder().indexOf("Name")] = QStringLiteral("'部材%1の名称をすこし長く'").arg(i);
+        values[upgradedOrder().indexOf("DirectCode")] = "NULL";
+        rows << values.join(",");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", answer " + std::to_string(c.answer));
+        OpenBuzaiDB(makeLegacy(QStringLiteral("migration-faults"), upgradedOrder(), rows));
+        std::optional<FileSizeLimit> limit;
+        int boxes = 0;
+        QString prompt;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            ++boxes;
+            prompt = call.prompt;
+            limit.reset();   // room freed before the answer
+            return c.answer;
+        });
+        BuzaiDB.Execute("PRAGMA cache_size = 4");
+        limit.emplace(c.limit);
+        VerUpDirectCode();
+        limit.reset();
+
+        EXPECT_EQ(boxes, 1);
+        EXPECT_TRUE(prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << prompt.toStdString();
+        EXPECT_EQ(BuzaiDB.transactionDepth(), 0);
+        EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai WHERE DirectCode = ''"), FieldValue(int64_t(c.migrated ? Rows : 0)));
+        EXPECT_EQ(BuzaiDB.Scalar("SELECT count(*) FROM Buzai WHERE DirectCode IS NULL"), FieldValue(int64_t(c.migrated ? 0 : Rows)));
+        BuzaiDB.Close();
     }
 }
 

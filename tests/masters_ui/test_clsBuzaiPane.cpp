@@ -13,6 +13,7 @@
 #include "platform/RecordsetModel.h"
 
 #include "BuzaiTestHost.h"
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include <QHeaderView>
@@ -20,7 +21,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -359,6 +364,85 @@ TEST_F(PaneTest, ACellThatCannotBeReadIsReportedAndTheRunGoesOnByTheAnswer)
     EXPECT_EQ(vvf.field("Name").toString(), QStringLiteral("VVFケーブル"));
     EXPECT_EQ(vvf.field("Bikou").toString(), QString());
     EXPECT_EQ(vvf.field("Tanka0").toCurrency(), cur(1000));
+}
+
+// The master cannot be written part-way through registering 100 materials: a file-size limit
+// (box 57; "room freed" = the limit lifted before the answer) with a small page cache, so that
+// the engine writes while the rows go in, at its first write or once the master has grown a
+// little. 再試行 files every row as a clean run does; 無視 and 中止 leave the list as it was and
+// the rows selected. Either way the list's Codes run 1..N, each once.
+TEST_F(PaneTest, AFailedWriteFilesEveryRowOrNone)
+{
+    constexpr int Registered = 100;
+    struct Case {
+        const char *what;
+        bool partWay;
+        int answer;
+        bool filed;
+    };
+    const Case cases[] = {
+        {"first write, retry", false, Vb::Retry, true},   {"first write, ignore", false, Vb::Ignore, false},
+        {"first write, abort", false, Vb::Abort, false},  {"part-way, retry", true, Vb::Retry, true},
+        {"part-way, ignore", true, Vb::Ignore, false},    {"part-way, abort", true, Vb::Abort, false},
+    };
+    bindPane();
+    showMaterials();
+    QStringList names{"M1", "M2", "M3", "M4"};
+    for (int position = 1; position <= Registered; ++position) {
+        const QString name = QStringLiteral("材料%1").arg(position);
+        editEstimateRow(position, {{MituFld::Kubun, int16_t(4)}, {MituFld::KeisanKbn, int16_t(0)}, {MituFld::Name, name},
+                                   {MituFld::Kikaku, QString(40, u'規')}, {MituFld::Genka, cur(800)},
+                                   {MituFld::Tanka, cur(1000)}});
+        names << name;
+    }
+    const auto numbered = [](const QStringList &list) {
+        QStringList out;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            out << QString::number(i + 1) + ":" + list[i];
+        return out.join(u' ').toStdString();
+    };
+    const auto stored = [&] {
+        QStringList out;
+        for (const Recordset &row : listRows(haikan, BuzaiKubun::Buzai))
+            out << row.field("Code").toString() + ":" + row.field("Name").toString();
+        return out.join(u' ').toStdString();
+    };
+    std::vector<int> positions;
+    for (int position = 1; position <= Registered; ++position)
+        positions.push_back(position);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BuzaiDB.Execute(QStringLiteral("DELETE FROM Buzai WHERE OyaNo = ? AND Code > 4"), {haikan});
+        BuzaiDB.Execute(QStringLiteral("VACUUM"));   // the master as small as at the start
+        engine->SetNewRecord(BuzaiKubun::Buzai, haikan, 1);
+        if (mituGrid)
+            mituGrid->clearSelected();
+        selectEstimateRows(positions);
+        std::optional<FileSizeLimit> limit;
+        int boxes = 0;
+        QString prompt;
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            ++boxes;
+            prompt = call.prompt;
+            limit.reset();   // room freed before the answer
+            return c.answer;
+        });
+        BuzaiDB.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        limit.emplace(c.partWay ? rlim_t(QFileInfo(Kankyo.BuzaiPath).size() + 8192) : rlim_t(4096));
+        engine->EditBuzai();
+        limit.reset();
+        BuzaiDB.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+        EXPECT_EQ(boxes, 1);
+        EXPECT_TRUE(prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << prompt.toStdString();
+        EXPECT_EQ(BuzaiDB.transactionDepth(), 0);
+        const QStringList expected = c.filed ? names : names.mid(0, 4);
+        EXPECT_EQ(stored(), numbered(expected));
+        EXPECT_EQ(listedNames(), expected);
+        EXPECT_EQ(engine->RecCount(), expected.size());
+        EXPECT_EQ(mituGrid->selectedCount(), c.filed ? 0 : Registered);
+    }
 }
 
 // ---- Showing a found row's list ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "masters/window/clsBuzai.h"
 
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
 #include "masters/BuzaiAncestors.h"
 #include "masters/BuzaiFromMitu.h"
 #include "masters/window/BuzaiPaneHooks.h"
@@ -69,6 +70,20 @@ MituRowValues readMituRow(ErrorFlow &flow, const DbGrid &grid, int64_t bookmark,
     return row;
 }
 
+// The selected rows in the order the grid lists them; reading stops where an answer leaves.
+std::vector<MituRowValues> readSelectedMituRows(ErrorFlow &flow, const DbGrid &grid, const BuzaiFromMituSettings &settings)
+{
+    std::vector<MituRowValues> rows;
+    const QList<int64_t> selected = grid.selectedBookmarks();
+    for (int64_t bookmark : selected) {
+        MituRowValues row = readMituRow(flow, grid, bookmark, settings);
+        if (!flow.running())
+            break;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // Rows the grid has room for, whatever the list it shows holds.
 int32_t rowsOnScreen(const DbGrid &grid)
 {
@@ -81,46 +96,28 @@ int32_t rowsOnScreen(const DbGrid &grid)
 
 } // namespace
 
+// The selected rows are all read before the master is written, so that a registration run
+// again after a failed write files the same rows; the selection is emptied once they are filed.
 void clsBuzai::EditBuzai()
 {
     DbGrid *mitu = BuzaiPaneHooks::ActiveMituGrid ? BuzaiPaneHooks::ActiveMituGrid() : nullptr;
     // A search result has no parent to file rows under.
     if (!m_masterOpen || searchMode() || !mitu || mitu->selectedCount() == 0)
         return;
-    ErrorFlow flow;
-    const int16_t kubun = m_path.CurKubun;
-    Recordset &list = m_rs[std::size_t(kubun)];
+    const BuzaiListPlace place{m_path.parent(), m_path.CurKubun};
     const BuzaiFromMituSettings settings = BuzaiFromMituSettingsFromSettings();
-    const auto addRow = [&](const MituRowValues &row) {
-        int32_t code = 0;
-        flow.step([&] { code = GetRecCount(kubun) + 1; });
-        flow.step([&] { list.AddNew(); });
-        flow.step([&] { SetNewBuzai(list, code, m_path.parent(), row.Kubun); });
-        for (const auto &fieldValue : BuzaiFieldsFromMitu(row, settings))
-            flow.step([&] { list.setField(fieldValue.first, fieldValue.second); });
-        flow.step([&] { list.Update(); });
-    };
-    while (flow.running() && mitu->selectedCount() > 0) {
-        const MituRowValues row = readMituRow(flow, *mitu, mitu->selectedBookmarks().constFirst(), settings);
-        if (flow.running() && IsRegistrable(row, kubun))
-            addRow(row);
-        if (!flow.running())
-            break;
-        mitu->removeSelected(0);
-    }
-    if (flow.ended())
+    ErrorFlow flow;
+    const std::vector<MituRowValues> rows = readSelectedMituRows(flow, *mitu, settings);
+    if (!flow.running())
         return;
-    TidyUp([&] {
-        if (list.editMode() != Recordset::EditMode::None)
-            list.CancelUpdate();   // a row the run left half made is not stored
+    SaveBuzaiPos(place.kubun);
+    const bool filed = RunWholeAttempt(BuzaiDB, flow, [&](ErrorFlow &statements) {
+        return AddBuzaiRowsFromMitu(statements, m_rs[std::size_t(place.kubun)], rows, place, settings);
     });
-    // The pane shows the rows added, also when the run was left early.
-    ErrorFlow refresh;
-    refresh.step([&] {
-        m_recCount = GetRecCount(kubun);
-        m_dat->sync();
-        m_grid->refresh();
-    });
+    if (!filed)
+        return;
+    mitu->clearSelected();
+    reopenAfterEdit(place.parent);
 }
 
 void clsBuzai::SetNewRecord(int16_t NewKubun, double NewOyaNo, int32_t RowCnt)
