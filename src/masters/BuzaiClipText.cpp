@@ -404,13 +404,13 @@ void PasteBuzaiClipText(ErrorFlow &flow, Recordset &list, const QString &text, i
     for (size_t i = 0; i < lines.size() && flow.running(); ++i) {
         const BuzaiClipRow &row = read.rows[i];
         const int16_t kubun = lines[i].kubun;
-        const auto [rowCode, rowParent] = places.at(kubun);
+        const std::pair<int32_t, double> place = places.at(kubun);   // Code and parent
         double autoNo = 0;
         bool stored = false;
         // Each row is a statement of its own: 再試行 stores that row again, 無視 passes it over.
         flow.step([&] {
             list.AddNew();
-            SetNewBuzai(list, rowCode, rowParent, kubun);
+            SetNewBuzai(list, place.first, place.second, kubun);
             fillPastedRow(list, row, kubun);
             autoNo = list.field("AutoNo").toDouble();
             list.Update();
