@@ -61,6 +61,9 @@ bool DbGrid::moveTo(int row, int column, int split, bool raiseEvent)
     // Past the pending new row lies the new-row line that adding it makes.
     row = std::clamp(row, totalRows() > 0 ? 0 : -1, totalRows() - 1 + (m_pendingRow ? 1 : 0));
     if (row == m_curRow && column == m_curCol && split == m_curSplit) {
+        // The grid is there already; its record set may have been moved away meanwhile (a count
+        // that went to its last record): it comes back to the row the grid was sent to.
+        putSourceCursor();
         ensureCurrentVisible();
         return true;
     }

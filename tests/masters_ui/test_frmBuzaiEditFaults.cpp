@@ -284,3 +284,21 @@ TEST_F(RowCommandFaults, AFullDiskLeavesTheListAsItWas)
     }
     closeAllWindows();
 }
+
+// After 行削除 the list is read again and shown from where it was: the first row shown and the
+// current row keep their places, so the rows after the deleted ones come up in front of the user.
+TEST_F(RowCommandFaults, AfterADeleteTheListIsShownFromWhereItWas)
+{
+    openWindow(testTempDir(QStringLiteral("row-delete-place")));
+    window->resize(900, 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->topRow(), 0);
+    ASSERT_EQ(grid->row(), 0);
+    run(Command::Delete);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(grid->topRow(), 0);
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->columnValue(u"Name").toString(), material(Selected + 1));
+}
