@@ -22,8 +22,8 @@ void addBuzaiRow(ErrorFlow &statements, Recordset &work, const MituRowValues &ro
     statements.step([&] { code = work.RecordCount() + 1; });
     statements.step([&] { work.AddNew(); });
     statements.step([&] { SetNewBuzai(work, code, place.parent, row.Kubun); });
-    for (const auto &[field, value] : BuzaiFieldsFromMitu(row, settings))
-        statements.step([&] { work.setField(field, value); });
+    for (const auto &fieldAndValue : BuzaiFieldsFromMitu(row, settings))
+        statements.step([&] { work.setField(fieldAndValue.first, fieldAndValue.second); });
     statements.step([&] { work.Update(); });
 }
 
