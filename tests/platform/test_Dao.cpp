@@ -1,6 +1,7 @@
 #include "platform/Dao.h"
 #include "platform/VbError.h"
 
+#include "EngineCache.h"
 #include "FileFaults.h"
 #include "TestSupport.h"
 
@@ -995,17 +996,7 @@ TEST(DaoDatabase, EachKindKeepsItsJournalDiskWaitsAndPageCacheAndStillRollsBack)
 {
     using D = Database::Durability;
     // The engine's own page cache, as a connection of its own has it.
-    const int enginesCache = [] {
-        sqlite3 *raw = nullptr;
-        sqlite3_open(":memory:", &raw);
-        sqlite3_stmt *q = nullptr;
-        sqlite3_prepare_v2(raw, "PRAGMA cache_size", -1, &q, nullptr);
-        sqlite3_step(q);
-        const int size = sqlite3_column_int(q, 0);
-        sqlite3_finalize(q);
-        sqlite3_close(raw);
-        return size;
-    }();
+    const int enginesCache = enginesOwnCacheSize();
     const struct {
         D durability;
         const char *synchronous;   // 2 = every commit waits for the disk, 0 = never

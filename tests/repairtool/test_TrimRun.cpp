@@ -1,6 +1,7 @@
 // Whole runs of the repair tool over real files: what the master and OLD.barx hold afterwards
 // and which end box the user sees, for sound, damaged, missing, held and failing masters.
 #include "TrimTesting.h"
+#include "EngineCache.h"
 #include "FileFaults.h"
 
 #include <gtest/gtest.h>
@@ -377,17 +378,7 @@ TEST_F(TrimRunTest, ACompactionThatRunsOutOfRoomLeavesTheMasterAndNoTemporaryFil
 // own page cache; a connection that serves other work too keeps its own size after them.
 TEST_F(TrimRunTest, APassOverTheWholeFileHoldsTheEnginesOwnPageCache)
 {
-    const int enginesOwn = [] {
-        sqlite3 *raw = nullptr;
-        sqlite3_open(":memory:", &raw);
-        sqlite3_stmt *q = nullptr;
-        sqlite3_prepare_v2(raw, "PRAGMA cache_size", -1, &q, nullptr);
-        sqlite3_step(q);
-        const int size = sqlite3_column_int(q, 0);
-        sqlite3_finalize(q);
-        sqlite3_close(raw);
-        return size;
-    }();
+    const int enginesOwn = enginesOwnCacheSize();
     const auto cacheOf = [](Database db) { return db.Scalar("PRAGMA cache_size").toInt(); };
     makeSample(50);
     Database master = Database::Open(home.masterPath());
