@@ -307,24 +307,17 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &i
     Database created;   // kept open until the slot holds it
     if (!MakeMituDb(slot, m.MituDbPath, false, &created))
         return false;
-    bool filled = false;
-    if (SetMituDb(slot)) {
-        struct Abandoned {};   // rolls the rows back past the reporter, who has nothing to say
-        flow.step([&] {
-            try {
-                InTransaction(m.MituDb, [&] {
-                    if (!insert())
-                        throw Abandoned{};
-                    if (highest)
-                        FillPageRows(slot, *highest);
-                    else
-                        FillPageRows(slot);
-                });
-                filled = true;
-            } catch (const Abandoned &) {
-            }
-        });
-    }
+    // A reader that finds the file damaged part-way leaves the attempt: its rows are rolled
+    // back past the reporter, who has nothing to say.
+    const bool filled = SetMituDb(slot) && RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+        if (!insert())
+            return false;
+        if (highest)
+            FillPageRows(slot, *highest);
+        else
+            FillPageRows(slot);
+        return true;
+    });
     if (!filled) {
         TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });
         created.Close();
