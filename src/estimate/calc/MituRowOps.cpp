@@ -145,24 +145,26 @@ MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
 {
     MituSlot &m = MituSlots(slot);
     MituRowOpResult result;
-    result.sheet = sheet;
     const auto lastCnt = m.LastCnt;
     const uint64_t stampBefore = KeisanChangeStamp(slot);
     int32_t changedFrom = NoPosition;
-    ErrorFlow flow;
-    result.committed = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+    // Every attempt, and a command that leaves nothing, starts from the state before it.
+    const auto stateBefore = [&] {
         m.LastCnt = lastCnt;
         result = MituRowOpResult{};
         result.sheet = sheet;
         changedFrom = NoPosition;
+    };
+    stateBefore();
+    ErrorFlow flow;
+    const bool committed = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+        stateBefore();
         work(result, changedFrom);
         return true;
     });
-    if (!result.committed) {
-        m.LastCnt = lastCnt;
-        result = MituRowOpResult{};
-        result.sheet = sheet;
-    }
+    if (!committed)
+        stateBefore();
+    result.committed = committed;
     // After a failed attempt the next recalculation is a whole one: what was written and rolled
     // back is not worth a claim about which rows kept their sums.
     const int32_t keptBefore = !result.committed ? 0 : sheet == 0 ? changedFrom : NoPosition;
