@@ -52,7 +52,10 @@ int16_t ActiveKeisanSlot()
 
 void CompRow(Recordset &rs)
 {
+    // Inside a command's transaction a failure that ended it is the command's to report.
+    const Database db = rs.database();
     ErrorFlow flow;
+    flow.passOnWhenTransactionEnds(db);
     MituCalcRow row;
     if (!flow.step([&] { row = ReadCalcRow(rs); }) || !flow.running())
         return;

@@ -39,7 +39,8 @@ inline std::function<void(int16_t slot)> ClearGridSelection;
 // ---- Row formulas ---------------------------------------------------------------------------
 
 // Recomputes the current row of the record set: Ritu (or Tanka when Kijun is set), Kijun 0,
-// Yosan, Kingaku, Arari, ArariRitu.
+// Yosan, Kingaku, Arari, ArariRitu. Inside a command's transaction a failure that ended it is
+// thrown on to the command.
 void CompRow(Recordset &rs);
 // CompRow on the current row of the slot's current sheet; then, with flag set and KeisanTiming
 // not 2, CompMitu(slot, false).

@@ -6,6 +6,7 @@
 #include "estimate/calc/PageRows.h"
 #include "estimate/documents/mdlMitu.h"
 #include "platform/DbGrid.h"
+#include "platform/RecordsetModel.h"
 #include "platform/UiSupport.h"
 
 namespace {
@@ -68,6 +69,15 @@ void frmDoc::BindShownSheet()
 {
     if (slotShowsSheet(slot()))
         bindSheet(MituSlots(slot()).SheetNo);
+}
+
+void frmDoc::FollowShownSheetReadAgain()
+{
+    const int16_t n = slot();
+    if (!slotShowsSheet(n))
+        return;
+    DatMitu->setRecordset(MituSlots(n).MituRs[std::size_t(MituSlots(n).SheetNo)]);
+    tdbgrdMitu->refresh();
 }
 
 void frmDoc::ClearGridSelection()

@@ -18,6 +18,7 @@
 
 class CtrTani;
 class DbGrid;
+class ErrorFlow;
 class QAction;
 class QActionGroup;
 class QMdiArea;
@@ -222,7 +223,8 @@ private:
     bool copyCodeRow(const Recordset &found);
     void focusEstimateGrid();
     void moveTensyaCursor(frmDoc *doc, int16_t slot, int16_t sheet);
-    void recalcAfterTensya(frmDoc *doc, int16_t slot);
+    void writeTensya(frmDoc *doc, bool allRows, double key, ErrorFlow &flow);
+    void afterTensyaWritten(frmDoc *doc, int16_t slot);
     void mnuFileNewMitu_Click();
     void mnuFileNewPForm_Click();
     void mnuFileOpen_Click();

@@ -5,13 +5,12 @@
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
-#include "estimate/calc/BuzaiToMitu.h"
 #include "estimate/calc/MituColumnSetup.h"
 #include "estimate/calc/MituColumns.h"
 #include "estimate/calc/MituPaneRules.h"
+#include "estimate/calc/MituTensya.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/documents/mdlMitu.h"
-#include "estimate/documents/mdlMituRow.h"
 #include "estimate/window/frmDoc.h"
 #include "masters/window/clsBuzai.h"
 #include "platform/DbGrid.h"
@@ -24,50 +23,9 @@
 namespace {
 
 constexpr int16_t MaterialKubun = 4;
-constexpr int16_t CarryKind = 10;
 constexpr int16_t KazuColumn = 4;
 const QString EmptyRowMessage = QStringLiteral("この行は入力されていません。入力してから選択してください。");
 const QString EmptyRowTitle = QStringLiteral("部材マスタ");
-
-bool isCarryRow(const Recordset &row)
-{
-    return !row.Eof() && row.field("KeisanKbn").toInt() == CarryKind;
-}
-
-// The next estimate row, past a page-carry row.
-void nextWritableRow(Recordset &row)
-{
-    row.MoveNext();
-    if (isCarryRow(row))
-        row.MoveNext();
-}
-
-bool isEmptyPaneRow(const Recordset &pane)
-{
-    auto blank = [&pane](const char *field) {
-        const FieldValue value = pane.field(field);
-        return value.isNull() || value.toString().isEmpty();
-    };
-    return blank("Name") && blank("Kikaku");
-}
-
-Currency currencyOf(const FieldValue &value)
-{
-    return value.isNull() ? Currency(0) : value.toCurrency();
-}
-
-// Writes one material row of the pane into the estimate row, with the quantity its kind asks.
-void writeMaterialRow(int16_t slot, const Recordset &pane, Recordset &row)
-{
-    const MituSlot &m = MituSlots(slot);
-    const Currency kazuBefore = currencyOf(row.field("Kazu"));
-    row.Edit();
-    BuzaiToMitu(pane, true, row);
-    const auto kind = int16_t(row.field("KeisanKbn").toInt());
-    row.setField("Kazu", TensyaKazu(kind, kazuBefore, GetZeiRitu(m.Nen, m.Tuki)));
-    row.Update();
-    CompRowEdit(slot, false);
-}
 
 } // namespace
 
@@ -101,60 +59,8 @@ void frmMitu::TensyaMitu(bool allRows)
             flow.step([&] {
                 doc->ClearGridSelection();
                 tdbgrdBuzai->setFocus();
-                MituSlots(slot).SaveFlg = 0;
             });
-            Recordset &row = MituSlots(slot).MituRs[std::size_t(sheet)];
-            Recordset pane = m_engine->datBuzai()->recordset();
-            bool carryStepped = false;
-            bool moveCursor = true;
-            flow.step([&] {
-                if (isCarryRow(row)) {
-                    row.MoveNext();
-                    carryStepped = true;
-                }
-                row.Edit();
-                row.Update();
-            });
-            const auto kubun = int16_t(tdbgrdBuzai->columnValue(u"Kubun").toInt());
-            if (kubun < MaterialKubun) {
-                flow.step([&] {
-                    row.Edit();
-                    BuzaiToMitu(pane, false, row);
-                    row.Update();
-                    m_engine->CharStBar(kubun);
-                    const int16_t childKind = m_engine->CheckKamoku(key.toDouble(), kubun);
-                    if (childKind != 0) {
-                        m_engine->OpenNextRecordSet(childKind);
-                        setLevelButtonPressed(childKind);
-                    }
-                });
-                moveCursor = !carryStepped;
-            } else {
-                flow.step([&] {
-                    if (allRows)
-                        pane.MoveFirst();
-                    while (true) {
-                        const bool empty = isEmptyPaneRow(pane);
-                        if (!empty)
-                            writeMaterialRow(slot, pane, row);
-                        moveCursor = !empty;
-                        if (!allRows)
-                            break;
-                        pane.MoveNext();
-                        if (pane.Eof())
-                            break;
-                        if (!empty) {
-                            nextWritableRow(row);
-                            AddBlankRows(slot, sheet, false, row.field(CntField(sheet)).toInt());
-                        }
-                    }
-                });
-                flow.step([&] { tdbgrdBuzai->refresh(); });
-            }
-            flow.step([&] { grid->refresh(); });
-            if (moveCursor)
-                flow.step([&] { moveTensyaCursor(doc, slot, sheet); });
-            flow.step([&] { recalcAfterTensya(doc, slot); });
+            writeTensya(doc, allRows, key.toDouble(), flow);
         }
         SetBusyPointer(false);
     }
@@ -174,6 +80,40 @@ void frmMitu::TensyaMitu(bool allRows)
     });
 }
 
+// The transfer's writes, whole or not at all; what follows them only once they are written.
+void frmMitu::writeTensya(frmDoc *doc, bool allRows, double key, ErrorFlow &flow)
+{
+    const int16_t slot = doc->slot();
+    const int16_t sheet = MituSlots(slot).SheetNo;
+    Recordset pane = m_engine->datBuzai()->recordset();
+    const auto kubun = int16_t(tdbgrdBuzai->columnValue(u"Kubun").toInt());
+    const TensyaResult written =
+        kubun < MaterialKubun ? TensyaFolderRow(slot, sheet, pane) : TensyaMaterialRows(slot, sheet, pane, allRows);
+    if (written.sheetReadAgain)
+        TidyUp([&] { doc->FollowShownSheetReadAgain(); });
+    if (!written.written) {
+        // The rows, the cursors and the totals are as before; the grids show them again.
+        TidyUp([&] { doc->tdbgrdMitu->refresh(); }, [&] { tdbgrdBuzai->refresh(); });
+        return;
+    }
+    if (kubun < MaterialKubun) {
+        flow.step([&] {
+            m_engine->CharStBar(kubun);
+            const int16_t childKind = m_engine->CheckKamoku(key, kubun);
+            if (childKind != 0) {
+                m_engine->OpenNextRecordSet(childKind);
+                setLevelButtonPressed(childKind);
+            }
+        });
+    } else {
+        flow.step([&] { tdbgrdBuzai->refresh(); });
+    }
+    flow.step([&] { doc->tdbgrdMitu->refresh(); });
+    if (written.moveCursor)
+        flow.step([&] { moveTensyaCursor(doc, slot, sheet); });
+    flow.step([&] { afterTensyaWritten(doc, slot); });
+}
+
 void frmMitu::moveTensyaCursor(frmDoc *doc, int16_t slot, int16_t sheet)
 {
     const TensyaCursorMove move = TensyaCursorMoveOf(Kankyo.TensyaMove);
@@ -188,12 +128,12 @@ void frmMitu::moveTensyaCursor(frmDoc *doc, int16_t slot, int16_t sheet)
     }
     if (move.nextRow) {
         Recordset &row = MituSlots(slot).MituRs[std::size_t(sheet)];
-        nextWritableRow(row);
+        NextWritableRow(row);
         grid->refresh();
     }
 }
 
-void frmMitu::recalcAfterTensya(frmDoc *doc, int16_t slot)
+void frmMitu::afterTensyaWritten(frmDoc *doc, int16_t slot)
 {
     switch (Kankyo.KeisanTiming) {
     case 1:
@@ -201,8 +141,7 @@ void frmMitu::recalcAfterTensya(frmDoc *doc, int16_t slot)
         if (KeisanHooks::SetKeisanTimer)
             KeisanHooks::SetKeisanTimer(slot);
         break;
-    case 0:
-        CompMitu(slot, false);
+    case 0:   // recalculated inside the transfer
         doc->tdbgrdMitu->refresh();
         DoEvents();
         break;

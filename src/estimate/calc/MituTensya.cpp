@@ -1,0 +1,215 @@
+#include "estimate/calc/MituTensya.h"
+
+#include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
+#include "estimate/calc/BuzaiToMitu.h"
+#include "estimate/calc/MituPaneRules.h"
+#include "estimate/calc/mdlKeisan.h"
+#include "estimate/documents/mdlMitu.h"
+#include "estimate/documents/mdlMituRow.h"
+#include "platform/Dao.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int16_t TimingAtOnce = 0;
+
+bool isCarryRow(const Recordset &row)
+{
+    return !row.Eof() && RowInt(row, MituFld::KeisanKbn) == KeisanKbnCode::Carry;
+}
+
+bool isEmptyPaneRow(const Recordset &pane)
+{
+    auto blank = [&pane](const char *field) {
+        const FieldValue value = pane.field(field);
+        return value.isNull() || value.toString().isEmpty();
+    };
+    return blank("Name") && blank("Kikaku");
+}
+
+Currency currencyOf(const FieldValue &value)
+{
+    return value.isNull() ? Currency(0) : value.toCurrency();
+}
+
+std::optional<int64_t> bookmarkOf(const Recordset &set)
+{
+    if (!set.isOpen() || set.Bof() || set.Eof())
+        return std::nullopt;
+    return set.Bookmark();
+}
+
+// Stores the row being edited; a failure leaves the row as it was and the set out of edit mode,
+// so that the next material can be written after 無視.
+template <class Fill>
+void storeEdited(Recordset &row, Fill &&fill)
+{
+    row.Edit();
+    try {
+        fill();
+        row.Update();
+    } catch (...) {
+        TidyUp([&] {
+            if (row.editMode() != Recordset::EditMode::None)
+                row.CancelUpdate();
+        });
+        throw;
+    }
+}
+
+// Writes one material row of the pane into the estimate row, with the quantity its kind asks,
+// and applies the row formulas.
+void writeMaterialRow(int16_t slot, const Recordset &pane, Recordset &row)
+{
+    const MituSlot &m = MituSlots(slot);
+    const Currency kazuBefore = currencyOf(row.field("Kazu"));
+    storeEdited(row, [&] {
+        BuzaiToMitu(pane, true, row);
+        const auto kind = int16_t(row.field("KeisanKbn").toInt());
+        row.setField("Kazu", TensyaKazu(kind, kazuBefore, GetZeiRitu(m.Nen, m.Tuki)));
+    });
+    CompRowEdit(slot, false);
+}
+
+// What a transfer starts from: where the sheet's cursor and the pane's stood, the sheet's last
+// positions and the totals. Every attempt starts from it, and a transfer that is not written
+// shows it again.
+class TensyaBefore {
+public:
+    TensyaBefore(int16_t slot, int16_t sheet, const Recordset &pane)
+        : m_slot(slot), m_sheet(sheet), m_cursor(bookmarkOf(shown())), m_paneCursor(bookmarkOf(pane)),
+          m_lastCnt(MituSlots(slot).LastCnt), m_totals(slot)
+    {
+    }
+
+    // The sheet's rows read again (an undone attempt's rows are gone from the file, but a set
+    // read before still lists them), the cursors where they stood, LastCnt as it was.
+    void startAgain(Recordset &pane) const
+    {
+        Recordset &row = shown();
+        m_readAgain = true;
+        row.Requery();
+        if (m_cursor)
+            row.setBookmark(*m_cursor);
+        if (m_paneCursor)
+            pane.setBookmark(*m_paneCursor);
+        MituSlots(m_slot).LastCnt = m_lastCnt;
+    }
+
+    // After the undo: the estimate as it was, without a question, whatever the disk does now.
+    void showAgain(Recordset &pane) const
+    {
+        TidyUp([&] { startAgain(pane); });
+        m_totals.putBack();
+    }
+
+    bool readAgain() const { return m_readAgain; }
+
+private:
+    Recordset &shown() const { return MituSlots(m_slot).MituRs[std::size_t(m_sheet)]; }
+
+    int16_t m_slot;
+    int16_t m_sheet;
+    std::optional<int64_t> m_cursor;
+    std::optional<int64_t> m_paneCursor;
+    std::array<int32_t, SheetCount> m_lastCnt;
+    KeisanTotalsBefore m_totals;
+    mutable bool m_readAgain = false;
+};
+
+// Runs the writes of one transfer as one attempt; `work` writes from the state before and says
+// whether its statements went on to their end. With the totals following at once, the
+// recalculation is part of the attempt.
+template <class Work>
+TensyaResult runTensya(int16_t slot, int16_t sheet, Recordset &pane, Work &&work)
+{
+    MituSlot &m = MituSlots(slot);
+    const TensyaBefore before(slot, sheet, pane);
+    // The box of a failure that ended the transaction comes after the undo: the sheet shows the
+    // rows as they are again before it, since the window may repaint while it is up.
+    ErrorFlow flow([&](const VbError &error) {
+        if (m.MituDb.transactionDepth() == 0)
+            before.showAgain(pane);
+        return ErrorMsg(error);
+    });
+    TensyaResult result;
+    int attempts = 0;
+    result.written = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
+        if (attempts++ > 0)
+            before.startAgain(pane);
+        result = TensyaResult{};
+        if (!work(statements, m.MituRs[std::size_t(sheet)], result))
+            return false;
+        return Kankyo.KeisanTiming != TimingAtOnce || CompMitu(slot, false);
+    });
+    if (!result.written) {
+        before.showAgain(pane);
+        result = TensyaResult{};
+    } else {
+        m.SaveFlg = 0;
+    }
+    result.sheetReadAgain = before.readAgain();
+    return result;
+}
+
+// The cursor's row is touched first: a cursor on a page-carry row moves past it.
+bool touchCursorRow(ErrorFlow &statements, Recordset &row, bool &carryStepped)
+{
+    return statements.step([&] {
+        if (isCarryRow(row)) {
+            row.MoveNext();
+            carryStepped = true;
+        }
+        row.Edit();
+        row.Update();
+    });
+}
+
+} // namespace
+
+void NextWritableRow(Recordset &row)
+{
+    row.MoveNext();
+    if (isCarryRow(row))
+        row.MoveNext();
+}
+
+TensyaResult TensyaFolderRow(int16_t slot, int16_t sheet, const Recordset &pane)
+{
+    Recordset paneCursor = pane;   // a handle of the same cursor, which a heading never moves
+    return runTensya(slot, sheet, paneCursor, [&](ErrorFlow &statements, Recordset &row, TensyaResult &result) {
+        if (!touchCursorRow(statements, row, result.carryStepped))
+            return false;
+        result.moveCursor = !result.carryStepped;
+        return statements.step([&] { storeEdited(row, [&] { BuzaiToMitu(pane, false, row); }); });
+    });
+}
+
+TensyaResult TensyaMaterialRows(int16_t slot, int16_t sheet, Recordset &pane, bool allRows)
+{
+    return runTensya(slot, sheet, pane, [&](ErrorFlow &statements, Recordset &row, TensyaResult &result) {
+        if (!touchCursorRow(statements, row, result.carryStepped))
+            return false;
+        if (allRows)
+            pane.MoveFirst();
+        while (true) {
+            const bool empty = isEmptyPaneRow(pane);
+            if (!empty && !statements.step([&] { writeMaterialRow(slot, pane, row); }))
+                return false;
+            result.moveCursor = !empty;
+            if (!allRows)
+                return true;
+            pane.MoveNext();
+            if (pane.Eof())
+                return true;
+            if (!empty && !statements.step([&] {
+                    NextWritableRow(row);
+                    AddBlankRows(slot, sheet, false, RowLong(row, MituFld::Cnt0 + sheet));
+                }))
+                return false;
+        }
+    });
+}

@@ -1,0 +1,345 @@
+// The transfer of every material of the pane (a click on the transfer column's heading, はい)
+// when a write fails part-way. The fault sits at one material: a trigger on that material's row
+// fills the working database with a large blob when the row is written, so that the engine meets
+// the limit there and nowhere else:
+// - a file-size limit (the engine's I/O error, box 57, 再試行/無視/中止), which ends the transaction;
+// - a page limit (a full disk, box 61, OK);
+// - a refusal of the row's own statement (box 再試行/無視/中止), which leaves the transaction open.
+// 再試行 after room was freed transfers exactly as a clean transfer does; 中止, 無視 and OK with the
+// disk still refusing leave every row, the totals, the status bar and the cursor as before, with
+// one box and no other question; 無視 of a refused row leaves that row as it was and puts the next
+// material on the next row.
+#include "MituPaneFixture.h"
+
+#include "core/shared/WholeAttempt.h"
+#include "estimate/documents/mdlMituFile.h"
+
+#include "EngineConnections.h"
+#include "FileFaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+constexpr int Materials = 300;
+constexpr int32_t CursorPosition = 20;
+constexpr int WrittenAmount = 100;   // 単価 of material k is WrittenAmount + k, its 数量 1
+
+enum class Fault { WriteFails, FormulaWriteFails, FullDisk, RowRefused };
+
+struct Case {
+    const char *what;
+    Fault fault;
+    int material;          // the material (1 .. Materials) whose row meets the fault
+    int answer;            // the button pressed
+    bool roomBeforeAnswer; // the fault is lifted before the answer (else only after the command)
+    enum { Clean, Before, WithoutTheRow } outcome;
+};
+
+// More than a clean transfer adds to the working database, less than the blob of the fault.
+constexpr int RoomForATransfer = 1'000'000;
+
+QString directCode(int material)
+{
+    return QStringLiteral("D%1").arg(material);
+}
+
+// Fills the working database when the material's row is written: the engine must grow the file
+// by 2 MB there, and nowhere else comes near the limits the fault sets. The trigger that does it
+// lives on the program's own connection for as long as the fault is armed.
+class FaultAtMaterial {
+public:
+    FaultAtMaterial(const QString &dbPath, const Case &c) : m_db(EngineConnectionWatch::lastOpenedOn(dbPath))
+    {
+        EXPECT_NE(m_db, nullptr);
+        if (!m_db)
+            return;
+        const QString when = QStringLiteral(" ON main.Mitu WHEN NEW.DirectCode = '%1' BEGIN ").arg(directCode(c.material));
+        const QString fill = QStringLiteral("INSERT INTO Filler VALUES (zeroblob(2000000)); END;");
+        QString trigger;
+        switch (c.fault) {
+        case Fault::RowRefused:
+            trigger = QStringLiteral("CREATE TEMP TRIGGER fault BEFORE UPDATE") + when + QStringLiteral("SELECT RAISE(ABORT, 'refused'); END;");
+            break;
+        case Fault::FormulaWriteFails:   // the write of the row formulas, not of the material
+            trigger = QStringLiteral("CREATE TEMP TRIGGER fault AFTER UPDATE OF Kingaku") + when + fill;
+            break;
+        default:
+            trigger = QStringLiteral("CREATE TEMP TRIGGER fault AFTER UPDATE") + when + fill;
+            break;
+        }
+        run(QStringLiteral("CREATE TABLE IF NOT EXISTS Filler (b BLOB); PRAGMA cache_size = 4;") + trigger);
+        if (c.fault == Fault::RowRefused)
+            return;
+        if (c.fault == Fault::FullDisk)
+            run(QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount() + RoomForATransfer / pageSize()));
+        else
+            m_limit.emplace(rlim_t(QFileInfo(dbPath).size() + RoomForATransfer));
+    }
+    ~FaultAtMaterial() { lift(); }
+    void lift()
+    {
+        m_limit.reset();
+        if (m_db)
+            run(QStringLiteral("PRAGMA max_page_count = 1073741823; DROP TRIGGER IF EXISTS temp.fault; PRAGMA cache_size = -2000;"));
+        m_db = nullptr;
+    }
+
+private:
+    void run(const QString &sql) { EXPECT_EQ(EngineConnectionWatch::run(m_db, sql).toStdString(), "") << sql.toStdString(); }
+    int pragma(const char *name)
+    {
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(m_db, (QByteArray("PRAGMA ") + name).constData(), -1, &q, nullptr);
+        sqlite3_step(q);
+        const int value = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        return value;
+    }
+    int pageCount() { return pragma("page_count"); }
+    int pageSize() { return pragma("page_size"); }
+
+    sqlite3 *m_db = nullptr;
+    std::optional<FileSizeLimit> m_limit;
+};
+
+class MituTensyaFaults : public MituPaneFixture {
+protected:
+    void SetUp() override
+    {
+        MituPaneFixture::SetUp();
+        Kankyo.KeisanTiming = 0;   // the totals follow inside the transfer
+        Kankyo.TensyaMove = 0;
+        InTransaction(BuzaiDB, [&] {
+            many = addRow(3, douryoku, 3, "大量", "", "E-1-3");
+            for (int k = 1; k <= Materials; ++k)
+                addBuzaiRow(k, many, 4, QStringLiteral("M%1").arg(k).toUtf8().constData(), "", directCode(k), 80 + k,
+                            WrittenAmount + k);
+        });
+        showMaterials(many);
+    }
+
+    // What lasts of the estimate and what the window shows of it.
+    struct State {
+        std::vector<std::vector<FieldValue>> rows;   // every field of every row of the detail sheet, in order
+        std::array<Currency, SheetCount> totals{};
+        QString statusBar;
+        int32_t cursor = 0;
+        int16_t saveFlg = 0;
+        QByteArray saved;
+        bool operator==(const State &) const = default;
+    };
+    State stateNow()
+    {
+        State s;
+        MituSlots(slot).MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 > 0 ORDER BY Cnt0"), {},
+                                          [&](const std::vector<FieldValue> &row) {
+                                              s.rows.push_back(row);
+                                              return true;
+                                          });
+        s.totals = MituSlots(slot).SumGoukei;
+        s.statusBar = window->panelText(QStringLiteral("Mitu"));
+        s.cursor = RowLong(doc->tdbgrdMitu->columnValue(u"Cnt0"));   // 0 when no row is current
+        s.saveFlg = MituSlots(slot).SaveFlg;
+        const QString path = home + QStringLiteral("tensya-saved.qvk");
+        QFile::remove(path);
+        EXPECT_TRUE(SaveMituFile(path, slot));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        s.saved = file.readAll();
+        MituSlots(slot).SaveFlg = s.saveFlg;   // the save's mark is not the transfer's
+        return s;
+    }
+
+    // A new estimate (ﾌｧｲﾙ > 新規見積書) with a heading and three materials, recalculated, its
+    // cursor on row 20.
+    void newEstimate()
+    {
+        window->menuItem(QStringLiteral("mnuFileNewMitu"))->trigger();
+        QApplication::processEvents();
+        doc = window->activeDoc();
+        ASSERT_NE(doc, nullptr);
+        slot = doc->slot();
+        Recordset &rs = MituSlots(slot).MituRs[0];
+        const struct {
+            int32_t position;
+            int16_t kubun;
+            const char *name;
+        } rows[] = {{1, 1, "電気設備工事"}, {2, 4, "既設ケーブル"}, {3, 4, "既設配管"}, {4, 4, "既設盤"}};
+        for (const auto &row : rows) {
+            moveEstimateTo(row.position);
+            rs.Edit();
+            rs.setField("Kubun", row.kubun);
+            rs.setField("Name", QString::fromUtf8(row.name));
+            if (row.kubun == 4) {
+                rs.setField("Kazu", Currency(2));
+                rs.setField("Tanka", Currency(1000 * row.position));
+            }
+            rs.Update();
+            CompRowEdit(slot, false);
+        }
+        ASSERT_TRUE(CompMitu(slot, false));
+        MituSlots(slot).SaveFlg = -1;
+        moveEstimateTo(CursorPosition);
+        doc->tdbgrdMitu->refresh();
+        QApplication::processEvents();
+    }
+
+    // The user clicks the transfer column's heading of the pane and answers はい.
+    void transferEveryMaterial()
+    {
+        DbGrid *grid = window->tdbgrdBuzai;
+        QWidget *heading = grid->splitView(0)->horizontalHeader()->viewport();
+        const int x = int((grid->columnLeft(TransferColumn) + 30) / DbGrid::TwipsPerPixel);
+        QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(heading->mapFrom(grid, QPoint(x, 0)).x(), heading->height() / 2));
+        QApplication::processEvents();
+    }
+
+    // Where two states part, for the failure message.
+    static std::string firstDifference(const State &a, const State &b)
+    {
+        for (size_t i = 0; i < std::min(a.rows.size(), b.rows.size()); ++i)
+            for (size_t f = 0; f < a.rows[i].size(); ++f)
+                if (!(a.rows[i][f] == b.rows[i][f]))
+                    return "row " + std::to_string(i + 1) + " field " + MituFieldNames().value(int(f)).toStdString() + ": "
+                        + RowText(a.rows[i][f]).toStdString() + " / " + RowText(b.rows[i][f]).toStdString();
+        if (a.rows.size() != b.rows.size())
+            return "rows " + std::to_string(a.rows.size()) + " / " + std::to_string(b.rows.size());
+        return "totals " + a.statusBar.toStdString() + " / " + b.statusBar.toStdString() + ", cursor "
+            + std::to_string(a.cursor) + " / " + std::to_string(b.cursor) + ", saved " + std::to_string(a.saved.size())
+            + " / " + std::to_string(b.saved.size());
+    }
+
+    // Every row of the shown sheet can be visited and read, as moving the grid's cursor does.
+    void expectEveryShownRowReadable()
+    {
+        Recordset &rs = MituSlots(slot).MituRs[0];
+        const int64_t at = rs.Bookmark();
+        int visited = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++visited)
+            EXPECT_NO_THROW((void)rs.field("Name")) << "row " << visited;
+        EXPECT_EQ(visited, rs.RecordCount());
+        rs.setBookmark(at);
+    }
+
+    double many = 0;
+    EngineConnectionWatch connections;   // from before the first estimate of the test opens
+};
+
+const Case Cases[] = {
+    {"failed write at the first material, 再試行 after room was freed", Fault::WriteFails, 1, Vb::Retry, true, Case::Clean},
+    {"failed write at a middle material, 再試行 after room was freed", Fault::WriteFails, 150, Vb::Retry, true, Case::Clean},
+    {"failed write at the last material, 再試行 after room was freed", Fault::WriteFails, Materials, Vb::Retry, true, Case::Clean},
+    {"failed write at the first material, 中止", Fault::WriteFails, 1, Vb::Abort, false, Case::Before},
+    {"failed write at a middle material, 中止", Fault::WriteFails, 150, Vb::Abort, false, Case::Before},
+    {"failed write at a middle material, 無視", Fault::WriteFails, 150, Vb::Ignore, false, Case::Before},
+    {"failed write at the last material, 無視", Fault::WriteFails, Materials, Vb::Ignore, false, Case::Before},
+    {"failed write of a middle material's formulas, 再試行 after room was freed", Fault::FormulaWriteFails, 150, Vb::Retry,
+     true, Case::Clean},
+    {"failed write of a middle material's formulas, 中止", Fault::FormulaWriteFails, 150, Vb::Abort, false, Case::Before},
+    {"full disk at the first material, OK", Fault::FullDisk, 1, Vb::OK, false, Case::Before},
+    {"full disk at a middle material, OK", Fault::FullDisk, 150, Vb::OK, false, Case::Before},
+    {"full disk at the last material, OK", Fault::FullDisk, Materials, Vb::OK, false, Case::Before},
+    {"a middle row refused, 再試行 after the refusal ended", Fault::RowRefused, 150, Vb::Retry, true, Case::Clean},
+    {"a middle row refused, 中止", Fault::RowRefused, 150, Vb::Abort, false, Case::Before},
+    {"the first row refused, 無視", Fault::RowRefused, 1, Vb::Ignore, false, Case::WithoutTheRow},
+    {"a middle row refused, 無視", Fault::RowRefused, 150, Vb::Ignore, false, Case::WithoutTheRow},
+    {"the last row refused, 無視", Fault::RowRefused, Materials, Vb::Ignore, false, Case::WithoutTheRow},
+};
+
+} // namespace
+
+TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
+{
+    answerBox = [](const MsgBoxCall &) { return Vb::Yes; };
+    newEstimate();
+    const State before = stateNow();
+    transferEveryMaterial();
+    const State clean = stateNow();
+    ASSERT_TRUE(boxes.size() == 1 && (boxes[0].buttons & 7) == Vb::YesNo) << prompts().join(" / ").toStdString();
+    ASSERT_EQ(clean.saveFlg, 0);
+    ASSERT_GT(clean.rows.size(), size_t(CursorPosition + Materials));
+    ASSERT_NE(clean.totals, before.totals);
+    // Where each material landed in the clean transfer (page-carry rows are stepped over).
+    std::vector<size_t> landed(Materials + 1);
+    for (size_t i = 0; i < clean.rows.size(); ++i)
+        for (int k = 1; k <= Materials; ++k)
+            if (RowText(clean.rows[i][MituFld::DirectCode]) == directCode(k))
+                landed[size_t(k)] = i;
+
+    for (const Case &c : Cases) {
+        SCOPED_TRACE(c.what);
+        newEstimate();
+        const State beforeCase = stateNow();
+        ASSERT_TRUE(beforeCase.rows == before.rows && beforeCase.totals == before.totals);
+        std::optional<FaultAtMaterial> fault;
+        fault.emplace(MituSlots(slot).MituDbPath, c);
+        QList<MsgBoxCall> faultBoxes;
+        answerBox = [&](const MsgBoxCall &call) {
+            if ((call.buttons & 7) == Vb::YesNo)
+                return int(Vb::Yes);
+            faultBoxes << call;
+            if (c.roomBeforeAnswer)
+                fault.reset();
+            return c.answer;
+        };
+        transferEveryMaterial();
+        EXPECT_EQ(MituSlots(slot).MituDb.transactionDepth(), 0);
+        expectEveryShownRowReadable();   // read while the disk may still refuse
+        fault.reset();
+
+        QStringList texts;
+        for (const MsgBoxCall &box : faultBoxes)
+            texts << box.prompt.section(u'\r', 0, 0);
+        ASSERT_EQ(faultBoxes.size(), 1) << texts.join(" / ").toStdString();
+        const QString expectedText = c.fault == Fault::FullDisk  ? QStringLiteral("ディスクがいっぱいです。")
+                                     : c.fault == Fault::RowRefused ? QStringLiteral("内部エラーが発生しました。")
+                                                                    : QStringLiteral("デバイスにエラーが発生しました。");
+        EXPECT_TRUE(faultBoxes[0].prompt.startsWith(expectedText)) << faultBoxes[0].prompt.toStdString();
+
+        const State after = stateNow();
+        switch (c.outcome) {
+        case Case::Clean:
+            EXPECT_TRUE(after == clean) << firstDifference(after, clean);
+            EXPECT_EQ(after.rows.size(), clean.rows.size());
+            EXPECT_EQ(after.statusBar, clean.statusBar);
+            EXPECT_EQ(after.cursor, clean.cursor);
+            break;
+        case Case::Before:
+            EXPECT_TRUE(after == beforeCase);
+            EXPECT_EQ(after.rows.size(), beforeCase.rows.size());
+            EXPECT_EQ(after.statusBar, beforeCase.statusBar);
+            EXPECT_EQ(after.cursor, beforeCase.cursor);
+            EXPECT_EQ(after.saveFlg, -1);
+            break;
+        case Case::WithoutTheRow: {
+            // The refused row as it was, every other material where a clean transfer puts it, and
+            // the heading's total and the estimate's without the refused material's amount.
+            const size_t refused = landed[size_t(c.material)];
+            const Currency amount(WrittenAmount + c.material);
+            ASSERT_EQ(after.rows.size(), clean.rows.size());
+            for (size_t i = 1; i < after.rows.size(); ++i) {
+                if (i != refused) {
+                    EXPECT_TRUE(after.rows[i] == clean.rows[i]) << "row " << i + 1;
+                }
+            }
+            if (refused < beforeCase.rows.size()) {
+                EXPECT_TRUE(after.rows[refused] == beforeCase.rows[refused]);
+            } else {   // a blank row added behind the estimate stays blank
+                EXPECT_EQ(RowText(after.rows[refused][MituFld::Name]), QString());
+                EXPECT_EQ(RowText(after.rows[refused][MituFld::DirectCode]), QString());
+                EXPECT_EQ(RowLong(after.rows[refused][MituFld::Cnt0]), RowLong(clean.rows[refused][MituFld::Cnt0]));
+            }
+            EXPECT_EQ(RowCur(after.rows[0][MituFld::Kingaku]), RowCur(clean.rows[0][MituFld::Kingaku]) - amount);
+            EXPECT_EQ(after.totals[0], clean.totals[0] - amount);
+            EXPECT_EQ(after.cursor, clean.cursor);
+            EXPECT_EQ(after.saveFlg, 0);
+            break;
+        }
+        }
+        boxes.clear();
+    }
+}
