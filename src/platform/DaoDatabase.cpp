@@ -136,14 +136,14 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
 }
 
 // A pass that reads each page of a file once (the check of a repair, a copy, a compaction and
-// the check of its copy, a reading on a thread of its own) finds nothing in the page cache a
-// second time, while filling a large cache costs fresh memory page by page and evicts the
-// processor's own caches: such a pass runs with 2 MB, the engine's own size (OnePassCache), and
-// the connection takes its own size back afterwards. A compaction gives its new file the
-// source's cache too. Measured with Mastrim on a 100,000-row master of 33 MB, whose run is such
-// passes but for its data check: with 32 MB in every pass the run cost 1.2 to 1.8 times the CPU
-// time it costs with 2 MB, and it held 175 MB instead of 80. The data check works on a master
-// opened as the material window opens it, with its 32 MB; it costs the same time with either size.
+// the check of its copy, a reading on a thread of its own, Mastrim's data check) finds nothing
+// in the page cache a second time, while filling a large cache costs fresh memory page by page
+// and evicts the processor's own caches: such a pass runs with 2 MB, the engine's own size
+// (OnePassCache), and the connection takes its own size back afterwards. A compaction gives its
+// new file the source's cache too. Measured with Mastrim on a 100,000-row master of 33 MB: with
+// 32 MB in every pass the run cost 1.2 to 1.8 times the CPU time it costs with 2 MB and held
+// 175 MB instead of 80; with 32 MB in its data check alone it held 71 MB instead of 44, with 2.4
+// times the page faults, and up to 1.3 times the CPU time on a loaded machine.
 constexpr int EnginesOwnCache = -2000;   // negative: KiB
 
 void setCacheSize(sqlite3 *db, int size)
