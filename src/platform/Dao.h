@@ -133,7 +133,7 @@ public:
     //   damaged. Only for private working copies that some other file makes lasting and that
     //   are never read again after a crash (the working databases of open estimates).
     // The kind also sets the page cache: 32 MB for a durable database, the engine's own (2 MB)
-    // for a scratch one.
+    // for a scratch one; a pass over the whole file holds the engine's own (OnePassCache).
     enum class Durability : uint8_t { Durable, Scratch };
 
     Database() = default;
@@ -242,6 +242,23 @@ private:
     friend class TableInserter;
     friend class TableScan;
     friend class BackgroundReading;
+    friend class OnePassCache;
+};
+
+// A pass that reads each page of a database once (a check, a copy, a compaction, a walk over
+// every row) finds nothing in the page cache a second time, while a large cache costs fresh
+// memory for every page it fills. While one of these lives, the database's connection holds the
+// engine's own page cache (2 MB), whatever its kind chose; afterwards it takes its own size back.
+class OnePassCache {
+public:
+    explicit OnePassCache(const Database &db);
+    ~OnePassCache();
+    OnePassCache(const OnePassCache &) = delete;
+    OnePassCache &operator=(const OnePassCache &) = delete;
+
+private:
+    Database m_db;
+    int m_kept;
 };
 
 // A database file read on a thread of its own while this thread goes on: `work` runs there with

@@ -136,42 +136,30 @@ std::shared_ptr<DaoConnection> openConnection(const QString &canonical, Database
 }
 
 // A pass that reads each page of a file once (the check of a repair, a copy, a compaction and
-// the check of its copy, a reading on a thread of its own) finds nothing in the page cache a
-// second time, while filling a large cache costs fresh memory page by page and evicts the
-// processor's own caches: such a pass runs with 2 MB, the engine's own size, and the connection
-// takes its own size back afterwards. A compaction gives its new file the source's cache too.
-// Measured with Mastrim on a 100,000-row master of 33 MB, whose run is such passes but for its
-// data check: with 32 MB in every pass the run cost 1.2 to 1.8 times the CPU time it costs with
-// 2 MB, and it held 175 MB instead of 80. The data check works on a master opened as the
-// material window opens it, with its 32 MB; it costs the same time with either size.
-class OnePassCache {
-public:
-    explicit OnePassCache(sqlite3 *db) : m_db(db), m_kept(cacheSizeOf(db)) { setCacheSize(m_db, EnginesOwn); }
-    ~OnePassCache() { setCacheSize(m_db, m_kept); }
-    OnePassCache(const OnePassCache &) = delete;
-    OnePassCache &operator=(const OnePassCache &) = delete;
+// the check of its copy, a reading on a thread of its own, Mastrim's data check) finds nothing
+// in the page cache a second time, while filling a large cache costs fresh memory page by page
+// and evicts the processor's own caches: such a pass runs with 2 MB, the engine's own size
+// (OnePassCache), and the connection takes its own size back afterwards. A compaction gives its
+// new file the source's cache too. Measured with Mastrim on a 100,000-row master of 33 MB: with
+// 32 MB in every pass the run cost 1.2 to 1.8 times the CPU time it costs with 2 MB and held
+// 175 MB instead of 80; with 32 MB in its data check alone it held 71 MB instead of 44, with 2.4
+// times the page faults, and up to 1.3 times the CPU time on a loaded machine.
+constexpr int EnginesOwnCache = -2000;   // negative: KiB
 
-    static constexpr int EnginesOwn = -2000;   // negative: KiB
+void setCacheSize(sqlite3 *db, int size)
+{
+    sqlite3_exec(db, QByteArray("PRAGMA cache_size = " + QByteArray::number(size)).constData(), nullptr, nullptr, nullptr);
+}
 
-    static void setCacheSize(sqlite3 *db, int size)
-    {
-        sqlite3_exec(db, QByteArray("PRAGMA cache_size = " + QByteArray::number(size)).constData(), nullptr, nullptr, nullptr);
-    }
-
-private:
-    static int cacheSizeOf(sqlite3 *db)
-    {
-        sqlite3_stmt *q = nullptr;
-        int size = EnginesOwn;
-        if (sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-            size = sqlite3_column_int(q, 0);
-        sqlite3_finalize(q);
-        return size;
-    }
-
-    sqlite3 *m_db;
-    int m_kept;
-};
+int cacheSizeOf(sqlite3 *db)
+{
+    sqlite3_stmt *q = nullptr;
+    int size = EnginesOwnCache;
+    if (sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        size = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    return size;
+}
 
 // The bytes of a new database file holding the tables and this program's mark, built once in
 // memory for each set of tables: a working database made for every estimate opened then costs
@@ -257,6 +245,16 @@ void nameNewFile(const QString &temporary, const QString &target, const QString 
 
 } // namespace
 
+OnePassCache::OnePassCache(const Database &db) : m_db(db), m_kept(cacheSizeOf(db.conn().db))
+{
+    setCacheSize(m_db.conn().db, EnginesOwnCache);
+}
+
+OnePassCache::~OnePassCache()
+{
+    setCacheSize(m_db.conn().db, m_kept);
+}
+
 DaoConnection &Database::conn() const
 {
     if (!m_conn)
@@ -322,7 +320,7 @@ void Database::CompactDatabase(const QString &source, const QString &destination
     if (target.exists())
         fail(DaoErr::DatabaseExists, destination);
     Database db = Open(source, Mode::Shared);
-    const OnePassCache pass(db.conn().db);
+    const OnePassCache pass(db);
     const QString temporary = siblingTemporary(target.absoluteFilePath(), "compact");
     try {
         StatementUse q(db.conn(), db.conn().prepare(QStringLiteral("VACUUM INTO ?")));
@@ -473,7 +471,7 @@ Database::RepairOutcome Database::Repair()
     DaoConnection &c = conn();
     bool damaged = false;
     try {
-        const OnePassCache pass(c.db);
+        const OnePassCache pass(*this);
         damaged = !IntegrityCheck().isEmpty();
     } catch (const VbError &e) {
         if (e.number() != DaoErr::Corrupt)
@@ -529,7 +527,7 @@ void Database::BackupTo(const QString &destination)
             // The copy is a new file under a name of its own until it is complete and synced
             // (replaceByRename): it needs no journal, and no sync before that one.
             sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-            const OnePassCache pass(c.db);
+            const OnePassCache pass(*this);
             sqlite3_backup *backup = sqlite3_backup_init(to, "main", c.db, "main");
             if (!backup)
                 failSqlite(to, sqlite3_errcode(to));
@@ -553,7 +551,7 @@ void Database::CompactReplacing(const QString &source, const QString &destinatio
     requireFolderOf(destination);
     const QString target = QFileInfo(destination).absoluteFilePath();
     Database from = Open(source, Mode::Shared);
-    const OnePassCache pass(from.conn().db);
+    const OnePassCache pass(from);
     const QString temporary = siblingTemporary(target, "compact");
     try {
         {
@@ -569,7 +567,7 @@ void Database::CompactReplacing(const QString &source, const QString &destinatio
         {
             // Nobody else knows the copy's name; reading only, it leaves room for readers beside.
             Database copy = Open(temporary, Mode::ReadOnly);
-            const OnePassCache copyPass(copy.conn().db);
+            const OnePassCache copyPass(copy);
             const QStringList problems = copy.IntegrityCheck();
             if (!problems.isEmpty())
                 fail(DaoErr::Corrupt, problems.first());
@@ -603,7 +601,7 @@ BackgroundReading::BackgroundReading(const QString &path, std::function<void(Dat
         checkFileForOpening(path);
         db = Database(openConnection(QFileInfo(path).canonicalFilePath(), Database::Mode::ReadOnly,
                                      Database::Durability::Durable));
-        OnePassCache::setCacheSize(db.conn().db, OnePassCache::EnginesOwn);   // its connection is its own
+        setCacheSize(db.conn().db, EnginesOwnCache);   // its connection is its own
     } catch (...) {
         m_state->failure = std::current_exception();
         return;

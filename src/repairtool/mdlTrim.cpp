@@ -487,6 +487,10 @@ std::optional<QString> TrimRun::walkSqlOf(const Database &master)
 // or here when that walk is not at hand); only rows with an empty field are written.
 bool TrimRun::dataCheck(Database &db, WalkAhead &ahead)
 {
+    // The count, the walk and the fills each go through the master's pages in order, finding
+    // nothing of the pass before in a cache smaller than the file: the material window's large
+    // cache would only cost fresh memory here (see OnePassCache).
+    const OnePassCache pass(db);
     QList<FieldDef> fields;
     if (!statement([&] {
             fields = db.fields(CheckedTable);

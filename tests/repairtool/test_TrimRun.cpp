@@ -400,6 +400,29 @@ TEST_F(TrimRunTest, APassOverTheWholeFileHoldsTheEnginesOwnPageCache)
     EXPECT_EQ(cacheOf(source), mastersOwn);
 }
 
+// The data check reads every row of the master once more (its count, its walk when none was
+// read ahead, the rows it fills), through a connection of its own: that pass holds the engine's
+// own page cache too, while the master opened as the material window opens it keeps its 32 MB.
+TEST_F(TrimRunTest, TheDataCheckHoldsTheEnginesOwnPageCacheAndTheMaterialWindowKeepsItsOwn)
+{
+    const int enginesOwn = enginesOwnCacheSize();
+    const auto cacheOf = [](Database db) { return db.Scalar("PRAGMA cache_size").toInt(); };
+    constexpr int MastersOwn = -32768;   // negative: KiB
+    makeSample(50);
+    std::optional<int> checking;
+    TrimStepHookScope hook([&](TrimStep step) {
+        if (step == TrimStep::CheckRow && !checking)
+            checking = cacheOf(Database::Open(home.masterPath()));   // the check's own connection
+    });
+    TrimBoxes boxes;
+    EXPECT_EQ(RepairRun(view), TrimOutcome::Completed);
+    EXPECT_EQ(checking, enginesOwn);
+
+    OpenBuzaiDB(home.masterPath());
+    EXPECT_EQ(cacheOf(BuzaiDB), MastersOwn);
+    BuzaiDB.Close();
+}
+
 // --- a failing disk during the data check ---------------------------------------------------------
 
 // The check saves its fills in groups, each in one transaction. A small page cache makes the
