@@ -55,23 +55,30 @@ inline void answerMessagesNo()
     });
 }
 
+// The default settings and an empty material master in the scratch folder; a file dialog is
+// cancelled and kept in messages(). What every window benchmark starts from.
+inline void useEmptyMasterInScratch()
+{
+    StandPath = scratch().path() + QStringLiteral("/");
+    MituPath = StandPath;
+    SetJisyaDefault();
+    SetKankyoDefault();
+    Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
+    MakeBuzaiDB(Kankyo.BuzaiPath);
+    BuzaiDB.Close();
+    setCommonDialogHook([](const CommonDialogRequest &) {
+        messages() << QStringLiteral("file dialog");
+        return CommonDialogReply::cancel();
+    });
+    InstallFrmMituOpeners();
+}
+
 // The estimate window with an empty material master, loaded once.
 inline frmMitu *window()
 {
     static frmMitu *loaded = [] {
-        StandPath = scratch().path() + QStringLiteral("/");
-        MituPath = StandPath;
-        SetJisyaDefault();
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
+        useEmptyMasterInScratch();
         answerMessagesNo();
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            messages() << QStringLiteral("file dialog");
-            return CommonDialogReply::cancel();
-        });
-        InstallFrmMituOpeners();
         return frmMitu::Load();
     }();
     return loaded;

@@ -98,20 +98,9 @@ const Pane &pane()
 {
     static const Pane loaded = [] {
         Pane p;
-        StandPath = scratch().path() + QStringLiteral("/");
-        MituPath = StandPath;
-        SetJisyaDefault();
-        SetKankyoDefault();
-        Kankyo.BuzaiPath = StandPath + BuzaiDefaultFileName;
-        MakeBuzaiDB(Kankyo.BuzaiPath);
-        BuzaiDB.Close();
+        useEmptyMasterInScratch();
         p.folder = makeMaster();
         answerTransferYes();
-        setCommonDialogHook([](const CommonDialogRequest &) {
-            messages() << QStringLiteral("file dialog");
-            return CommonDialogReply::cancel();
-        });
-        InstallFrmMituOpeners();
         p.window = frmMitu::Load();
         if (!p.window)
             return p;

@@ -8,6 +8,7 @@
 #include "platform/DbGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
@@ -39,5 +40,16 @@ inline void clickPaneTransfer(frmMitu *window, int visibleRow)
     const QPoint inGrid(int((grid->columnLeft(TransferColumn) + 30) / DbGrid::TwipsPerPixel),
                         int((grid->rowTop(visibleRow) + grid->rowHeight() / 2) / DbGrid::TwipsPerPixel));
     QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->viewport()->mapFrom(grid, inGrid));
+    QApplication::processEvents();
+}
+
+// The user clicks the heading of the pane grid's transfer column: every row of the list shown
+// (the question before it goes to the message hook).
+inline void clickPaneTransferHeading(frmMitu *window)
+{
+    DbGrid *grid = window->tdbgrdBuzai;
+    QWidget *heading = grid->splitView(0)->horizontalHeader()->viewport();
+    const int x = int((grid->columnLeft(TransferColumn) + 30) / DbGrid::TwipsPerPixel);
+    QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(heading->mapFrom(grid, QPoint(x, 0)).x(), heading->height() / 2));
     QApplication::processEvents();
 }

@@ -84,12 +84,7 @@ TEST_F(MituTensya, AllRowsSkipEmptyPaneRowsAndStepOverTheCarryRow)
     const int32_t carry = firstCarry();
     ASSERT_GT(carry, 3);
     moveEstimateTo(carry - 2);
-    DbGrid *grid = window->tdbgrdBuzai;
-    QTableView *frozen = grid->splitView(0);
-    QWidget *heading = frozen->horizontalHeader()->viewport();
-    const int x = int((grid->columnLeft(TransferColumn) + 30) / DbGrid::TwipsPerPixel);
-    QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(heading->mapFrom(grid, QPoint(x, 0)).x(), heading->height() / 2));
-    QApplication::processEvents();
+    clickPaneTransferHeading(window);
 
     EXPECT_EQ(rowText(carry - 2, "Name"), QStringLiteral("A1"));
     EXPECT_EQ(rowText(carry - 1, "Name"), QStringLiteral("A2"));

@@ -188,16 +188,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The user clicks the transfer column's heading of the pane and answers はい.
-    void transferEveryMaterial()
-    {
-        DbGrid *grid = window->tdbgrdBuzai;
-        QWidget *heading = grid->splitView(0)->horizontalHeader()->viewport();
-        const int x = int((grid->columnLeft(TransferColumn) + 30) / DbGrid::TwipsPerPixel);
-        QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(heading->mapFrom(grid, QPoint(x, 0)).x(), heading->height() / 2));
-        QApplication::processEvents();
-    }
-
     // Where two states part, for the failure message.
     static std::string firstDifference(const State &a, const State &b)
     {
@@ -257,7 +247,7 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
     answerBox = [](const MsgBoxCall &) { return Vb::Yes; };
     newEstimate();
     const State before = stateNow();
-    transferEveryMaterial();
+    clickPaneTransferHeading(window);
     const State clean = stateNow();
     ASSERT_TRUE(boxes.size() == 1 && (boxes[0].buttons & 7) == Vb::YesNo) << prompts().join(" / ").toStdString();
     ASSERT_EQ(clean.saveFlg, 0);
@@ -286,7 +276,7 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
                 fault.reset();
             return c.answer;
         };
-        transferEveryMaterial();
+        clickPaneTransferHeading(window);
         EXPECT_EQ(MituSlots(slot).MituDb.transactionDepth(), 0);
         expectEveryShownRowReadable();   // read while the disk may still refuse
         fault.reset();
@@ -339,6 +329,52 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
             EXPECT_EQ(after.saveFlg, 0);
             break;
         }
+        }
+        boxes.clear();
+    }
+}
+
+// One material by its own transfer button is one attempt too: its row, its formulas and the
+// totals are written, or the estimate stays as it was.
+TEST_F(MituTensyaFaults, OneMaterialIsWrittenWholeOrNotAtAll)
+{
+    const struct {
+        const char *what;
+        Fault fault;
+        int answer;
+        bool written;
+    } cases[] = {
+        {"failed write, 再試行 after room was freed", Fault::WriteFails, Vb::Retry, true},
+        {"failed write of its formulas, 中止", Fault::FormulaWriteFails, Vb::Abort, false},
+        {"failed write, 無視", Fault::WriteFails, Vb::Ignore, false},
+        {"full disk, OK", Fault::FullDisk, Vb::OK, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        newEstimate();
+        const State before = stateNow();
+        std::optional<FaultAtMaterial> fault;
+        fault.emplace(MituSlots(slot).MituDbPath, Case{c.what, c.fault, 1, c.answer, c.written, Case::Before});
+        QList<MsgBoxCall> faultBoxes;
+        answerBox = [&](const MsgBoxCall &call) {
+            faultBoxes << call;
+            if (c.written)
+                fault.reset();
+            return c.answer;
+        };
+        clickTransfer(0);   // M1, the first row of the pane
+        EXPECT_EQ(MituSlots(slot).MituDb.transactionDepth(), 0);
+        fault.reset();
+        EXPECT_EQ(faultBoxes.size(), 1);
+        const State after = stateNow();
+        if (c.written) {
+            EXPECT_EQ(rowText(CursorPosition, "DirectCode"), directCode(1));
+            EXPECT_EQ(rowNumber(CursorPosition, "Kingaku"), WrittenAmount + 1);
+            EXPECT_EQ(after.totals[0], before.totals[0] + Currency(WrittenAmount + 1));
+            EXPECT_EQ(after.cursor, CursorPosition + 1);
+            EXPECT_EQ(after.saveFlg, 0);
+        } else {
+            EXPECT_TRUE(after == before) << firstDifference(after, before);
         }
         boxes.clear();
     }
