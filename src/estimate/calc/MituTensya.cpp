@@ -87,7 +87,7 @@ public:
 
     // The sheet's rows read again (an undone attempt's rows are gone from the file, but a set
     // read before still lists them), the cursors where they stood, LastCnt as it was.
-    void startAgain(Recordset &pane) const
+    void startAgain(Recordset &pane)
     {
         Recordset &row = shown();
         m_readAgain = true;
@@ -100,7 +100,7 @@ public:
     }
 
     // After the undo: the estimate as it was, without a question, whatever the disk does now.
-    void showAgain(Recordset &pane) const
+    void showAgain(Recordset &pane)
     {
         TidyUp([&] { startAgain(pane); });
         m_totals.putBack();
@@ -117,7 +117,7 @@ private:
     std::optional<int64_t> m_paneCursor;
     std::array<int32_t, SheetCount> m_lastCnt;
     KeisanTotalsBefore m_totals;
-    mutable bool m_readAgain = false;
+    bool m_readAgain = false;
 };
 
 // Runs the writes of one transfer as one attempt; `work` writes from the state before and says
@@ -127,7 +127,7 @@ template <class Work>
 TensyaResult runTensya(int16_t slot, int16_t sheet, Recordset &pane, Work &&work)
 {
     MituSlot &m = MituSlots(slot);
-    const TensyaBefore before(slot, sheet, pane);
+    TensyaBefore before(slot, sheet, pane);
     // The box of a failure that ended the transaction comes after the undo: the sheet shows the
     // rows as they are again before it, since the window may repaint while it is up.
     ErrorFlow flow([&](const VbError &error) {
