@@ -14,6 +14,9 @@
 #include "platform/MsgBox.h"
 #include "platform/VbRuntime.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int16_t DetailLevel = 4;
@@ -92,48 +95,47 @@ MituEditEffect materialRowEdited(int16_t slot, Recordset &rs, int16_t column, Er
     return MituEditEffect::RowFormulas;
 }
 
-// Path of a heading or 全体 row: a typed total is spread over the section, always recalculated.
+// The 見積金額 (and 変更率) a value typed into 掛け率, 粗利, 粗利率 or 変更率 of a heading gives;
+// false when an answer left it.
+bool deriveHeadingTotal(MituCalcRow &row, int16_t column, ErrorFlow &flow)
+{
+    switch (column) {
+    case MituCol::Ritu:
+        return flow.step([&] {
+            row.Kingaku = ColRound(MoneyOf((row.Yosan * (row.Ritu + Currency(100))) / Currency(100)), MituCol::Kingaku,
+                                   Jisya.HasuuMarume);
+        }) && flow.running();
+    case MituCol::Arari: return KingakuFromArari(row, flow);
+    case MituCol::ArariRitu: return KingakuFromArariRitu(row, flow);
+    case MituCol::Henkou: return KingakuFromHenkou(row, flow);
+    default: return true;
+    }
+}
+
+bool startsSimulation(int16_t column)
+{
+    static constexpr int16_t Columns[] = {MituCol::Ritu,  MituCol::Yosan,     MituCol::Kingaku,
+                                          MituCol::Arari, MituCol::ArariRitu, MituCol::Henkou};
+    return std::find(std::begin(Columns), std::end(Columns), column) != std::end(Columns);
+}
+
+// Path of a heading or 全体 row whose typed value is stored already: the total it gives is spread
+// over the section, always recalculated. A simulation that was not written left the estimate as
+// it was before the edit.
 MituEditEffect headingEdited(int16_t slot, Recordset &rs, int16_t column, Currency oldKingaku, Currency oldYosan,
                              ErrorFlow &flow)
 {
-    switch (column) {
-    case MituCol::Ritu: {
-        MituCalcRow row;
-        if (!flow.step([&] {
-                row = ReadCalcRow(rs);
-                row.Kingaku = ColRound(MoneyOf((row.Yosan * (row.Ritu + Currency(100))) / Currency(100)),
-                                       MituCol::Kingaku, Jisya.HasuuMarume);
-                WriteCalcFields(rs, row, {MituFld::Kingaku});
-            })
-            || !flow.running())
-            return MituEditEffect::Nothing;
-        Simulation(slot, oldKingaku, true);
-        break;
-    }
-    // A simulation that was not written left the estimate as it was: nothing to recalculate.
-    case MituCol::Yosan:
-        if (Simulation(slot, oldYosan, false))
-            CompMitu(slot, false);
-        break;
-    case MituCol::Kingaku:
-        if (Simulation(slot, oldKingaku, true))
-            CompMitu(slot, false);
-        break;
-    case MituCol::Arari:
-        CompKingakuFromArari(slot);
-        Simulation(slot, oldKingaku, true);
-        break;
-    case MituCol::ArariRitu:
-        CompKingakuFromArariRitu(slot);
-        Simulation(slot, oldKingaku, true);
-        break;
-    case MituCol::Henkou:
-        CompKingakuFromHenkou(slot);
-        Simulation(slot, oldKingaku, true);
-        break;
-    default:
+    if (!startsSimulation(column))
         return MituEditEffect::Nothing;
-    }
+    MituCalcRow row;
+    if (!flow.step([&] { row = ReadCalcRow(rs); }) || !deriveHeadingTotal(row, column, flow)
+        || !flow.step([&] { WriteCalcFields(rs, row, {MituFld::Kingaku, MituFld::Henkou}); }) || !flow.running())
+        return MituEditEffect::Nothing;
+    const bool byKingaku = column != MituCol::Yosan;
+    if (!Simulation(slot, byKingaku ? oldKingaku : oldYosan, byKingaku))
+        return MituEditEffect::SimulationUndone;
+    if (column == MituCol::Yosan || column == MituCol::Kingaku)
+        CompMitu(slot, false);
     return MituEditEffect::Simulated;
 }
 
@@ -239,6 +241,30 @@ MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, 
         effect = MituEditEffect::CalcRowFixed;
     }
     return effect;
+}
+
+MituEditEffect SpreadTypedHeadingValue(int16_t slot, int16_t column, Currency value)
+{
+    if (slot < 1 || slot > MituSlots.count() || !startsSimulation(column))
+        return MituEditEffect::Nothing;
+    MituSlot &m = MituSlots(slot);
+    if (m.SheetNo < 0 || m.SheetNo >= SheetCount || !m.MituRs[std::size_t(m.SheetNo)].isOpen())
+        return MituEditEffect::Nothing;
+    ErrorFlow flow;
+    MituCalcRow typed;
+    if (!flow.step([&] { typed = ReadCalcRow(m.MituRs[std::size_t(m.SheetNo)]); }))
+        return MituEditEffect::SimulationUndone;
+    const TypedField field = typedField(typed, column);
+    *field.value = value;
+    typed.markFilled({field.field});
+    if (!deriveHeadingTotal(typed, column, flow))
+        return MituEditEffect::SimulationUndone;
+    const bool byKingaku = column != MituCol::Yosan;
+    if (!SimulateTypedRow(slot, typed, byKingaku))
+        return MituEditEffect::SimulationUndone;
+    if (column == MituCol::Yosan || column == MituCol::Kingaku)
+        CompMitu(slot, false);
+    return MituEditEffect::Simulated;
 }
 
 MituEditEffect AfterCodeEntry(int16_t slot)

@@ -22,6 +22,8 @@ enum class MituEditEffect {
     Nothing,        // a text column, a 小・合計 row, or a column that starts nothing
     RowFormulas,    // the row formulas of a material or 歩掛り row (recalculated as the timing says)
     Simulated,      // a heading's typed total was spread over its section and recalculated
+    SimulationUndone,   // the spreading was not written: the estimate is as before the edit and
+                        // the failure reported; showing it asks nothing more
     CalcRowFixed,   // a special column of a 値引き, 消費税 or 諸経費 row was stored and taken over
     Recalculated,   // a row copied by code entry that starts no row formulas (recalculated as the timing says)
 };
@@ -34,6 +36,14 @@ QString OverheadRateText(const QString &typed);
 // slot's current sheet. oldKingaku and oldYosan are the row's totals before the edit (the
 // simulation's old totals).
 MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan);
+
+// A value typed into a column of a heading or 全体 row that starts a simulation (見積金額, 実行金額,
+// 掛け率, 粗利, 粗利率, 変更率), the question before it answered はい, not stored yet: the value,
+// the 見積金額 it gives and the spreading over the section are written in one attempt
+// (SimulateTypedRow), then the estimate is recalculated. Simulated when it was written;
+// SimulationUndone when it was not (nothing of it stays, the failure was reported once);
+// Nothing for a column that starts no simulation.
+MituEditEffect SpreadTypedHeadingValue(int16_t slot, int16_t column, Currency value);
 
 // Runs the dispatch after code entry has copied a material or folder row of the master into the
 // current row of the slot's current sheet. The copy brought the row's quantity (1) and prices, so

@@ -135,6 +135,29 @@ int32_t renumberSheet(int16_t slot, Recordset &rows, int16_t sheet)
     return first;
 }
 
+// After a committed operation: the recalculation may keep the sums in front of the first row it
+// changed, and the sheet's set lists the rows as they are now.
+void showCommitted(int16_t slot, int16_t sheet, uint64_t stampBefore, int32_t changedFrom, const MituRowOpResult &result)
+{
+    MituSlot &m = MituSlots(slot);
+    KeisanKeptBefore(slot, stampBefore, sheet == 0 ? changedFrom : NoPosition);
+    if (result.changedRows > 0)
+        m.SaveFlg = 0;
+    if (m.MituRs[std::size_t(sheet)].isOpen())
+        OpenMituRs(slot, sheet);
+}
+
+// After an operation that was undone and reported: everything as before, asking nothing more
+// while the disk may still refuse. The next recalculation is a whole one: what was written and
+// rolled back is not worth a claim about which rows kept their sums. The sheet's set, which the
+// grid shows, is kept: the attempt wrote through sets of its own, and the rows it lists are back.
+template <class StateBefore>
+void showStateBefore(int16_t slot, uint64_t stampBefore, StateBefore &&stateBefore)
+{
+    stateBefore();
+    KeisanKeptBefore(slot, stampBefore, 0);
+}
+
 // Runs one operation's work as one attempt (RunWholeAttempt): all of it is written, or nothing.
 // Any error undoes the whole attempt and is reported once; 再試行 runs the work again from the
 // state before it (LastCnt too), any other answer leaves the estimate as it was. The work tells
@@ -144,6 +167,7 @@ template <class Work>
 MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
 {
     MituSlot &m = MituSlots(slot);
+    ReopenStaleMituRs(slot);
     MituRowOpResult result;
     const auto lastCnt = m.LastCnt;
     const uint64_t stampBefore = KeisanChangeStamp(slot);
@@ -162,17 +186,11 @@ MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
         work(result, changedFrom);
         return true;
     });
-    if (!committed)
-        stateBefore();
     result.committed = committed;
-    // After a failed attempt the next recalculation is a whole one: what was written and rolled
-    // back is not worth a claim about which rows kept their sums.
-    const int32_t keptBefore = !result.committed ? 0 : sheet == 0 ? changedFrom : NoPosition;
-    KeisanKeptBefore(slot, stampBefore, keptBefore);
-    if (result.committed && result.changedRows > 0)
-        m.SaveFlg = 0;
-    if (m.MituRs[std::size_t(sheet)].isOpen())
-        OpenMituRs(slot, sheet);
+    if (committed)
+        showCommitted(slot, sheet, stampBefore, changedFrom, result);
+    else
+        showStateBefore(slot, stampBefore, stateBefore);
     result.recalculate = Kankyo.KeisanTiming != 2;
     return result;
 }

@@ -62,6 +62,7 @@ bool CntCompMain(int16_t slot, SyukeiRunView &view)
 {
     const SyukeiSheets sheets = SyukeiRunSheets();
     MituSlot &m = MituSlots(slot);
+    ReopenStaleMituRs(slot);
     SyukeiProgress progress;
     progress.shown = [&view](int value) { view.SetValue(value); };
     // Read before anything is written; emptying the summary sheets leaves the detail sheet alone.
@@ -82,12 +83,16 @@ bool CntCompMain(int16_t slot, SyukeiRunView &view)
         view.ShowStep(SyukeiStepBuild);
         return buildSheets(slot, sheets.built, detailPositions, progress);
     });
-    if (done)
+    // After a failure that was reported, showing the sheets as they were asks nothing more.
+    if (done) {
         m.SaveFlg = 0;
-    else
+        if (m.SheetNo >= 0)
+            done = OpenMituRs(slot, m.SheetNo);
+    } else {
         before.restore();
-    if (m.SheetNo >= 0)
-        done = OpenMituRs(slot, m.SheetNo) && done;
+        if (m.SheetNo >= 0)
+            ReopenMituRsQuietly(slot, m.SheetNo);
+    }
     // The window closes only through its OK button, so the run always ends there.
     progress.set(progress.Max);
     view.ShowStep(SyukeiStepDone);

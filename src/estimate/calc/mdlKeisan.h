@@ -66,7 +66,8 @@ bool CompMitu(int16_t slot, bool allRows);
 // when each change since was announced with where it begins (KeisanKeptBefore), the settings
 // it computes with are the same and that pass reported no error: the rows in front of that
 // point would give exactly the sums remembered, and nothing in them waits to be written. Any
-// other change to the rows makes the next pass a whole one again.
+// other change to the rows makes the next pass a whole one again. Both functions below ask
+// nothing and throw nothing: when the disk refuses even their read, the next pass is a whole one.
 
 // The working database's state before a change, for KeisanKeptBefore.
 uint64_t KeisanChangeStamp(int16_t slot);

@@ -436,9 +436,14 @@ Recordset openDetailSheetFrom(MituSlot &m, int32_t position)
     return m.MituDb.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 >= ?") + GetCntOrder(0), {position});
 }
 
-uint64_t changeStampOf(Database db)
+// The database's change stamp; nothing when even this read fails, as it may while the disk
+// refuses after a failure. The bookkeeping of remembered sums then asks nothing and claims
+// nothing: the next pass is a whole one, and it reports what it meets.
+std::optional<uint64_t> changeStampOf(Database db)
 {
-    return db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE rowid = 0")).changeStamp();
+    std::optional<uint64_t> stamp;
+    TidyUp([&] { stamp = db.OpenRecordset(QStringLiteral("SELECT * FROM Mitu WHERE rowid = 0")).changeStamp(); });
+    return stamp;
 }
 
 bool validSlot(int16_t slot)
@@ -463,7 +468,7 @@ namespace {
 // memo's pass, when every change since was announced and the settings are the same.
 const PassCheckpoint *startingPoint(MituSlot &m, const KeisanPassMemo *memo)
 {
-    if (!memo || memo->settings != currentPassSettings() || memo->stamp != changeStampOf(m.MituDb))
+    if (!memo || memo->settings != currentPassSettings() || changeStampOf(m.MituDb) != memo->stamp)
         return nullptr;
     const auto behind = std::upper_bound(memo->checkpoints.begin(), memo->checkpoints.end(), memo->keptBefore,
                                          [](int32_t position, const PassCheckpoint &c) { return position < c.position; });
@@ -476,7 +481,7 @@ uint64_t KeisanChangeStamp(int16_t slot)
 {
     if (!validSlot(slot))
         return 0;
-    return changeStampOf(MituSlots(slot).MituDb);
+    return changeStampOf(MituSlots(slot).MituDb).value_or(0);
 }
 
 void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position)
@@ -484,14 +489,14 @@ void KeisanKeptBefore(int16_t slot, uint64_t stampBefore, int32_t position)
     if (!validSlot(slot))
         return;
     MituSlot &m = MituSlots(slot);
-    const uint64_t now = changeStampOf(m.MituDb);
+    const std::optional<uint64_t> now = changeStampOf(m.MituDb);
     if (now == stampBefore)
         return;   // nothing changed after all
-    if (!m.PassMemo || m.PassMemo->stamp != stampBefore) {
+    if (!now || !m.PassMemo || m.PassMemo->stamp != stampBefore) {
         m.PassMemo.reset();   // something else changed the rows since the pass: no use any more
         return;
     }
-    m.PassMemo->stamp = now;
+    m.PassMemo->stamp = *now;
     m.PassMemo->keptBefore = std::min(m.PassMemo->keptBefore, position);
 }
 
@@ -588,7 +593,7 @@ bool CompMitu(int16_t slot, bool allRows)
                                     next->checkpoints.end());
         next->checkpoints.insert(next->checkpoints.end(), std::make_move_iterator(done->checkpoints.begin()),
                                  std::make_move_iterator(done->checkpoints.end()));
-        next->stamp = changeStampOf(m.MituDb);
+        next->stamp = changeStampOf(m.MituDb).value_or(0);
         next->keptBefore = std::numeric_limits<int32_t>::max();
         next->settings = currentPassSettings();
         m.PassMemo = std::move(next);

@@ -31,6 +31,7 @@ struct SimulationMode {
     int amountField() const { return byKingaku ? MituFld::Kingaku : MituFld::Yosan; }
     int unitField() const { return byKingaku ? MituFld::Tanka : MituFld::Genka; }
     Currency &amount(MituCalcRow &row) const { return byKingaku ? row.Kingaku : row.Yosan; }
+    Currency amountOf(const MituCalcRow &row) const { return byKingaku ? row.Kingaku : row.Yosan; }
     Currency &unit(MituCalcRow &row) const { return byKingaku ? row.Tanka : row.Genka; }
 };
 
@@ -276,24 +277,22 @@ bool settleResidual(int16_t slot, const EditedRow &edited, const SimulationMode 
     return residual.isZero() || SimulationHasuu(slot, residual, edited.position, edited.level, mode.byKingaku);
 }
 
-// The fields of a heading that a typed total sets: its totals and the rates and profit they give.
-constexpr std::initializer_list<int> TypedHeadingFields{MituFld::Kingaku, MituFld::Yosan, MituFld::Ritu,
-                                                        MituFld::Arari, MituFld::ArariRitu};
+// The fields an edit of a heading may have changed before the simulation: the typed column and
+// the 見積金額 derived from it.
+constexpr std::initializer_list<int> EditedHeadingFields{MituFld::Kingaku, MituFld::Yosan,     MituFld::Ritu,
+                                                         MituFld::Arari,   MituFld::ArariRitu, MituFld::Henkou};
 
-// The window has stored the typed total in the heading before the simulation begins. The
-// heading first gets its old total back (with the rates and profit that total gives, as the
-// recalculation wrote them), and the simulation writes the typed values again inside its own
-// attempt: a simulation that is not written then leaves the old total, as if the question before
-// it had been answered いいえ, with no write after the failure, which the failing disk may refuse
-// as well. False when the old total could not be put back.
-bool putBackOldTotal(MituSlot &m, Recordset &heading, Currency oldTotal, const SimulationMode &mode, ErrorFlow &flow)
+// A caller that stored the typed value in the heading before the simulation: the heading first
+// gets back the fields the edit changed, as they were before it, and the simulation writes the
+// typed values again inside its own attempt. False when the row could not be put back.
+bool putBackRowBefore(MituSlot &m, Recordset &heading, const MituCalcRow &rowBefore, ErrorFlow &flow)
 {
     return RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
-        MituCalcRow row;
-        if (!statements.step([&] { row = ReadCalcRow(heading); }))
+        MituCalcRow now;
+        if (!statements.step([&] { now = ReadCalcRow(heading); }))
             return false;
-        mode.amount(row) = oldTotal;
-        SetKamokuGoukei(heading, row.Kingaku, row.Yosan, statements);
+        if (!SameCalcFields(now, rowBefore, EditedHeadingFields))
+            statements.step([&] { WriteCalcFields(heading, rowBefore, EditedHeadingFields); });
         return statements.running();
     });
 }
@@ -319,26 +318,46 @@ bool Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
         return false;
     MituSlot &m = MituSlots(slot);
     const SimulationMode mode{byKingaku};
-    const RoundingTable table = RoundingTable::current();
     ErrorFlow flow;
     EditedRow edited;
     bool found = false;
     if (!flow.step([&] { found = readEditedRow(slot, edited, mode); }) || !found)
         return false;
+    MituCalcRow rowBefore = edited.row;
+    mode.amount(rowBefore) = oldTotal;
+    // The edit changed the amount alone; the other fields stay as they are (a 全体 row, which
+    // the recalculation never writes, keeps its own rates and profit).
+    return putBackRowBefore(m, m.MituRs[std::size_t(m.SheetNo)], rowBefore, flow)
+        && SimulateTypedRow(slot, edited.row, byKingaku);
+}
+
+bool SimulateTypedRow(int16_t slot, const MituCalcRow &typedRow, bool byKingaku)
+{
+    if (!validSlot(slot))
+        return false;
+    MituSlot &m = MituSlots(slot);
+    const SimulationMode mode{byKingaku};
+    const RoundingTable table = RoundingTable::current();
+    ErrorFlow flow;
+    EditedRow before;
+    bool found = false;
+    if (!flow.step([&] { found = readEditedRow(slot, before, mode); }) || !found)
+        return false;
+    const Currency oldTotal = before.typed;
+    const EditedRow edited{typedRow, mode.amountOf(typedRow), typedRow.Kubun, typedRow.Cnt0};
     if (oldTotal.isZero()) {
         if (!edited.typed.isZero())
             MsgBox(SimulationZeroTotalMessage, Vb::OKOnly + Vb::Exclamation);
-        return CompMitu(slot, false);   // the heading gets its computed total back
+        return CompMitu(slot, false);   // the heading keeps its computed total
     }
     const double ratio = edited.typed / oldTotal;
     Recordset &heading = m.MituRs[std::size_t(m.SheetNo)];
-    if (!putBackOldTotal(m, heading, oldTotal, mode, flow))
-        return false;
     const KeisanTotalsBefore totals(slot);
-    // The typed total, scaling, recalculation and residual pass are one attempt: a retry spreads
-    // the typed total again over the rows as they were, and a failure anywhere leaves none of it.
+    // The typed values, scaling, recalculation and residual pass are one attempt: a retry spreads
+    // the typed total again over the rows as they were, and a failure anywhere leaves none of it,
+    // with no write after the failure, which the failing disk may refuse as well.
     const bool whole = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
-        return statements.step([&] { WriteCalcFields(heading, edited.row, TypedHeadingFields); }) && statements.running()
+        return statements.step([&] { WriteCalcFields(heading, edited.row, EditedHeadingFields); }) && statements.running()
             && scaleSection(m, edited, ratio, mode, table, statements) && CompMitu(slot, false)
             && settleResidual(slot, edited, mode, statements);
     });

@@ -67,6 +67,9 @@ struct MituSlot {
     std::array<int16_t, SheetCount> SheetFlg{};     // -1 built
     Database MituDb;
     std::array<Recordset, SheetCount> MituRs;
+    // A set that could not be opened again after a command was undone: it may still list rows
+    // of the undone command, and the next command or repaint opens it again (mdlMitu.h).
+    std::array<bool, SheetCount> MituRsStale{};
     int16_t ColomFlg = 0;
     int16_t HyousiSetFlg = 0;
     std::array<int16_t, 2> PageGyou{};              // rows on the first page, on later pages

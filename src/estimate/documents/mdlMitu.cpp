@@ -264,9 +264,31 @@ bool OpenMituRs(int16_t slot, int16_t sheet)
         // Inside a command's transaction a failure that ended it is the command's to report.
         flow.passOnWhenTransactionEnds(m.MituDb);
         m.MituRs[std::size_t(sheet)] = m.MituDb.OpenRecordset(SheetQuery(sheet));
+        m.MituRsStale[std::size_t(sheet)] = false;
         opened = true;
     });
     return opened;
+}
+
+void ReopenMituRsQuietly(int16_t slot, int16_t sheet)
+{
+    if (!validSheet(sheet))
+        return;
+    MituSlot &m = MituSlots(slot);
+    m.MituRsStale[std::size_t(sheet)] = true;
+    TidyUp([&] {
+        m.MituRs[std::size_t(sheet)] = m.MituDb.OpenRecordset(SheetQuery(sheet));
+        m.MituRsStale[std::size_t(sheet)] = false;
+    });
+}
+
+void ReopenStaleMituRs(int16_t slot)
+{
+    if (slot < 1 || slot > MituSlots.count() || !MituSlots(slot).MituDb.isOpen())
+        return;
+    for (int16_t sheet = 0; sheet < SheetCount; ++sheet)
+        if (MituSlots(slot).MituRsStale[std::size_t(sheet)])
+            ReopenMituRsQuietly(slot, sheet);
 }
 
 int16_t NewMitu()
@@ -292,6 +314,7 @@ void FreeMituSlot(int16_t slot, bool deleteWorkingDb)
 {
     MituSlot &m = MituSlots(slot);
     m.PassMemo.reset();
+    m.MituRsStale = {};
     for (Recordset &rs : m.MituRs)
         TidyUp([&] { rs.Close(); }, [&] { rs = Recordset(); });
     TidyUp([&] { m.MituDb.Close(); }, [&] { m.MituDb = Database(); });

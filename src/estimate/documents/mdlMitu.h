@@ -91,6 +91,12 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &i
 // Opens MituRs(sheet) of the slot: the sheet's rows in position order. Errors go to the
 // reporter (false); inside a command's transaction one that ended it is thrown on to the command.
 bool OpenMituRs(int16_t slot, int16_t sheet);
+// Opens MituRs(sheet) of the slot again after a command was undone and its failure reported:
+// asks nothing and throws nothing, for the disk may still refuse even reads. A set that cannot
+// be opened now is marked stale and opened again, as quietly, by ReopenStaleMituRs.
+void ReopenMituRsQuietly(int16_t slot, int16_t sheet);
+// Opens again, quietly, the sets of the slot marked stale; the next command or repaint calls it.
+void ReopenStaleMituRs(int16_t slot);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").
 QString SheetQuery(int16_t sheet);
 

@@ -341,7 +341,7 @@ void SummarySheetsBefore::restore() const
     MituSlot &m = MituSlots(m_slot);
     for (int16_t sheet = 1; sheet < int16_t(Sheets); ++sheet) {
         if (m_open[std::size_t(sheet)])
-            OpenMituRs(m_slot, sheet);
+            ReopenMituRsQuietly(m_slot, sheet);   // the failure has been reported already
         else
             TidyUp([&] { m.MituRs[std::size_t(sheet)].Close(); }, [&] { m.MituRs[std::size_t(sheet)] = Recordset(); });
     }

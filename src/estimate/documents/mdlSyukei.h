@@ -44,7 +44,7 @@ public:
     void restoreCounts() const;
     // Flags and last positions as they were; the record sets of the summary sheets that were
     // open opened again over the rows as they are now (a set opened inside a rolled-back
-    // attempt lists rows that are gone), the others closed.
+    // attempt lists rows that are gone), quietly (ReopenMituRsQuietly), the others closed.
     void restore() const;
 
 private:

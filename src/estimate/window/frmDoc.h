@@ -9,6 +9,7 @@
 #include <optional>
 
 class CtrTani;
+class Currency;
 struct DbGridRowStyle;
 class DbGrid;
 class MituHyousiPage;
@@ -139,6 +140,7 @@ private:
     int16_t currentColNo() const;
     void tdbgrdMitu_BeforeColEdit(int gridColumn, int keyAscii, bool &cancel);
     void tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &cancel);
+    void spreadTypedTotal(int gridColumn, const Currency &typed, QString &text, bool &cancel);
     void tdbgrdMitu_AfterColUpdate(int gridColumn);
     void tdbgrdMitu_RowColChange(std::optional<int64_t> lastRow);
     void tdbgrdMitu_KeyDown(int keyCode, int shift);
@@ -164,6 +166,9 @@ private:
     // ten-thousandths (the meta-object compiler cannot read the money type's header).
     int64_t m_oldKingaku = 0;
     int64_t m_oldYosan = 0;
+    // A heading's typed total was spread before the grid stored the cell: what follows the
+    // store runs no second simulation.
+    bool m_spreadBeforeStore = false;
     // Code entry copied a row of the master into the row whose code is being stored.
     bool m_codeCopied = false;
     // The row the unit picker was opened for: its unit cell takes the pick.

@@ -172,6 +172,7 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
         return;
     const int16_t id = GridColToColNo(int16_t(gridColumn));
     m_codeCopied = false;
+    m_spreadBeforeStore = false;
     ErrorFlow flow;
     MituStoreVerdict verdict;
     if (!flow.step([&] {
@@ -215,6 +216,30 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
         text = verdict.number->toString();
     m_oldKingaku = verdict.oldKingaku.raw();
     m_oldYosan = verdict.oldYosan.raw();
+    if (verdict.question && verdict.number)
+        spreadTypedTotal(gridColumn, *verdict.number, text, cancel);
+}
+
+// A heading's typed value is spread over its section before the grid stores anything: the value
+// is written inside the simulation's own attempt, so that a simulation that is not written leaves
+// the row as it was, with no write after the failure. When it was written the grid stores the
+// value the simulation left in the cell, which changes nothing more, and what follows the store
+// runs no second simulation; when it was not, the store is cancelled and the grid shows the rows
+// as before, asking nothing more.
+void frmDoc::spreadTypedTotal(int gridColumn, const Currency &typed, QString &text, bool &cancel)
+{
+    const int16_t column = GridColToColNo(int16_t(gridColumn));
+    const MituEditEffect effect = SpreadTypedHeadingValue(slot(), column, typed);
+    ErrorFlow flow;
+    if (effect == MituEditEffect::Simulated && flow.step([&] {
+            const FieldValue left = tdbgrdMitu->columnValue(gridColumn);
+            text = left.isNull() ? QString() : left.toCurrency().toString();
+        })) {
+        m_spreadBeforeStore = true;
+        return;
+    }
+    cancel = true;
+    TidyUp([&] { tdbgrdMitu->refresh(); });
 }
 
 // ---- After a value was stored ---------------------------------------------------------------------
@@ -231,14 +256,22 @@ void frmDoc::tdbgrdMitu_AfterColUpdate(int gridColumn)
                // A stored value is a change, the code of code entry included.
                MituSlots(n).SaveFlg = 0;
                // A row copied by code entry is followed up as a typed quantity is.
-               effect = std::exchange(m_codeCopied, false)
-                            ? AfterCodeEntry(n)
-                            : AfterMituEdit(n, GridColToColNo(int16_t(gridColumn)), Currency::fromRaw(m_oldKingaku),
-                                            Currency::fromRaw(m_oldYosan));
+               const int16_t column = GridColToColNo(int16_t(gridColumn));
+               if (std::exchange(m_codeCopied, false))
+                   effect = AfterCodeEntry(n);
+               else if (std::exchange(m_spreadBeforeStore, false))
+                   effect = MituEditEffect::Simulated;
+               else
+                   effect = AfterMituEdit(n, column, Currency::fromRaw(m_oldKingaku), Currency::fromRaw(m_oldYosan));
            })
         && flow.step([&] {
                if (effect == MituEditEffect::Nothing)
                    return;
+               if (effect == MituEditEffect::SimulationUndone) {
+                   // The failure has been reported; the grid shows the rows as before, quietly.
+                   TidyUp([&] { tdbgrdMitu->refresh(); });
+                   return;
+               }
                // The dispatch wrote into this row and maybe into others.
                tdbgrdMitu->refresh();
                if (effect == MituEditEffect::Simulated) {

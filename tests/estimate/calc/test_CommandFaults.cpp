@@ -7,6 +7,7 @@
 // as it was before: rows, sheet flags, last positions, totals, the changed mark.
 #include "RowOpsTesting.h"
 
+#include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/MituRowOps.h"
 #include "estimate/calc/SyukeiRun.h"
 #include "estimate/documents/mdlMituFile.h"
@@ -20,23 +21,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
 enum class Fault { PageLimit, WriteFails };
 
+// Where writes fail: past the end of the working database (it cannot grow), or from its middle
+// on (a command that rewrites rows in place, needing no new page).
+enum class FailingFrom { End, Middle };
+
 // Keeps the working database from growing while it lives, until lift(): what is in the file
-// may be written again, a new page may not.
+// may be written again, a new page may not; or writes from its middle on fail.
 class NoRoomToGrow {
 public:
-    NoRoomToGrow(int16_t slot, Fault fault) : m_db(MituSlots(slot).MituDb)
+    NoRoomToGrow(int16_t slot, Fault fault, FailingFrom from) : m_db(MituSlots(slot).MituDb)
     {
         m_db.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        const rlim_t size = rlim_t(QFileInfo(MituSlots(slot).MituDbPath).size());
         if (fault == Fault::PageLimit)
             m_db.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(m_db.Scalar(QStringLiteral("PRAGMA page_count")).toInt()));
         else
-            m_limit.emplace(rlim_t(QFileInfo(MituSlots(slot).MituDbPath).size()));
+            m_limit.emplace(from == FailingFrom::End ? size : size / 2);
     }
     ~NoRoomToGrow() { lift(); }
     void lift()
@@ -51,18 +58,25 @@ private:
     std::optional<FileSizeLimit> m_limit;
 };
 
+// Whether the room comes back when the box is answered, or only after the command.
+enum class Room { FreedAtAnswer, StillShort };
+
 struct Case {
     const char *what;
     Fault fault;
     int answer;   // the button pressed
+    Room room;
     bool clean;   // the estimate ends as a clean run leaves it; otherwise as before
 };
 
 const Case Cases[] = {
-    {"full disk, OK", Fault::PageLimit, Vb::OK, false},
-    {"failed write, 再試行 after room was freed", Fault::WriteFails, Vb::Retry, true},
-    {"failed write, 無視", Fault::WriteFails, Vb::Ignore, false},
-    {"failed write, 中止", Fault::WriteFails, Vb::Abort, false},
+    {"full disk, OK", Fault::PageLimit, Vb::OK, Room::FreedAtAnswer, false},
+    {"failed write, 再試行 after room was freed", Fault::WriteFails, Vb::Retry, Room::FreedAtAnswer, true},
+    {"failed write, 無視", Fault::WriteFails, Vb::Ignore, Room::FreedAtAnswer, false},
+    {"failed write, 中止", Fault::WriteFails, Vb::Abort, Room::FreedAtAnswer, false},
+    {"full disk still full, OK", Fault::PageLimit, Vb::OK, Room::StillShort, false},
+    {"write still failing, 無視", Fault::WriteFails, Vb::Ignore, Room::StillShort, false},
+    {"write still failing, 中止", Fault::WriteFails, Vb::Abort, Room::StillShort, false},
 };
 
 class NoView : public SyukeiRunView {
@@ -117,10 +131,16 @@ protected:
     }
 
     // Runs the command on a fresh estimate with the fault armed (or none) and checks the
-    // outcome against the state before and a clean run's.
+    // outcome against the state before and a clean run's. A disk that fails from the middle of
+    // the file gives no full disk: those cases are left out.
     template <class Prepare, class Command>
-    void runCases(Prepare &&prepare, Command &&command)
+    void runCases(Prepare &&prepare, Command &&command, FailingFrom from = FailingFrom::End)
     {
+        boxes.clear();
+        setMsgBoxHook([this](const MsgBoxCall &call) {
+            boxes.append(call);
+            return answer;
+        });
         const int16_t reference = prepare();
         ASSERT_TRUE(command(reference));
         ASSERT_TRUE(boxes.isEmpty());
@@ -128,19 +148,23 @@ protected:
         FreeMituSlot(reference, true);
 
         for (const Case &c : Cases) {
+            if (from == FailingFrom::Middle && c.fault == Fault::PageLimit)
+                continue;
             SCOPED_TRACE(c.what);
             const int16_t slot = prepare();
             const State before = stateOf(slot);
             ASSERT_FALSE(before == clean);
             std::optional<NoRoomToGrow> fault;
-            fault.emplace(slot, c.fault);
+            fault.emplace(slot, c.fault, from);
             boxes.clear();
             setMsgBoxHook([&](const MsgBoxCall &call) {
                 boxes.append(call);
-                fault.reset();   // room freed before the answer
+                if (c.room == Room::FreedAtAnswer)
+                    fault.reset();
                 return c.answer;
             });
-            const bool done = command(slot);
+            bool done = false;
+            EXPECT_NO_THROW(done = command(slot));
             fault.reset();
             MituSlot &m = MituSlots(slot);
             m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
@@ -156,6 +180,16 @@ protected:
             EXPECT_EQ(done, c.clean);
             EXPECT_EQ(m.MituDb.transactionDepth(), 0);
             EXPECT_TRUE(m.MituRs[0].isOpen());
+            // Once there is room, the next command opens again what could not be opened: every
+            // open set lists the rows of its sheet.
+            ReopenStaleMituRs(slot);
+            for (int16_t sheet = 0; sheet < SheetCount; ++sheet) {
+                if (m.MituRs[std::size_t(sheet)].isOpen()) {
+                    EXPECT_EQ(m.MituRs[std::size_t(sheet)].RecordCount(),
+                              m.MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE %1 > 0").arg(CntField(sheet))).toInt())
+                        << "sheet " << sheet;
+                }
+            }
             EXPECT_EQ(rowsAtNegativePlaces(slot), 0);
             const State after = stateOf(slot);
             const State &expected = c.clean ? clean : before;
@@ -239,4 +273,54 @@ TEST_F(CommandFaults, AHandOverInsertionEndsWholeOrLeavesNothing)
         EXPECT_EQ(result.changedRows, result.committed ? 500 : 0);
         return result.committed;
     });
+}
+
+// The row commands on 5 rows of an estimate of 600 rows in pages of 17, in front of or at its
+// 510th row: they rewrite rows in place in the second half of the file, where writes fail.
+TEST_F(CommandFaults, ARowCommandEndsWholeOrLeavesNothing)
+{
+    const std::vector<int32_t> fiveRows{510, 511, 512, 513, 514};
+    struct RowCommand {
+        const char *what;
+        std::function<MituRowOpResult(int16_t)> run;
+    };
+    const RowCommand commands[] = {
+        {"行挿入", [&](int16_t slot) { return EditInsertMitu(slot, MituInsertMode::Blank, fiveRows, 510, QString()); }},
+        {"行削除", [&](int16_t slot) { return EditDeleteMitu(slot, fiveRows); }},
+        {"ｸﾘｱ", [&](int16_t slot) { return EditClearMitu(slot, fiveRows); }},
+        {"切り取り", [&](int16_t slot) { return EditCopyMitu(slot, 2, fiveRows).cut; }},
+        {"貼り付け",
+         [&](int16_t slot) {
+             const QString lines = ClipCopyMitu(slot, {1, 2, 3, 4, 5});
+             return EditInsertMitu(slot, MituInsertMode::Clipboard, fiveRows, 510, lines);
+         }},
+    };
+    for (const RowCommand &rowCommand : commands) {
+        SCOPED_TRACE(rowCommand.what);
+        runCases([&] { return pagedEstimate(600); },
+                 [&](int16_t slot) {
+                     const MituRowOpResult result = rowCommand.run(slot);
+                     EXPECT_EQ(result.changedRows, result.committed ? 5 : 0);
+                     return result.committed;
+                 },
+                 FailingFrom::Middle);
+    }
+}
+
+// 小科目まで集計 again while the window shows its summary sheets: the sets of the sheets that were
+// open are open again over the sheets as they were.
+TEST_F(CommandFaults, ASummaryWithItsSheetsOpenEndsWholeOrKeepsThemAsTheyWere)
+{
+    Kankyo.SyukeiHani = {false, false, true, false};
+    runCases(
+        [&] {
+            const int16_t slot = headedEstimate();
+            summarise(slot);
+            MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET Name = '新しい中科目' WHERE Name = '中科目3'"));
+            for (int16_t sheet = 1; sheet < SheetCount; ++sheet)
+                EXPECT_TRUE(OpenMituRs(slot, sheet));
+            MituSlots(slot).SaveFlg = -1;
+            return slot;
+        },
+        summarise);
 }

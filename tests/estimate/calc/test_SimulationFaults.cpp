@@ -6,6 +6,7 @@
 // the simulation had been answered いいえ.
 #include "RowOpsTesting.h"
 
+#include "estimate/calc/MituEditDispatch.h"
 #include "estimate/calc/mdlSimulation.h"
 
 #include "FileFaults.h"
@@ -150,6 +151,17 @@ protected:
         std::map<QString, QString> statusBar;
     };
     Result resultOf(int16_t slot) const { return {everyRow(slot), MituSlots(slot).SumGoukei, statusBar()}; }
+
+    // The value typed: a factor of the old amount for 見積金額 and 実行金額, as given otherwise.
+    static Currency typedValue(int16_t slot, int16_t column, double typed)
+    {
+        const MituCalcRow heading = rowAt(slot, HeadingPosition);
+        if (column == MituCol::Kingaku)
+            return MoneyOf(heading.Kingaku.toDouble() * typed);
+        if (column == MituCol::Yosan)
+            return MoneyOf(heading.Yosan.toDouble() * typed);
+        return MoneyOf(typed);
+    }
 };
 
 // The table of the simulation: where the write fails × the answers, for 見積金額 and 実行金額.
@@ -248,6 +260,138 @@ TEST_F(SimulationFaults, EveryFailureEndsAsACleanSimulationOrAsBeforeTheEdit)
                 EXPECT_EQ(MituSlots(slot).SumGoukei, before.totals);
                 EXPECT_EQ(statusBar(), before.statusBar);
             }
+            FreeMituSlot(slot, true);
+        }
+    }
+}
+
+namespace {
+
+// A value typed into a column of the heading that starts a simulation.
+struct Route {
+    const char *what;
+    int16_t column;
+    double typed;   // a factor of the old amount for 見積金額 and 実行金額, the typed value otherwise
+};
+
+const Route Routes[] = {
+    {"見積金額", MituCol::Kingaku, 1.37}, {"実行金額", MituCol::Yosan, 1.37},   {"掛け率", MituCol::Ritu, 50},
+    {"粗利", MituCol::Arari, 900000},     {"粗利率", MituCol::ArariRitu, 40}, {"変更率", MituCol::Henkou, 37},
+};
+
+} // namespace
+
+// Every column that starts a simulation, its value typed and not stored yet as the window leaves
+// it: the typed value is written inside the simulation's attempt. A failure at the section's
+// first rows, or at the very write of the typed value into the heading, is reported once; 再試行
+// spreads it as a clean run does, 無視 and 中止 (the disk still refusing) leave every row, the
+// heading's typed column included, the totals and the status bar as before the edit.
+TEST_F(SimulationFaults, EveryRouteToTheSimulationEndsAsACleanOneOrAsBeforeTheEdit)
+{
+    enum class Where { FirstRows, TypedValue };
+    struct Case {
+        Where where;
+        int answer;
+        bool roomFreed;
+    };
+    std::vector<Case> cases;
+    for (Where where : {Where::FirstRows, Where::TypedValue}) {
+        cases.push_back({where, Vb::Retry, true});
+        cases.push_back({where, Vb::Ignore, false});
+        cases.push_back({where, Vb::Abort, false});
+    }
+    for (const Route &route : Routes) {
+        boxes.clear();
+        const int16_t reference = computedEstimate();
+        const Result before = resultOf(reference);
+        ASSERT_EQ(SpreadTypedHeadingValue(reference, route.column, typedValue(reference, route.column, route.typed)), MituEditEffect::Simulated)
+            << route.what;
+        const Result clean = resultOf(reference);
+        ASSERT_TRUE(boxes.isEmpty()) << route.what;
+        ASSERT_NE(clean.rows, before.rows) << route.what;
+        FreeMituSlot(reference, true);
+
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(route.what) + (c.where == Where::FirstRows ? " / first rows / " : " / typed value / ")
+                         + answerName(c.answer));
+            const int16_t slot = computedEstimate();
+            Database db = MituSlots(slot).MituDb;
+            std::optional<FileSizeLimit> limit;
+            limit.emplace(c.where == Where::FirstRows ? firstPageAfterTheHeading(db) : pageOffsetOfRow(db, HeadingPosition));
+            boxes.clear();
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                boxes.append(call);
+                if (c.roomFreed)
+                    limit.reset();
+                return c.answer;
+            });
+            MituEditEffect effect = MituEditEffect::Nothing;
+            EXPECT_NO_THROW(effect = SpreadTypedHeadingValue(slot, route.column, typedValue(slot, route.column, route.typed)));
+            limit.reset();
+
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].prompt.toStdString();
+            EXPECT_EQ(db.transactionDepth(), 0);
+            EXPECT_EQ(effect, c.answer == Vb::Retry ? MituEditEffect::Simulated : MituEditEffect::SimulationUndone);
+            const Result after = resultOf(slot);
+            const Result &expected = c.answer == Vb::Retry ? clean : before;
+            EXPECT_TRUE(after.rows == expected.rows);
+            EXPECT_EQ(after.totals, expected.totals);
+            EXPECT_EQ(after.statusBar, expected.statusBar);
+            FreeMituSlot(slot, true);
+        }
+    }
+}
+
+// A 全体 row, which the recalculation never writes, with rates and a profit of its own: a
+// simulation whose commit is refused, answered 中止 or 無視, leaves every field of it as before
+// the edit, whether the window typed the total into it first or leaves that to the simulation.
+TEST_F(SimulationFaults, AWholeRowKeepsItsOwnFieldsWhenItsSimulationIsNotWritten)
+{
+    for (const bool storedFirst : {true, false}) {
+        for (const int answer : {int(Vb::Abort), int(Vb::Ignore)}) {
+            SCOPED_TRACE(std::string(storedFirst ? "typed total stored first" : "typed total left to the simulation") + " / "
+                         + answerName(answer));
+            const int16_t slot = computedEstimate();
+            MituSlots(slot).MituDb.Execute(
+                QStringLiteral("UPDATE Mitu SET Kubun = 0, Kingaku = Yosan + 3000000, Arari = 0, ArariRitu = 0, Ritu = 0 "
+                               "WHERE Cnt0 = ?"),
+                {FieldValue(HeadingPosition)});
+            OpenMituRs(slot, 0);
+            const Result before = resultOf(slot);
+            Database db = MituSlots(slot).MituDb;
+            // A page cache large enough to hold every change until the commit, which is refused.
+            db.Execute(QStringLiteral("PRAGMA cache_size = -20000"));
+            std::optional<FileSizeLimit> limit;
+            KeisanHooks::RefreshGrid = [&](int16_t) {
+                if (boxes.isEmpty() && !limit)
+                    limit.emplace(OnePage);
+            };
+            boxes.clear();
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                boxes.append(call);
+                limit.reset();
+                return answer;
+            });
+            bool written = true;
+            if (storedFirst) {
+                const Currency old = typeTotal(slot, true, 1.37);
+                EXPECT_NO_THROW(written = Simulation(slot, old, true));
+            } else {
+                const Currency typed = MoneyOf(rowAt(slot, HeadingPosition).Kingaku.toDouble() * 1.37);
+                EXPECT_NO_THROW(written = SpreadTypedHeadingValue(slot, MituCol::Kingaku, typed) == MituEditEffect::Simulated);
+            }
+            KeisanHooks::RefreshGrid = {};
+            limit.reset();
+            EXPECT_EQ(boxes.size(), 1);
+            EXPECT_FALSE(written);
+            EXPECT_EQ(db.transactionDepth(), 0);
+            const MituCalcRow whole = rowAt(slot, HeadingPosition);
+            EXPECT_EQ(whole.Arari, Currency());
+            EXPECT_EQ(whole.ArariRitu, Currency());
+            EXPECT_EQ(whole.Ritu, Currency());
+            EXPECT_TRUE(everyRow(slot) == before.rows);
+            EXPECT_EQ(MituSlots(slot).SumGoukei, before.totals);
             FreeMituSlot(slot, true);
         }
     }

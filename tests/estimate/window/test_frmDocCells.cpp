@@ -12,6 +12,8 @@
 #include "masters/window/CtrTani.h"
 #include "platform/VbColor.h"
 
+#include "FileFaults.h"
+
 #include <QDialog>
 #include <QFile>
 
@@ -209,6 +211,63 @@ TEST_F(DocCells, AHeadingTotalIsSpreadOnlyAfterYesToTheSimulationQuestion)
     EXPECT_EQ(money(2, "Kingaku") + money(3, "Kingaku"), Currency(8000));
     EXPECT_EQ(money(2, "Kingaku"), Currency(2000));
     EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(8000));
+}
+
+// A heading's total typed while every write past the file's first page fails, before and after
+// the answer: the question and exactly one box; every row (the heading's typed column too), the
+// totals and the status bar stay as they were, whichever column started the simulation.
+TEST_F(DocCells, ASimulationTheDiskKeepsRefusingShowsOneBoxAndLeavesTheEstimate)
+{
+    Kankyo.KeisanTiming = 0;
+    setRow(1, QStringLiteral("Kubun = 1, Name = ?"), {QStringLiteral("電気設備")});
+    for (int32_t position = 2; position <= 80; ++position)
+        if (position % 18 != 0)
+            setRow(position, QStringLiteral("Kubun = 4, Kazu = ?, Genka = ?, Tanka = ?"),
+                   {Currency(1 + position % 5), Currency(800 + 7 * position), Currency(1000 + 11 * position)});
+    CompMitu(1, true);
+    grid->refresh();
+    struct Case {
+        const char *what;
+        int16_t column;
+        const char *typed;
+        int answer;
+    } const cases[] = {
+        {"見積金額, 中止", MituCol::Kingaku, "900000", Vb::Abort},
+        {"見積金額, 無視", MituCol::Kingaku, "900000", Vb::Ignore},
+        {"実行金額, 中止", MituCol::Yosan, "700000", Vb::Abort},
+        {"粗利, 無視", MituCol::Arari, "200000", Vb::Ignore},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db = MituSlots(1).MituDb;
+        std::vector<std::vector<FieldValue>> rowsBefore;
+        db.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {}, [&](const std::vector<FieldValue> &row) { rowsBefore.push_back(row); });
+        const auto totalsBefore = MituSlots(1).SumGoukei;
+        const QString shownBefore = window->panelText(QStringLiteral("Mitu"));
+        QList<MsgBoxCall> shown;
+        answerBox = [&](const MsgBoxCall &call) {
+            shown << call;
+            return call.prompt == SimulationQuestion().prompt ? int(Vb::Yes) : c.answer;
+        };
+        // A small page cache makes the engine write while the command runs.
+        db.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        {
+            const FileSizeLimit noRoom(4096);
+            typeCell(1, c.column, QString::fromLatin1(c.typed));
+        }
+        answerBox = {};
+        db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0].prompt, SimulationQuestion().prompt);
+        EXPECT_TRUE(shown[1].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << shown[1].prompt.toStdString();
+        EXPECT_EQ(db.transactionDepth(), 0);
+        std::vector<std::vector<FieldValue>> rowsAfter;
+        db.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {}, [&](const std::vector<FieldValue> &row) { rowsAfter.push_back(row); });
+        EXPECT_TRUE(rowsAfter == rowsBefore);
+        EXPECT_EQ(MituSlots(1).SumGoukei, totalsBefore);
+        EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), shownBefore);
+        EXPECT_TRUE(window->isVisible());
+    }
 }
 
 TEST_F(DocCells, NoToTheSimulationQuestionKeepsTheHeadingsTotal)

@@ -8,6 +8,10 @@
 #include "estimate/calc/mdlKeisan.h"
 #include "masters/window/frmBuzaiFind.h"
 
+#include "FileFaults.h"
+
+#include <QFileInfo>
+
 namespace {
 
 // The clipboard line of a blank material row named name.
@@ -23,6 +27,15 @@ QString plainLine(const QString &name)
 
 const QString PipeLine = QStringLiteral("A-1\t\t  配管\tVP 20\t12.5\tm\t300\t3750\t33.33\t400\t5000\t1250\t25\t\t\t0\t4\t0\t4\t0\t"
                                         "-1\t0\t0\t0\t0\t0.5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
+
+// Every value of every row of the working database, in the order the rows were made.
+std::vector<std::vector<FieldValue>> everyRow(int16_t slot)
+{
+    std::vector<std::vector<FieldValue>> rows;
+    MituSlots(slot).MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {},
+                                      [&](const std::vector<FieldValue> &row) { rows.push_back(row); });
+    return rows;
+}
 
 } // namespace
 
@@ -279,4 +292,44 @@ TEST_F(MituEdit, CtrlBFilesTheChosenHeadingInTheLevelThePaneShows)
     EXPECT_EQ(doc->tdbgrdMitu->selectedCount(), 0);
     EXPECT_EQ(doc->tdbgrdMitu->marqueeStyle(), 6);
     EXPECT_TRUE(doc->isAncestorOf(QApplication::focusWidget()));
+}
+
+// 行挿入 of 5 rows while writes to the working database fail, before and after the answer:
+// exactly one box, and every row, the totals and the changed mark stay as they were.
+TEST_F(MituEdit, AnInsertionTheDiskKeepsRefusingShowsOneBoxAndLeavesTheEstimate)
+{
+    for (const int answer : {int(Vb::Ignore), int(Vb::Abort)}) {
+        SCOPED_TRACE(answer == Vb::Ignore ? "無視" : "中止");
+        layRows(doc, 400);
+        const int16_t slot = doc->slot();
+        MituSlot &m = MituSlots(slot);
+        ASSERT_TRUE(CompMitu(slot, true));
+        m.SaveFlg = -1;
+        const auto rowsBefore = everyRow(slot);
+        const auto totalsBefore = m.SumGoukei;
+        placeGrid(0, 5);
+        selectRows(doc, {5, 6, 7, 8, 9});
+        QList<MsgBoxCall> shown;
+        answerBox = [&](const MsgBoxCall &call) {
+            shown << call;
+            return answer;
+        };
+        // A small page cache makes the engine write while the command runs.
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        {
+            // The rows moved behind the new ones are rewritten in place: writes into the second
+            // half of the file fail.
+            const FileSizeLimit noRoom(rlim_t(QFileInfo(m.MituDbPath).size() / 2));
+            press(doc, Qt::Key_I, Qt::ControlModifier);
+        }
+        answerBox = {};
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << shown[0].prompt.toStdString();
+        EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+        EXPECT_TRUE(everyRow(slot) == rowsBefore);
+        EXPECT_EQ(m.SumGoukei, totalsBefore);
+        EXPECT_EQ(m.SaveFlg, -1);
+        EXPECT_TRUE(window->isVisible());
+    }
 }
