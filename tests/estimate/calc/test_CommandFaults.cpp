@@ -131,10 +131,19 @@ protected:
     }
 
     // Runs the command on a fresh estimate with the fault armed (or none) and checks the
-    // outcome against the state before and a clean run's. A disk that fails from the middle of
-    // the file gives no full disk: those cases are left out.
+    // outcome against the state before and a clean run's, for writes failing from each place.
+    // A disk that fails from the middle of the file gives no full disk: those cases are left out.
     template <class Prepare, class Command>
-    void runCases(Prepare &&prepare, Command &&command, FailingFrom from = FailingFrom::End)
+    void runCases(Prepare &&prepare, Command &&command,
+                  std::initializer_list<FailingFrom> froms = {FailingFrom::End, FailingFrom::Middle})
+    {
+        for (FailingFrom from : froms) {
+            SCOPED_TRACE(from == FailingFrom::End ? "writes failing past the end" : "writes failing from the middle");
+            runCases(prepare, command, from);
+        }
+    }
+    template <class Prepare, class Command>
+    void runCases(Prepare &&prepare, Command &&command, FailingFrom from)
     {
         boxes.clear();
         setMsgBoxHook([this](const MsgBoxCall &call) {
@@ -303,7 +312,7 @@ TEST_F(CommandFaults, ARowCommandEndsWholeOrLeavesNothing)
                      EXPECT_EQ(result.changedRows, result.committed ? 5 : 0);
                      return result.committed;
                  },
-                 FailingFrom::Middle);
+                 {FailingFrom::Middle});
     }
 }
 
