@@ -9,6 +9,9 @@
 #include "estimate/documents/mdlMituRow.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
 
 // Adds n material rows r1 … rn to sheet 0 of the slot from position 1 on, stepping over the
 // carry slots, and puts the carry rows in place.
@@ -48,4 +51,25 @@ inline QStringList PagedSheetLayout(int16_t slot, int16_t sheet, int F, int R, c
         layout << (fits ? (isCarry ? carry : RowText(rs, MituFld::Name)) : QStringLiteral("!%1").arg(position));
     }
     return layout;
+}
+
+// The offset in the file of the page that holds the detail row at `position`: the leaf pages
+// of table Mitu in key order, counted through until the row's rank.
+inline off_t PageOffsetOfRow(Database db, int32_t position)
+{
+    const int64_t rank =
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE rowid <= (SELECT rowid FROM Mitu WHERE Cnt0 = ?)"),
+                  {FieldValue(position)})
+            .toInt64();
+    const int64_t pageSize = db.Scalar(QStringLiteral("PRAGMA page_size")).toInt64();
+    int64_t counted = 0;
+    int64_t page = 0;
+    db.ForEachResult(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'Mitu' AND pagetype = 'leaf' ORDER BY path"),
+                     {}, [&](const std::vector<FieldValue> &leaf) {
+                         counted += leaf[1].toInt64();
+                         page = leaf[0].toInt64();
+                         return counted < rank;
+                     });
+    EXPECT_GE(counted, rank);
+    return off_t((page - 1) * pageSize);
 }

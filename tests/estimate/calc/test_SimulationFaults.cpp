@@ -65,34 +65,13 @@ const char *answerName(int answer)
     }
 }
 
-// The offset in the file of the page that holds the detail row at `position`: the leaf pages
-// of table Mitu in key order, counted through until the row's rank.
-rlim_t pageOffsetOfRow(Database db, int32_t position)
-{
-    const int64_t rank =
-        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE rowid <= (SELECT rowid FROM Mitu WHERE Cnt0 = ?)"),
-                  {FieldValue(position)})
-            .toInt64();
-    const int64_t pageSize = db.Scalar(QStringLiteral("PRAGMA page_size")).toInt64();
-    int64_t counted = 0;
-    int64_t page = 0;
-    db.ForEachResult(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'Mitu' AND pagetype = 'leaf' ORDER BY path"),
-                     {}, [&](const std::vector<FieldValue> &leaf) {
-                         counted += leaf[1].toInt64();
-                         page = leaf[0].toInt64();
-                         return counted < rank;
-                     });
-    EXPECT_GE(counted, rank);
-    return rlim_t((page - 1) * pageSize);
-}
-
 // The page of the first section rows that do not share the heading's page: the heading itself,
 // written when the total was typed, stays writable.
 rlim_t firstPageAfterTheHeading(Database db)
 {
-    const rlim_t heading = pageOffsetOfRow(db, HeadingPosition);
+    const rlim_t heading = rlim_t(PageOffsetOfRow(db, HeadingPosition));
     for (int32_t position = FirstSectionPosition; position <= LastSectionPosition; ++position)
-        if (const rlim_t offset = pageOffsetOfRow(db, position); offset != heading)
+        if (const rlim_t offset = rlim_t(PageOffsetOfRow(db, position)); offset != heading)
             return offset;
     ADD_FAILURE() << "the section shares the heading's page";
     return heading;
@@ -220,8 +199,8 @@ TEST_F(SimulationFaults, EveryFailureEndsAsACleanSimulationOrAsBeforeTheEdit)
             };
             switch (c.step) {
             case Step::FirstRows: limit.emplace(firstPageAfterTheHeading(db)); break;
-            case Step::MiddleRow: limit.emplace(pageOffsetOfRow(db, (FirstSectionPosition + LastSectionPosition) / 2)); break;
-            case Step::LastRow: limit.emplace(pageOffsetOfRow(db, LastSectionPosition)); break;
+            case Step::MiddleRow: limit.emplace(rlim_t(PageOffsetOfRow(db, (FirstSectionPosition + LastSectionPosition) / 2))); break;
+            case Step::LastRow: limit.emplace(rlim_t(PageOffsetOfRow(db, LastSectionPosition))); break;
             case Step::Residual:
                 // Armed once the scaled rows are recalculated: only the residual pass's writes fail.
                 KeisanHooks::RefreshGrid = [&](int16_t) {
@@ -317,7 +296,7 @@ TEST_F(SimulationFaults, EveryRouteToTheSimulationEndsAsACleanOneOrAsBeforeTheEd
             const int16_t slot = computedEstimate();
             Database db = MituSlots(slot).MituDb;
             std::optional<FileSizeLimit> limit;
-            limit.emplace(c.where == Where::FirstRows ? firstPageAfterTheHeading(db) : pageOffsetOfRow(db, HeadingPosition));
+            limit.emplace(c.where == Where::FirstRows ? firstPageAfterTheHeading(db) : rlim_t(PageOffsetOfRow(db, HeadingPosition)));
             boxes.clear();
             setMsgBoxHook([&](const MsgBoxCall &call) {
                 boxes.append(call);

@@ -12,6 +12,7 @@
 #include "masters/window/CtrTani.h"
 #include "platform/VbColor.h"
 
+#include "../PagedSheetTesting.h"
 #include "FileFaults.h"
 
 #include <QDialog>
@@ -213,9 +214,10 @@ TEST_F(DocCells, AHeadingTotalIsSpreadOnlyAfterYesToTheSimulationQuestion)
     EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(8000));
 }
 
-// A heading's total typed while every write past the file's first page fails, before and after
-// the answer: the question and exactly one box; every row (the heading's typed column too), the
-// totals and the status bar stay as they were, whichever column started the simulation.
+// A heading's total typed while writes fail from the heading's page or from the section's last
+// rows on, before and after the answer: the question and exactly one box; every row (the
+// heading's typed column too), the totals and the status bar stay as they were, whichever column
+// started the simulation.
 TEST_F(DocCells, ASimulationTheDiskKeepsRefusingShowsOneBoxAndLeavesTheEstimate)
 {
     Kankyo.KeisanTiming = 0;
@@ -226,16 +228,20 @@ TEST_F(DocCells, ASimulationTheDiskKeepsRefusingShowsOneBoxAndLeavesTheEstimate)
                    {Currency(1 + position % 5), Currency(800 + 7 * position), Currency(1000 + 11 * position)});
     CompMitu(1, true);
     grid->refresh();
+    // Writes fail from the heading's page on, or only from the page of the section's last rows.
+    enum class FailingFrom { Heading, LastRows };
     struct Case {
         const char *what;
         int16_t column;
         const char *typed;
         int answer;
+        FailingFrom failingFrom;
     } const cases[] = {
-        {"見積金額, 中止", MituCol::Kingaku, "900000", Vb::Abort},
-        {"見積金額, 無視", MituCol::Kingaku, "900000", Vb::Ignore},
-        {"実行金額, 中止", MituCol::Yosan, "700000", Vb::Abort},
-        {"粗利, 無視", MituCol::Arari, "200000", Vb::Ignore},
+        {"見積金額, 中止", MituCol::Kingaku, "900000", Vb::Abort, FailingFrom::LastRows},
+        {"見積金額, 無視", MituCol::Kingaku, "900000", Vb::Ignore, FailingFrom::LastRows},
+        {"見積金額 at the heading, 中止", MituCol::Kingaku, "900000", Vb::Abort, FailingFrom::Heading},
+        {"実行金額, 中止", MituCol::Yosan, "700000", Vb::Abort, FailingFrom::LastRows},
+        {"粗利, 無視", MituCol::Arari, "200000", Vb::Ignore, FailingFrom::LastRows},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +258,7 @@ TEST_F(DocCells, ASimulationTheDiskKeepsRefusingShowsOneBoxAndLeavesTheEstimate)
         // A small page cache makes the engine write while the command runs.
         db.Execute(QStringLiteral("PRAGMA cache_size = 4"));
         {
-            const FileSizeLimit noRoom(4096);
+            const FileSizeLimit noRoom(rlim_t(c.failingFrom == FailingFrom::Heading ? PageOffsetOfRow(db, 1) : PageOffsetOfRow(db, 79)));
             typeCell(1, c.column, QString::fromLatin1(c.typed));
         }
         answerBox = {};
