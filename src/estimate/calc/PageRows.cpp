@@ -18,8 +18,10 @@ bool isCarryRow(const Recordset &rs)
 
 void DelPageRows(Recordset &rows)
 {
+    // The flow keeps the address of the database it watches: a handle that lives as long.
+    const Database db = rows.database();
     ErrorFlow flow;
-    flow.passOnWhenTransactionEnds(rows.database());
+    flow.passOnWhenTransactionEnds(db);
     bool found = true;
     while (found && flow.running()) {
         found = false;

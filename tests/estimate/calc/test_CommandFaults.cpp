@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -285,34 +286,45 @@ TEST_F(CommandFaults, AHandOverInsertionEndsWholeOrLeavesNothing)
 }
 
 // The row commands on 5 rows of an estimate of 600 rows in pages of 17, in front of or at its
-// 510th row: they rewrite rows in place in the second half of the file, where writes fail.
+// 100th or 510th row: they rewrite rows in place in the second half of the file, where writes
+// fail.
 TEST_F(CommandFaults, ARowCommandEndsWholeOrLeavesNothing)
 {
-    const std::vector<int32_t> fiveRows{510, 511, 512, 513, 514};
+    using Rows = std::vector<int32_t>;
     struct RowCommand {
         const char *what;
-        std::function<MituRowOpResult(int16_t)> run;
+        std::function<MituRowOpResult(int16_t, const Rows &)> run;
+        bool alsoFarUp;   // from the 100th row on too: it rewrites the rows behind it
     };
     const RowCommand commands[] = {
-        {"行挿入", [&](int16_t slot) { return EditInsertMitu(slot, MituInsertMode::Blank, fiveRows, 510, QString()); }},
-        {"行削除", [&](int16_t slot) { return EditDeleteMitu(slot, fiveRows); }},
-        {"ｸﾘｱ", [&](int16_t slot) { return EditClearMitu(slot, fiveRows); }},
-        {"切り取り", [&](int16_t slot) { return EditCopyMitu(slot, 2, fiveRows).cut; }},
+        {"行挿入",
+         [](int16_t slot, const Rows &rows) {
+             return EditInsertMitu(slot, MituInsertMode::Blank, rows, rows[0], QString());
+         },
+         true},
+        {"行削除", [](int16_t slot, const Rows &rows) { return EditDeleteMitu(slot, rows); }, true},
+        {"ｸﾘｱ", [](int16_t slot, const Rows &rows) { return EditClearMitu(slot, rows); }, false},
+        {"切り取り", [](int16_t slot, const Rows &rows) { return EditCopyMitu(slot, 2, rows).cut; }, true},
         {"貼り付け",
-         [&](int16_t slot) {
+         [](int16_t slot, const Rows &rows) {
              const QString lines = ClipCopyMitu(slot, {1, 2, 3, 4, 5});
-             return EditInsertMitu(slot, MituInsertMode::Clipboard, fiveRows, 510, lines);
-         }},
+             return EditInsertMitu(slot, MituInsertMode::Clipboard, rows, rows[0], lines);
+         },
+         true},
     };
     for (const RowCommand &rowCommand : commands) {
-        SCOPED_TRACE(rowCommand.what);
-        runCases([&] { return pagedEstimate(600); },
-                 [&](int16_t slot) {
-                     const MituRowOpResult result = rowCommand.run(slot);
-                     EXPECT_EQ(result.changedRows, result.committed ? 5 : 0);
-                     return result.committed;
-                 },
-                 {FailingFrom::Middle});
+        for (const Rows &fiveRows : {Rows{100, 101, 102, 103, 104}, Rows{510, 511, 512, 513, 514}}) {
+            if (fiveRows[0] == 100 && !rowCommand.alsoFarUp)
+                continue;
+            SCOPED_TRACE(std::string(rowCommand.what) + " at " + std::to_string(fiveRows[0]));
+            runCases([&] { return pagedEstimate(600); },
+                     [&](int16_t slot) {
+                         const MituRowOpResult result = rowCommand.run(slot, fiveRows);
+                         EXPECT_EQ(result.changedRows, result.committed ? 5 : 0);
+                         return result.committed;
+                     },
+                     {FailingFrom::Middle});
+        }
     }
 }
 
