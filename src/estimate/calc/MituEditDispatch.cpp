@@ -127,9 +127,11 @@ MituEditEffect headingEdited(int16_t slot, Recordset &rs, int16_t column, Curren
 {
     if (!startsSimulation(column))
         return MituEditEffect::Nothing;
+    const bool derived = column != MituCol::Kingaku && column != MituCol::Yosan;
     MituCalcRow row;
-    if (!flow.step([&] { row = ReadCalcRow(rs); }) || !deriveHeadingTotal(row, column, flow)
-        || !flow.step([&] { WriteCalcFields(rs, row, {MituFld::Kingaku, MituFld::Henkou}); }) || !flow.running())
+    if (derived
+        && (!flow.step([&] { row = ReadCalcRow(rs); }) || !deriveHeadingTotal(row, column, flow)
+            || !flow.step([&] { WriteCalcFields(rs, row, {MituFld::Kingaku, MituFld::Henkou}); }) || !flow.running()))
         return MituEditEffect::Nothing;
     const bool byKingaku = column != MituCol::Yosan;
     if (!Simulation(slot, byKingaku ? oldKingaku : oldYosan, byKingaku))

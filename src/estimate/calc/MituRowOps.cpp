@@ -137,11 +137,11 @@ int32_t renumberSheet(int16_t slot, Recordset &rows, int16_t sheet)
 
 // After a committed operation: the recalculation may keep the sums in front of the first row it
 // changed, and the sheet's set lists the rows as they are now.
-void showCommitted(int16_t slot, int16_t sheet, uint64_t stampBefore, int32_t changedFrom, const MituRowOpResult &result)
+void showCommitted(int16_t slot, int16_t sheet, uint64_t stampBefore, int32_t changedFrom, int changedRows)
 {
     MituSlot &m = MituSlots(slot);
     KeisanKeptBefore(slot, stampBefore, sheet == 0 ? changedFrom : NoPosition);
-    if (result.changedRows > 0)
+    if (changedRows > 0)
         m.SaveFlg = 0;
     if (m.MituRs[std::size_t(sheet)].isOpen())
         OpenMituRs(slot, sheet);
@@ -188,7 +188,7 @@ MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
     });
     result.committed = committed;
     if (committed)
-        showCommitted(slot, sheet, stampBefore, changedFrom, result);
+        showCommitted(slot, sheet, stampBefore, changedFrom, result.changedRows);
     else
         showStateBefore(slot, stampBefore, stateBefore);
     result.recalculate = Kankyo.KeisanTiming != 2;

@@ -95,7 +95,8 @@ bool OpenMituRs(int16_t slot, int16_t sheet);
 // asks nothing and throws nothing, for the disk may still refuse even reads. A set that cannot
 // be opened now is marked stale and opened again, as quietly, by ReopenStaleMituRs.
 void ReopenMituRsQuietly(int16_t slot, int16_t sheet);
-// Opens again, quietly, the sets of the slot marked stale; the next command or repaint calls it.
+// Opens again, quietly, the sets of the slot marked stale; a command that rewrites sheets (the
+// row commands, 科目集計) calls it before it begins.
 void ReopenStaleMituRs(int16_t slot);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").
 QString SheetQuery(int16_t sheet);
