@@ -45,9 +45,10 @@ public:
     // Opens the shown sheet's rows anew and binds the grid to them: rows were added or moved
     // in the working database outside the grid.
     void BindShownSheet();
-    // The grid follows the shown sheet's record set after it read its rows again in place
-    // (Requery): the rows it lists and its current row are the set's.
-    void FollowShownSheetReadAgain();
+    // The grid follows the shown sheet's record set as a command left it (its rows read again
+    // in place, or the set opened anew): the rows it lists and its current row are the set's.
+    // It opens nothing, so it asks nothing.
+    void FollowShownSheetRows();
     // Empties the grid's row selection.
     void ClearGridSelection();
     // Only the page-position column of the sheet in the frozen pane, scrolled to come first

@@ -71,7 +71,7 @@ void frmDoc::BindShownSheet()
         bindSheet(MituSlots(slot()).SheetNo);
 }
 
-void frmDoc::FollowShownSheetReadAgain()
+void frmDoc::FollowShownSheetRows()
 {
     const int16_t n = slot();
     if (!slotShowsSheet(n))

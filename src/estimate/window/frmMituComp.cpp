@@ -3,6 +3,7 @@
 #include "estimate/window/frmMitu.h"
 
 #include "core/MdlMain.h"
+#include "core/shared/ErrorMsg.h"
 #include "core/window/WindowOpeners.h"
 #include "core/window/frmCounter.h"
 #include "platform/MsgBox.h"
@@ -103,8 +104,9 @@ void frmMitu::mnuCompSyukei_Click()
         CounterView view(counter);
         const HiddenWhileMessageShown outOfTheWay(counter);
         CntCompMain(doc->slot(), view);
-        // The run opened the shown sheet's rows anew: the grid is bound to them.
-        doc->BindShownSheet();
+        // The run opened the shown sheet's rows anew, also after it was undone: the grid follows
+        // them without opening them again, which could ask again while the disk still refuses.
+        TidyUp([&] { doc->FollowShownSheetRows(); });
         setEnabled(true);
     }
     SetFocusMitu();

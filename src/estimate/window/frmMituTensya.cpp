@@ -90,7 +90,7 @@ void frmMitu::writeTensya(frmDoc *doc, bool allRows, double key, ErrorFlow &flow
     const TensyaResult written =
         kubun < MaterialKubun ? TensyaFolderRow(slot, sheet, pane) : TensyaMaterialRows(slot, sheet, pane, allRows);
     if (written.sheetReadAgain)
-        TidyUp([&] { doc->FollowShownSheetReadAgain(); });
+        TidyUp([&] { doc->FollowShownSheetRows(); });
     if (!written.written) {
         // The rows, the cursors and the totals are as before; the grids show them again.
         TidyUp([&] { doc->tdbgrdMitu->refresh(); }, [&] { tdbgrdBuzai->refresh(); });

@@ -6,8 +6,11 @@
 #include "core/mdlKankyo.h"
 #include "estimate/window/frmSyuukei.h"
 
+#include "FileFaults.h"
+
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -130,6 +133,57 @@ TEST_F(SyuukeiTest, ShallowerRunLeavesTheDeeperSheetsBuilt)
     EXPECT_EQ(rowsOnSheet(2), sheet2);
     EXPECT_EQ(rowsOnSheet(3), sheet3);
     EXPECT_GT(rowsOnSheet(1), 0);
+}
+
+// A summary run again while summary sheets are open, with the disk refusing writes into the
+// second half of the working database for as long as the command runs: one box, the sheets as
+// they were, the window usable.
+TEST_F(SyuukeiTest, ARunTheDiskKeepsRefusingShowsOneBoxAndKeepsTheSheets)
+{
+    runSummary(2);
+    frmCounter::Loaded()->Unload();
+    // 大科目集計 and 中科目集計 seen, then back to the detail sheet: their record sets stay open.
+    for (int tab : {2, 3, 1})
+        clickTab(doc, tab);
+    QApplication::processEvents();
+    ASSERT_EQ(MituSlots(slot).SheetNo, 0);
+    ASSERT_TRUE(MituSlots(slot).MituRs[1].isOpen() && MituSlots(slot).MituRs[2].isOpen());
+    MituSlot &m = MituSlots(slot);
+    auto everyRow = [&] {
+        std::vector<std::vector<FieldValue>> rows;
+        m.MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu ORDER BY rowid"), {}, [&](const std::vector<FieldValue> &row) {
+            rows.push_back(row);
+            return true;
+        });
+        return rows;
+    };
+    const auto rowsBefore = everyRow();
+    const auto flagsBefore = m.SheetFlg;
+    for (const int answer : {int(Vb::Ignore), int(Vb::Abort)}) {
+        SCOPED_TRACE(answer == Vb::Ignore ? "無視" : "中止");
+        QList<MsgBoxCall> shown;
+        answerBox = [&](const MsgBoxCall &call) {
+            shown << call;
+            return answer;
+        };
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));   // the engine writes while the run goes on
+        {
+            const FileSizeLimit noRoom(rlim_t(QFileInfo(m.MituDbPath).size() / 2));
+            runSummary(2);
+        }
+        answerBox = {};
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        QStringList texts;
+        for (const MsgBoxCall &box : shown)
+            texts << box.prompt.section(u'\r', 0, 0);
+        EXPECT_EQ(shown.size(), 1) << texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+        EXPECT_TRUE(everyRow() == rowsBefore);
+        EXPECT_EQ(m.SheetFlg, flagsBefore);
+        EXPECT_TRUE(window->isEnabled());
+        if (frmCounter *counter = frmCounter::Loaded())
+            counter->Unload();
+    }
 }
 
 TEST_F(SyuukeiTest, CancelBuildsNothingAndStoresNothing)
