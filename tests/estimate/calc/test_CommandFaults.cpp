@@ -6,6 +6,7 @@
 // either exactly as a clean run of the command leaves it (再試行 after room was freed) or exactly
 // as it was before: rows, sheet flags, last positions, totals, the changed mark.
 #include "RowOpsTesting.h"
+#include "../SavedEstimate.h"
 
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/MituRowOps.h"
@@ -120,15 +121,8 @@ protected:
     State stateOf(int16_t slot)
     {
         const MituSlot &m = MituSlots(slot);
-        State s{everyRow(slot), m.SheetFlg, m.LastCnt, m.SumGoukei, m.SaveFlg, {}};
-        const QString path = testTempDir(QStringLiteral("command-faults")) + "saved.qvk";
-        QFile::remove(path);
-        EXPECT_TRUE(SaveMituFile(path, slot));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        s.saved = file.readAll();
-        MituSlots(slot).SaveFlg = s.saveFlg;   // the save's mark is not the command's
-        return s;
+        return {everyRow(slot), m.SheetFlg, m.LastCnt, m.SumGoukei, m.SaveFlg,
+                SavedEstimateBytes(slot, testTempDir(QStringLiteral("command-faults")) + "saved.qvk")};
     }
 
     // Runs the command on a fresh estimate with the fault armed (or none) and checks the

@@ -10,14 +10,13 @@
 // one box and no other question; 無視 of a refused row leaves that row as it was and puts the next
 // material on the next row.
 #include "MituPaneFixture.h"
+#include "../SavedEstimate.h"
 
 #include "core/shared/WholeAttempt.h"
-#include "estimate/documents/mdlMituFile.h"
 
 #include "EngineConnections.h"
 #include "FileFaults.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -144,13 +143,7 @@ protected:
         s.statusBar = window->panelText(QStringLiteral("Mitu"));
         s.cursor = RowLong(doc->tdbgrdMitu->columnValue(u"Cnt0"));   // 0 when no row is current
         s.saveFlg = MituSlots(slot).SaveFlg;
-        const QString path = home + QStringLiteral("tensya-saved.qvk");
-        QFile::remove(path);
-        EXPECT_TRUE(SaveMituFile(path, slot));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        s.saved = file.readAll();
-        MituSlots(slot).SaveFlg = s.saveFlg;   // the save's mark is not the transfer's
+        s.saved = SavedEstimateBytes(slot, home + QStringLiteral("tensya-saved.qvk"));
         return s;
     }
 
