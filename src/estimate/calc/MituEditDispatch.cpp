@@ -119,6 +119,17 @@ bool startsSimulation(int16_t column)
     return std::find(std::begin(Columns), std::end(Columns), column) != std::end(Columns);
 }
 
+// What follows a spread of a heading's total: a typed 見積金額 or 実行金額 is recalculated once
+// more; a spread that was not written left the estimate as it was before the edit.
+MituEditEffect afterSpread(int16_t slot, int16_t column, bool written)
+{
+    if (!written)
+        return MituEditEffect::SimulationUndone;
+    if (column == MituCol::Yosan || column == MituCol::Kingaku)
+        CompMitu(slot, false);
+    return MituEditEffect::Simulated;
+}
+
 // Path of a heading or 全体 row whose typed value is stored already: the total it gives is spread
 // over the section, always recalculated. A simulation that was not written left the estimate as
 // it was before the edit.
@@ -134,11 +145,7 @@ MituEditEffect headingEdited(int16_t slot, Recordset &rs, int16_t column, Curren
             || !flow.step([&] { WriteCalcFields(rs, row, {MituFld::Kingaku, MituFld::Henkou}); }) || !flow.running()))
         return MituEditEffect::Nothing;
     const bool byKingaku = column != MituCol::Yosan;
-    if (!Simulation(slot, byKingaku ? oldKingaku : oldYosan, byKingaku))
-        return MituEditEffect::SimulationUndone;
-    if (column == MituCol::Yosan || column == MituCol::Kingaku)
-        CompMitu(slot, false);
-    return MituEditEffect::Simulated;
+    return afterSpread(slot, column, Simulation(slot, byKingaku ? oldKingaku : oldYosan, byKingaku));
 }
 
 // Path of a 値引き, 消費税 or 諸経費 row whose special column was typed.
@@ -261,12 +268,7 @@ MituEditEffect SpreadTypedHeadingValue(int16_t slot, int16_t column, Currency va
     typed.markFilled({field.field});
     if (!deriveHeadingTotal(typed, column, flow))
         return MituEditEffect::SimulationUndone;
-    const bool byKingaku = column != MituCol::Yosan;
-    if (!SimulateTypedRow(slot, typed, byKingaku))
-        return MituEditEffect::SimulationUndone;
-    if (column == MituCol::Yosan || column == MituCol::Kingaku)
-        CompMitu(slot, false);
-    return MituEditEffect::Simulated;
+    return afterSpread(slot, column, SimulateTypedRow(slot, typed, column != MituCol::Yosan));
 }
 
 MituEditEffect AfterCodeEntry(int16_t slot)

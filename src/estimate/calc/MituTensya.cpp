@@ -181,9 +181,10 @@ TensyaResult TensyaFolderRow(int16_t slot, int16_t sheet, const Recordset &pane)
 {
     Recordset paneCursor = pane;   // a handle of the same cursor, which a heading never moves
     return runTensya(slot, sheet, paneCursor, [&](ErrorFlow &statements, Recordset &row, TensyaResult &result) {
-        if (!touchCursorRow(statements, row, result.carryStepped))
+        bool carryStepped = false;
+        if (!touchCursorRow(statements, row, carryStepped))
             return false;
-        result.moveCursor = !result.carryStepped;
+        result.moveCursor = !carryStepped;   // the heading took the place past the carry row
         return statements.step([&] { storeEdited(row, [&] { BuzaiToMitu(pane, false, row); }); });
     });
 }
@@ -191,7 +192,8 @@ TensyaResult TensyaFolderRow(int16_t slot, int16_t sheet, const Recordset &pane)
 TensyaResult TensyaMaterialRows(int16_t slot, int16_t sheet, Recordset &pane, bool allRows)
 {
     return runTensya(slot, sheet, pane, [&](ErrorFlow &statements, Recordset &row, TensyaResult &result) {
-        if (!touchCursorRow(statements, row, result.carryStepped))
+        bool carryStepped = false;
+        if (!touchCursorRow(statements, row, carryStepped))
             return false;
         if (allRows)
             pane.MoveFirst();

@@ -19,7 +19,6 @@ class Recordset;
 struct TensyaResult {
     bool written = false;     // the transfer's transaction was written
     bool moveCursor = false;  // the cursor goes on by 転写後の移動位置 (the last row written was no empty one)
-    bool carryStepped = false;  // the cursor stood on a page-carry row and was moved past it
     bool sheetReadAgain = false;  // the sheet's record set read its rows again (Requery): a grid bound to it follows
 };
 
