@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -103,19 +104,22 @@ struct EditedRow {
     int32_t position = 0;
 };
 
-bool readEditedRow(int16_t slot, EditedRow &edited, const SimulationMode &mode)
+// The current row of the shown sheet, its error answered by the flow; empty when there is no
+// current row or its reading failed.
+std::optional<EditedRow> readEditedRow(int16_t slot, const SimulationMode &mode, ErrorFlow &flow)
 {
     MituSlot &m = MituSlots(slot);
     if (m.SheetNo < 0 || m.SheetNo >= SheetCount)
-        return false;
+        return std::nullopt;
     Recordset &rs = m.MituRs[std::size_t(m.SheetNo)];
-    if (!rs.isOpen() || rs.Eof() || rs.Bof())
-        return false;
-    edited.row = ReadCalcRow(rs);
-    edited.typed = mode.amount(edited.row);
-    edited.level = edited.row.Kubun;
-    edited.position = edited.row.Cnt0;
-    return true;
+    std::optional<EditedRow> edited;
+    flow.step([&] {
+        if (!rs.isOpen() || rs.Eof() || rs.Bof())
+            return;
+        const MituCalcRow row = ReadCalcRow(rs);
+        edited = EditedRow{row, mode.amountOf(row), row.Kubun, row.Cnt0};
+    });
+    return edited;
 }
 
 // What the rounded prices leave between the typed amount and the heading's amount after the
@@ -319,16 +323,15 @@ bool Simulation(int16_t slot, Currency oldTotal, bool byKingaku)
     MituSlot &m = MituSlots(slot);
     const SimulationMode mode{byKingaku};
     ErrorFlow flow;
-    EditedRow edited;
-    bool found = false;
-    if (!flow.step([&] { found = readEditedRow(slot, edited, mode); }) || !found)
+    const std::optional<EditedRow> edited = readEditedRow(slot, mode, flow);
+    if (!edited)
         return false;
-    MituCalcRow rowBefore = edited.row;
+    MituCalcRow rowBefore = edited->row;
     mode.amount(rowBefore) = oldTotal;
     // The edit changed the amount alone; the other fields stay as they are (a 全体 row, which
     // the recalculation never writes, keeps its own rates and profit).
     return putBackRowBefore(m, m.MituRs[std::size_t(m.SheetNo)], rowBefore, flow)
-        && SimulateTypedRow(slot, edited.row, byKingaku);
+        && SimulateTypedRow(slot, edited->row, byKingaku);
 }
 
 bool SimulateTypedRow(int16_t slot, const MituCalcRow &typedRow, bool byKingaku)
@@ -339,11 +342,10 @@ bool SimulateTypedRow(int16_t slot, const MituCalcRow &typedRow, bool byKingaku)
     const SimulationMode mode{byKingaku};
     const RoundingTable table = RoundingTable::current();
     ErrorFlow flow;
-    EditedRow before;
-    bool found = false;
-    if (!flow.step([&] { found = readEditedRow(slot, before, mode); }) || !found)
+    const std::optional<EditedRow> before = readEditedRow(slot, mode, flow);
+    if (!before)
         return false;
-    const Currency oldTotal = before.typed;
+    const Currency oldTotal = before->typed;
     const EditedRow edited{typedRow, mode.amountOf(typedRow), typedRow.Kubun, typedRow.Cnt0};
     if (oldTotal.isZero()) {
         if (!edited.typed.isZero())
