@@ -85,31 +85,45 @@ public:
     {
     }
 
-    // The sheet's rows read again (an undone attempt's rows are gone from the file, but a set
-    // read before still lists them), the cursors where they stood, LastCnt as it was.
+    // A new attempt: the state before, read again.
     void startAgain(Recordset &pane)
     {
+        readAgain(pane);
+        m_shownAgain = false;
+    }
+
+    // After the undo: the estimate as it was, without a question, whatever the disk does now.
+    // Called before the box of a failure that ended the transaction and again after the answer:
+    // the rows are read only once for an undone attempt, unless the disk refused that reading.
+    void showAgain(Recordset &pane)
+    {
+        if (!m_shownAgain)
+            TidyUp([&] {
+                readAgain(pane);
+                m_shownAgain = true;
+            });
+        m_totals.putBack();
+    }
+
+    bool sheetReadAgain() const { return m_sheetReadAgain; }
+
+private:
+    Recordset &shown() const { return MituSlots(m_slot).MituRs[std::size_t(m_sheet)]; }
+
+    // LastCnt as it was, the sheet's rows read again (an undone attempt's rows are gone from the
+    // file, but a set read before still lists them), the cursors where they stood. LastCnt comes
+    // first: it needs no reading the disk might refuse.
+    void readAgain(Recordset &pane)
+    {
+        MituSlots(m_slot).LastCnt = m_lastCnt;
         Recordset &row = shown();
-        m_readAgain = true;
+        m_sheetReadAgain = true;
         row.Requery();
         if (m_cursor)
             row.setBookmark(*m_cursor);
         if (m_paneCursor)
             pane.setBookmark(*m_paneCursor);
-        MituSlots(m_slot).LastCnt = m_lastCnt;
     }
-
-    // After the undo: the estimate as it was, without a question, whatever the disk does now.
-    void showAgain(Recordset &pane)
-    {
-        TidyUp([&] { startAgain(pane); });
-        m_totals.putBack();
-    }
-
-    bool readAgain() const { return m_readAgain; }
-
-private:
-    Recordset &shown() const { return MituSlots(m_slot).MituRs[std::size_t(m_sheet)]; }
 
     int16_t m_slot;
     int16_t m_sheet;
@@ -117,7 +131,8 @@ private:
     std::optional<int64_t> m_paneCursor;
     std::array<int32_t, SheetCount> m_lastCnt;
     KeisanTotalsBefore m_totals;
-    bool m_readAgain = false;
+    bool m_sheetReadAgain = false;
+    bool m_shownAgain = false;   // the rows were read again since the last attempt was undone
 };
 
 // Runs the writes of one transfer as one attempt; `work` writes from the state before and says
@@ -151,7 +166,7 @@ TensyaResult runTensya(int16_t slot, int16_t sheet, Recordset &pane, Work &&work
     } else {
         m.SaveFlg = 0;
     }
-    result.sheetReadAgain = before.readAgain();
+    result.sheetReadAgain = before.sheetReadAgain();
     return result;
 }
 

@@ -68,7 +68,7 @@ struct MituSlot {
     Database MituDb;
     std::array<Recordset, SheetCount> MituRs;
     // A set that could not be opened again after a command was undone: it may still list rows
-    // of the undone command, and the next command opens it again (mdlMitu.h).
+    // of the undone command, and the next row command or 科目集計 opens it again (mdlMitu.h).
     std::array<bool, SheetCount> MituRsStale{};
     int16_t ColomFlg = 0;
     int16_t HyousiSetFlg = 0;

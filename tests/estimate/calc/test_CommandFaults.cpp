@@ -222,6 +222,17 @@ protected:
         NoView view;
         return CntCompMain(slot, view);
     }
+
+    // Summary sheets built, then the detail sheet changed since: a heading renamed, a row of the
+    // old 大集計 gone.
+    int16_t summarisedThenChanged()
+    {
+        const int16_t slot = headedEstimate();
+        summarise(slot);
+        MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET Name = '新しい中科目' WHERE Name = '中科目3'"));
+        MituSlots(slot).SaveFlg = -1;
+        return slot;
+    }
 };
 
 // 大科目だけ集計 onto a summary sheet never built: its 12 headings and 100 blank rows.
@@ -236,16 +247,7 @@ TEST_F(CommandFaults, ASummaryOntoAnEmptySheetEndsWholeOrLeavesNothing)
 TEST_F(CommandFaults, ASummaryOverBuiltSheetsEndsWholeOrKeepsTheOldSheets)
 {
     Kankyo.SyukeiHani = {false, true, false, false};
-    runCases(
-        [&] {
-            const int16_t slot = headedEstimate();
-            summarise(slot);
-            // The detail sheet changed since: a heading renamed, a row of the old 大集計 gone.
-            MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET Name = '新しい中科目' WHERE Name = '中科目3'"));
-            MituSlots(slot).SaveFlg = -1;
-            return slot;
-        },
-        summarise);
+    runCases([&] { return summarisedThenChanged(); }, summarise);
 }
 
 // 500 rows of a hand-over file inserted into an estimate of 600 rows in pages of 17 (35
@@ -329,12 +331,9 @@ TEST_F(CommandFaults, ASummaryWithItsSheetsOpenEndsWholeOrKeepsThemAsTheyWere)
     Kankyo.SyukeiHani = {false, false, true, false};
     runCases(
         [&] {
-            const int16_t slot = headedEstimate();
-            summarise(slot);
-            MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET Name = '新しい中科目' WHERE Name = '中科目3'"));
+            const int16_t slot = summarisedThenChanged();
             for (int16_t sheet = 1; sheet < SheetCount; ++sheet)
                 EXPECT_TRUE(OpenMituRs(slot, sheet));
-            MituSlots(slot).SaveFlg = -1;
             return slot;
         },
         summarise);
