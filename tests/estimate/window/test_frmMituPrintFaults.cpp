@@ -3,20 +3,22 @@
 // refused read of the page count or of a page's rows shows one box and ends the run: after 中止
 // or 無視 no preview opens, no PDF file (nor a temporary one) is left; 再試行 after room was
 // freed shows or prints every page exactly as a clean run does.
-#include "../PagedSheetTesting.h"
-#include "MituWindowFixture.h"
+#include "MituEditFixture.h"
 
 #include "platform/PrintDoc.h"
 #include "printing/PrintEngine.h"
 #include "printing/window/frmPrintMitu.h"
 
+#include "FileFaults.h"
 #include "ReadsRefused.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
 
 namespace {
 
@@ -224,6 +226,52 @@ TEST_F(MituPrintFaults, ARefusedReadEndsTheRunWithOneBoxAndRetryGivesTheCleanRun
         EXPECT_TRUE(window->mdiArea->isEnabled());
         EXPECT_FALSE(IsBusyPointer());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The way a user meets it: 行挿入 of five rows refused by the disk, 中止, the limit kept; then
+// 印刷ｲﾒｰｼﾞ, each box 中止. Once room is freed the same preview shows every page.
+class PreviewAfterARefusedInsertion : public MituEditFixture {};
+
+TEST_F(PreviewAfterARefusedInsertion, ShowsOneBoxAndNoPreviewUntilThereIsRoom)
+{
+    answerUnexpectedBoxesOK = true;
+    layRows(doc, 400);
+    MituSlot &m = MituSlots(doc->slot());
+    QList<QStringList> previews;
+    PrntHooks::ShowPreview = [&](frmPrintView &view) { previews << pageTexts(view.vsprnMain()); };
+    window->menuItem(QStringLiteral("mnuFilePrintPreview"))->trigger();
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList clean = previews.takeFirst();
+    UnloadPrintView();
+
+    selectRows(doc, {4, 5, 6, 7, 8});
+    answerBox = [](const MsgBoxCall &) { return int(Vb::Abort); };
+    // A small page cache makes the engine write while the command runs.
+    m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+    std::optional<FileSizeLimit> noRoom(std::in_place, rlim_t(QFileInfo(m.MituDbPath).size() / 2));
+    press(doc, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
+    boxes.clear();
+
+    window->menuItem(QStringLiteral("mnuFilePrintPreview"))->trigger();
+    EXPECT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_FALSE(IsPrintViewLoaded());
+
+    noRoom.reset();
+    boxes.clear();
+    window->menuItem(QStringLiteral("mnuFilePrintPreview"))->trigger();
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0], clean);
+    EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+    m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+    PrntHooks::ShowPreview = {};
+    answerBox = {};
 }
 
 } // namespace
