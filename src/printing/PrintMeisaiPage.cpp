@@ -253,32 +253,51 @@ public:
     }
 
 private:
-    // The stored positions (Cnt<s>) of the page's lines and the rows stored there. A line's row
-    // is the one of its plain number in the estimate's own paging, which the page count follows
-    // too, whatever paging the settings have since been given.
+    // Reads the page the lines are asked of. Rows that cannot be read end the run (PrnCancel),
+    // so that no page goes out without them; 再試行 reads the page again from its start. A run
+    // that has ended reads nothing more.
     void readPage(int Syukei, int Page)
     {
         m_syukei = Syukei;
         m_page = Page;
+        forgetRows();
+        if (PrnCancel != 0 || !m_sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || m_lines < 1)
+            return;
+        bool read = false;
+        ErrorFlow().step([&] {
+            readRows(Syukei, Page);
+            read = true;
+        });
+        if (read)
+            return;
+        forgetRows();
+        PrnCancel = -1;
+    }
+
+    void forgetRows()
+    {
         m_positions.clear();
         m_lastAt.clear();
-        if (!m_sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || m_lines < 1)
+    }
+
+    // The stored positions (Cnt<s>) of the page's lines and the rows stored there. A line's row
+    // is the one of its plain number in the estimate's own paging, which the page count follows
+    // too, whatever paging the settings have since been given.
+    void readRows(int Syukei, int Page)
+    {
+        forgetRows();
+        const PageLayout own = SlotPageLayout(m_engine.MituNo);
+        const int64_t before = RowsBeforeRowPage(m_engine, Page);
+        for (int n = 1; n <= m_lines; ++n)
+            m_positions.push_back(ConvPageCnt(int32_t(before + n), true, own.F, own.R));
+        const QString cnt = CntField(int16_t(Syukei));
+        m_rows = m_sheet.database().OpenRecordset(
+            QStringLiteral("SELECT * FROM Mitu WHERE ") + cnt + QStringLiteral(" BETWEEN ? AND ?"),
+            {FieldValue(m_positions.front()), FieldValue(m_positions.back())});
+        if (m_rows.RecordCount() == 0)
             return;
-        ErrorFlow flow;
-        flow.step([&] {
-            const PageLayout own = SlotPageLayout(m_engine.MituNo);
-            const int64_t before = RowsBeforeRowPage(m_engine, Page);
-            for (int n = 1; n <= m_lines; ++n)
-                m_positions.push_back(ConvPageCnt(int32_t(before + n), true, own.F, own.R));
-            const QString cnt = CntField(int16_t(Syukei));
-            m_rows = m_sheet.database().OpenRecordset(
-                QStringLiteral("SELECT * FROM Mitu WHERE ") + cnt + QStringLiteral(" BETWEEN ? AND ?"),
-                {FieldValue(m_positions.front()), FieldValue(m_positions.back())});
-            if (m_rows.RecordCount() == 0)
-                return;
-            for (m_rows.MoveFirst(); !m_rows.Eof(); m_rows.MoveNext())
-                m_lastAt[RowLong(m_rows, MituFld::Cnt0 + Syukei)] = m_rows.Bookmark();
-        });
+        for (m_rows.MoveFirst(); !m_rows.Eof(); m_rows.MoveNext())
+            m_lastAt[RowLong(m_rows, MituFld::Cnt0 + Syukei)] = m_rows.Bookmark();
     }
 
     const PrintEngine &m_engine;
@@ -334,7 +353,7 @@ int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows)
 
 int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet)
 {
-    const int32_t last = GetLastCnt(slot, sheet);
+    const int32_t last = ReadLastCnt(slot, sheet);
     if (last <= 0)
         return 0;
     const PageLayout own = SlotPageLayout(slot);

@@ -32,7 +32,8 @@ int SheetPageCount(const std::array<PrnFormData, 2> &forms, int rowPages);
 int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows);
 
 // Pages sheet `sheet` of the estimate in `slot` takes when printed with `forms`, up to its last
-// row that is not blank; 0 for a sheet without such a row.
+// row that is not blank; 0 for a sheet without such a row. Throws on a database error: a page
+// count that could not be read is never taken for an empty sheet.
 int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet);
 
 // The paged position of data line n of row page Page when the first row pages hold F rows and

@@ -10,5 +10,6 @@
 // its pages counted as the print engine lays them out. False when the preview cannot run: the
 // settings give the detail form no rows, or the standard detail form cannot be read (any
 // result but 0); the window then shows QuickPreviewFailureText. A standard cover form that
-// cannot be read counts as one without rows; the print run reports it.
+// cannot be read counts as one without rows; the print run reports it. Throws on a database
+// error: the preview is never planned from page counts that could not be read.
 bool PlanQuickPreview(int16_t slot, QuickPreviewPages &run);

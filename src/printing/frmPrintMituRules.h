@@ -27,7 +27,8 @@ using MituPrnForms = std::array<PrnFormData, 2>;
 std::optional<MituPrnForms> ReadMituPrnForms(const QString &cover, const QString &detail);
 
 // The page count of each tab's sheet of the estimate in `slot`, as the print run lays the
-// pages out; nullopt for a sheet that keeps its range (not built, or without rows).
+// pages out; nullopt for a sheet that keeps its range (not built, or without rows). Throws on a
+// database error.
 std::array<std::optional<int>, MituTabCount> MituTabPageCounts(const MituPrnForms &forms, int16_t slot);
 
 // The cover is a page of its own only when its form carries no detail rows (one that does is

@@ -2,8 +2,12 @@
 
 #include "printing/QuickPreview.h"
 
+#include "printing/PrntMain.h"
+
 #include "printform/mdlPrnFormFile.h"
 #include "platform/SjisCodec.h"
+
+#include "ReadsRefused.h"
 
 #include <QFile>
 
@@ -48,6 +52,44 @@ protected:
         addMaterialRow(slot, rows, QStringLiteral("配管"), 1000);
         openSheet(slot, 0);
         return slot;
+    }
+
+    // An estimate paged like the settings, sheet 0 built, a material row on each of its first
+    // `rows` lines.
+    int16_t fullEstimateOf(int rows)
+    {
+        const int16_t slot = newEstimate();
+        MituSlots(slot).PageGyou = {Kankyo.MeisaiRows[0], Kankyo.MeisaiRows[1]};
+        InTransaction(MituSlots(slot).MituDb, [&] {
+            for (int q = 1; q <= rows; ++q)
+                addMaterialRow(slot, q, QStringLiteral("配管%1").arg(q), 1000 + q);
+        });
+        openSheet(slot, 0);
+        return slot;
+    }
+    // The run the quick preview plans, on the standard forms.
+    static PrintRunArgs runOf(const QuickPreviewPages &plan)
+    {
+        PrintRunArgs args;
+        std::copy(plan.StartPage.begin(), plan.StartPage.end(), args.StartPage.begin());
+        std::copy(plan.EndPage.begin(), plan.EndPage.end(), args.EndPage.begin());
+        std::copy(plan.MaxPage.begin(), plan.MaxPage.end(), args.MaxPage.begin());
+        std::copy(plan.OutPage.begin(), plan.OutPage.end(), args.OutPage.begin());
+        args.HyousiFlg = plan.HyousiFlg;
+        args.Page1File = Kankyo.StdPrnForm[0][0];
+        args.Page2File = Kankyo.StdPrnForm[0][1];
+        return args;
+    }
+    // Every text of every page built, with its place.
+    QStringList builtTexts() const
+    {
+        QStringList texts;
+        for (int n = 1; n <= doc.PageCount(); ++n) {
+            texts << QStringLiteral("-- %1").arg(n);
+            for (const PrintTextItem &t : textsOf(page(n)))
+                texts << QStringLiteral("%1,%2 %3").arg(t.x).arg(t.y).arg(t.text);
+        }
+        return texts;
     }
 
     QString formFolder;
@@ -122,6 +164,72 @@ TEST_F(QuickPreview, AnUnreadableCoverFormCountsAsOneWithoutRows)
     QuickPreviewPages run;
     ASSERT_TRUE(PlanQuickPreview(slot, run));
     EXPECT_EQ(run.EndPage[0], 3);
+}
+
+// While the engine refuses every read the plan has no page count to go by: it stops with the
+// error for its caller to report, never with a plan of one page.
+TEST_F(QuickPreview, APageCountThatCannotBeReadStopsThePlan)
+{
+    const int16_t slot = fullEstimateOf(80);
+    QuickPreviewPages clean;
+    ASSERT_TRUE(PlanQuickPreview(slot, clean));
+    ASSERT_EQ(clean.EndPage[0], 5);
+    ReadsRefused refused;
+    ASSERT_TRUE(refused.arm(MituSlots(slot).MituDb, QStringLiteral("Mitu")));
+    QuickPreviewPages run;
+    EXPECT_THROW(PlanQuickPreview(slot, run), VbError);
+    EXPECT_TRUE(boxes.isEmpty());
+    refused.lift();
+    ASSERT_TRUE(PlanQuickPreview(slot, run));
+    EXPECT_EQ(run.EndPage, clean.EndPage);
+}
+
+// Rows of a page that cannot be read end the run with one box: nothing goes to the printer (a
+// PDF file is not even begun) and the caller shows no preview; 再試行 after room was freed
+// builds every page as a clean run does.
+TEST_F(QuickPreview, RowsThatCannotBeReadEndTheRun)
+{
+    const int16_t slot = fullEstimateOf(80);
+    QuickPreviewPages plan;
+    ASSERT_TRUE(PlanQuickPreview(slot, plan));
+    const QString pdf = formFolder + QStringLiteral("run.pdf");
+    doc.Device = PrintDoc::pdfDeviceName();
+    doc.OutputFile = pdf;
+    engine.MituNo = slot;
+    PrintRunArgs clean = runOf(plan);
+    ASSERT_TRUE(BuildPrintDocument(engine, clean, -1));
+    const QStringList cleanTexts = builtTexts();
+    ASSERT_EQ(doc.PageCount(), 6);
+    for (const int previewFlg : {-1, 0}) {
+        for (const int answer : {int(Vb::Abort), int(Vb::Ignore), int(Vb::Retry)}) {
+            SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", answer " << answer);
+            QFile::remove(pdf);
+            PrnCancel = 0;
+            ReadsRefused refused;
+            ASSERT_TRUE(refused.arm(MituSlots(slot).MituDb, QStringLiteral("Mitu")));
+            QList<MsgBoxCall> shown;
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                shown << call;
+                if (answer == Vb::Retry)
+                    refused.lift();
+                return answer;
+            });
+            PrintRunArgs args = runOf(plan);
+            ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
+            refused.lift();
+            EXPECT_EQ(shown.size(), 1);
+            if (answer == Vb::Retry) {
+                EXPECT_EQ(PrnCancel, 0);
+                EXPECT_EQ(builtTexts(), cleanTexts);
+                EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
+            } else {
+                EXPECT_EQ(PrnCancel, -1);
+                EXPECT_TRUE(previewFlg != 0 || doc.PageCount() == 0);   // a print run sends nothing
+                EXPECT_FALSE(QFile::exists(pdf));
+            }
+        }
+    }
+    PrnCancel = 0;
 }
 
 } // namespace

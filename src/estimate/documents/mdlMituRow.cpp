@@ -316,20 +316,22 @@ bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos)
     return done;
 }
 
+int32_t ReadLastCnt(int16_t slot, int16_t sheet)
+{
+    checkSheet(sheet);
+    MituSlot &m = MituSlots(slot);
+    if (m.SheetFlg[std::size_t(sheet)] != -1 || !m.MituDb.isOpen())
+        return 0;
+    const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
+                                           + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet)
+                                           + QStringLiteral(" AND Kubun < 5"));
+    return max.isNull() ? 0 : max.toInt();
+}
+
 int32_t GetLastCnt(int16_t slot, int16_t sheet)
 {
     int32_t last = 0;
-    ErrorFlow flow;
-    flow.step([&] {
-        checkSheet(sheet);
-        MituSlot &m = MituSlots(slot);
-        if (m.SheetFlg[std::size_t(sheet)] != -1 || !m.MituDb.isOpen())
-            return;
-        const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
-                                               + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet)
-                                               + QStringLiteral(" AND Kubun < 5"));
-        last = max.isNull() ? 0 : max.toInt();
-    });
+    ErrorFlow().step([&] { last = ReadLastCnt(slot, sheet); });
     return last;
 }
 

@@ -61,8 +61,10 @@ QString CntField(int16_t sheet);      // "Cnt<s>"
 // an error that ended it is thrown on to the command.
 bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos);
 // Position of the last row of the sheet that is not blank (Kubun < 5); 0 when there is none or
-// the sheet is not built.
+// the sheet is not built. Errors go to the reporter (0 after one).
 int32_t GetLastCnt(int16_t slot, int16_t sheet);
+// The same for a caller that cannot go on without it: throws on a database error.
+int32_t ReadLastCnt(int16_t slot, int16_t sheet);
 // After a reader filled the working database: page-carry rows on every page that ends before
 // the last row of each built sheet (settings' layout); LastCnt 0 for sheets not built.
 // Throws on a database error.

@@ -239,7 +239,17 @@ void frmPrintMitu::optPrnForm_Click(int k)
 {
     const auto kind = std::size_t(k);
     m_PrnFile = {Kankyo.StdPrnForm[kind][0], Kankyo.StdPrnForm[kind][1]};
-    ErrorFlow().step([&] { GetMituPageCount(); });
+    bool counted = false;
+    ErrorFlow().step([&] {
+        GetMituPageCount();
+        counted = true;
+    });
+    if (!counted) {
+        // Ranges that could not be counted would print the estimate without its pages.
+        m_closedUncounted = true;
+        comNo_Click();
+        return;
+    }
     chkprn(0).setEnabled(CoverPageChoosable(m_PrnForm[0]));
     SetPrnEnabled();
 }
@@ -361,7 +371,8 @@ void frmPrintMitu::reject()
 void ShowFrmPrintMitu(QWidget *owner)
 {
     QPointer<frmPrintMitu> dialog = new frmPrintMitu(owner);
-    dialog->exec();
+    if (!dialog->closedUncounted())
+        dialog->exec();
     delete dialog.data();
 }
 

@@ -43,6 +43,9 @@ public:
 
     // Fills the printer list from the print engine window's control.
     void SetPrinter();
+    // True when the pages could not be counted (the error was reported): the dialog closed,
+    // and no run can start from it.
+    bool closedUncounted() const { return m_closedUncounted; }
 
 protected:
     void reject() override;
@@ -64,6 +67,7 @@ private:
     bool sheetBuilt(int t) const;
 
     int16_t m_slot = 0;
+    bool m_closedUncounted = false;
     std::array<QString, 2> m_PrnFile;
     MituPrnForms m_PrnForm{};
     PrinterList m_printers;

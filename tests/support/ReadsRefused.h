@@ -1,0 +1,44 @@
+#pragma once
+// A working database whose engine refuses every read, as after a write the disk refused: a
+// write into the page of the table's last row fails past the file-size limit, the engine cannot
+// put that page back either, and reads nothing more until room is freed.
+#include "FileFaults.h"
+
+#include "platform/Dao.h"
+#include "platform/VbError.h"
+
+#include <optional>
+
+class ReadsRefused {
+public:
+    // Fails the write and holds the limit; true when the engine then refuses a read.
+    bool arm(Database db, const QString &table)
+    {
+        const int64_t pageSize = db.Scalar(QStringLiteral("PRAGMA page_size")).toInt64();
+        const int64_t lastLeaf = db.Scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype "
+                                                          "IN ('leaf', 'overflow') ORDER BY path DESC LIMIT 1"),
+                                           {FieldValue(table)})
+                                     .toInt64();
+        m_limit.emplace(rlim_t((lastLeaf - 1) * pageSize));
+        const QString lastRow = QStringLiteral(" WHERE rowid = (SELECT MAX(rowid) FROM %1)").arg(table);
+        if (succeeds([&] { db.Execute(QStringLiteral("UPDATE %1 SET rowid = rowid").arg(table) + lastRow); }))
+            return false;
+        return !succeeds([&] { db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); });
+    }
+    // Room is freed: the engine reads again, and the refused write is undone.
+    void lift() { m_limit.reset(); }
+
+private:
+    template <class Statement>
+    static bool succeeds(Statement &&statement)
+    {
+        try {
+            statement();
+            return true;
+        } catch (const VbError &) {
+            return false;
+        }
+    }
+
+    std::optional<FileSizeLimit> m_limit;
+};
