@@ -206,8 +206,29 @@ MituStoreVerdict MituStoreGuard(const MituCellRow &row, int16_t column, const QS
         if (rule == CellRule::Question)
             verdict.question = SimulationQuestion();
     }
+    verdict.spreadBeforeStore = verdict.number && SpreadsTypedValue(row.kubun, row.keisanKbn, column);
     verdict.store = true;
     return verdict;
+}
+
+bool IsSimulationColumn(int16_t column)
+{
+    switch (column) {
+    case MituCol::Ritu:
+    case MituCol::Yosan:
+    case MituCol::Kingaku:
+    case MituCol::Arari:
+    case MituCol::ArariRitu:
+    case MituCol::Henkou: return true;
+    default: return false;
+    }
+}
+
+bool SpreadsTypedValue(int16_t kubun, int16_t keisanKbn, int16_t column)
+{
+    const bool headingLevel = kubun >= KubunCode::Zentai && kubun < KubunCode::Buzai;
+    return headingLevel && (keisanKbn == KeisanKbnCode::Normal || keisanKbn == KeisanKbnCode::Other)
+        && IsSimulationColumn(column);
 }
 
 MsgBoxCall SimulationQuestion()

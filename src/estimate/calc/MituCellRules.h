@@ -74,6 +74,8 @@ struct MituStoreVerdict {
     int beeps = 0;
     bool markChanged = false;           // SaveFlg := 0, even when the value is refused after it
     std::optional<MsgBoxCall> question; // the simulation question, asked before storing
+    bool spreadBeforeStore = false;     // the number is spread over the row's section before the
+                                        // grid stores anything (after a Yes to the question)
     CodeEntry codeEntry = CodeEntry::None;
     std::optional<Currency> number;     // a numeric column stores this instead of the text
     Currency oldKingaku;                // the row's totals before the edit, for the simulation
@@ -88,3 +90,11 @@ MituStoreVerdict MituStoreGuard(const MituCellRow &row, int16_t column, const QS
 
 // The question asked before a typed total of a heading is spread over its section.
 MsgBoxCall SimulationQuestion();
+
+// The columns whose typed value is spread over a section: 掛け率, 実行金額, 見積金額, 粗利, 粗利率
+// and 変更率.
+bool IsSimulationColumn(int16_t column);
+// Whether a value typed into the column of the row is spread over the row's section: a heading
+// or 全体 row (after the question), or an その他 row at a heading level (asked nothing), in a
+// simulation column.
+bool SpreadsTypedValue(int16_t kubun, int16_t keisanKbn, int16_t column);

@@ -14,9 +14,6 @@
 #include "platform/MsgBox.h"
 #include "platform/VbRuntime.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 constexpr int16_t DetailLevel = 4;
@@ -112,13 +109,6 @@ bool deriveHeadingTotal(MituCalcRow &row, int16_t column, ErrorFlow &flow)
     }
 }
 
-bool startsSimulation(int16_t column)
-{
-    static constexpr int16_t Columns[] = {MituCol::Ritu,  MituCol::Yosan,     MituCol::Kingaku,
-                                          MituCol::Arari, MituCol::ArariRitu, MituCol::Henkou};
-    return std::find(std::begin(Columns), std::end(Columns), column) != std::end(Columns);
-}
-
 // What follows a spread of a heading's total: a typed 見積金額 or 実行金額 is recalculated once
 // more; a spread that was not written left the estimate as it was before the edit.
 MituEditEffect afterSpread(int16_t slot, int16_t column, bool written)
@@ -136,7 +126,7 @@ MituEditEffect afterSpread(int16_t slot, int16_t column, bool written)
 MituEditEffect headingEdited(int16_t slot, Recordset &rs, int16_t column, Currency oldKingaku, Currency oldYosan,
                              ErrorFlow &flow)
 {
-    if (!startsSimulation(column))
+    if (!IsSimulationColumn(column))
         return MituEditEffect::Nothing;
     const bool derived = column != MituCol::Kingaku && column != MituCol::Yosan;
     MituCalcRow row;
@@ -254,7 +244,7 @@ MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, 
 
 MituEditEffect SpreadTypedHeadingValue(int16_t slot, int16_t column, Currency value)
 {
-    if (slot < 1 || slot > MituSlots.count() || !startsSimulation(column))
+    if (slot < 1 || slot > MituSlots.count() || !IsSimulationColumn(column))
         return MituEditEffect::Nothing;
     MituSlot &m = MituSlots(slot);
     if (m.SheetNo < 0 || m.SheetNo >= SheetCount || !m.MituRs[std::size_t(m.SheetNo)].isOpen())

@@ -38,9 +38,10 @@ QString OverheadRateText(const QString &typed);
 MituEditEffect AfterMituEdit(int16_t slot, int16_t column, Currency oldKingaku, Currency oldYosan);
 
 // A value typed into a column of a heading or 全体 row that starts a simulation (見積金額, 実行金額,
-// 掛け率, 粗利, 粗利率, 変更率), the question before it answered はい, not stored yet: the value,
-// the 見積金額 it gives and the spreading over the section are written in one attempt
-// (SimulateTypedRow), then the estimate is recalculated. Simulated when it was written;
+// 掛け率, 粗利, 粗利率, 変更率), the question before it answered はい, or into such a column of an
+// その他 row at a heading level (asked nothing), not stored yet: the value, the 見積金額 it gives
+// and the spreading over the section are written in one attempt (SimulateTypedRow), then the
+// estimate is recalculated. Simulated when it was written;
 // SimulationUndone when it was not (nothing of it stays, the failure was reported once);
 // Nothing for a column that starts no simulation.
 MituEditEffect SpreadTypedHeadingValue(int16_t slot, int16_t column, Currency value);

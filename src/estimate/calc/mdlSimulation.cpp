@@ -347,21 +347,24 @@ bool SimulateTypedRow(int16_t slot, const MituCalcRow &typedRow, bool byKingaku)
         return false;
     const Currency oldTotal = before->typed;
     const EditedRow edited{typedRow, mode.amountOf(typedRow), typedRow.Kubun, typedRow.Cnt0};
-    if (oldTotal.isZero()) {
-        if (!edited.typed.isZero())
-            MsgBox(SimulationZeroTotalMessage, Vb::OKOnly + Vb::Exclamation);
-        return CompMitu(slot, false);   // the heading keeps its computed total
-    }
-    const double ratio = edited.typed / oldTotal;
+    // With no old total there is no ratio to spread by: the typed value stays on its own row
+    // (a 全体 or その他 row keeps it; a heading gets its section's total back from the
+    // recalculation), and only the spreading is refused.
+    const bool spreads = !oldTotal.isZero();
+    if (!spreads && !edited.typed.isZero())
+        MsgBox(SimulationZeroTotalMessage, Vb::OKOnly + Vb::Exclamation);
     Recordset &heading = m.MituRs[std::size_t(m.SheetNo)];
     const KeisanTotalsBefore totals(slot);
     // The typed values, scaling, recalculation and residual pass are one attempt: a retry spreads
     // the typed total again over the rows as they were, and a failure anywhere leaves none of it,
     // with no write after the failure, which the failing disk may refuse as well.
     const bool whole = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
-        return statements.step([&] { WriteCalcFields(heading, edited.row, EditedHeadingFields); }) && statements.running()
-            && scaleSection(m, edited, ratio, mode, table, statements) && CompMitu(slot, false)
-            && settleResidual(slot, edited, mode, statements);
+        if (!statements.step([&] { WriteCalcFields(heading, edited.row, EditedHeadingFields); }) || !statements.running())
+            return false;
+        if (!spreads)
+            return CompMitu(slot, false);
+        return scaleSection(m, edited, edited.typed / oldTotal, mode, table, statements)
+            && CompMitu(slot, false) && settleResidual(slot, edited, mode, statements);
     });
     if (!whole)
         totals.putBack();

@@ -167,8 +167,8 @@ private:
     // ten-thousandths (the meta-object compiler cannot read the money type's header).
     int64_t m_oldKingaku = 0;
     int64_t m_oldYosan = 0;
-    // A heading's typed total was spread before the grid stored the cell: what follows the
-    // store runs no second simulation.
+    // A typed total (of a heading, 全体 or その他 row) was spread before the grid stored the
+    // cell: what follows the store runs no second simulation.
     bool m_spreadBeforeStore = false;
     // Code entry copied a row of the master into the row whose code is being stored.
     bool m_codeCopied = false;

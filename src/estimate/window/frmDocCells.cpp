@@ -216,16 +216,16 @@ void frmDoc::tdbgrdMitu_BeforeColUpdate(int gridColumn, QString &text, bool &can
         text = verdict.number->toString();
     m_oldKingaku = verdict.oldKingaku.raw();
     m_oldYosan = verdict.oldYosan.raw();
-    if (verdict.question && verdict.number)
+    if (verdict.spreadBeforeStore)
         spreadTypedTotal(gridColumn, *verdict.number, text, cancel);
 }
 
-// A heading's typed value is spread over its section before the grid stores anything: the value
-// is written inside the simulation's own attempt, so that a simulation that is not written leaves
-// the row as it was, with no write after the failure. When it was written the grid stores the
-// value the simulation left in the cell, which changes nothing more, and what follows the store
-// runs no second simulation; when it was not, the store is cancelled and the grid shows the rows
-// as before, asking nothing more.
+// A typed value of a heading, 全体 row or その他 row at a heading level is spread over its section
+// before the grid stores anything: the value is written inside the simulation's own attempt, so
+// that a simulation that is not written leaves the row as it was, with no write after the
+// failure. When it was written the grid stores the value the simulation left in the cell, which
+// changes nothing more, and what follows the store runs no second simulation; when it was not,
+// the store is cancelled and the grid shows the rows as before, asking nothing more.
 void frmDoc::spreadTypedTotal(int gridColumn, const Currency &typed, QString &text, bool &cancel)
 {
     const int16_t column = GridColToColNo(int16_t(gridColumn));

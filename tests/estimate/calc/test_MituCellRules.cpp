@@ -172,6 +172,53 @@ TEST(HeadingRows, TheSimulationStartsFromTheRowsStoredTotals)
     EXPECT_EQ(y.oldYosan, M(650.5));
 }
 
+// Which typed values are spread over the row's section before the grid stores anything: the
+// simulation columns of a heading or 全体 row (after the question) and of an その他 row at a
+// heading level (asked nothing, and never refused for a pending recalculation).
+TEST(SimulationRoute, TakesTheSimulationColumnsOfHeadingsAndOfOtherRowsAtAHeadingLevel)
+{
+    constexpr Row OtherWhole{0, 6};
+    constexpr Row OtherMaterial{4, 6};
+    constexpr Row OtherBlank{9, 6};
+    const int16_t simulationColumns[] = {MituCol::Ritu,  MituCol::Yosan,     MituCol::Kingaku,
+                                         MituCol::Arari, MituCol::ArariRitu, MituCol::Henkou};
+    const struct {
+        const char *label;
+        Row row;
+        bool spreads;
+        bool asks;
+    } cases[] = {
+        {"heading", Heading, true, true},
+        {"全体", Zentai, true, true},
+        {"小科目", {3, 0}, true, true},
+        {"その他 at 全体's level", OtherWhole, true, false},
+        {"その他 at 小科目's level", OtherHeading, true, false},
+        {"その他 material", OtherMaterial, false, false},
+        {"その他 blank", OtherBlank, false, false},
+        {"material", Material, false, false},
+        {"値引き", Nebiki, false, false},
+    };
+    for (const auto &c : cases)
+        for (const int16_t column : simulationColumns) {
+            for (const bool pending : {false, true}) {
+                const MituStoreVerdict v = guard(c.row, column, QStringLiteral("1,200"), pending);
+                const bool refusedWhilePending = pending && c.row.keisanKbn == 0 && c.row.kubun < 4;
+                EXPECT_EQ(v.spreadBeforeStore, c.spreads && !refusedWhilePending) << c.label << " " << column << " " << pending;
+                EXPECT_EQ(v.question.has_value(), c.asks && !pending) << c.label << " " << column;
+                EXPECT_EQ(v.store, !refusedWhilePending) << c.label << " " << column;
+            }
+            EXPECT_EQ(SpreadsTypedValue(c.row.kubun, c.row.keisanKbn, column), c.spreads) << c.label << " " << column;
+        }
+    // The other columns of the same rows are stored as typed.
+    for (const int16_t column : {MituCol::Name, MituCol::Kazu, MituCol::Tani, MituCol::Genka, MituCol::Tanka, MituCol::Bikou}) {
+        EXPECT_FALSE(guard(OtherHeading, column, QStringLiteral("7")).spreadBeforeStore) << column;
+        EXPECT_FALSE(guard(Heading, column, QStringLiteral("7")).spreadBeforeStore) << column;
+        EXPECT_FALSE(IsSimulationColumn(column)) << column;
+    }
+    // A refused number is spread nowhere.
+    EXPECT_FALSE(guard(OtherHeading, MituCol::Kingaku, QStringLiteral("12a")).spreadBeforeStore);
+}
+
 TEST(CodeColumn, IsCodeEntryByTheSettingAndStoredAsTyped)
 {
     const std::pair<int16_t, CodeEntry> cases[] = {

@@ -96,12 +96,32 @@ protected:
     }
 
     // The estimate recalculated, with the cache that makes the engine write while a step runs.
-    int16_t computedEstimate()
+    // editedKind 6 makes the first heading an その他 row at its level, which keeps the amounts,
+    // rates and profit the recalculation gave it as its own.
+    int16_t computedEstimate(int16_t editedKind = KeisanKbnCode::Normal)
     {
         const int16_t slot = estimate(sectionRows());
         EXPECT_TRUE(CompMitu(slot, true));
+        if (editedKind != KeisanKbnCode::Normal) {
+            MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET KeisanKbn = ? WHERE Cnt0 = ?"),
+                                           {FieldValue(editedKind), FieldValue(HeadingPosition)});
+            EXPECT_TRUE(OpenMituRs(slot, 0));
+        }
         MituSlots(slot).MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
         return slot;
+    }
+
+    // Writes fail from the first page on once the recalculation inside the command has run, with
+    // a page cache that holds every change until then: the command's own commit is refused (or
+    // the residual pass before it). Armed once only.
+    void refuseTheCommit(Database db, std::optional<FileSizeLimit> &limit)
+    {
+        db.Execute(QStringLiteral("PRAGMA cache_size = -20000"));
+        KeisanHooks::RefreshGrid = [&limit, armed = false](int16_t) mutable {
+            if (!armed)
+                limit.emplace(OnePage);
+            armed = true;
+        };
     }
 
     // The typed total stored in the heading, as the grid stores it before the simulation.
@@ -261,63 +281,154 @@ const Route Routes[] = {
 } // namespace
 
 // Every column that starts a simulation, its value typed and not stored yet as the window leaves
-// it: the typed value is written inside the simulation's attempt. A failure at the section's
-// first rows, or at the very write of the typed value into the heading, is reported once; 再試行
-// spreads it as a clean run does, 無視 and 中止 (the disk still refusing) leave every row, the
-// heading's typed column included, the totals and the status bar as before the edit.
+// it, on a heading and on an その他 row at a heading level (which keeps its own amounts): the
+// typed value is written inside the simulation's attempt. A failure at the very write of the
+// typed value into the row, at the section's first rows or at the command's commit is reported
+// once; 再試行 spreads it as a clean run does, 無視 and 中止 (the disk still refusing) leave every
+// row, every field of the edited one included, the totals and the status bar as before the edit.
 TEST_F(SimulationFaults, EveryRouteToTheSimulationEndsAsACleanOneOrAsBeforeTheEdit)
 {
-    enum class Where { FirstRows, TypedValue };
+    enum class Where { FirstRows, TypedValue, Commit };
+    static const char *const whereNames[] = {" / first rows / ", " / typed value / ", " / commit / "};
     struct Case {
         Where where;
         int answer;
         bool roomFreed;
     };
     std::vector<Case> cases;
-    for (Where where : {Where::FirstRows, Where::TypedValue}) {
+    for (Where where : {Where::FirstRows, Where::TypedValue, Where::Commit}) {
         cases.push_back({where, Vb::Retry, true});
         cases.push_back({where, Vb::Ignore, false});
         cases.push_back({where, Vb::Abort, false});
     }
-    for (const Route &route : Routes) {
-        boxes.clear();
-        const int16_t reference = computedEstimate();
+    for (const int16_t kind : {KeisanKbnCode::Normal, KeisanKbnCode::Other}) {
+        for (const Route &route : Routes) {
+            const std::string what = std::string(kind == KeisanKbnCode::Normal ? "heading " : "その他 row ") + route.what;
+            boxes.clear();
+            const int16_t reference = computedEstimate(kind);
+            const Result before = resultOf(reference);
+            ASSERT_EQ(SpreadTypedHeadingValue(reference, route.column, typedValue(reference, route.column, route.typed)),
+                      MituEditEffect::Simulated)
+                << what;
+            const Result clean = resultOf(reference);
+            ASSERT_TRUE(boxes.isEmpty()) << what;
+            ASSERT_TRUE(clean.rows != before.rows) << what;
+            FreeMituSlot(reference, true);
+
+            for (const Case &c : cases) {
+                SCOPED_TRACE(what + whereNames[int(c.where)] + answerName(c.answer));
+                const int16_t slot = computedEstimate(kind);
+                Database db = MituSlots(slot).MituDb;
+                std::optional<FileSizeLimit> limit;
+                switch (c.where) {
+                case Where::FirstRows: limit.emplace(firstPageAfterTheHeading(db)); break;
+                case Where::TypedValue: limit.emplace(rlim_t(PageOffsetOfRow(db, HeadingPosition))); break;
+                case Where::Commit: refuseTheCommit(db, limit); break;
+                }
+                boxes.clear();
+                setMsgBoxHook([&](const MsgBoxCall &call) {
+                    boxes.append(call);
+                    if (c.roomFreed)
+                        limit.reset();
+                    return c.answer;
+                });
+                MituEditEffect effect = MituEditEffect::Nothing;
+                EXPECT_NO_THROW(effect = SpreadTypedHeadingValue(slot, route.column, typedValue(slot, route.column, route.typed)));
+                KeisanHooks::RefreshGrid = {};
+                limit.reset();
+
+                ASSERT_EQ(boxes.size(), 1);
+                EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].prompt.toStdString();
+                EXPECT_EQ(db.transactionDepth(), 0);
+                EXPECT_EQ(effect, c.answer == Vb::Retry ? MituEditEffect::Simulated : MituEditEffect::SimulationUndone);
+                const Result after = resultOf(slot);
+                const Result &expected = c.answer == Vb::Retry ? clean : before;
+                EXPECT_TRUE(after.rows == expected.rows);
+                EXPECT_EQ(after.totals, expected.totals);
+                EXPECT_EQ(after.statusBar, expected.statusBar);
+                FreeMituSlot(slot, true);
+            }
+        }
+    }
+}
+
+// A value typed over a row whose old total is 0, a 全体 row or an その他 row: the spreading is
+// refused with its notice, and the typed value with the recalculation is written in one attempt.
+// A failure at the write of the row or at the commit shows one box after the notice; 中止 and 無視
+// leave the row and the estimate as before, 再試行 after room was freed keeps the typed value as a
+// clean run does.
+TEST_F(SimulationFaults, AValueTypedOverAZeroTotalIsWrittenWithItsRecalculationInOneAttempt)
+{
+    enum class Where { TypedValue, Commit };
+    struct Row {
+        const char *what;
+        const char *assignments;   // of the edited row, its old total 0
+        int16_t column;
+        Currency typed;
+        int field;
+    } const rows[] = {
+        {"全体 row, 実行金額", "Kubun = 0, KeisanKbn = 0, Kingaku = 300, Yosan = 0, Arari = 300, ArariRitu = 100, Ritu = 0",
+         MituCol::Yosan, M(1000), MituFld::Yosan},
+        {"その他 row, 見積金額", "Kubun = 0, KeisanKbn = 6, Kingaku = 0, Yosan = 0, Arari = 0, ArariRitu = 0, Ritu = 0",
+         MituCol::Kingaku, M(20000), MituFld::Kingaku},
+    };
+    auto zeroTotalEstimate = [&](const Row &row) {
+        const int16_t slot = computedEstimate();
+        MituSlots(slot).MituDb.Execute(QStringLiteral("UPDATE Mitu SET %1 WHERE Cnt0 = ?").arg(QString::fromLatin1(row.assignments)),
+                                       {FieldValue(HeadingPosition)});
+        EXPECT_TRUE(OpenMituRs(slot, 0));
+        EXPECT_TRUE(CompMitu(slot, true));
+        return slot;
+    };
+    for (const Row &row : rows) {
+        const int16_t reference = zeroTotalEstimate(row);
         const Result before = resultOf(reference);
-        ASSERT_EQ(SpreadTypedHeadingValue(reference, route.column, typedValue(reference, route.column, route.typed)), MituEditEffect::Simulated)
-            << route.what;
+        boxes.clear();
+        ASSERT_EQ(SpreadTypedHeadingValue(reference, row.column, row.typed), MituEditEffect::Simulated) << row.what;
+        ASSERT_EQ(boxes.size(), 1) << row.what;
+        EXPECT_EQ(boxes[0].prompt, SimulationZeroTotalMessage) << row.what;
         const Result clean = resultOf(reference);
-        ASSERT_TRUE(boxes.isEmpty()) << route.what;
-        ASSERT_NE(clean.rows, before.rows) << route.what;
+        EXPECT_EQ(CalcFieldValue(rowAt(reference, HeadingPosition), row.field).toCurrency(), row.typed) << row.what;
+        ASSERT_TRUE(clean.rows != before.rows) << row.what;
         FreeMituSlot(reference, true);
 
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(route.what) + (c.where == Where::FirstRows ? " / first rows / " : " / typed value / ")
-                         + answerName(c.answer));
-            const int16_t slot = computedEstimate();
-            Database db = MituSlots(slot).MituDb;
-            std::optional<FileSizeLimit> limit;
-            limit.emplace(c.where == Where::FirstRows ? firstPageAfterTheHeading(db) : rlim_t(PageOffsetOfRow(db, HeadingPosition)));
-            boxes.clear();
-            setMsgBoxHook([&](const MsgBoxCall &call) {
-                boxes.append(call);
-                if (c.roomFreed)
-                    limit.reset();
-                return c.answer;
-            });
-            MituEditEffect effect = MituEditEffect::Nothing;
-            EXPECT_NO_THROW(effect = SpreadTypedHeadingValue(slot, route.column, typedValue(slot, route.column, route.typed)));
-            limit.reset();
+        for (const Where where : {Where::TypedValue, Where::Commit}) {
+            for (const int answer : {int(Vb::Abort), int(Vb::Ignore), int(Vb::Retry)}) {
+                SCOPED_TRACE(std::string(row.what) + (where == Where::Commit ? " / commit / " : " / typed value / ")
+                             + answerName(answer));
+                const int16_t slot = zeroTotalEstimate(row);
+                Database db = MituSlots(slot).MituDb;
+                std::optional<FileSizeLimit> limit;
+                if (where == Where::Commit)
+                    refuseTheCommit(db, limit);
+                else
+                    limit.emplace(rlim_t(PageOffsetOfRow(db, HeadingPosition)));
+                boxes.clear();
+                setMsgBoxHook([&](const MsgBoxCall &call) {
+                    boxes.append(call);
+                    if (call.prompt == SimulationZeroTotalMessage)
+                        return int(Vb::OK);
+                    if (answer == Vb::Retry)
+                        limit.reset();
+                    return answer;
+                });
+                MituEditEffect effect = MituEditEffect::Nothing;
+                EXPECT_NO_THROW(effect = SpreadTypedHeadingValue(slot, row.column, row.typed));
+                KeisanHooks::RefreshGrid = {};
+                limit.reset();
 
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].prompt.toStdString();
-            EXPECT_EQ(db.transactionDepth(), 0);
-            EXPECT_EQ(effect, c.answer == Vb::Retry ? MituEditEffect::Simulated : MituEditEffect::SimulationUndone);
-            const Result after = resultOf(slot);
-            const Result &expected = c.answer == Vb::Retry ? clean : before;
-            EXPECT_TRUE(after.rows == expected.rows);
-            EXPECT_EQ(after.totals, expected.totals);
-            EXPECT_EQ(after.statusBar, expected.statusBar);
-            FreeMituSlot(slot, true);
+                ASSERT_EQ(boxes.size(), 2);
+                EXPECT_EQ(boxes[0].prompt, SimulationZeroTotalMessage);
+                EXPECT_TRUE(boxes[1].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[1].prompt.toStdString();
+                EXPECT_EQ(db.transactionDepth(), 0);
+                EXPECT_EQ(effect, answer == Vb::Retry ? MituEditEffect::Simulated : MituEditEffect::SimulationUndone);
+                const Result after = resultOf(slot);
+                const Result &expected = answer == Vb::Retry ? clean : before;
+                EXPECT_TRUE(after.rows == expected.rows);
+                EXPECT_EQ(after.totals, expected.totals);
+                EXPECT_EQ(after.statusBar, expected.statusBar);
+                FreeMituSlot(slot, true);
+            }
         }
     }
 }

@@ -4,8 +4,11 @@
 #include "MituWindowFixture.h"
 
 #include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/KeisanRow.h"
 #include "estimate/calc/MituCellRules.h"
+#include "estimate/calc/MituEditDispatch.h"
 #include "estimate/calc/mdlKeisan.h"
+#include "estimate/calc/mdlSimulation.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituFile.h"
 #include "estimate/documents/mdlMituSave.h"
@@ -17,6 +20,9 @@
 
 #include <QDialog>
 #include <QFile>
+
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -288,6 +294,285 @@ TEST_F(DocCells, NoToTheSimulationQuestionKeepsTheHeadingsTotal)
     EXPECT_EQ(money(1, "Kingaku"), Currency(3000));
     EXPECT_EQ(money(2, "Kingaku"), Currency(3000));
     EXPECT_EQ(beeps, 0);
+}
+
+// ---- What a typed simulation value leaves, row kind by row kind -----------------------------------
+
+// The rows an edited row stands over, set anew with every field the calculation reads: the edited
+// row at 1, a material (2 × 10,000, 原価 8,000; quantity 0 when the total is to be 0) at 2, the
+// 大科目 動力 at 3 over 2 × 5,000 (原価 4,000) at 4. A 全体 or その他 row has amounts, rates and a
+// profit of its own (0 when its total is to be 0); a heading's come from its section.
+struct EditedKind {
+    const char *what;
+    int16_t kubun;
+    int16_t keisanKbn;
+};
+
+constexpr EditedKind EditedKinds[] = {
+    {"大科目", 1, 0}, {"中科目", 2, 0}, {"小科目", 3, 0}, {"全体 row", 0, 0}, {"その他 row at 全体's level", 0, 6},
+    {"その他 row at 中科目's level", 2, 6},
+};
+
+struct TypedColumn {
+    const char *what;
+    int16_t column;
+    int field;
+    double typed;
+    bool noticeOverZero;   // the 見積金額 or 実行金額 it gives over a total of 0 is not 0
+};
+
+constexpr TypedColumn TypedColumns[] = {
+    {"掛け率", MituCol::Ritu, MituFld::Ritu, 50, false},           {"実行金額", MituCol::Yosan, MituFld::Yosan, 18000, true},
+    {"見積金額", MituCol::Kingaku, MituFld::Kingaku, 24000, true}, {"粗利", MituCol::Arari, MituFld::Arari, 6000, true},
+    {"粗利率", MituCol::ArariRitu, MituFld::ArariRitu, 36, false}, {"変更率", MituCol::Henkou, MituFld::Henkou, 10, false},
+};
+
+class DocCellsSimulation : public DocCells {
+protected:
+    void SetUp() override
+    {
+        DocCells::SetUp();
+        Kankyo.KeisanTiming = 0;
+        answerBox = [](const MsgBoxCall &call) { return call.prompt == SimulationQuestion().prompt ? int(Vb::Yes) : int(Vb::OK); };
+    }
+    void TearDown() override
+    {
+        if (copySlot > 1 && copySlot <= MituSlots.count() && MituSlots(copySlot).FreeFlg == 0)
+            FreeMituSlot(copySlot, true);
+        DocCells::TearDown();
+    }
+
+    void writeRow(int32_t position, const EditedKind &kind, const QString &name, double kazu, double genka, double tanka,
+                  std::array<double, 5> own = {})
+    {
+        MituSlots(1).MituDb.Execute(
+            QStringLiteral("UPDATE Mitu SET Kubun = ?, KeisanKbn = ?, Name = ?, Tani = ?, Kazu = ?, Genka = ?, Tanka = ?, "
+                           "Kingaku = ?, Yosan = ?, Arari = ?, ArariRitu = ?, Ritu = ?, Henkou = 0, Kijun = 0 WHERE Cnt0 = ?"),
+            {kind.kubun, kind.keisanKbn, name, QStringLiteral("式"), Currency::fromDouble(kazu), Currency::fromDouble(genka),
+             Currency::fromDouble(tanka), Currency::fromDouble(own[0]), Currency::fromDouble(own[1]),
+             Currency::fromDouble(own[2]), Currency::fromDouble(own[3]), Currency::fromDouble(own[4]), position});
+    }
+    void buildEstimate(const EditedKind &edited, bool zeroTotal)
+    {
+        const bool ownAmounts = edited.kubun == KubunCode::Zentai || edited.keisanKbn != KeisanKbnCode::Normal;
+        writeRow(1, edited, QStringLiteral("電気設備工事"), edited.keisanKbn == KeisanKbnCode::Other ? 1 : 0, 0, 0,
+                 ownAmounts && !zeroTotal ? std::array<double, 5>{20000, 16000, 4000, 20, 25} : std::array<double, 5>{});
+        writeRow(2, {"", 4, 0}, QStringLiteral("幹線"), zeroTotal ? 0 : 2, 8000, 10000);
+        writeRow(3, {"", 1, 0}, QStringLiteral("動力"), 0, 0, 0);
+        writeRow(4, {"", 4, 0}, QStringLiteral("動力幹線"), 2, 4000, 5000);
+        ASSERT_TRUE(CompMitu(1, true));
+        grid->refresh();
+    }
+
+    // Every value of the rows at positions 1-17 of an estimate.
+    static std::vector<std::vector<FieldValue>> firstPage(int16_t slot)
+    {
+        std::vector<std::vector<FieldValue>> rows;
+        MituSlots(slot).MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu WHERE Cnt0 BETWEEN 1 AND 17"), {},
+                                          [&](const std::vector<FieldValue> &row) { rows.push_back(row); });
+        return rows;
+    }
+
+    // An estimate of its own, away from the window, with the rows the window shows, the typed value
+    // stored into the edited row and followed up as for a caller that stores first: what a clean
+    // computation gives.
+    int16_t cleanComputation(const TypedColumn &typed)
+    {
+        QString name;
+        copySlot = NewMituSlot(QString(), name);
+        EXPECT_TRUE(MakeMituDb(copySlot, MituSlots(copySlot).MituDbPath, false));
+        EXPECT_TRUE(SetMituDb(copySlot));
+        Database to = MituSlots(copySlot).MituDb;
+        MituSlots(1).MituDb.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {}, [&](const std::vector<FieldValue> &row) {
+            QStringList marks;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                marks << QStringLiteral("?");
+            to.Execute(QStringLiteral("INSERT INTO Mitu VALUES (%1)").arg(marks.join(u',')), row);
+        });
+        MituSlots(copySlot).PageGyou = MituSlots(1).PageGyou;
+        MituSlots(copySlot).SheetNo = 0;
+        EXPECT_TRUE(OpenMituRs(copySlot, 0));
+        Recordset &rs = MituSlots(copySlot).MituRs[0];
+        rs.FindFirst([](const Recordset &r) { return RowLong(r, MituFld::Cnt0) == 1; });
+        const MituCalcRow before = ReadCalcRow(rs);
+        rs.Edit();
+        rs.setField(typed.field, Currency::fromDouble(typed.typed));
+        rs.Update();
+        AfterMituEdit(copySlot, typed.column, before.Kingaku, before.Yosan);
+        return copySlot;
+    }
+
+    int16_t copySlot = 0;
+};
+
+// Each row kind that spreads a typed value × each column that starts the spreading × an old total
+// of 0 and not 0, typed through the grid (a heading and the 全体 row after はい to the question,
+// an その他 row asked nothing): every field of the rows and the totals are what a clean
+// computation gives; over a total of 0 the notice refuses the spreading alone, and the typed value
+// stays on a row the recalculation never writes.
+TEST_F(DocCellsSimulation, ATypedValueOfEachRowKindEndsAsACleanComputation)
+{
+    for (const EditedKind &kind : EditedKinds)
+        for (const TypedColumn &typed : TypedColumns)
+            for (const bool zeroTotal : {false, true}) {
+                SCOPED_TRACE(std::string(kind.what) + " / " + typed.what + (zeroTotal ? " / old total 0" : ""));
+                buildEstimate(kind, zeroTotal);
+                const int16_t clean = cleanComputation(typed);
+                boxes.clear();
+
+                typeCell(1, typed.column, QString::number(typed.typed));
+
+                QStringList expectedBoxes;
+                if (kind.keisanKbn == KeisanKbnCode::Normal)
+                    expectedBoxes << SimulationQuestion().prompt;
+                if (zeroTotal && typed.noticeOverZero)
+                    expectedBoxes << SimulationZeroTotalMessage;
+                EXPECT_EQ(prompts(), expectedBoxes);
+                EXPECT_TRUE(firstPage(1) == firstPage(clean));
+                EXPECT_EQ(MituSlots(1).SumGoukei, MituSlots(clean).SumGoukei);
+                EXPECT_EQ(window->panelText(QStringLiteral("Mitu")),
+                          MakeGoukeiPanelTexts(MituSlots(clean).SumGoukei[0], MituSlots(clean).SumGoukei[1]).mitu);
+                const bool keepsItsOwn = kind.kubun == KubunCode::Zentai || kind.keisanKbn == KeisanKbnCode::Other;
+                if (keepsItsOwn && typed.column != MituCol::Henkou) {
+                    const QByteArray field = MituFieldNames().at(typed.field).toLatin1();
+                    EXPECT_EQ(money(1, field.constData()), Currency::fromDouble(typed.typed));
+                }
+                FreeMituSlot(clean, true);
+            }
+}
+
+// A value typed over a 0 on a 全体 row and on an その他 row stays, and the totals follow.
+TEST_F(DocCellsSimulation, AnAmountTypedOverZeroStaysOnAWholeRowAndOnAnOtherRow)
+{
+    // 全体 電気設備工事 (見積金額 300, 実行金額 0) over 大科目 幹線: 1 × 100 (原価 80), 1 × 200 (原価 150).
+    const auto material = [&](int32_t position, int kazu, int tanka, int genka) {
+        setRow(position, QStringLiteral("Kubun = 4, KeisanKbn = 0, Name = '', Kazu = ?, Tanka = ?, Genka = ?"),
+               {Currency(kazu), Currency(tanka), Currency(genka)});
+    };
+    setRow(1, QStringLiteral("Kubun = 0, Name = ?, Kingaku = ?, Yosan = ?"),
+           {QStringLiteral("電気設備工事"), Currency(300), Currency()});
+    setRow(2, QStringLiteral("Kubun = 1, Name = ?"), {QStringLiteral("幹線")});
+    material(3, 1, 100, 80);
+    material(4, 1, 200, 150);
+    CompMitu(1, true);
+    grid->refresh();
+    typeCell(1, MituCol::Yosan, QStringLiteral("1,000"));
+    EXPECT_EQ(prompts(), QStringList({SimulationQuestion().prompt, SimulationZeroTotalMessage}));
+    EXPECT_EQ(money(1, "Yosan"), Currency(1000));
+    EXPECT_EQ(money(1, "Kingaku"), Currency(300));
+    EXPECT_EQ(money(2, "Kingaku"), Currency(300));
+
+    // 大科目 幹線 over 3 × 1,234 (原価 1,000); その他 法定福利費 (1 式, no amounts) at 全体's level;
+    // 大科目 動力 over 2 × 5,000 (原価 4,000).
+    setRow(1, QStringLiteral("Kubun = 1, KeisanKbn = 0, Name = ?"), {QStringLiteral("幹線")});
+    material(2, 3, 1234, 1000);
+    setRow(3, QStringLiteral("Kubun = 0, KeisanKbn = 6, Name = ?, Kazu = ?, Tani = ?, Tanka = 0, Genka = 0, Kingaku = 0, "
+                             "Yosan = 0, Arari = 0, ArariRitu = 0, Ritu = 0"),
+           {QStringLiteral("法定福利費"), Currency(1), QStringLiteral("式")});
+    setRow(4, QStringLiteral("Kubun = 1, Name = ?, Kazu = 0, Tanka = 0, Genka = 0"), {QStringLiteral("動力")});
+    material(5, 2, 5000, 4000);
+    CompMitu(1, true);
+    grid->refresh();
+    ASSERT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(13702), Currency()).mitu);
+    boxes.clear();
+    typeCell(3, MituCol::Kingaku, QStringLiteral("20,000"));
+    EXPECT_EQ(prompts(), QStringList({SimulationZeroTotalMessage}));
+    EXPECT_EQ(money(3, "Kingaku"), Currency(20000));
+    EXPECT_EQ(MituSlots(1).SumGoukei[0], Currency(33702));
+    EXPECT_EQ(window->panelText(QStringLiteral("Mitu")), MakeGoukeiPanelTexts(Currency(33702), Currency()).mitu);
+}
+
+// An その他 row at 大科目's level over 79 rows, its amounts, rates and profit its own, a value typed
+// into its 見積金額 or 粗利 while the disk refuses the write of the row itself, of the section's
+// last rows or the simulation's commit: no question and exactly one box; after 中止 and 無視 every
+// field of every row, the totals and the status bar are as before, after 再試行 (room freed) as a
+// clean run leaves them.
+TEST_F(DocCellsSimulation, AnOtherRowsSimulationTheDiskRefusesShowsOneBoxAndEndsWholeOrAsBefore)
+{
+    Database db = MituSlots(1).MituDb;
+    auto build = [&] {
+        writeRow(1, {"", 1, 0}, QStringLiteral("法定福利費"), 1, 0, 0);
+        for (int32_t position = 2; position <= 80; ++position)
+            if (position % CarryPosition != 0)
+                writeRow(position, {"", 4, 0}, QStringLiteral("ケーブル"), 1 + position % 5, 800 + 7 * position,
+                         1000 + 11 * position);
+        CompMitu(1, true);
+        db.Execute(QStringLiteral("UPDATE Mitu SET KeisanKbn = 6 WHERE Cnt0 = 1"));
+        grid->refresh();
+    };
+    auto everyRow = [&] {
+        std::vector<std::vector<FieldValue>> rows;
+        db.ForEachRow(QStringLiteral("SELECT * FROM Mitu"), {}, [&](const std::vector<FieldValue> &row) { rows.push_back(row); });
+        return rows;
+    };
+    struct State {
+        std::vector<std::vector<FieldValue>> rows;
+        std::array<Currency, SheetCount> totals;
+        QString shown;
+        bool operator==(const State &) const = default;
+    };
+    auto state = [&] { return State{everyRow(), MituSlots(1).SumGoukei, window->panelText(QStringLiteral("Mitu"))}; };
+
+    enum class Refused { TheRow, LastRows, Commit };
+    static const char *const refusedNames[] = {"the row", "the last rows", "the commit"};
+    const std::pair<int16_t, const char *> typings[] = {{MituCol::Kingaku, "900000"}, {MituCol::Arari, "200000"}};
+    constexpr rlim_t OnePage = 4096;
+    for (const auto &[column, typed] : typings) {
+        build();
+        const State before = state();
+        ASSERT_NE(money(1, "Kingaku"), Currency());
+        boxes.clear();
+        typeCell(1, column, QString::fromLatin1(typed));
+        ASSERT_EQ(prompts(), QStringList());
+        const State clean = state();
+        ASSERT_FALSE(clean == before);
+
+        for (const Refused refused : {Refused::TheRow, Refused::LastRows, Refused::Commit})
+            for (const int answer : {int(Vb::Abort), int(Vb::Ignore), int(Vb::Retry)}) {
+                SCOPED_TRACE(std::string(typed) + " / " + refusedNames[int(refused)] + " / " + std::to_string(answer));
+                build();
+                ASSERT_TRUE(state() == before);
+                std::optional<FileSizeLimit> limit;
+                const auto shownRows = KeisanHooks::RefreshGrid;
+                switch (refused) {
+                case Refused::TheRow: limit.emplace(rlim_t(PageOffsetOfRow(db, 1))); break;
+                case Refused::LastRows: limit.emplace(rlim_t(PageOffsetOfRow(db, 79))); break;
+                case Refused::Commit:
+                    // Every change stays in the page cache until the commit, refused once the
+                    // recalculation inside the simulation has run.
+                    db.Execute(QStringLiteral("PRAGMA cache_size = -20000"));
+                    KeisanHooks::RefreshGrid = [&](int16_t slot) {
+                        if (shownRows)
+                            shownRows(slot);
+                        if (boxes.isEmpty() && !limit)
+                            limit.emplace(OnePage);
+                    };
+                    break;
+                }
+                if (refused != Refused::Commit)
+                    db.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+                boxes.clear();
+                answerBox = [&](const MsgBoxCall &) {
+                    if (answer == Vb::Retry)
+                        limit.reset();
+                    return answer;
+                };
+                typeCell(1, column, QString::fromLatin1(typed));
+                KeisanHooks::RefreshGrid = shownRows;
+                limit.reset();
+                db.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+                ASSERT_EQ(boxes.size(), 1);
+                EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].prompt.toStdString();
+                EXPECT_EQ(db.transactionDepth(), 0);
+                grid->refresh();
+                const State after = state();
+                const State &expected = answer == Vb::Retry ? clean : before;
+                EXPECT_TRUE(after.rows == expected.rows);
+                EXPECT_EQ(after.totals, expected.totals);
+                EXPECT_EQ(after.shown, expected.shown);
+            }
+    }
 }
 
 // A price of 999,999,999,999 on a quantity of 1; 99,999 would take 見積金額 past the money range.
