@@ -320,17 +320,19 @@ int32_t GetLastCnt(int16_t slot, int16_t sheet)
 {
     int32_t last = 0;
     ErrorFlow flow;
-    flow.step([&] {
-        checkSheet(sheet);
-        MituSlot &m = MituSlots(slot);
-        if (m.SheetFlg[std::size_t(sheet)] != -1 || !m.MituDb.isOpen())
-            return;
-        const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
-                                               + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet)
-                                               + QStringLiteral(" AND Kubun < 5"));
-        last = max.isNull() ? 0 : max.toInt();
-    });
+    flow.step([&] { last = GetLastCntOrThrow(slot, sheet); });
     return last;
+}
+
+int32_t GetLastCntOrThrow(int16_t slot, int16_t sheet)
+{
+    checkSheet(sheet);
+    MituSlot &m = MituSlots(slot);
+    if (m.SheetFlg[std::size_t(sheet)] != -1 || !m.MituDb.isOpen())
+        return 0;
+    const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet) + QStringLiteral(") FROM Mitu WHERE ")
+                                           + GetCntWhere(sheet) + QStringLiteral(" AND Kubun < 5"));
+    return max.isNull() ? 0 : max.toInt();
 }
 
 void FillPageRows(int16_t slot)
