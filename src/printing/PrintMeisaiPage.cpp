@@ -353,7 +353,7 @@ int SheetRowPages(const std::array<PrnFormData, 2> &forms, int32_t rows)
 
 int MituSheetPageCount(const std::array<PrnFormData, 2> &forms, int16_t slot, int16_t sheet)
 {
-    const int32_t last = ReadLastCnt(slot, sheet);
+    const int32_t last = GetLastCntOrThrow(slot, sheet);
     if (last <= 0)
         return 0;
     const PageLayout own = SlotPageLayout(slot);

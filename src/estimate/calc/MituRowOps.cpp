@@ -305,6 +305,22 @@ void insertRows(int16_t slot, int16_t sheet, int16_t mode, int blankCount, int32
 
 } // namespace
 
+std::vector<int32_t> SelectedRowPositions(int16_t slot, int16_t sheet, const QList<int64_t> &bookmarks)
+{
+    std::vector<int32_t> positions;
+    if (bookmarks.isEmpty())
+        return positions;
+    if (!takenSlot(slot) || !validSheet(sheet))
+        throw VbError(9);
+    Recordset rows = MituSlots(slot).MituRs[std::size_t(sheet)].Clone();
+    positions.reserve(std::size_t(bookmarks.size()));
+    for (const int64_t bookmark : bookmarks) {
+        rows.setBookmark(bookmark);
+        positions.push_back(RowLong(rows, MituFld::Cnt0 + sheet));
+    }
+    return positions;
+}
+
 MituCopyResult EditCopyMitu(int16_t slot, int16_t mode, const std::vector<int32_t> &positions)
 {
     MituCopyResult result;

@@ -42,6 +42,11 @@ inline constexpr int16_t Clipboard = 2;   // the rows of a clipboard text
 inline constexpr int16_t Ukewatasi = 3;   // the rows of a hand-over file
 }
 
+// The positions on the sheet of the rows with these bookmarks (the window's selected rows of
+// MituRs(sheet)), in the order given, read through the sheet's set: a read the disk refuses is
+// thrown to the command, which reports it, never taken for a row without a position.
+std::vector<int32_t> SelectedRowPositions(int16_t slot, int16_t sheet, const QList<int64_t> &bookmarks);
+
 // 1 copy, 2 cut: the text of the rows (ClipCopyMitu) goes to the system clipboard; a cut then
 // deletes the rows, unless the clipboard did not take the text. A copy leaves SaveFlg alone.
 MituCopyResult EditCopyMitu(int16_t slot, int16_t mode, const std::vector<int32_t> &positions);

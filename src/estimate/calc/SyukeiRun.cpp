@@ -15,7 +15,7 @@ int clearingMax(int16_t slot, int16_t cleared)
 {
     int positions = 0;
     for (int16_t sheet = 1; sheet <= cleared; ++sheet)
-        positions += GetLastCnt(slot, sheet);
+        positions += GetLastCntOrThrow(slot, sheet);
     return positions + 1;
 }
 
@@ -65,17 +65,18 @@ bool CntCompMain(int16_t slot, SyukeiRunView &view)
     ReopenStaleMituRs(slot);
     SyukeiProgress progress;
     progress.shown = [&view](int value) { view.SetValue(value); };
-    // Read before anything is written; emptying the summary sheets leaves the detail sheet alone.
-    const int clearing = clearingMax(slot, sheets.cleared);
-    const int32_t detailPositions = GetLastCnt(slot, 0);
 
-    // Emptying and building are one attempt: a failure leaves the summary sheets as they were,
-    // and 再試行 runs the whole summary again.
+    // Reading the sizes, emptying and building are one attempt: a failure of any of them is
+    // reported once and leaves the summary sheets as they were, and 再試行 runs the whole summary
+    // again (a size the disk refused is never taken for an empty sheet).
     const SummarySheetsBefore before(slot);
     ErrorFlow flow;
-    bool done = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
+    const bool written = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &) {
         before.restoreCounts();
         view.ShowStep(SyukeiStepClear);
+        // Read before anything is written; emptying the summary sheets leaves the detail sheet alone.
+        const int clearing = clearingMax(slot, sheets.cleared);
+        const int32_t detailPositions = GetLastCntOrThrow(slot, 0);
         startBar(progress, view, clearing);
         if (!clearSheets(slot, sheets.cleared, progress))
             return false;
@@ -83,19 +84,20 @@ bool CntCompMain(int16_t slot, SyukeiRunView &view)
         view.ShowStep(SyukeiStepBuild);
         return buildSheets(slot, sheets.built, detailPositions, progress);
     });
-    // After a failure that was reported, showing the sheets as they were asks nothing more.
-    if (done) {
-        m.SaveFlg = 0;
-        if (m.SheetNo >= 0)
-            done = OpenMituRs(slot, m.SheetNo);
-    } else {
+    if (!written) {
+        // The failure was reported: showing the sheets as they were asks nothing more, and the
+        // window goes without claiming an end.
         before.restore();
         if (m.SheetNo >= 0)
             ReopenMituRsQuietly(slot, m.SheetNo);
+        view.Undone();
+        return false;
     }
-    // The window closes only through its OK button, so the run always ends there.
+    m.SaveFlg = 0;
+    const bool shown = m.SheetNo < 0 || OpenMituRs(slot, m.SheetNo);
+    // A written run waits in its window for OK.
     progress.set(progress.Max);
     view.ShowStep(SyukeiStepDone);
     view.Finished();
-    return done;
+    return shown;
 }

@@ -15,6 +15,8 @@ public:
     virtual void SetValue(int value) = 0;
     // The run is over: the OK button can close the window.
     virtual void Finished() = 0;
+    // The run left nothing of itself (its failure was reported): the window goes by itself.
+    virtual void Undone() = 0;
 };
 
 inline const QString SyukeiStepClear = QStringLiteral("ステップ１　集計作業領域の確保中");
@@ -35,7 +37,9 @@ SyukeiSheets SyukeiRunSheets();
 
 // Runs the summary on the slot (frmCounter.CntCompMain): sheets 1 to the depth are emptied
 // (their last positions 0), then built from the deepest up, and the sheet shown is bound again.
-// Emptying and building are one attempt: an error is reported once, 再試行 runs the whole
-// summary again, any other answer leaves the summary sheets, their flags and last positions as
-// they were. The estimate is marked changed when the summary was written; false when it was not.
+// Reading the sheets' sizes, emptying and building are one attempt: an error is reported once,
+// 再試行 runs the whole summary again, any other answer leaves the summary sheets, their flags and
+// last positions as they were and the view is told Undone (no end step, no full bar). The
+// estimate is marked changed when the summary was written; false when it was not, or when the
+// shown sheet could not be bound again.
 bool CntCompMain(int16_t slot, SyukeiRunView &view);

@@ -316,23 +316,23 @@ bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos)
     return done;
 }
 
-int32_t ReadLastCnt(int16_t slot, int16_t sheet)
+int32_t GetLastCnt(int16_t slot, int16_t sheet)
+{
+    int32_t last = 0;
+    ErrorFlow flow;
+    flow.step([&] { last = GetLastCntOrThrow(slot, sheet); });
+    return last;
+}
+
+int32_t GetLastCntOrThrow(int16_t slot, int16_t sheet)
 {
     checkSheet(sheet);
     MituSlot &m = MituSlots(slot);
     if (m.SheetFlg[std::size_t(sheet)] != -1 || !m.MituDb.isOpen())
         return 0;
-    const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet)
-                                           + QStringLiteral(") FROM Mitu WHERE ") + GetCntWhere(sheet)
-                                           + QStringLiteral(" AND Kubun < 5"));
+    const FieldValue max = m.MituDb.Scalar(QStringLiteral("SELECT MAX(") + CntField(sheet) + QStringLiteral(") FROM Mitu WHERE ")
+                                           + GetCntWhere(sheet) + QStringLiteral(" AND Kubun < 5"));
     return max.isNull() ? 0 : max.toInt();
-}
-
-int32_t GetLastCnt(int16_t slot, int16_t sheet)
-{
-    int32_t last = 0;
-    ErrorFlow().step([&] { last = ReadLastCnt(slot, sheet); });
-    return last;
 }
 
 void FillPageRows(int16_t slot)

@@ -61,10 +61,11 @@ QString CntField(int16_t sheet);      // "Cnt<s>"
 // an error that ended it is thrown on to the command.
 bool AddBlankRows(int16_t slot, int16_t sheet, bool force, int32_t cursorPos);
 // Position of the last row of the sheet that is not blank (Kubun < 5); 0 when there is none or
-// the sheet is not built. Errors go to the reporter (0 after one).
+// the sheet is not built. Errors go to the reporter (0 then).
 int32_t GetLastCnt(int16_t slot, int16_t sheet);
-// The same for a caller that cannot go on without it: throws on a database error.
-int32_t ReadLastCnt(int16_t slot, int16_t sheet);
+// The same position read for a command's own flow: an error is thrown on to the caller, which
+// reports it once with the rest of the command (a read the disk refuses is no sheet of 0 rows).
+int32_t GetLastCntOrThrow(int16_t slot, int16_t sheet);
 // After a reader filled the working database: page-carry rows on every page that ends before
 // the last row of each built sheet (settings' layout); LastCnt 0 for sheets not built.
 // Throws on a database error.

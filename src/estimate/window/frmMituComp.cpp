@@ -42,6 +42,7 @@ public:
     void SetMax(int max) override { m_counter->PrsbCount->setMaximum(max); }
     void SetValue(int value) override { ShowProgress(m_counter->PrsbCount, value); }
     void Finished() override { m_counter->comOk->setEnabled(true); }
+    void Undone() override { m_counter->Unload(); }
 
 private:
     frmCounter *m_counter;

@@ -35,16 +35,6 @@ constexpr int FloatingEditor = 6;
 constexpr int NoMarquee = 5;
 constexpr int CoverTab = 0;
 
-// The positions on the sheet of the grid's selected rows, in the order they were selected.
-std::vector<int32_t> selectedPositions(const DbGrid &grid, int16_t sheet)
-{
-    const int column = grid.columnIndex(QStringLiteral("Cnt%1").arg(sheet));
-    std::vector<int32_t> positions;
-    for (const int64_t bookmark : grid.selectedBookmarks())
-        positions.push_back(grid.cellValue(bookmark, column).toInt());
-    return positions;
-}
-
 // The position on the sheet of the grid's current row (0 when there is none).
 int32_t currentPosition(const DbGrid &grid, int16_t sheet)
 {
@@ -176,7 +166,9 @@ void frmMitu::runRowCommand(frmDoc *doc, MituCommand command)
     const int16_t slot = doc->slot();
     const int16_t sheet = MituSlots(slot).SheetNo;
     DbGrid *grid = doc->tdbgrdMitu;
-    const std::vector<int32_t> positions = selectedPositions(*grid, sheet);
+    // Read from the sheet, not from what the grid shows: a grid left blank by a refused read
+    // would give rows without positions, and the command would do nothing and say nothing.
+    const std::vector<int32_t> positions = SelectedRowPositions(slot, sheet, grid->selectedBookmarks());
     if (command == C::EditCopy || command == C::EditCut) {
         doc->SaveGridPos();
         const MituCopyResult copied = EditCopyMitu(slot, command == C::EditCut ? 2 : 1, positions);

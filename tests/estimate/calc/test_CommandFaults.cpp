@@ -81,12 +81,21 @@ const Case Cases[] = {
     {"write still failing, 中止", Fault::WriteFails, Vb::Abort, Room::StillShort, false},
 };
 
-class NoView : public SyukeiRunView {
+// What the progress window is told of a summary run, as it stands when the run returns.
+class ShownRun : public SyukeiRunView {
 public:
-    void ShowStep(const QString &) override {}
-    void SetMax(int) override {}
-    void SetValue(int) override {}
-    void Finished() override {}
+    void ShowStep(const QString &text) override { step = text; }
+    void SetMax(int max) override { barMax = max; }
+    void SetValue(int value) override { barValue = value; }
+    void Finished() override { finished = true; }
+    void Undone() override { undone = true; }
+    bool fullBar() const { return barMax > 0 && barValue == barMax; }
+
+    QString step;
+    int barMax = 0;
+    int barValue = -1;
+    bool finished = false;
+    bool undone = false;
 };
 
 // 12 大科目 with a 中科目 and material rows each, then a 消費税 of the whole.
@@ -219,7 +228,7 @@ protected:
 
     static bool summarise(int16_t slot)
     {
-        NoView view;
+        ShownRun view;
         return CntCompMain(slot, view);
     }
 
@@ -337,4 +346,85 @@ TEST_F(CommandFaults, ASummaryWithItsSheetsOpenEndsWholeOrKeepsThemAsTheyWere)
             return slot;
         },
         summarise);
+}
+
+// 科目集計 right after a row command the disk refused, the disk still refusing (the engine then
+// refuses reads too, until there is room): the summary's own one box, however many sizes it
+// reads first, never a build from a size that could not be read, and the window told the run
+// was undone (no end step, no full bar). 再試行 once there is room builds as a clean run does.
+TEST_F(CommandFaults, ASummaryAfterARefusedRowCommandShowsOneBoxAndEndsAsACleanRunOrAsBefore)
+{
+    const struct {
+        const char *what;
+        std::array<bool, 4> depth;
+        bool builtBefore;
+    } estimates[] = {
+        {"大科目だけ集計 onto sheets never built", {true, false, false, false}, false},
+        {"小科目まで集計 over three sheets built", {false, false, true, false}, true},
+    };
+    const struct {
+        const char *what;
+        int answer;
+        bool roomAtAnswer;
+    } answers[] = {
+        {"中止", Vb::Abort, false},
+        {"無視", Vb::Ignore, false},
+        {"再試行 after room was freed", Vb::Retry, true},
+    };
+    for (const auto &e : estimates) {
+        SCOPED_TRACE(e.what);
+        Kankyo.SyukeiHani = e.depth;
+        const auto prepare = [&] { return e.builtBefore ? summarisedThenChanged() : headedEstimate(); };
+        const int16_t reference = prepare();
+        ASSERT_TRUE(summarise(reference));
+        const State clean = stateOf(reference);
+        FreeMituSlot(reference, true);
+
+        for (const auto &a : answers) {
+            SCOPED_TRACE(a.what);
+            const int16_t slot = prepare();
+            const State before = stateOf(slot);
+            std::optional<NoRoomToGrow> fault(std::in_place, slot, Fault::WriteFails, FailingFrom::Middle);
+            boxes.clear();
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                boxes.append(call);
+                return int(Vb::Abort);
+            });
+            EXPECT_FALSE(EditInsertMitu(slot, MituInsertMode::Blank, {5, 6, 7, 8, 9}, 5, QString()).committed);
+            ASSERT_EQ(boxes.size(), 1);
+
+            boxes.clear();
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                boxes.append(call);
+                if (a.roomAtAnswer)
+                    fault.reset();
+                return a.answer;
+            });
+            ShownRun view;
+            bool done = false;
+            EXPECT_NO_THROW(done = CntCompMain(slot, view));
+            fault.reset();
+            MituSlot &m = MituSlots(slot);
+            m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+            QStringList prompts;
+            for (const MsgBoxCall &box : boxes)
+                prompts << box.prompt.section(u'\r', 0, 0);
+            EXPECT_EQ(boxes.size(), 1) << prompts.join(" / ").toStdString();
+            EXPECT_EQ(done, a.roomAtAnswer);
+            EXPECT_EQ(view.finished, a.roomAtAnswer);
+            EXPECT_EQ(view.undone, !a.roomAtAnswer);
+            EXPECT_EQ(view.step == SyukeiStepDone, a.roomAtAnswer) << view.step.toStdString();
+            EXPECT_EQ(view.fullBar(), a.roomAtAnswer);
+            EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+            ReopenStaleMituRs(slot);
+            const State after = stateOf(slot);
+            const State &expected = a.roomAtAnswer ? clean : before;
+            EXPECT_TRUE(after == expected);
+            EXPECT_EQ(after.rows.size(), expected.rows.size());
+            EXPECT_EQ(after.sheetFlg, expected.sheetFlg);
+            EXPECT_EQ(after.lastCnt, expected.lastCnt);
+            FreeMituSlot(slot, true);
+        }
+    }
 }

@@ -18,11 +18,13 @@ public:
         last = value;
     }
     void Finished() override { finished = true; }
+    void Undone() override { undone = true; }
 
     QStringList steps;
     std::vector<int> maxima;
     int last = -1;
     bool finished = false;
+    bool undone = false;
 };
 
 std::array<bool, 4> depthOf(int level)
@@ -92,6 +94,7 @@ TEST_F(SyukeiRun, AFirstRunFindsNothingToEmptyAndBuildsEverySheet)
     EXPECT_EQ(view.maxima, (std::vector<int>{1, 3 * 7 + 1}));
     EXPECT_EQ(view.last, 22);
     EXPECT_TRUE(view.finished);
+    EXPECT_FALSE(view.undone);
     for (int16_t sheet = 1; sheet <= 3; ++sheet) {
         EXPECT_EQ(MituSlots(slot).SheetFlg[std::size_t(sheet)], -1) << sheet;
         // 小科目 headings stand on the 小集計 only.

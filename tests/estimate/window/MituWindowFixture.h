@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -179,6 +180,26 @@ protected:
     static void clickTab(frmDoc *doc, int tab)
     {
         QTest::mouseClick(doc->sstMitu, Qt::LeftButton, Qt::NoModifier, doc->sstMitu->tabRect(tab).center());
+    }
+
+    // Ctrl+clicks on the record selectors of the estimate grid's rows at these positions (the
+    // rows follow their positions from 1 on), in this order; the window's commands then follow
+    // the selection as a key or focus change would refresh them.
+    static void clickRowSelectors(frmMitu *window, frmDoc *d, std::initializer_list<int32_t> positions)
+    {
+        DbGrid *grid = d->tdbgrdMitu;
+        int split = 0;
+        while (split < grid->splitCount() - 1 && !grid->rowSelectors(split))
+            ++split;
+        QHeaderView *selectors = grid->splitView(split)->verticalHeader();
+        for (const int32_t position : positions) {
+            const int row = position - 1;
+            const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+            ASSERT_GE(y, 0) << position;
+            ASSERT_LT(y, selectors->viewport()->height()) << position;
+            QTest::mouseClick(selectors->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(selectors->width() / 2, y));
+        }
+        window->SetCommandALL(-1);
     }
 
     // Types the text into the widget key by key (QTest::keyClicks takes only ASCII).

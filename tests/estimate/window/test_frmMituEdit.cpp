@@ -4,13 +4,22 @@
 #include "MituEditFixture.h"
 
 #include "core/window/WindowOpeners.h"
+#include "core/window/frmCounter.h"
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/mdlKeisan.h"
+#include "estimate/calc/SyukeiRun.h"
+#include "estimate/window/frmSyuukei.h"
 #include "masters/window/frmBuzaiFind.h"
 
 #include "FileFaults.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
 
 namespace {
 
@@ -331,5 +340,177 @@ TEST_F(MituEdit, AnInsertionTheDiskKeepsRefusingShowsOneBoxAndLeavesTheEstimate)
         EXPECT_EQ(m.SumGoukei, totalsBefore);
         EXPECT_EQ(m.SaveFlg, -1);
         EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// A command right after one the disk refused, the disk still refusing writes into the second half
+// of the working database (after a refused write the engine refuses reads too, until there is
+// room): 行挿入 of rows 5-9 → 中止, then 行挿入 again or 科目集計 (小科目まで), on an estimate whose
+// summary sheets were built before or never. The second command shows exactly one box: it never
+// ends without a word, and an undone 科目集計 closes its progress window by itself without
+// 「終了しました」 or a full bar. 再試行 once there is room ends as the command does on a well disk.
+class MituEditAfterARefusal : public MituEdit {
+protected:
+    enum class Second { Insert, Summary };
+
+    // What lasts of the estimate.
+    struct State {
+        std::vector<std::vector<FieldValue>> rows;
+        std::array<Currency, SheetCount> totals{};
+        std::array<int16_t, SheetCount> sheetFlg{};
+        int16_t saveFlg = 0;
+        bool operator==(const State &) const = default;
+    };
+    State stateNow() const
+    {
+        const MituSlot &m = MituSlots(doc->slot());
+        return {everyRow(doc->slot()), m.SumGoukei, m.SheetFlg, m.SaveFlg};
+    }
+
+    // The window has the keyboard back from a progress window that went.
+    void takeTheKeyboardBack()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // A new estimate of 400 rows under 大科目, 中科目 and 小科目 headings, computed, its summary
+    // sheets built or not, nothing changed since.
+    void newEstimate(bool summarised)
+    {
+        takeTheKeyboardBack();
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        doc = window->activeDoc();
+        ASSERT_NE(doc, nullptr);
+        layRows(doc, 400);
+        const struct {
+            int32_t position;
+            int16_t kubun;
+            const char *name;
+        } headings[] = {{1, 1, "A工事"}, {2, 2, "A-1"}, {3, 3, "A-1-1"}, {200, 1, "B工事"}, {201, 2, "B-1"}};
+        for (const auto &h : headings)
+            setRow(doc, h.position, {{MituFld::Kubun, FieldValue(h.kubun)}, {MituFld::Name, FieldValue(QString::fromUtf8(h.name))}});
+        ASSERT_TRUE(CompMitu(doc->slot(), true));
+        if (summarised) {
+            summarise();
+            frmCounter::Loaded()->Unload();
+            takeTheKeyboardBack();
+        }
+        MituSlots(doc->slot()).SaveFlg = -1;
+        placeGrid(0, 5);
+    }
+
+    // 科目集計 小科目まで, OK.
+    void summarise()
+    {
+        withModalDialog<frmSyuukei>(window, "mnuCompSyukei", [this] { window->menuItem(QStringLiteral("mnuCompSyukei"))->trigger(); },
+                                    [](frmSyuukei &dialog) {
+                                        QTest::mouseClick(dialog.OptKamoku[2], Qt::LeftButton, Qt::NoModifier,
+                                                          QPoint(6, dialog.OptKamoku[2]->height() / 2));
+                                        QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+                                    });
+    }
+
+    void insertAtRows5To9()
+    {
+        selectRows(doc, {5, 6, 7, 8, 9});
+        press(doc, Qt::Key_I, Qt::ControlModifier);
+    }
+
+    void run(Second second)
+    {
+        if (second == Second::Insert)
+            insertAtRows5To9();
+        else
+            summarise();
+    }
+};
+
+TEST_F(MituEditAfterARefusal, TheNextCommandShowsOneBoxOfItsOwn)
+{
+    const struct {
+        const char *what;
+        Second second;
+        bool summarised;
+    } commands[] = {
+        {"行挿入 again", Second::Insert, false},
+        {"科目集計 onto sheets never built", Second::Summary, false},
+        {"科目集計 over three sheets built", Second::Summary, true},
+    };
+    const struct {
+        const char *what;
+        int answer;
+        bool roomAtAnswer;
+    } answers[] = {
+        {"中止", Vb::Abort, false},
+        {"無視", Vb::Ignore, false},
+        {"再試行 after room was freed", Vb::Retry, true},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        newEstimate(c.summarised);
+        run(c.second);
+        const State clean = stateNow();
+        if (frmCounter *counter = frmCounter::Loaded())
+            counter->Unload();
+        ASSERT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
+
+        for (const auto &a : answers) {
+            SCOPED_TRACE(a.what);
+            newEstimate(c.summarised);
+            const State before = stateNow();
+            ASSERT_FALSE(before == clean);
+            MituSlot &m = MituSlots(doc->slot());
+            // A small page cache makes the engine write while a command runs.
+            m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+            std::optional<FileSizeLimit> noRoom(std::in_place, rlim_t(QFileInfo(m.MituDbPath).size() / 2));
+            boxes.clear();
+            answerBox = [](const MsgBoxCall &) { return int(Vb::Abort); };
+            insertAtRows5To9();
+            ASSERT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
+
+            boxes.clear();
+            answerBox = [&](const MsgBoxCall &) {
+                if (a.roomAtAnswer)
+                    noRoom.reset();
+                return a.answer;
+            };
+            // The progress window the summary runs in, watched for a full bar.
+            QPointer<frmCounter> counter = c.second == Second::Summary ? frmCounter::Load() : nullptr;
+            bool fullBar = false;
+            if (counter)
+                QObject::connect(counter->PrsbCount, &QProgressBar::valueChanged, counter,
+                                 [&fullBar, bar = counter->PrsbCount](int value) { fullBar = value == bar->maximum(); });
+            run(c.second);
+            noRoom.reset();
+            answerBox = {};
+            m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+            EXPECT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
+            for (const MsgBoxCall &box : boxes)
+                EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << box.prompt.toStdString();
+            EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+            EXPECT_TRUE(window->isEnabled());
+            if (c.second == Second::Summary) {
+                // A written run waits for OK; an undone one has closed its window.
+                EXPECT_EQ(frmCounter::Loaded() != nullptr, a.roomAtAnswer);
+                EXPECT_EQ(fullBar, a.roomAtAnswer);
+                if (counter) {
+                    EXPECT_EQ(counter->isVisible(), a.roomAtAnswer);
+                    EXPECT_EQ(counter->lblMsg->text() == SyukeiStepDone, a.roomAtAnswer) << counter->lblMsg->text().toStdString();
+                    EXPECT_EQ(counter->comOk->isEnabled(), a.roomAtAnswer);
+                }
+            }
+            if (frmCounter *shown = frmCounter::Loaded())
+                shown->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // Once there is room the grid shows the rows again.
+            const State after = stateNow();
+            EXPECT_TRUE(after == (a.roomAtAnswer ? clean : before));
+            EXPECT_EQ(after.totals, (a.roomAtAnswer ? clean : before).totals);
+            EXPECT_EQ(after.sheetFlg, (a.roomAtAnswer ? clean : before).sheetFlg);
+            EXPECT_EQ(after.saveFlg, (a.roomAtAnswer ? clean : before).saveFlg);
+        }
     }
 }

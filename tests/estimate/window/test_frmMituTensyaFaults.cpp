@@ -196,6 +196,15 @@ protected:
             + " / " + std::to_string(b.saved.size());
     }
 
+    // The rows without the blank and page-carry rows behind the last row of the estimate.
+    static void dropSpareBlankRows(std::vector<std::vector<FieldValue>> &rows)
+    {
+        while (!rows.empty()
+               && (RowInt(rows.back()[MituFld::Kubun]) == KubunCode::Blank
+                   || RowInt(rows.back()[MituFld::KeisanKbn]) == KeisanKbnCode::Carry))
+            rows.pop_back();
+    }
+
     // Every row of the shown sheet can be visited and read, as moving the grid's cursor does.
     void expectEveryShownRowReadable()
     {
@@ -371,6 +380,80 @@ TEST_F(MituTensyaFaults, OneMaterialIsWrittenWholeOrNotAtAll)
         } else {
             EXPECT_TRUE(after == before) << firstDifference(after, before);
         }
+        boxes.clear();
+    }
+}
+
+// 転写 of every material refused, the disk still refusing writes into the second half of the
+// working database (after a refused write the engine refuses reads too, until there is room),
+// then 行挿入 on two rows chosen in the grid: the insertion shows exactly one box of its own and
+// never ends without a word; 再試行 once there is room inserts as on a well disk.
+TEST_F(MituTensyaFaults, ARowCommandAfterARefusedTransferShowsOneBoxOfItsOwn)
+{
+    const auto insertAtRows2And3 = [&] {
+        clickRowSelectors(window, doc, {2, 3});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+    };
+    newEstimate();
+    insertAtRows2And3();
+    const State clean = stateNow();
+    ASSERT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
+
+    const struct {
+        const char *what;
+        int answer;
+        bool roomAtAnswer;
+    } answers[] = {
+        {"中止", Vb::Abort, false},
+        {"無視", Vb::Ignore, false},
+        {"再試行 after room was freed", Vb::Retry, true},
+    };
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.what);
+        newEstimate();
+        const State before = stateNow();
+        MituSlot &m = MituSlots(slot);
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        std::optional<FileSizeLimit> noRoom(std::in_place, rlim_t(QFileInfo(m.MituDbPath).size() / 2));
+        QList<MsgBoxCall> faultBoxes;
+        answerBox = [&](const MsgBoxCall &call) {
+            if ((call.buttons & 7) == Vb::YesNo)
+                return int(Vb::Yes);
+            faultBoxes << call;
+            return int(Vb::Abort);
+        };
+        clickPaneTransferHeading(window);
+        ASSERT_EQ(faultBoxes.size(), 1);
+
+        faultBoxes.clear();
+        answerBox = [&](const MsgBoxCall &call) {
+            faultBoxes << call;
+            if (a.roomAtAnswer)
+                noRoom.reset();
+            return a.answer;
+        };
+        insertAtRows2And3();
+        noRoom.reset();
+        answerBox = {};
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+        QStringList texts;
+        for (const MsgBoxCall &box : faultBoxes)
+            texts << box.prompt.section(u'\r', 0, 0);
+        ASSERT_EQ(faultBoxes.size(), 1) << texts.join(" / ").toStdString();
+        EXPECT_TRUE(faultBoxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。")))
+            << faultBoxes[0].prompt.toStdString();
+        EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+        // Once there is room the rows can be read again. The spare blank rows a move of the
+        // cursor keeps behind the last row are no part of the commands.
+        ReopenStaleMituRs(slot);
+        State after = stateNow();
+        State expected = a.roomAtAnswer ? clean : before;
+        for (State *s : {&after, &expected})
+            dropSpareBlankRows(s->rows);
+        EXPECT_TRUE(after.rows == expected.rows) << firstDifference(after, expected);
+        EXPECT_EQ(after.totals, expected.totals);
+        EXPECT_EQ(after.saveFlg, expected.saveFlg);
         boxes.clear();
     }
 }

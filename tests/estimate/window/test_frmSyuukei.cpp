@@ -4,6 +4,7 @@
 
 #include "core/window/frmCounter.h"
 #include "core/mdlKankyo.h"
+#include "estimate/calc/SyukeiRun.h"
 #include "estimate/window/frmSyuukei.h"
 
 #include "FileFaults.h"
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -167,6 +170,7 @@ TEST_F(SyuukeiTest, ARunTheDiskKeepsRefusingShowsOneBoxAndKeepsTheSheets)
             return answer;
         };
         m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));   // the engine writes while the run goes on
+        const QPointer<frmCounter> counter = frmCounter::Load();
         {
             const FileSizeLimit noRoom(rlim_t(QFileInfo(m.MituDbPath).size() / 2));
             runSummary(2);
@@ -181,8 +185,16 @@ TEST_F(SyuukeiTest, ARunTheDiskKeepsRefusingShowsOneBoxAndKeepsTheSheets)
         EXPECT_TRUE(everyRow() == rowsBefore);
         EXPECT_EQ(m.SheetFlg, flagsBefore);
         EXPECT_TRUE(window->isEnabled());
-        if (frmCounter *counter = frmCounter::Loaded())
-            counter->Unload();
+        // Nothing was built: the progress window has gone by itself, never saying 「終了しました」.
+        EXPECT_EQ(frmCounter::Loaded(), nullptr);
+        if (counter) {
+            EXPECT_FALSE(counter->isVisible());
+            EXPECT_NE(counter->lblMsg->text(), SyukeiStepDone);
+            EXPECT_FALSE(counter->comOk->isEnabled());
+        }
+        if (frmCounter *shown = frmCounter::Loaded())
+            shown->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
