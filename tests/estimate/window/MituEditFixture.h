@@ -101,23 +101,7 @@ protected:
     }
 
     // Ctrl+clicks on the record selectors of the rows at these positions, in this order.
-    void selectRows(frmDoc *d, std::initializer_list<int32_t> positions)
-    {
-        DbGrid *grid = d->tdbgrdMitu;
-        int split = 0;
-        while (split < grid->splitCount() - 1 && !grid->rowSelectors(split))
-            ++split;
-        QHeaderView *selectors = grid->splitView(split)->verticalHeader();
-        for (const int32_t position : positions) {
-            const int row = position - 1;   // rows follow their positions from 1 on
-            const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
-            ASSERT_GE(y, 0) << position;
-            ASSERT_LT(y, selectors->viewport()->height()) << position;
-            QTest::mouseClick(selectors->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(selectors->width() / 2, y));
-        }
-        // The commands follow the selection as a key or focus change would refresh them.
-        window->SetCommandALL(-1);
-    }
+    void selectRows(frmDoc *d, std::initializer_list<int32_t> positions) { MituWindowFixture::selectRows(window, d, positions); }
 
     // A shortcut pressed in the grid.
     static void press(frmDoc *d, int key, Qt::KeyboardModifiers modifiers)

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MituWindowFixture : public ::testing::Test {
 protected:
@@ -189,8 +191,9 @@ protected:
     }
 
     // Types the text into a cell of the grid as the user does: keys on the grid start the cell
-    // editor, which takes the rest, and Return stores it. row counts from the grid's top row.
-    static void typeInto(frmDoc *doc, int row, int16_t column, const QString &text)
+    // editor, which takes the rest, and Return stores it. row counts from the grid's top row;
+    // without one the text goes into the current row.
+    static void typeInto(frmDoc *doc, std::optional<int> row, int16_t column, const QString &text)
     {
         DbGrid *grid = doc->tdbgrdMitu;
         const int gridColumn = ColNoToGridCol(column);
@@ -198,7 +201,8 @@ protected:
         while (split < grid->splitCount() - 1 && !grid->columnVisible(split, gridColumn))
             ++split;
         grid->setCurrentSplit(split);
-        grid->setRow(row);
+        if (row)
+            grid->setRow(*row);
         grid->setCol(gridColumn);
         QWidget *view = grid->splitView(split);
         view->setFocus();
@@ -207,6 +211,26 @@ protected:
                                 Qt::Key_unknown, QString(c), Qt::NoModifier);
         if (grid->editActive())
             QTest::keyClick(grid->editor(), Qt::Key_Return);
+    }
+
+    // Ctrl+clicks on the record selectors of the rows at these positions, in this order (rows in
+    // view from the first).
+    static void selectRows(frmMitu *window, frmDoc *d, std::initializer_list<int32_t> positions)
+    {
+        DbGrid *grid = d->tdbgrdMitu;
+        int split = 0;
+        while (split < grid->splitCount() - 1 && !grid->rowSelectors(split))
+            ++split;
+        QHeaderView *selectors = grid->splitView(split)->verticalHeader();
+        for (const int32_t position : positions) {
+            const int row = position - 1;   // rows follow their positions from 1 on
+            const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+            ASSERT_GE(y, 0) << position;
+            ASSERT_LT(y, selectors->viewport()->height()) << position;
+            QTest::mouseClick(selectors->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(selectors->width() / 2, y));
+        }
+        // The commands follow the selection as a key or focus change would refresh them.
+        window->SetCommandALL(-1);
     }
 
     // Runs `act` on the first modal dialog that opens while the caller's command runs.
