@@ -281,11 +281,12 @@ void readSheetRows(MituSlot &m, int16_t sheet, Read &&read)
     m.MituRsStale[std::size_t(sheet)] = false;
 }
 
-// The window's grid shows the rows of the shown sheet's set read anew.
+// The window's grid shows the rows of the shown sheet's set read anew; whatever it meets is the
+// window's, never the reading's.
 void followIfShown(int16_t slot, int16_t sheet)
 {
     if (sheet == MituSlots(slot).SheetNo && MituHooks::FollowShownSheet)
-        MituHooks::FollowShownSheet(slot);
+        TidyUp([&] { MituHooks::FollowShownSheet(slot); });
 }
 
 } // namespace
