@@ -35,13 +35,6 @@ Currency currencyOf(const FieldValue &value)
     return value.isNull() ? Currency(0) : value.toCurrency();
 }
 
-std::optional<int64_t> bookmarkOf(const Recordset &set)
-{
-    if (!set.isOpen() || set.Bof() || set.Eof())
-        return std::nullopt;
-    return set.Bookmark();
-}
-
 // Stores the row being edited; a failure leaves the row as it was and the set out of edit mode,
 // so that the next material can be written after 無視.
 template <class Fill>
@@ -80,7 +73,7 @@ void writeMaterialRow(int16_t slot, const Recordset &pane, Recordset &row)
 class TensyaBefore {
 public:
     TensyaBefore(int16_t slot, int16_t sheet, const Recordset &pane)
-        : m_slot(slot), m_sheet(sheet), m_cursor(bookmarkOf(shown())), m_paneCursor(bookmarkOf(pane)),
+        : m_slot(slot), m_sheet(sheet), m_cursor(SheetCursor(shown())), m_paneCursor(SheetCursor(pane)),
           m_lastCnt(MituSlots(slot).LastCnt), m_totals(slot)
     {
     }
@@ -105,24 +98,19 @@ public:
         m_totals.putBack();
     }
 
-    bool sheetReadAgain() const { return m_sheetReadAgain; }
-
 private:
     Recordset &shown() const { return MituSlots(m_slot).MituRs[std::size_t(m_sheet)]; }
 
     // LastCnt as it was, the sheet's rows read again (an undone attempt's rows are gone from the
-    // file, but a set read before still lists them), the cursors where they stood. LastCnt comes
-    // first: it needs no reading the disk might refuse.
+    // file, but a set read before still lists them), the cursors where they stood. LastCnt and the
+    // pane's cursor come first: they need no reading the disk might refuse. A sheet the disk does
+    // not let be read is left stale, for the next command to read.
     void readAgain(Recordset &pane)
     {
         MituSlots(m_slot).LastCnt = m_lastCnt;
-        Recordset &row = shown();
-        m_sheetReadAgain = true;
-        row.Requery();
-        if (m_cursor)
-            row.setBookmark(*m_cursor);
         if (m_paneCursor)
             pane.setBookmark(*m_paneCursor);
+        RequeryMituRs(m_slot, m_sheet, m_cursor);
     }
 
     int16_t m_slot;
@@ -131,7 +119,6 @@ private:
     std::optional<int64_t> m_paneCursor;
     std::array<int32_t, SheetCount> m_lastCnt;
     KeisanTotalsBefore m_totals;
-    bool m_sheetReadAgain = false;
     bool m_shownAgain = false;   // the rows were read again since the last attempt was undone
 };
 
@@ -142,6 +129,7 @@ template <class Work>
 TensyaResult runTensya(int16_t slot, int16_t sheet, Recordset &pane, Work &&work)
 {
     MituSlot &m = MituSlots(slot);
+    ReopenStaleMituRs(slot);   // the transfer writes at the sheet's cursor, over the rows it lists
     TensyaBefore before(slot, sheet, pane);
     // The box of a failure that ended the transaction comes after the undo: the sheet shows the
     // rows as they are again before it, since the window may repaint while it is up.
@@ -166,7 +154,6 @@ TensyaResult runTensya(int16_t slot, int16_t sheet, Recordset &pane, Work &&work
     } else {
         m.SaveFlg = 0;
     }
-    result.sheetReadAgain = before.sheetReadAgain();
     return result;
 }
 

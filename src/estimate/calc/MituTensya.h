@@ -11,7 +11,7 @@
 // 再試行 runs the transfer again from its first material and from the cursor as it was, and any
 // other answer leaves every row, the cursor, LastCnt, the totals and the status bar as before.
 // The sheet's record set is read again before that box is shown, so it never holds rows of the
-// undone attempt.
+// undone attempt; when the disk refuses that reading, the next command reads it.
 #include <cstdint>
 
 class Recordset;
@@ -19,7 +19,6 @@ class Recordset;
 struct TensyaResult {
     bool written = false;     // the transfer's transaction was written
     bool moveCursor = false;  // the cursor goes on by 転写後の移動位置 (the last row written was no empty one)
-    bool sheetReadAgain = false;  // the sheet's record set read its rows again (Requery): a grid bound to it follows
 };
 
 // The current folder row of the pane (大科目 to 小科目) as a heading at the cursor of the slot's

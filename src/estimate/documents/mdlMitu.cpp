@@ -270,16 +270,56 @@ bool OpenMituRs(int16_t slot, int16_t sheet)
     return opened;
 }
 
+namespace {
+
+// The set stays marked stale unless `read` has read the sheet's rows.
+template <class Read>
+void readSheetRows(MituSlot &m, int16_t sheet, Read &&read)
+{
+    m.MituRsStale[std::size_t(sheet)] = true;
+    read();
+    m.MituRsStale[std::size_t(sheet)] = false;
+}
+
+// The window's grid shows the rows of the shown sheet's set read anew; whatever it meets is the
+// window's, never the reading's.
+void followIfShown(int16_t slot, int16_t sheet)
+{
+    if (sheet == MituSlots(slot).SheetNo && MituHooks::FollowShownSheet)
+        TidyUp([&] { MituHooks::FollowShownSheet(slot); });
+}
+
+} // namespace
+
 void ReopenMituRsQuietly(int16_t slot, int16_t sheet)
 {
     if (!validSheet(sheet))
         return;
     MituSlot &m = MituSlots(slot);
-    m.MituRsStale[std::size_t(sheet)] = true;
-    TidyUp([&] {
-        m.MituRs[std::size_t(sheet)] = m.MituDb.OpenRecordset(SheetQuery(sheet));
-        m.MituRsStale[std::size_t(sheet)] = false;
-    });
+    Recordset &set = m.MituRs[std::size_t(sheet)];
+    const std::optional<int64_t> cursor = SheetCursor(set);
+    TidyUp([&] { readSheetRows(m, sheet, [&] { set = m.MituDb.OpenRecordset(SheetQuery(sheet)); }); },
+           [&] {
+               if (cursor)
+                   set.setBookmark(*cursor);
+           },
+           [&] {
+               if (!m.MituRsStale[std::size_t(sheet)])
+                   followIfShown(slot, sheet);
+           });
+}
+
+void RequeryMituRs(int16_t slot, int16_t sheet, std::optional<int64_t> cursor)
+{
+    MituSlot &m = MituSlots(slot);
+    Recordset &set = m.MituRs[std::size_t(sheet)];
+    // On the rows listed so far first, which needs no reading: where a reopening finds it.
+    if (cursor)
+        TidyUp([&] { set.setBookmark(*cursor); });
+    readSheetRows(m, sheet, [&] { set.Requery(); });
+    if (cursor)
+        set.setBookmark(*cursor);
+    followIfShown(slot, sheet);
 }
 
 void ReopenStaleMituRs(int16_t slot)
@@ -289,6 +329,14 @@ void ReopenStaleMituRs(int16_t slot)
     for (int16_t sheet = 0; sheet < SheetCount; ++sheet)
         if (MituSlots(slot).MituRsStale[std::size_t(sheet)])
             ReopenMituRsQuietly(slot, sheet);
+}
+
+std::optional<int64_t> SheetCursor(const Recordset &set)
+{
+    std::optional<int64_t> cursor;
+    if (set.isOpen() && !set.Bof() && !set.Eof())
+        TidyUp([&] { cursor = set.Bookmark(); });
+    return cursor;
 }
 
 int16_t NewMitu()

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ErrorFlow;
 
@@ -92,12 +93,21 @@ bool FillNewMituDb(ErrorFlow &flow, int16_t slot, const std::function<bool()> &i
 // reporter (false); inside a command's transaction one that ended it is thrown on to the command.
 bool OpenMituRs(int16_t slot, int16_t sheet);
 // Opens MituRs(sheet) of the slot again after a command was undone and its failure reported:
-// asks nothing and throws nothing, for the disk may still refuse even reads. A set that cannot
-// be opened now is marked stale and opened again, as quietly, by ReopenStaleMituRs.
+// asks nothing and throws nothing, for the disk may still refuse even reads. The cursor stays on
+// the row it stood on, and the window's grid follows the sheet shown (MituHooks::FollowShownSheet).
+// A set that cannot be opened now is marked stale and opened again, as quietly, by
+// ReopenStaleMituRs.
 void ReopenMituRsQuietly(int16_t slot, int16_t sheet);
-// Opens again, quietly, the sets of the slot marked stale; a command that rewrites sheets (the
-// row commands, 科目集計) calls it before it begins.
+// Reads the rows of MituRs(sheet) of the slot again (Requery) and puts its cursor on `cursor`, a
+// row the set listed before; the window's grid follows the sheet shown. A reading the disk refuses
+// throws, with the set marked stale and its cursor on that row of the rows it listed, so that
+// ReopenStaleMituRs opens it again there.
+void RequeryMituRs(int16_t slot, int16_t sheet, std::optional<int64_t> cursor);
+// Opens again, quietly, the sets of the slot marked stale; every command that reads or writes a
+// sheet calls it before it begins.
 void ReopenStaleMituRs(int16_t slot);
+// The row id of the row a set's cursor stands on; none on no row (or a row deleted). Reads nothing.
+std::optional<int64_t> SheetCursor(const Recordset &set);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").
 QString SheetQuery(int16_t sheet);
 
@@ -130,6 +140,9 @@ QString MituTempFolder();
 namespace MituHooks {
 // Shows and prepares the window of a new or opened estimate.
 inline std::function<void(int16_t slot)> ShowDocument;
+// Binds the window's grid of the slot to the shown sheet's set again after its rows were read anew
+// (ReopenMituRsQuietly, RequeryMituRs), the set's cursor the current row.
+inline std::function<void(int16_t slot)> FollowShownSheet;
 // Builds the estimate of the slot from a CAD parts list (csv, prn); a reader's code. The CAD
 // import installs it at start-up.
 inline std::function<int16_t(const QString &path, int16_t slot)> LoadRookCsv;

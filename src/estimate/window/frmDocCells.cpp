@@ -131,6 +131,7 @@ int16_t frmDoc::currentColNo() const
 
 void frmDoc::tdbgrdMitu_BeforeColEdit(int gridColumn, int keyAscii, bool &cancel)
 {
+    ReopenStaleMituRs(slot());   // what is typed goes into the sheet's rows as they are
     tdbgrdMitu->setMarqueeStyle(FloatingEditor);
     // Rows selected for a command are let go once the user types; a selection in another colour
     // marks the rows a dialog works on and stays.

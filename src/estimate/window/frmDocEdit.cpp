@@ -76,7 +76,13 @@ void frmDoc::FollowShownSheetRows()
     const int16_t n = slot();
     if (!slotShowsSheet(n))
         return;
-    DatMitu->setRecordset(MituSlots(n).MituRs[std::size_t(MituSlots(n).SheetNo)]);
+    Recordset &rows = MituSlots(n).MituRs[std::size_t(MituSlots(n).SheetNo)];
+    // Following the rows, the grid puts the set's cursor on its own current row, or on its last
+    // row when its own is gone (a row of an undone command): the set's cursor is the place.
+    const std::optional<int64_t> cursor = SheetCursor(rows);
+    DatMitu->setRecordset(rows);
+    if (cursor)
+        rows.setBookmark(*cursor);
     tdbgrdMitu->refresh();
 }
 

@@ -621,6 +621,10 @@ void InstallFrmMituOpeners()
         if (frmDoc *doc = docOfSlot(slot))
             doc->tdbgrdMitu->refresh();
     };
+    MituHooks::FollowShownSheet = [](int16_t slot) {
+        if (frmDoc *doc = docOfSlot(slot))
+            doc->FollowShownSheetRows();
+    };
     KeisanHooks::SetKeisanTimer = [](int16_t slot) {
         if (frmDoc *doc = docOfSlot(slot))
             doc->SetKeisanTimer();

@@ -339,6 +339,9 @@ void frmMitu::Dispatch(MituCommand command, int index)
 {
     if (IsBusyPointer() && !CommandAllowedWhileBusy(command))
         return;
+    // A sheet left unread by a command undone while the disk refused is read before the next.
+    if (frmDoc *doc = activeDoc())
+        ReopenStaleMituRs(doc->slot());
     using C = MituCommand;
     switch (command) {
     case C::FileNewMitu: mnuFileNewMitu_Click(); break;

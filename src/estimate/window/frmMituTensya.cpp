@@ -87,13 +87,15 @@ void frmMitu::writeTensya(frmDoc *doc, bool allRows, double key, ErrorFlow &flow
     const int16_t sheet = MituSlots(slot).SheetNo;
     Recordset pane = m_engine->datBuzai()->recordset();
     const auto kubun = int16_t(tdbgrdBuzai->columnValue(u"Kubun").toInt());
+    // The rows in view before: an undone transfer shows them again, wherever its recalculation
+    // had the grid follow the cursor.
+    const int topRow = doc->tdbgrdMitu->topRow();
     const TensyaResult written =
         kubun < MaterialKubun ? TensyaFolderRow(slot, sheet, pane) : TensyaMaterialRows(slot, sheet, pane, allRows);
-    if (written.sheetReadAgain)
-        TidyUp([&] { doc->FollowShownSheetRows(); });
     if (!written.written) {
         // The rows, the cursors and the totals are as before; the grids show them again.
-        TidyUp([&] { doc->tdbgrdMitu->refresh(); }, [&] { tdbgrdBuzai->refresh(); });
+        TidyUp([&] { doc->tdbgrdMitu->refresh(); }, [&] { doc->tdbgrdMitu->setTopRow(topRow); },
+               [&] { tdbgrdBuzai->refresh(); });
         return;
     }
     if (kubun < MaterialKubun) {

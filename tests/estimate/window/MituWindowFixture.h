@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MituWindowFixture : public ::testing::Test {
 protected:
@@ -210,8 +211,9 @@ protected:
     }
 
     // Types the text into a cell of the grid as the user does: keys on the grid start the cell
-    // editor, which takes the rest, and Return stores it. row counts from the grid's top row.
-    static void typeInto(frmDoc *doc, int row, int16_t column, const QString &text)
+    // editor, which takes the rest, and Return stores it. row counts from the grid's top row;
+    // without one the text goes into the current row.
+    static void typeInto(frmDoc *doc, std::optional<int> row, int16_t column, const QString &text)
     {
         DbGrid *grid = doc->tdbgrdMitu;
         const int gridColumn = ColNoToGridCol(column);
@@ -219,7 +221,8 @@ protected:
         while (split < grid->splitCount() - 1 && !grid->columnVisible(split, gridColumn))
             ++split;
         grid->setCurrentSplit(split);
-        grid->setRow(row);
+        if (row)
+            grid->setRow(*row);
         grid->setCol(gridColumn);
         QWidget *view = grid->splitView(split);
         view->setFocus();

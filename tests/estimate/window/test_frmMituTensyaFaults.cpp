@@ -5,14 +5,17 @@
 // - a file-size limit (the engine's I/O error, box 57, 再試行/無視/中止), which ends the transaction;
 // - a page limit (a full disk, box 61, OK);
 // - a refusal of the row's own statement (box 再試行/無視/中止), which leaves the transaction open.
+// A failed commit needs no trigger: every write of the transfer waits in the engine's cache until
+// the commit, which a file-size limit at the file's size refuses.
 // 再試行 after room was freed transfers exactly as a clean transfer does; 中止, 無視 and OK with the
-// disk still refusing leave every row, the totals, the status bar and the cursor as before, with
-// one box and no other question; 無視 of a refused row leaves that row as it was and puts the next
+// disk still refusing leave every row, the totals, the status bar, the cursor and the rows in view
+// as before, with one box and no other question, whenever the totals follow; 無視 of a refused row leaves that row as it was and puts the next
 // material on the next row.
 #include "MituPaneFixture.h"
 #include "../SavedEstimate.h"
 
 #include "core/shared/WholeAttempt.h"
+#include "estimate/calc/KeisanRules.h"
 
 #include "EngineConnections.h"
 #include "FileFaults.h"
@@ -26,8 +29,12 @@ namespace {
 constexpr int Materials = 300;
 constexpr int32_t CursorPosition = 20;
 constexpr int WrittenAmount = 100;   // 単価 of material k is WrittenAmount + k, its 数量 1
+const QString TypedName = QStringLiteral("typed");
 
-enum class Fault { WriteFails, FormulaWriteFails, FullDisk, RowRefused };
+constexpr int16_t TotalsAtOnce = 0;
+constexpr int16_t TotalsOnRequest = 2;
+
+enum class Fault { WriteFails, FormulaWriteFails, FullDisk, RowRefused, CommitFails };
 
 struct Case {
     const char *what;
@@ -36,6 +43,7 @@ struct Case {
     int answer;            // the button pressed
     bool roomBeforeAnswer; // the fault is lifted before the answer (else only after the command)
     enum { Clean, Before, WithoutTheRow } outcome;
+    int16_t timing = TotalsAtOnce;   // 計算のタイミング: the recalculation inside the transfer, or none
 };
 
 // More than a clean transfer adds to the working database, less than the blob of the fault.
@@ -56,6 +64,10 @@ public:
         EXPECT_NE(m_db, nullptr);
         if (!m_db)
             return;
+        if (c.fault == Fault::CommitFails) {
+            m_limit.emplace(rlim_t(QFileInfo(dbPath).size()));
+            return;
+        }
         const QString when = QStringLiteral(" ON main.Mitu WHEN NEW.DirectCode = '%1' BEGIN ").arg(directCode(c.material));
         const QString fill = QStringLiteral("INSERT INTO Filler VALUES (zeroblob(2000000)); END;");
         QString trigger;
@@ -103,6 +115,27 @@ private:
 
     sqlite3 *m_db = nullptr;
     std::optional<FileSizeLimit> m_limit;
+};
+
+// From the rollback of the program's transaction on, the engine refuses every statement of the
+// connection, reads too, as it does while the disk refuses; until the object goes.
+class ReadsRefusedFromTheRollback {
+public:
+    explicit ReadsRefusedFromTheRollback(sqlite3 *db) : m_db(db) { sqlite3_rollback_hook(m_db, &refuseEveryStatement, m_db); }
+    ~ReadsRefusedFromTheRollback()
+    {
+        sqlite3_rollback_hook(m_db, nullptr, nullptr);
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    ReadsRefusedFromTheRollback(const ReadsRefusedFromTheRollback &) = delete;
+    ReadsRefusedFromTheRollback &operator=(const ReadsRefusedFromTheRollback &) = delete;
+
+private:
+    static void refuseEveryStatement(void *db)
+    {
+        sqlite3_progress_handler(static_cast<sqlite3 *>(db), 1, [](void *) { return 1; }, nullptr);
+    }
+    sqlite3 *m_db;
 };
 
 class MituTensyaFaults : public MituPaneFixture {
@@ -237,6 +270,16 @@ const Case Cases[] = {
     {"full disk at the first material, OK", Fault::FullDisk, 1, Vb::OK, false, Case::Before},
     {"full disk at a middle material, OK", Fault::FullDisk, 150, Vb::OK, false, Case::Before},
     {"full disk at the last material, OK", Fault::FullDisk, Materials, Vb::OK, false, Case::Before},
+    {"failed commit, 再試行 after room was freed", Fault::CommitFails, Materials, Vb::Retry, true, Case::Clean},
+    {"failed commit, 中止", Fault::CommitFails, Materials, Vb::Abort, false, Case::Before},
+    {"failed commit, 無視", Fault::CommitFails, Materials, Vb::Ignore, false, Case::Before},
+    {"failed commit, 中止 after room was freed", Fault::CommitFails, Materials, Vb::Abort, true, Case::Before},
+    {"failed commit, the totals on request, 中止", Fault::CommitFails, Materials, Vb::Abort, false, Case::Before,
+     TotalsOnRequest},
+    {"failed write at a middle material, the totals on request, 無視", Fault::WriteFails, 150, Vb::Ignore, false,
+     Case::Before, TotalsOnRequest},
+    {"full disk at the last material, the totals on request, OK", Fault::FullDisk, Materials, Vb::OK, false, Case::Before,
+     TotalsOnRequest},
     {"a middle row refused, 再試行 after the refusal ended", Fault::RowRefused, 150, Vb::Retry, true, Case::Clean},
     {"a middle row refused, 中止", Fault::RowRefused, 150, Vb::Abort, false, Case::Before},
     {"the first row refused, 無視", Fault::RowRefused, 1, Vb::Ignore, false, Case::WithoutTheRow},
@@ -266,8 +309,10 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
 
     for (const Case &c : Cases) {
         SCOPED_TRACE(c.what);
+        Kankyo.KeisanTiming = c.timing;
         newEstimate();
         const State beforeCase = stateNow();
+        const int topRowBefore = doc->tdbgrdMitu->topRow();
         ASSERT_TRUE(beforeCase.rows == before.rows && beforeCase.totals == before.totals);
         std::optional<FaultAtMaterial> fault;
         fault.emplace(MituSlots(slot).MituDbPath, c);
@@ -289,7 +334,7 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
         for (const MsgBoxCall &box : faultBoxes)
             texts << box.prompt.section(u'\r', 0, 0);
         ASSERT_EQ(faultBoxes.size(), 1) << texts.join(" / ").toStdString();
-        const QString expectedText = c.fault == Fault::FullDisk  ? QStringLiteral("ディスクがいっぱいです。")
+        const QString expectedText = c.fault == Fault::FullDisk    ? QStringLiteral("ディスクがいっぱいです。")
                                      : c.fault == Fault::RowRefused ? QStringLiteral("内部エラーが発生しました。")
                                                                     : QStringLiteral("デバイスにエラーが発生しました。");
         EXPECT_TRUE(faultBoxes[0].prompt.startsWith(expectedText)) << faultBoxes[0].prompt.toStdString();
@@ -308,6 +353,10 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
             EXPECT_EQ(after.statusBar, beforeCase.statusBar);
             EXPECT_EQ(after.cursor, beforeCase.cursor);
             EXPECT_EQ(after.saveFlg, -1);
+            EXPECT_EQ(doc->tdbgrdMitu->topRow(), topRowBefore);
+            // What the user types next goes into the row the cursor stood on.
+            typeInto(doc, std::nullopt, MituCol::Name, TypedName);
+            EXPECT_EQ(rowText(beforeCase.cursor, "Name"), TypedName);
             break;
         case Case::WithoutTheRow: {
             // The refused row as it was, every other material where a clean transfer puts it, and
@@ -455,5 +504,81 @@ TEST_F(MituTensyaFaults, ARowCommandAfterARefusedTransferShowsOneBoxOfItsOwn)
         EXPECT_EQ(after.totals, expected.totals);
         EXPECT_EQ(after.saveFlg, expected.saveFlg);
         boxes.clear();
+    }
+}
+
+// A transfer undone while the engine refused even the reading of the sheet's rows again leaves
+// the sheet to be read at the next command that works on it, the cursor where it stood: with the
+// disk well again, the next transfer or row command writes every row as on an estimate that never
+// failed, and shows no box of a row that is gone.
+TEST_F(MituTensyaFaults, ASheetThatCouldNotBeReadAgainIsReadAtTheNextCommand)
+{
+    const struct {
+        const char *what;
+        bool sameFile;   // 保存 writes the very bytes of the clean run
+        std::function<void()> command;
+    } nextCommands[] = {
+        {"転写", true, [&] { clickPaneTransferHeading(window); }},
+        {"行挿入", false,
+         [&] {
+             doc->tdbgrdMitu->setTopRow(0);
+             clickRowSelectors(window, doc, {4, 5, 6, 7, 8});
+             window->menuItem(QStringLiteral("mnuEditInsert"))->trigger();
+             QApplication::processEvents();
+         }},
+    };
+    QStringList otherBoxes;
+    answerBox = [&](const MsgBoxCall &call) {
+        if ((call.buttons & 7) == Vb::YesNo)
+            return int(Vb::Yes);
+        otherBoxes << call.prompt;
+        return int(Vb::OK);
+    };
+    for (const auto &next : nextCommands) {
+        SCOPED_TRACE(next.what);
+        newEstimate();
+        next.command();
+        const State clean = stateNow();
+        ASSERT_EQ(otherBoxes, QStringList());
+
+        newEstimate();
+        const State before = stateNow();
+        {
+            FaultAtMaterial fault(MituSlots(slot).MituDbPath, Case{"", Fault::WriteFails, 150, Vb::Abort, false, Case::Before});
+            ReadsRefusedFromTheRollback refused(EngineConnectionWatch::lastOpenedOn(MituSlots(slot).MituDbPath));
+            answerBox = [&](const MsgBoxCall &call) {
+                if ((call.buttons & 7) == Vb::YesNo)
+                    return int(Vb::Yes);
+                otherBoxes << call.prompt;
+                return int(Vb::Abort);
+            };
+            clickPaneTransferHeading(window);
+        }
+        ASSERT_EQ(otherBoxes.size(), 1) << otherBoxes.join(" / ").toStdString();
+        EXPECT_TRUE(otherBoxes[0].startsWith(QStringLiteral("デバイスにエラーが発生しました。")));
+        EXPECT_EQ(MituSlots(slot).MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE Cnt0 > 0")).toInt(),
+                  int(before.rows.size()));
+        EXPECT_TRUE(MituSlots(slot).MituRsStale[0]);
+
+        otherBoxes.clear();
+        answerBox = [&](const MsgBoxCall &call) {
+            if ((call.buttons & 7) == Vb::YesNo)
+                return int(Vb::Yes);
+            otherBoxes << call.prompt;
+            return int(Vb::OK);
+        };
+        next.command();
+        EXPECT_EQ(otherBoxes, QStringList());
+        State after = stateNow();
+        if (!next.sameFile) {
+            // The clean run's click on a row selector added the blank rows behind the sheet before
+            // the command; here the command adds them, the sheet read at its start: the file lists
+            // the same rows in another order.
+            after.saved = clean.saved;
+        }
+        EXPECT_TRUE(after == clean) << firstDifference(after, clean);
+        EXPECT_EQ(after.cursor, clean.cursor);
+        EXPECT_EQ(doc->tdbgrdMitu->rowCount(), int(clean.rows.size()));
+        otherBoxes.clear();
     }
 }
