@@ -1,5 +1,7 @@
 #pragma once
 // Ways to make the writing of files fail in tests, as a full disk or a read-only folder does.
+#include "platform/MsgBox.h"
+
 #include <QDir>
 #include <QString>
 
@@ -70,3 +72,16 @@ struct FolderSyncOutcome {
     bool done;
 };
 inline constexpr FolderSyncOutcome FolderSyncOutcomes[] = {{0, true}, {EIO, false}, {EINVAL, true}};
+
+// The answers a box of a refused write is given in the tests of a disk that keeps refusing:
+// 中止 and 無視 while it still refuses, 再試行 once room was freed.
+struct AnswerToARefusal {
+    const char *what;
+    int answer;
+    bool roomAtAnswer;   // the room is freed before the answer
+};
+inline constexpr AnswerToARefusal AnswersToARefusal[] = {
+    {"中止", Vb::Abort, false},
+    {"無視", Vb::Ignore, false},
+    {"再試行 after room was freed", Vb::Retry, true},
+};

@@ -362,15 +362,6 @@ TEST_F(CommandFaults, ASummaryAfterARefusedRowCommandShowsOneBoxAndEndsAsACleanR
         {"大科目だけ集計 onto sheets never built", {true, false, false, false}, false},
         {"小科目まで集計 over three sheets built", {false, false, true, false}, true},
     };
-    const struct {
-        const char *what;
-        int answer;
-        bool roomAtAnswer;
-    } answers[] = {
-        {"中止", Vb::Abort, false},
-        {"無視", Vb::Ignore, false},
-        {"再試行 after room was freed", Vb::Retry, true},
-    };
     for (const auto &e : estimates) {
         SCOPED_TRACE(e.what);
         Kankyo.SyukeiHani = e.depth;
@@ -380,7 +371,7 @@ TEST_F(CommandFaults, ASummaryAfterARefusedRowCommandShowsOneBoxAndEndsAsACleanR
         const State clean = stateOf(reference);
         FreeMituSlot(reference, true);
 
-        for (const auto &a : answers) {
+        for (const AnswerToARefusal &a : AnswersToARefusal) {
             SCOPED_TRACE(a.what);
             const int16_t slot = prepare();
             const State before = stateOf(slot);

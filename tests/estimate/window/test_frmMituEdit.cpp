@@ -437,15 +437,6 @@ TEST_F(MituEditAfterARefusal, TheNextCommandShowsOneBoxOfItsOwn)
         {"科目集計 onto sheets never built", Second::Summary, false},
         {"科目集計 over three sheets built", Second::Summary, true},
     };
-    const struct {
-        const char *what;
-        int answer;
-        bool roomAtAnswer;
-    } answers[] = {
-        {"中止", Vb::Abort, false},
-        {"無視", Vb::Ignore, false},
-        {"再試行 after room was freed", Vb::Retry, true},
-    };
     for (const auto &c : commands) {
         SCOPED_TRACE(c.what);
         boxes.clear();
@@ -456,7 +447,7 @@ TEST_F(MituEditAfterARefusal, TheNextCommandShowsOneBoxOfItsOwn)
             counter->Unload();
         ASSERT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
 
-        for (const auto &a : answers) {
+        for (const AnswerToARefusal &a : AnswersToARefusal) {
             SCOPED_TRACE(a.what);
             newEstimate(c.summarised);
             const State before = stateNow();

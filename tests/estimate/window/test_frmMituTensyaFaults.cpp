@@ -448,16 +448,7 @@ TEST_F(MituTensyaFaults, ARowCommandAfterARefusedTransferShowsOneBoxOfItsOwn)
     const State clean = stateNow();
     ASSERT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
 
-    const struct {
-        const char *what;
-        int answer;
-        bool roomAtAnswer;
-    } answers[] = {
-        {"中止", Vb::Abort, false},
-        {"無視", Vb::Ignore, false},
-        {"再試行 after room was freed", Vb::Retry, true},
-    };
-    for (const auto &a : answers) {
+    for (const AnswerToARefusal &a : AnswersToARefusal) {
         SCOPED_TRACE(a.what);
         newEstimate();
         const State before = stateNow();
