@@ -9,6 +9,8 @@
 // then the recalculation the window runs), beside placing the same rows and renumbering the rows
 // behind them directly through one record set in one transaction (the limit). The paste runs
 // without the window: the grid's part is not measured there.
+// Finding the positions of 1,000 chosen rows, as the window's row commands do first, is set beside
+// the copy of those rows.
 // Copying those 1,000 rows (the clipboard text, then the recalculation the window runs after a
 // copy) is set beside reading the same rows with raw SQLite (the limit). Before each row command
 // the estimate is computed, as the window holds it; the paste's limit places rows without carry
@@ -34,6 +36,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -255,6 +259,27 @@ void BM_CopyRows(benchmark::State &state)
 }
 BENCHMARK(BM_CopyRows)->Unit(benchmark::kMillisecond);
 
+// The row commands of the window find the chosen rows' positions on the sheet before they run:
+// the positions of those 1,000 rows of 10,000, from their bookmarks in the sheet's set, beside the
+// copy they start (a copy reads only the chosen rows too).
+void BM_SelectedRowPositions(benchmark::State &state)
+{
+    PagedEstimate &e = estimate();
+    e.restore();
+    Recordset &rows = MituSlots(e.slot).MituRs[0];
+    const std::set<int32_t> chosen(e.copied.begin(), e.copied.end());
+    QList<int64_t> bookmarks;
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+        if (chosen.count(RowLong(rows, MituFld::Cnt0)) != 0)
+            bookmarks << rows.Bookmark();
+    for (auto _ : state) {
+        const std::vector<int32_t> positions = SelectedRowPositions(e.slot, 0, bookmarks);
+        if (positions.size() != e.copied.size())
+            state.SkipWithError("another number of positions");
+    }
+}
+BENCHMARK(BM_SelectedRowPositions)->Unit(benchmark::kMillisecond);
+
 // The limit: the same rows read with raw SQLite, every field of each, by one prepared statement,
 // from a copy of the estimate's database (the working database itself is held by the program).
 void BM_CopyRowsRawReadLimit(benchmark::State &state)
@@ -390,6 +415,8 @@ int main(int argc, char **argv)
                            "typed quantity (store + recalculation + repaint) / recalculation alone");
     reporter.addRatio("BM_CopyRows", "BM_CopyRowsRawReadLimit",
                       "copied rows (clipboard text + recalculation) / raw read of the same rows");
+    reporter.addRatio("BM_SelectedRowPositions", "BM_CopyRows",
+                      "positions of the chosen rows / the copy they start");
     reporter.addRatio("BM_PasteRowsInsertion", "BM_PasteRowsDirectLimit",
                       "pasted rows (insertion + recalculation) / direct placing");
     benchmark::RunSpecifiedBenchmarks(&reporter);
