@@ -3,9 +3,12 @@
 #include "platform/MsgBox.h"
 
 #include <QDir>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <cerrno>
+#include <string>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -85,3 +88,13 @@ inline constexpr AnswerToARefusal AnswersToARefusal[] = {
     {"無視", Vb::Ignore, false},
     {"再試行 after room was freed", Vb::Retry, true},
 };
+
+// The first line of every box shown, joined: what a test that expects one box reports when
+// there were more.
+inline std::string FirstLinesOf(const QList<MsgBoxCall> &boxes)
+{
+    QStringList lines;
+    for (const MsgBoxCall &box : boxes)
+        lines << box.prompt.section(u'\r', 0, 0);
+    return lines.join(QStringLiteral(" / ")).toStdString();
+}

@@ -182,10 +182,7 @@ protected:
             MituSlot &m = MituSlots(slot);
             m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
 
-            QStringList prompts;
-            for (const MsgBoxCall &box : boxes)
-                prompts << box.prompt.section(u'\r', 0, 0);
-            EXPECT_EQ(boxes.size(), 1) << prompts.join(" / ").toStdString();
+            EXPECT_EQ(boxes.size(), 1) << FirstLinesOf(boxes);
             for (const MsgBoxCall &box : boxes.mid(0, 1))
                 EXPECT_TRUE(box.prompt.startsWith(c.fault == Fault::PageLimit ? QStringLiteral("ディスクがいっぱいです。")
                                                                                : QStringLiteral("デバイスにエラーが発生しました。")))
@@ -398,10 +395,7 @@ TEST_F(CommandFaults, ASummaryAfterARefusedRowCommandShowsOneBoxAndEndsAsACleanR
             MituSlot &m = MituSlots(slot);
             m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
 
-            QStringList prompts;
-            for (const MsgBoxCall &box : boxes)
-                prompts << box.prompt.section(u'\r', 0, 0);
-            EXPECT_EQ(boxes.size(), 1) << prompts.join(" / ").toStdString();
+            EXPECT_EQ(boxes.size(), 1) << FirstLinesOf(boxes);
             EXPECT_EQ(done, a.roomAtAnswer);
             EXPECT_EQ(view.finished, a.roomAtAnswer);
             EXPECT_EQ(view.undone, !a.roomAtAnswer);

@@ -330,10 +330,7 @@ TEST_F(MituTensyaFaults, EveryFailureEndsAsACleanTransferOrAsBefore)
         expectEveryShownRowReadable();   // read while the disk may still refuse
         fault.reset();
 
-        QStringList texts;
-        for (const MsgBoxCall &box : faultBoxes)
-            texts << box.prompt.section(u'\r', 0, 0);
-        ASSERT_EQ(faultBoxes.size(), 1) << texts.join(" / ").toStdString();
+        ASSERT_EQ(faultBoxes.size(), 1) << FirstLinesOf(faultBoxes);
         const QString expectedText = c.fault == Fault::FullDisk    ? QStringLiteral("ディスクがいっぱいです。")
                                      : c.fault == Fault::RowRefused ? QStringLiteral("内部エラーが発生しました。")
                                                                     : QStringLiteral("デバイスにエラーが発生しました。");
@@ -477,10 +474,7 @@ TEST_F(MituTensyaFaults, ARowCommandAfterARefusedTransferShowsOneBoxOfItsOwn)
         answerBox = {};
         m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
 
-        QStringList texts;
-        for (const MsgBoxCall &box : faultBoxes)
-            texts << box.prompt.section(u'\r', 0, 0);
-        ASSERT_EQ(faultBoxes.size(), 1) << texts.join(" / ").toStdString();
+        ASSERT_EQ(faultBoxes.size(), 1) << FirstLinesOf(faultBoxes);
         EXPECT_TRUE(faultBoxes[0].prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。")))
             << faultBoxes[0].prompt.toStdString();
         EXPECT_EQ(m.MituDb.transactionDepth(), 0);

@@ -177,10 +177,7 @@ TEST_F(SyuukeiTest, ARunTheDiskKeepsRefusingShowsOneBoxAndKeepsTheSheets)
         }
         answerBox = {};
         m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
-        QStringList texts;
-        for (const MsgBoxCall &box : shown)
-            texts << box.prompt.section(u'\r', 0, 0);
-        EXPECT_EQ(shown.size(), 1) << texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(shown.size(), 1) << FirstLinesOf(shown);
         EXPECT_EQ(m.MituDb.transactionDepth(), 0);
         EXPECT_TRUE(everyRow() == rowsBefore);
         EXPECT_EQ(m.SheetFlg, flagsBefore);
