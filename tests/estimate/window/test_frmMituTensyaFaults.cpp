@@ -511,14 +511,19 @@ TEST_F(MituTensyaFaults, ASheetThatCouldNotBeReadAgainIsReadAtTheNextCommand)
              window->menuItem(QStringLiteral("mnuEditInsert"))->trigger();
              QApplication::processEvents();
          }},
+        {"a name typed at the cursor", true, [&] { typeInto(doc, std::nullopt, MituCol::Name, QStringLiteral("追記")); }},
     };
     QStringList otherBoxes;
-    answerBox = [&](const MsgBoxCall &call) {
-        if ((call.buttons & 7) == Vb::YesNo)
-            return int(Vb::Yes);
-        otherBoxes << call.prompt;
-        return int(Vb::OK);
+    // Questions are answered はい; every other box is counted and given `answer`.
+    const auto countingBoxes = [&](int answer) {
+        return [&otherBoxes, answer](const MsgBoxCall &call) {
+            if ((call.buttons & 7) == Vb::YesNo)
+                return int(Vb::Yes);
+            otherBoxes << call.prompt;
+            return answer;
+        };
     };
+    answerBox = countingBoxes(Vb::OK);
     for (const auto &next : nextCommands) {
         SCOPED_TRACE(next.what);
         newEstimate();
@@ -531,12 +536,7 @@ TEST_F(MituTensyaFaults, ASheetThatCouldNotBeReadAgainIsReadAtTheNextCommand)
         {
             FaultAtMaterial fault(MituSlots(slot).MituDbPath, Case{"", Fault::WriteFails, 150, Vb::Abort, false, Case::Before});
             ReadsRefusedFromTheRollback refused(EngineConnectionWatch::lastOpenedOn(MituSlots(slot).MituDbPath));
-            answerBox = [&](const MsgBoxCall &call) {
-                if ((call.buttons & 7) == Vb::YesNo)
-                    return int(Vb::Yes);
-                otherBoxes << call.prompt;
-                return int(Vb::Abort);
-            };
+            answerBox = countingBoxes(Vb::Abort);
             clickPaneTransferHeading(window);
         }
         ASSERT_EQ(otherBoxes.size(), 1) << otherBoxes.join(" / ").toStdString();
@@ -546,12 +546,7 @@ TEST_F(MituTensyaFaults, ASheetThatCouldNotBeReadAgainIsReadAtTheNextCommand)
         EXPECT_TRUE(MituSlots(slot).MituRsStale[0]);
 
         otherBoxes.clear();
-        answerBox = [&](const MsgBoxCall &call) {
-            if ((call.buttons & 7) == Vb::YesNo)
-                return int(Vb::Yes);
-            otherBoxes << call.prompt;
-            return int(Vb::OK);
-        };
+        answerBox = countingBoxes(Vb::OK);
         next.command();
         EXPECT_EQ(otherBoxes, QStringList());
         State after = stateNow();
