@@ -284,6 +284,7 @@ private:
 };
 
 struct RecordsetCursor;
+struct RecordsetKeyList;
 
 // A dynaset over "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]". Copies of the handle
 // share one cursor (like object variables); Clone makes a second cursor over the same rows.
@@ -354,6 +355,16 @@ public:
     // A number that changes whenever any row or table of the database changes: a view showing
     // the set compares it to know when to read its rows again.
     uint64_t changeStamp() const;
+
+    // The rows the set lists, deleted marks included, as they stand now; reads nothing.
+    // A rollback takes the rows a transaction added out of the file without a statement the set
+    // could see, and the engine may give their row ids to new rows later: whoever undoes a write
+    // puts back the list kept before it (PutBackKeyList), so that no set lists a row that is gone.
+    using KeptKeyList = std::shared_ptr<const RecordsetKeyList>;
+    KeptKeyList KeepKeyList() const;
+    // Makes the list this set shares with its clones the one kept; reads nothing. The cursor stays
+    // on its row when the list holds it, else it stands on the last row.
+    void PutBackKeyList(const KeptKeyList &kept);
 
 private:
     RecordsetCursor &cur() const;

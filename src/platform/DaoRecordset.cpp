@@ -92,6 +92,10 @@ private:
 
 } // namespace
 
+struct RecordsetKeyList {
+    KeySet keys;
+};
+
 struct RecordsetCursor {
     std::shared_ptr<DaoConnection> conn;
     std::shared_ptr<const TableInfo> table;
@@ -418,6 +422,27 @@ Recordset Recordset::Clone() const
     Recordset rs;
     rs.d = std::move(copy);
     return rs;
+}
+
+Recordset::KeptKeyList Recordset::KeepKeyList() const
+{
+    return std::make_shared<const RecordsetKeyList>(RecordsetKeyList{*cur().keys});
+}
+
+void Recordset::PutBackKeyList(const KeptKeyList &kept)
+{
+    RecordsetCursor &c = cur();
+    const bool onRow = c.onRow();
+    const int64_t standsOn = onRow ? c.keys->ids[c.pos] : 0;
+    *c.keys = kept->keys;   // in place: the clones sharing the list see it too
+    c.cancelEdit();
+    if (!onRow) {
+        if (c.pos != BeforeFirst)
+            c.pos = AfterLast;
+        return;
+    }
+    const int place = c.keys->placeOf(standsOn);
+    c.pos = place >= 0 && !c.keys->deleted[place] ? place : c.lastLive();
 }
 
 void Recordset::Requery()

@@ -739,6 +739,51 @@ TEST(DaoRecordset, AddNewAndCancelKeepThePosition)
     EXPECT_EQ(empty.field("Code").toInt(), 101);
 }
 
+// A rolled-back transaction takes its rows out of the file without the set seeing it, and the
+// engine gives the next new row the row id an undone one had: the list kept before the write and
+// put back after the undo lists exactly the rows there are, for the set and for its clones, and a
+// row added later is listed once under its own id.
+TEST(DaoRecordset, AKeyListPutBackAfterARollbackListsOnlyTheRowsThere)
+{
+    Database db = makeItems(testTempDir("dao-keylist"), 3);
+    Recordset rs = db.OpenRecordset("SELECT * FROM Item ORDER BY Code");
+    Recordset clone = rs.Clone();
+    rs.MoveNext();   // on Code 2
+    const Recordset::KeptKeyList kept = rs.KeepKeyList();
+
+    db.BeginTrans();
+    clone.MoveFirst();
+    clone.Delete();   // Code 1, marked deleted in the shared list
+    for (int code : {7, 8}) {
+        clone.AddNew();
+        clone.setField("Code", code);
+        clone.Update();
+    }
+    rs.MoveLast();   // on Code 8, a row of the transaction
+    ASSERT_EQ(codesInOrder(Recordset(clone)), (QList<int>{2, 3, 7, 8}));
+    db.Rollback();
+
+    rs.PutBackKeyList(kept);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.field("Code").toInt(), 3);   // its row gone, the cursor on the last row
+    EXPECT_EQ(codesInOrder(Recordset(clone)), (QList<int>{1, 2, 3}));
+
+    rs.MoveFirst();
+    rs.PutBackKeyList(kept);   // a cursor on a listed row stays on it
+    EXPECT_EQ(rs.field("Code").toInt(), 1);
+
+    Recordset ended = rs.Clone();
+    ended.MoveLast();
+    ended.MoveNext();
+    ended.PutBackKeyList(kept);   // past the end stays past the end
+    EXPECT_TRUE(ended.Eof());
+
+    rs.AddNew();   // takes a row id the undone rows had
+    rs.setField("Code", 9);
+    rs.Update();
+    EXPECT_EQ(codesInOrder(Recordset(clone)), (QList<int>{1, 2, 3, 9}));
+}
+
 TEST(DaoRecordset, ARowAddedAfterAnEditHoldsOnlyTheValuesSetInIt)
 {
     Database db = makeItems(testTempDir("dao-addafteredit"), 1);

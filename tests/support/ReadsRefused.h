@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <sqlite3.h>
+
 class ReadsRefused {
 public:
     // Fails the write and holds the limit; true when the engine then refuses a read.
@@ -41,4 +43,25 @@ private:
     }
 
     std::optional<FileSizeLimit> m_limit;
+};
+
+// From the rollback of the program's transaction on, the engine refuses every statement of the
+// connection, reads too, as it does while the disk refuses; until the object goes.
+class ReadsRefusedFromTheRollback {
+public:
+    explicit ReadsRefusedFromTheRollback(sqlite3 *db) : m_db(db) { sqlite3_rollback_hook(m_db, &refuseEveryStatement, m_db); }
+    ~ReadsRefusedFromTheRollback()
+    {
+        sqlite3_rollback_hook(m_db, nullptr, nullptr);
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    ReadsRefusedFromTheRollback(const ReadsRefusedFromTheRollback &) = delete;
+    ReadsRefusedFromTheRollback &operator=(const ReadsRefusedFromTheRollback &) = delete;
+
+private:
+    static void refuseEveryStatement(void *db)
+    {
+        sqlite3_progress_handler(static_cast<sqlite3 *>(db), 1, [](void *) { return 1; }, nullptr);
+    }
+    sqlite3 *m_db;
 };

@@ -166,8 +166,9 @@ void showStateBefore(int16_t slot, uint64_t stampBefore, StateBefore &&stateBefo
 template <class Work>
 MituRowOpResult runRowOperation(int16_t slot, int16_t sheet, Work &&work)
 {
+    if (!ReopenStaleMituRs(slot))
+        return MituRowOpResult{};   // the rows chosen are no longer where the user chose them
     MituSlot &m = MituSlots(slot);
-    ReopenStaleMituRs(slot);
     MituRowOpResult result;
     const auto lastCnt = m.LastCnt;
     const uint64_t stampBefore = KeisanChangeStamp(slot);

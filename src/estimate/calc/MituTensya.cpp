@@ -74,7 +74,7 @@ class TensyaBefore {
 public:
     TensyaBefore(int16_t slot, int16_t sheet, const Recordset &pane)
         : m_slot(slot), m_sheet(sheet), m_cursor(SheetCursor(shown())), m_paneCursor(SheetCursor(pane)),
-          m_lastCnt(MituSlots(slot).LastCnt), m_totals(slot)
+          m_listed(shown().KeepKeyList()), m_lastCnt(MituSlots(slot).LastCnt), m_totals(slot)
     {
     }
 
@@ -101,15 +101,17 @@ public:
 private:
     Recordset &shown() const { return MituSlots(m_slot).MituRs[std::size_t(m_sheet)]; }
 
-    // LastCnt as it was, the sheet's rows read again (an undone attempt's rows are gone from the
-    // file, but a set read before still lists them), the cursors where they stood. LastCnt and the
-    // pane's cursor come first: they need no reading the disk might refuse. A sheet the disk does
-    // not let be read is left stale, for the next command to read.
+    // LastCnt as it was, the sheet's rows read again, the cursors where they stood. What needs no
+    // reading the disk might refuse comes first: LastCnt, the pane's cursor and the rows the sheet
+    // listed before (an undone attempt's rows are gone from the file, but the set and its clones
+    // still list them, and the engine gives their row ids to the next new rows). A sheet the disk
+    // does not let be read is left stale, for the next command to read.
     void readAgain(Recordset &pane)
     {
         MituSlots(m_slot).LastCnt = m_lastCnt;
         if (m_paneCursor)
             pane.setBookmark(*m_paneCursor);
+        shown().PutBackKeyList(m_listed);
         RequeryMituRs(m_slot, m_sheet, m_cursor);
     }
 
@@ -117,6 +119,7 @@ private:
     int16_t m_sheet;
     std::optional<int64_t> m_cursor;
     std::optional<int64_t> m_paneCursor;
+    Recordset::KeptKeyList m_listed;
     std::array<int32_t, SheetCount> m_lastCnt;
     KeisanTotalsBefore m_totals;
     bool m_shownAgain = false;   // the rows were read again since the last attempt was undone
@@ -129,7 +132,10 @@ template <class Work>
 TensyaResult runTensya(int16_t slot, int16_t sheet, Recordset &pane, Work &&work)
 {
     MituSlot &m = MituSlots(slot);
-    ReopenStaleMituRs(slot);   // the transfer writes at the sheet's cursor, over the rows it lists
+    // The transfer writes at the sheet's cursor, over the rows it lists: when reading them again
+    // moved the cursor off its row, nothing is written where the user did not point.
+    if (!ReopenStaleMituRs(slot))
+        return TensyaResult{};
     TensyaBefore before(slot, sheet, pane);
     // The box of a failure that ended the transaction comes after the undo: the sheet shows the
     // rows as they are again before it, since the window may repaint while it is up.
@@ -168,6 +174,17 @@ bool touchCursorRow(ErrorFlow &statements, Recordset &row, bool &carryStepped)
         row.Edit();
         row.Update();
     });
+}
+
+// The next row to write, with blank rows behind it as a move of the cursor keeps them. A sheet
+// that ends at this row (its blank rows refused when the cursor got there) gets them first.
+void moveToNextWritableRow(int16_t slot, int16_t sheet, Recordset &row)
+{
+    constexpr int LastTwoRows = 2;   // the last row, or the last but a page-carry row
+    if (row.RecordCount() - row.AbsolutePosition() <= LastTwoRows)
+        AddBlankRows(slot, sheet, true, 0);
+    NextWritableRow(row);
+    AddBlankRows(slot, sheet, false, RowLong(row, MituFld::Cnt0 + sheet));
 }
 
 } // namespace
@@ -209,10 +226,7 @@ TensyaResult TensyaMaterialRows(int16_t slot, int16_t sheet, Recordset &pane, bo
             pane.MoveNext();
             if (pane.Eof())
                 return true;
-            if (!empty && !statements.step([&] {
-                    NextWritableRow(row);
-                    AddBlankRows(slot, sheet, false, RowLong(row, MituFld::Cnt0 + sheet));
-                }))
+            if (!empty && !statements.step([&] { moveToNextWritableRow(slot, sheet, row); }))
                 return false;
         }
     });

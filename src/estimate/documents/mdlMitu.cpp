@@ -289,24 +289,58 @@ void followIfShown(int16_t slot, int16_t sheet)
         TidyUp([&] { MituHooks::FollowShownSheet(slot); });
 }
 
+// True when the set's cursor now stands on the row; reads nothing.
+bool standsOnRow(Recordset &set, int64_t row)
+{
+    try {
+        set.setBookmark(row);
+        return true;
+    } catch (const VbError &) {
+        return false;
+    }
+}
+
+// Puts the cursor of a set read anew back on the row it stood on among the rows it listed before
+// (`listedBefore`). When that row is gone, the cursor goes to the nearest row in front of it that
+// is still there (the sheet's last row, for a row that lay past its end), or the first row; false
+// then, for whatever was to happen at the cursor would happen at another row. Reads nothing.
+bool placeCursorBack(Recordset &set, const Recordset &listedBefore, int64_t row)
+{
+    if (standsOnRow(set, row))
+        return true;
+    TidyUp([&] {
+        Recordset walk = listedBefore.Clone();
+        walk.setBookmark(row);
+        for (walk.MovePrevious(); !walk.Bof(); walk.MovePrevious())
+            if (standsOnRow(set, walk.Bookmark()))
+                return;
+        if (set.RecordCount() > 0)
+            set.MoveFirst();
+    });
+    return false;
+}
+
 } // namespace
 
-void ReopenMituRsQuietly(int16_t slot, int16_t sheet)
+bool ReopenMituRsQuietly(int16_t slot, int16_t sheet)
 {
     if (!validSheet(sheet))
-        return;
+        return true;
     MituSlot &m = MituSlots(slot);
     Recordset &set = m.MituRs[std::size_t(sheet)];
+    const Recordset listedBefore = set;   // the cursor over the rows listed so far, kept past the reopening
     const std::optional<int64_t> cursor = SheetCursor(set);
+    bool kept = true;
     TidyUp([&] { readSheetRows(m, sheet, [&] { set = m.MituDb.OpenRecordset(SheetQuery(sheet)); }); },
            [&] {
                if (cursor)
-                   set.setBookmark(*cursor);
+                   kept = placeCursorBack(set, listedBefore, *cursor);
            },
            [&] {
                if (!m.MituRsStale[std::size_t(sheet)])
                    followIfShown(slot, sheet);
            });
+    return kept;
 }
 
 void RequeryMituRs(int16_t slot, int16_t sheet, std::optional<int64_t> cursor)
@@ -316,19 +350,27 @@ void RequeryMituRs(int16_t slot, int16_t sheet, std::optional<int64_t> cursor)
     // On the rows listed so far first, which needs no reading: where a reopening finds it.
     if (cursor)
         TidyUp([&] { set.setBookmark(*cursor); });
-    readSheetRows(m, sheet, [&] { set.Requery(); });
+    const Recordset listedBefore = set.Clone();
+    try {
+        readSheetRows(m, sheet, [&] { set.Requery(); });
+    } catch (...) {
+        followIfShown(slot, sheet);   // the grid lists what the set lists, read or not
+        throw;
+    }
     if (cursor)
-        set.setBookmark(*cursor);
+        placeCursorBack(set, listedBefore, *cursor);
     followIfShown(slot, sheet);
 }
 
-void ReopenStaleMituRs(int16_t slot)
+bool ReopenStaleMituRs(int16_t slot)
 {
     if (slot < 1 || slot > MituSlots.count() || !MituSlots(slot).MituDb.isOpen())
-        return;
+        return true;
+    bool kept = true;
     for (int16_t sheet = 0; sheet < SheetCount; ++sheet)
         if (MituSlots(slot).MituRsStale[std::size_t(sheet)])
-            ReopenMituRsQuietly(slot, sheet);
+            kept = ReopenMituRsQuietly(slot, sheet) && kept;
+    return kept;
 }
 
 std::optional<int64_t> SheetCursor(const Recordset &set)

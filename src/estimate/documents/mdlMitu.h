@@ -96,16 +96,20 @@ bool OpenMituRs(int16_t slot, int16_t sheet);
 // asks nothing and throws nothing, for the disk may still refuse even reads. The cursor stays on
 // the row it stood on, and the window's grid follows the sheet shown (MituHooks::FollowShownSheet).
 // A set that cannot be opened now is marked stale and opened again, as quietly, by
-// ReopenStaleMituRs.
-void ReopenMituRsQuietly(int16_t slot, int16_t sheet);
+// ReopenStaleMituRs. False when the row the cursor stood on is gone: the cursor then stands on
+// the nearest row in front of it (the last row, for a row that lay past the sheet's end).
+bool ReopenMituRsQuietly(int16_t slot, int16_t sheet);
 // Reads the rows of MituRs(sheet) of the slot again (Requery) and puts its cursor on `cursor`, a
-// row the set listed before; the window's grid follows the sheet shown. A reading the disk refuses
-// throws, with the set marked stale and its cursor on that row of the rows it listed, so that
-// ReopenStaleMituRs opens it again there.
+// row the set listed before (or the nearest row in front of it that is still there); the window's
+// grid follows the sheet shown. A reading the disk refuses throws, with the set marked stale and its
+// cursor on that row of the rows it listed, so that ReopenStaleMituRs opens it again there; the grid
+// follows the rows listed then too.
 void RequeryMituRs(int16_t slot, int16_t sheet, std::optional<int64_t> cursor);
 // Opens again, quietly, the sets of the slot marked stale; every command that reads or writes a
-// sheet calls it before it begins.
-void ReopenStaleMituRs(int16_t slot);
+// sheet calls it before it begins. False when a cursor lost its row doing so: the command, which
+// would work at the cursor, ends without writing or asking anything, and the user starts again
+// from where the grid now shows the cursor.
+bool ReopenStaleMituRs(int16_t slot);
 // The row id of the row a set's cursor stands on; none on no row (or a row deleted). Reads nothing.
 std::optional<int64_t> SheetCursor(const Recordset &set);
 // The query of a sheet's rows ("SELECT * FROM Mitu WHERE Cnt<s> > 0 ORDER BY [Cnt<s>] ASC").

@@ -93,13 +93,21 @@ void appendBlankRows(int16_t slot, int16_t sheet)
     const PageLayout layout = SlotPageLayout(slot);
     Recordset set = appendSet(m, sheet);
     const int32_t rows = set.RecordCount();
-    InTransaction(m.MituDb, [&] {
-        for (int i = 0; i < BlankRowBlock; ++i) {
-            set.AddNew();
-            SetRowCnt(slot, set, sheet, rows + 1 + i, layout.F, layout.R, true);
-            set.Update();
-        }
-    });
+    // The rows added are listed by the shown set too (the clone shares its list); when the block
+    // is undone they are gone from the file, and so from the list.
+    const Recordset::KeptKeyList listed = set.KeepKeyList();
+    try {
+        InTransaction(m.MituDb, [&] {
+            for (int i = 0; i < BlankRowBlock; ++i) {
+                set.AddNew();
+                SetRowCnt(slot, set, sheet, rows + 1 + i, layout.F, layout.R, true);
+                set.Update();
+            }
+        });
+    } catch (...) {
+        TidyUp([&] { set.PutBackKeyList(listed); });
+        throw;
+    }
     set.Close();
 }
 

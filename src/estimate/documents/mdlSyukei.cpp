@@ -324,8 +324,12 @@ SummarySheetsBefore::SummarySheetsBefore(int16_t slot) : m_slot(slot)
     const MituSlot &m = MituSlots(slot);
     m_flags = m.SheetFlg;
     m_lastCnt = m.LastCnt;
-    for (std::size_t s = 0; s < Sheets; ++s)
-        m_open[s] = m.MituRs[s].isOpen();
+    for (std::size_t s = 0; s < Sheets; ++s) {
+        if (m.MituRs[s].isOpen()) {
+            m_sets[s] = m.MituRs[s];
+            m_listed[s] = m_sets[s].KeepKeyList();
+        }
+    }
 }
 
 void SummarySheetsBefore::restoreCounts() const
@@ -340,9 +344,13 @@ void SummarySheetsBefore::restore() const
     restoreCounts();
     MituSlot &m = MituSlots(m_slot);
     for (int16_t sheet = 1; sheet < int16_t(Sheets); ++sheet) {
-        if (m_open[std::size_t(sheet)])
+        const std::size_t s = std::size_t(sheet);
+        if (m_sets[s].isOpen()) {
+            Recordset &set = m.MituRs[s];
+            set = m_sets[s];
+            TidyUp([&] { set.PutBackKeyList(m_listed[s]); });
             ReopenMituRsQuietly(m_slot, sheet);   // the failure has been reported already
-        else
+        } else
             TidyUp([&] { m.MituRs[std::size_t(sheet)].Close(); }, [&] { m.MituRs[std::size_t(sheet)] = Recordset(); });
     }
 }

@@ -2,6 +2,8 @@
 // The summary sheets 大集計 (1), 中集計 (2) and 小集計 (3): second positions given to the heading
 // and calculation rows of the detail sheet, with filler, spacing and page-carry rows of their own,
 // and the heading numbers (Number) that the building writes.
+#include "platform/Dao.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -42,9 +44,11 @@ public:
     explicit SummarySheetsBefore(int16_t slot);
     // Flags and last positions as they were.
     void restoreCounts() const;
-    // Flags and last positions as they were; the record sets of the summary sheets that were
-    // open opened again over the rows as they are now (a set opened inside a rolled-back
-    // attempt lists rows that are gone), quietly (ReopenMituRsQuietly), the others closed.
+    // Flags and last positions as they were; the summary sheets that were open get back their
+    // record sets from before, listing the rows they listed then (every row a set opened inside a
+    // rolled-back attempt lists is gone, and rows the attempt deleted are there again), read again
+    // quietly (ReopenMituRsQuietly), so that a sheet the disk will not let be read stays stale with
+    // only rows that exist; the others closed.
     void restore() const;
 
 private:
@@ -52,5 +56,6 @@ private:
     int16_t m_slot;
     std::array<int16_t, Sheets> m_flags{};
     std::array<int32_t, Sheets> m_lastCnt{};
-    std::array<bool, Sheets> m_open{};
+    std::array<Recordset, Sheets> m_sets{};
+    std::array<Recordset::KeptKeyList, Sheets> m_listed{};
 };

@@ -131,7 +131,12 @@ int16_t frmDoc::currentColNo() const
 
 void frmDoc::tdbgrdMitu_BeforeColEdit(int gridColumn, int keyAscii, bool &cancel)
 {
-    ReopenStaleMituRs(slot());   // what is typed goes into the sheet's rows as they are
+    // What is typed goes into the sheet's rows as they are, at the row the cursor shows: a cursor
+    // whose row is gone stands elsewhere once they are read, and the keystroke is let go.
+    if (!ReopenStaleMituRs(slot())) {
+        cancel = true;
+        return;
+    }
     tdbgrdMitu->setMarqueeStyle(FloatingEditor);
     // Rows selected for a command are let go once the user types; a selection in another colour
     // marks the rows a dialog works on and stays.
@@ -315,11 +320,12 @@ void frmDoc::tdbgrdMitu_RowColChange(std::optional<int64_t> lastRow)
                // Blank rows come only behind the cursor's row: the next recalculation may still
                // start from the sums remembered in front of it.
                const uint64_t before = KeisanChangeStamp(n);
-               AddBlankRows(n, sheet, false, position);
+               const bool appended = AddBlankRows(n, sheet, false, position);
                KeisanKeptBefore(n, before, sheet == 0 ? position + 1 : std::numeric_limits<int32_t>::max());
                // Rows appended behind the cursor become reachable at once; a grid with enough
-               // rows after the cursor had none appended and is not read again.
-               if (tdbgrdMitu->rowCount() < position + SpareRows)
+               // rows after the cursor had none appended and is not read again. A block the disk
+               // refused is listed no more, also by a grid that saw it while the box was up.
+               if (!appended || tdbgrdMitu->rowCount() < position + SpareRows)
                    tdbgrdMitu->refresh();
            })
         && flow.step([&] { SetKeisanTimer(); })

@@ -339,9 +339,11 @@ void frmMitu::Dispatch(MituCommand command, int index)
 {
     if (IsBusyPointer() && !CommandAllowedWhileBusy(command))
         return;
-    // A sheet left unread by a command undone while the disk refused is read before the next.
-    if (frmDoc *doc = activeDoc())
-        ReopenStaleMituRs(doc->slot());
+    // A sheet left unread by a command undone while the disk refused is read before the next;
+    // when its cursor lost its row that way, the command ends: it would work elsewhere than the
+    // user pointed, and the grid now shows where the cursor stands.
+    if (frmDoc *doc = activeDoc(); doc && !ReopenStaleMituRs(doc->slot()))
+        return;
     using C = MituCommand;
     switch (command) {
     case C::FileNewMitu: mnuFileNewMitu_Click(); break;

@@ -17,7 +17,9 @@
 #include "core/shared/ErrorMsg.h"
 #include "platform/VbRuntime.h"
 
+#include "EngineConnections.h"
 #include "FileFaults.h"
+#include "ReadsRefused.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -343,6 +345,56 @@ TEST_F(CommandFaults, ASummaryWithItsSheetsOpenEndsWholeOrKeepsThemAsTheyWere)
             return slot;
         },
         summarise);
+}
+
+// 小科目まで集計 over sheets built and open, its write refused and the reading of the summary
+// sheets again refused too: every summary sheet lists exactly the rows it has, each of them
+// readable once there is room, and the cursor of each stands on a row it had before.
+TEST_F(CommandFaults, ASummaryUndoneWhileReadsAreRefusedListsOnlyTheRowsOfItsSheets)
+{
+    Kankyo.SyukeiHani = {false, false, true, false};
+    const EngineConnectionWatch connections;   // from before the estimate opens
+    const int16_t slot = summarisedThenChanged();
+    MituSlot &m = MituSlots(slot);
+    std::array<int32_t, SheetCount> cursorBefore{};
+    for (int16_t sheet = 1; sheet < SheetCount; ++sheet) {
+        ASSERT_TRUE(OpenMituRs(slot, sheet));
+        Recordset &set = m.MituRs[std::size_t(sheet)];
+        if (set.RecordCount() > 0) {   // 小集計 stays empty: the estimate has no 小科目
+            set.MoveLast();
+            cursorBefore[std::size_t(sheet)] = RowLong(set, MituFld::Cnt0 + sheet);
+        }
+    }
+    const State before = stateOf(slot);
+    {
+        std::optional<NoRoomToGrow> fault(std::in_place, slot, Fault::WriteFails, FailingFrom::End);
+        ReadsRefusedFromTheRollback refused(EngineConnectionWatch::lastOpenedOn(m.MituDbPath));
+        boxes.clear();
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes.append(call);
+            return int(Vb::Abort);
+        });
+        EXPECT_FALSE(summarise(slot));
+    }
+    m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+    EXPECT_EQ(boxes.size(), 1) << FirstLinesOf(boxes);
+    for (int16_t sheet = 1; sheet < SheetCount; ++sheet) {
+        SCOPED_TRACE(sheet);
+        Recordset &set = m.MituRs[std::size_t(sheet)];
+        ASSERT_TRUE(set.isOpen());
+        const int listed = set.RecordCount();
+        EXPECT_EQ(listed, m.MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE %1 > 0").arg(CntField(sheet))).toInt());
+        if (listed > 0)
+            EXPECT_EQ(RowLong(set, MituFld::Cnt0 + sheet), cursorBefore[std::size_t(sheet)]);
+        Recordset walk = set.Clone();
+        int read = 0;
+        if (listed > 0)
+            for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext(), ++read)
+                EXPECT_NO_THROW((void)walk.field("Name")) << "row " << read + 1;
+        EXPECT_EQ(read, listed);
+    }
+    ReopenStaleMituRs(slot);
+    EXPECT_TRUE(stateOf(slot) == before);
 }
 
 // 科目集計 right after a row command the disk refused, the disk still refusing (the engine then

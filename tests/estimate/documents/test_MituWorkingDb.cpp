@@ -98,6 +98,55 @@ TEST_F(MituWorkingDb, AnUndoneTransactionLeavesTheRowsAsTheyWereAndNoJournalBesi
     EXPECT_EQ(filesWhileWriting, filesBefore);
 }
 
+// A sheet read again puts its cursor back on its row. When the row is gone (a row an undone
+// write added and a set still listed, a row deleted meanwhile), the reading says so and leaves
+// the cursor on the nearest row in front of it that is there: the sheet's last row for a row past
+// its end, never the first row.
+TEST_F(MituWorkingDb, ASheetReadAgainPutsItsCursorBackOrSaysItsRowIsGone)
+{
+    const struct {
+        const char *what;
+        int32_t cursorAt;   // position of the cursor's row; past 100 a row of the undone write
+        bool deleteIt;      // the row is deleted before the reading
+        bool kept;
+        int32_t cursorAfter;
+    } cases[] = {
+        {"a row that is there", 40, false, true, 40},
+        {"a row deleted meanwhile", 40, true, false, 39},
+        {"a row the undone write added, past the end", 130, false, false, 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t slot = NewMitu();
+        ASSERT_GT(slot, 0);
+        MituSlot &m = MituSlots(slot);
+        Recordset &shown = m.MituRs[0];
+        const int rows = shown.RecordCount();
+        ASSERT_EQ(rows, 100);
+        // Fifty rows added through a clone of the shown set and undone: the set still lists them.
+        Database &db = m.MituDb;
+        db.BeginTrans();
+        Recordset adder = shown.Clone();
+        for (int32_t position = rows + 1; position <= rows + 50; ++position) {
+            adder.AddNew();
+            adder.setField(MituFieldNames()[MituFld::Cnt0], position);
+            adder.Update();
+        }
+        db.Rollback();
+        // Moved to by place, as the grid does: the rows of the undone write cannot be read.
+        shown.setAbsolutePosition(c.cursorAt - 1);
+        if (c.deleteIt)
+            db.Execute(QStringLiteral("DELETE FROM Mitu WHERE Cnt0 = ?"), {c.cursorAt});
+        m.MituRsStale[0] = true;
+
+        EXPECT_EQ(ReopenStaleMituRs(slot), c.kept);
+        EXPECT_FALSE(m.MituRsStale[0]);
+        EXPECT_EQ(shown.RecordCount(), db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE Cnt0 > 0")).toInt());
+        EXPECT_EQ(RowLong(shown, MituFld::Cnt0), c.cursorAfter);
+        FreeMituSlot(slot, true);
+    }
+}
+
 TEST_F(MituWorkingDb, TheSavedFileHoldsEverythingTheClosedWorkingDatabaseHeld)
 {
     const int16_t slot = NewMitu();

@@ -16,9 +16,12 @@
 
 #include "core/shared/WholeAttempt.h"
 #include "estimate/calc/KeisanRules.h"
+#include "estimate/calc/MituClipRows.h"
+#include "platform/Clipboard.h"
 
 #include "EngineConnections.h"
 #include "FileFaults.h"
+#include "ReadsRefused.h"
 
 #include <QFileInfo>
 
@@ -115,27 +118,6 @@ private:
 
     sqlite3 *m_db = nullptr;
     std::optional<FileSizeLimit> m_limit;
-};
-
-// From the rollback of the program's transaction on, the engine refuses every statement of the
-// connection, reads too, as it does while the disk refuses; until the object goes.
-class ReadsRefusedFromTheRollback {
-public:
-    explicit ReadsRefusedFromTheRollback(sqlite3 *db) : m_db(db) { sqlite3_rollback_hook(m_db, &refuseEveryStatement, m_db); }
-    ~ReadsRefusedFromTheRollback()
-    {
-        sqlite3_rollback_hook(m_db, nullptr, nullptr);
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    }
-    ReadsRefusedFromTheRollback(const ReadsRefusedFromTheRollback &) = delete;
-    ReadsRefusedFromTheRollback &operator=(const ReadsRefusedFromTheRollback &) = delete;
-
-private:
-    static void refuseEveryStatement(void *db)
-    {
-        sqlite3_progress_handler(static_cast<sqlite3 *>(db), 1, [](void *) { return 1; }, nullptr);
-    }
-    sqlite3 *m_db;
 };
 
 class MituTensyaFaults : public MituPaneFixture {
@@ -561,4 +543,214 @@ TEST_F(MituTensyaFaults, ASheetThatCouldNotBeReadAgainIsReadAtTheNextCommand)
         EXPECT_EQ(doc->tdbgrdMitu->rowCount(), int(clean.rows.size()));
         otherBoxes.clear();
     }
+}
+
+// After a write that was undone and whose re-reading the disk refused (a 転写 refused at its
+// commit or part-way), or after the blank rows a Ctrl+End adds were refused, the grid lists only
+// rows that exist. With the disk well again, the cursor put at the end of the sheet by Ctrl+End,
+// by ↓ past it or by a click on the last row listed stands where it stands on an estimate that
+// never failed from the same place, and the next 転写, name or 見積金額 typed, 行挿入 or 貼り付け
+// lands there, without a box. After an undone 転写 every row ends as in that clean run. After a
+// refused Ctrl+End the cursor stays on the sheet's last row, which has no blank rows behind it
+// (a state no clean run reaches): the rows in front of it stay as they were and the command lands
+// on it.
+TEST_F(MituTensyaFaults, AfterAnUndoneWriteTheNextCommandLandsWhereTheCursorShows)
+{
+    enum class Refused { TransferAtCommit, TransferPartWay, BlankRowsOfCtrlEnd };
+    const struct {
+        const char *what;
+        Refused refused;
+    } faults[] = {
+        {"転写 refused at its commit, its re-reading refused", Refused::TransferAtCommit},
+        {"転写 refused part-way, its re-reading refused", Refused::TransferPartWay},
+        {"the blank rows of a Ctrl+End refused", Refused::BlankRowsOfCtrlEnd},
+    };
+    QWidget *view = nullptr;
+    const auto focusGrid = [&] {
+        DbGrid *grid = doc->tdbgrdMitu;
+        grid->setCol(ColNoToGridCol(MituCol::Name));
+        view = grid->splitView(grid->currentSplit());
+        view->setFocus();
+    };
+    const auto ctrlEnd = [&] {
+        focusGrid();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> move;
+    } moves[] = {
+        {"Ctrl+End", ctrlEnd},
+        {"Ctrl+End, ↓ ↓",
+         [&] {
+             ctrlEnd();
+             QTest::keyClick(view, Qt::Key_Down);
+             QTest::keyClick(view, Qt::Key_Down);
+         }},
+        {"a click on the last row listed",
+         [&] {
+             DbGrid *grid = doc->tdbgrdMitu;
+             const int split = grid->splitCount() - 1;
+             QTableView *table = grid->splitView(split);
+             grid->setTopRow(grid->rowCount() - 2);
+             QApplication::processEvents();
+             const QRect cell = table->visualRect(table->model()->index(grid->rowCount() - 1, ColNoToGridCol(MituCol::Name)));
+             QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+             QApplication::processEvents();
+         }},
+    };
+    const auto cursorPosition = [&] { return RowLong(doc->tdbgrdMitu->columnValue(u"Cnt0")); };
+    // A click on the row selector of the row at the position (the grid's rows follow the positions).
+    const auto chooseRowAt = [&](int32_t position) {
+        DbGrid *grid = doc->tdbgrdMitu;
+        int split = 0;
+        while (split < grid->splitCount() - 1 && !grid->rowSelectors(split))
+            ++split;
+        QHeaderView *selectors = grid->splitView(split)->verticalHeader();
+        const int row = position - 1;
+        const int y = selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2;
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(selectors->width() / 2, y));
+        window->SetCommandALL(-1);
+        ASSERT_EQ(grid->selectedCount(), 1);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> command;
+        std::function<bool(int32_t position)> landedAt;
+    } commands[] = {
+        {"転写", [&] { clickPaneTransferHeading(window); },
+         [&](int32_t position) { return rowText(position, "DirectCode") == directCode(1); }},
+        {"a name typed", [&] { typeInto(doc, std::nullopt, MituCol::Name, QStringLiteral("追記")); },
+         [&](int32_t position) { return rowText(position, "Name") == QStringLiteral("追記"); }},
+        {"見積金額 typed", [&] { typeInto(doc, std::nullopt, MituCol::Kingaku, QStringLiteral("5000")); },
+         [&](int32_t position) { return rowNumber(position, "Kubun") == KubunCode::Buzai; }},
+        {"行挿入",
+         [&] {
+             const int32_t at = cursorPosition();
+             typeInto(doc, std::nullopt, MituCol::Name, QStringLiteral("行"));   // the row the insertion moves down
+             chooseRowAt(at);
+             window->menuItem(QStringLiteral("mnuEditInsert"))->trigger();
+             QApplication::processEvents();
+         },
+         [&](int32_t position) {
+             return rowText(position, "Name").isEmpty() && rowNumber(position, "Kubun") == KubunCode::Blank
+                 && rowText(position + 1, "Name") == QStringLiteral("行");
+         }},
+        {"貼り付け of a row copied",
+         [&] {
+             ClipboardSetText(ClipCopyMitu(slot, {2}));
+             chooseRowAt(cursorPosition());
+             window->menuItem(QStringLiteral("mnuEditPaste"))->trigger();
+             QApplication::processEvents();
+         },
+         [&](int32_t position) { return rowText(position, "Name") == QStringLiteral("既設ケーブル"); }},
+    };
+    QStringList otherBoxes;
+    const auto countingBoxes = [&](int answer) {
+        return [&otherBoxes, answer](const MsgBoxCall &call) {
+            if ((call.buttons & 7) == Vb::YesNo)
+                return int(Vb::Yes);
+            otherBoxes << call.prompt;
+            return answer;
+        };
+    };
+    // What lasts, the spare blank rows behind the estimate aside: a run that added them at
+    // another moment lists them in another order.
+    const auto lasting = [&] {
+        State s = stateNow();
+        dropSpareBlankRows(s.rows);
+        s.saved.clear();
+        return s;
+    };
+
+    int next = 0;   // the moves and commands take turns, so that each fault meets every one of each
+    for (const auto &fault : faults) {
+        for (const auto &command : commands) {
+            const auto &move = moves[std::size_t(next++ % std::size(moves))];
+            SCOPED_TRACE(std::string(fault.what) + " / " + move.what + " / " + command.what);
+            answerBox = countingBoxes(Vb::OK);
+            newEstimate();
+            move.move();
+            const int32_t shownClean = cursorPosition();
+            command.command();
+            const State clean = lasting();
+            ASSERT_EQ(otherBoxes, QStringList());
+            EXPECT_TRUE(command.landedAt(shownClean)) << "clean, at " << shownClean;
+
+            newEstimate();
+            const State before = lasting();
+            const int rowsBefore = doc->tdbgrdMitu->rowCount();
+            answerBox = countingBoxes(Vb::Abort);
+            MituSlot &m = MituSlots(slot);
+            if (fault.refused == Refused::BlankRowsOfCtrlEnd) {
+                m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+                FileSizeLimit noRoom(rlim_t(QFileInfo(m.MituDbPath).size() - 4096));
+                ctrlEnd();
+                m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+            } else {
+                FaultAtMaterial refusal(m.MituDbPath, Case{"", fault.refused == Refused::TransferAtCommit ? Fault::CommitFails
+                                                                                                          : Fault::WriteFails,
+                                                           150, Vb::Abort, false, Case::Before});
+                ReadsRefusedFromTheRollback refused(EngineConnectionWatch::lastOpenedOn(m.MituDbPath));
+                clickPaneTransferHeading(window);
+                EXPECT_TRUE(m.MituRsStale[0]);
+            }
+            ASSERT_EQ(otherBoxes.size(), 1) << otherBoxes.join(" / ").toStdString();
+            EXPECT_TRUE(otherBoxes[0].startsWith(QStringLiteral("デバイスにエラーが発生しました。")));
+            // Only rows that exist are listed, read or not.
+            EXPECT_EQ(doc->tdbgrdMitu->rowCount(), rowsBefore);
+            EXPECT_EQ(m.MituRs[0].RecordCount(),
+                      m.MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE Cnt0 > 0")).toInt());
+
+            otherBoxes.clear();
+            answerBox = countingBoxes(Vb::OK);
+            move.move();
+            const int32_t shown = cursorPosition();
+            command.command();
+            EXPECT_EQ(otherBoxes.join(" / ").toStdString(), "");
+            const State after = lasting();
+            ASSERT_GT(shown, 0);
+            EXPECT_TRUE(command.landedAt(shown)) << "at " << shown << ": " << rowText(shown, "Name").toStdString() << " / "
+                                                 << rowNumber(shown, "Kingaku") << " / " << rowNumber(shown, "Kubun") << " / "
+                                                 << rowText(shown + 1, "Name").toStdString() << " / "
+                                                 << rowNumber(shown + 1, "Kingaku");
+            // What the user wrote in front of the cursor stays (the headings' sums follow the command).
+            for (size_t i = 0; i + 1 < size_t(shown) && i < before.rows.size(); ++i)
+                for (int f : {MituFld::Kubun, MituFld::Name, MituFld::Kikaku, MituFld::DirectCode, MituFld::Kazu, MituFld::Tanka})
+                    EXPECT_TRUE(after.rows[i][std::size_t(f)] == before.rows[i][std::size_t(f)]) << "row " << i + 1;
+            if (fault.refused != Refused::BlankRowsOfCtrlEnd) {
+                EXPECT_TRUE(after == clean) << firstDifference(after, clean);
+                EXPECT_EQ(after.cursor, clean.cursor);
+            }
+            otherBoxes.clear();
+        }
+    }
+}
+
+// A cursor whose row is gone when the sheet is read again (whatever took the row away) never
+// hands the command to another row: the 転写 ends with nothing written and no box, the cursor on
+// the nearest row in front of the lost one, and the next 転写 writes there.
+TEST_F(MituTensyaFaults, ACursorWhoseRowIsGoneWritesNothingUntilTheUserStartsAgain)
+{
+    answerBox = [](const MsgBoxCall &call) { return (call.buttons & 7) == Vb::YesNo ? int(Vb::Yes) : int(Vb::OK); };
+    newEstimate();
+    MituSlot &m = MituSlots(slot);
+    const int32_t lost = CursorPosition;
+    m.MituDb.Execute(QStringLiteral("DELETE FROM Mitu WHERE Cnt0 = ?"), {lost});
+    m.MituRsStale[0] = true;
+    const State before = stateNow();
+    boxes.clear();
+
+    clickPaneTransferHeading(window);
+    EXPECT_EQ(boxes.size(), 1);   // the question alone
+    State after = stateNow();
+    EXPECT_TRUE(after.rows == before.rows) << firstDifference(after, before);
+    EXPECT_EQ(after.totals, before.totals);
+    EXPECT_EQ(after.cursor, lost - 1);
+    EXPECT_EQ(doc->tdbgrdMitu->rowCount(), m.MituRs[0].RecordCount());
+    EXPECT_FALSE(m.MituRsStale[0]);
+
+    clickPaneTransferHeading(window);
+    EXPECT_EQ(rowText(lost - 1, "DirectCode"), directCode(1));
 }
