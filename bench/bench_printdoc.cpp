@@ -1,5 +1,5 @@
 // Building the print image of a 100-page estimate (display lists, real font metrics) and
-// writing it to a PDF file.
+// writing it, and one ten times as long, to a PDF file.
 #include "platform/PrintDoc.h"
 
 #include <QApplication>
@@ -65,11 +65,11 @@ void drawTable(PrintDoc &doc, int page)
     }
 }
 
-void buildDocument(PrintDoc &doc)
+void buildDocument(PrintDoc &doc, int pages = Pages)
 {
     doc.Preview = true;
     doc.StartDoc();
-    for (int page = 1; page <= Pages; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             doc.NewPage();
         drawTitle(doc, page);
@@ -88,11 +88,11 @@ void BM_BuildHundredPageImage(benchmark::State &state)
 }
 BENCHMARK(BM_BuildHundredPageImage)->Unit(benchmark::kMillisecond);
 
-void BM_WriteHundredPagesToPdf(benchmark::State &state)
+void writePdfOf(benchmark::State &state, int pages)
 {
     PrintDoc doc;
     doc.ShowProgress = false;
-    buildDocument(doc);
+    buildDocument(doc, pages);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("estimate.pdf"));
     for (auto _ : state) {
@@ -100,7 +100,19 @@ void BM_WriteHundredPagesToPdf(benchmark::State &state)
             state.SkipWithError("the PDF file could not be written");
     }
 }
+
+void BM_WriteHundredPagesToPdf(benchmark::State &state)
+{
+    writePdfOf(state, Pages);
+}
 BENCHMARK(BM_WriteHundredPagesToPdf)->Unit(benchmark::kMillisecond);
+
+// A PDF of megabytes, drawn whole in memory before it goes to the disk.
+void BM_WriteThousandPagesToPdf(benchmark::State &state)
+{
+    writePdfOf(state, 10 * Pages);
+}
+BENCHMARK(BM_WriteThousandPagesToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

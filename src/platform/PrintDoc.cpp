@@ -1,6 +1,6 @@
 #include "PrintDoc.h"
 
-#include "DiskSync.h"
+#include "BinaryIO.h"
 #include "FontMap.h"
 #include "MsgBox.h"
 #include "PrintPainter.h"
@@ -8,6 +8,7 @@
 #include "VbError.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -17,7 +18,6 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -112,11 +112,25 @@ private:
     QString m_deviceLine;
 };
 
-// Whether the folder of a file just renamed into it keeps the new name through a power cut.
-bool folderSynced(const QString &path)
+// The file a PDF is written to, made before the pages are drawn so that a file that cannot be made
+// at all is told before any work; null when it cannot be made.
+std::unique_ptr<SafeFileWriter> startPdfFile(const QString &path)
 {
     try {
-        SyncFolderOf(path);
+        return std::make_unique<SafeFileWriter>(path);
+    } catch (const VbError &) {
+        return nullptr;
+    }
+}
+
+// Whether the whole PDF reached the disk under its name. The PDF writer takes no notice of a
+// write that falls short, so it writes into memory and the file gets the bytes through a writer
+// that checks every count; a file that cannot be finished leaves the old one, if any, as it was.
+bool finishPdfFile(SafeFileWriter &file, QByteArrayView pdf)
+{
+    try {
+        file.write(pdf);
+        file.commit();
         return true;
     } catch (const VbError &) {
         return false;
@@ -376,12 +390,26 @@ bool PrintDoc::outputPages(Output &&paintOne, const QString &deviceLine)
 
 bool PrintDoc::printToPdf(const QString &path)
 {
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+    const std::unique_ptr<SafeFileWriter> file = startPdfFile(path);
+    if (!file) {
         reportError(PrintErrors::PrinterStart);
         return false;
     }
-    QPdfWriter writer(&file);
+    QByteArray pdf;
+    if (!paintPdf(pdf, path))
+        return false;   // the file was never committed: nothing is left of it
+    if (!finishPdfFile(*file, pdf)) {
+        reportError(PrintErrors::PrinterOutput);
+        return false;
+    }
+    return true;
+}
+
+bool PrintDoc::paintPdf(QByteArray &pdf, const QString &path)
+{
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(1440);
     writer.setTitle(DocName);
     writer.setCreator(AppTitle);
@@ -389,7 +417,6 @@ bool PrintDoc::printToPdf(const QString &path)
         writer.setPageLayout(pageLayout(m_pages.front()));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        file.cancelWriting();
         reportError(PrintErrors::PrinterStart);
         return false;
     }
@@ -407,15 +434,7 @@ bool PrintDoc::printToPdf(const QString &path)
         },
         deviceLine);
     painter.end();
-    if (!painted) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit() || !folderSynced(path)) {
-        reportError(PrintErrors::PrinterOutput);
-        return false;
-    }
-    return true;
+    return painted;
 }
 
 bool PrintDoc::printToPrinter(QPrinter &printer)

@@ -137,7 +137,8 @@ public:
     QStringList Devices() const;  // the installed printers and, always, the PDF printer
 
     // ---- Output of the built pages ----
-    // Writes every page into a PDF file (through a temporary file, renamed on success).
+    // Writes every page into a PDF file, whole or not at all: through a temporary file whose
+    // every write is checked, synced and renamed over the old file only once it is complete.
     bool printToPdf(const QString &path);
     // Sends every page to the printer with Copies copies and DocName as the job name.
     bool printToPrinter(QPrinter &printer);
@@ -161,6 +162,9 @@ private:
     void reportError(int code);
     template <typename Output>
     bool outputPages(Output &&paintOne, const QString &deviceLine);
+    // Draws every page into the bytes of a PDF (the path only names the file in the progress
+    // window); false, with the error reported, when the pages could not all be drawn.
+    bool paintPdf(QByteArray &pdf, const QString &path);
 
     std::shared_ptr<const TextMeasurer> m_measurer;
     std::vector<PrintPageData> m_pages;

@@ -1,5 +1,6 @@
 // The print document's output: font mapping, real text metrics, the painter's pixels and
 // the PDF file (read back with the poppler tools).
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include "platform/FontMap.h"
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -45,6 +48,12 @@ int darkPixelsIn(const QImage &image, const QRect &area)
             count += isDark(image.pixel(x, y)) ? 1 : 0;
     }
     return count;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -305,4 +314,176 @@ TEST(PrintDocPdf, FileIsReplacedOnlyWhenTheWholeDocumentWasWritten)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"old.pdf"});  // no temporary file left
+}
+
+namespace {
+
+// A document of many pages of lines, so that its PDF runs well past the 16 KB a file keeps
+// buffered before it is closed: the end of the file is written at the last moment.
+void buildLongDocument(PrintDoc &doc, int pages)
+{
+    doc.ShowProgress = false;
+    doc.DocName = QStringLiteral("見積書");
+    doc.StartDoc();
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            doc.NewPage();
+        doc.FontName = QStringLiteral("ＭＳ 明朝");
+        doc.FontSize = 10;
+        for (int line = 1; line <= 40; ++line) {
+            doc.CurrentX = 1000;
+            doc.CurrentY = 1000 + line * 360;
+            doc.TextOut(QStringLiteral("明細行 %1-%2  鉄筋コンクリート工事  数量 %3 ｍ3  単価 %4 円")
+                            .arg(page).arg(line).arg(page * line * 7 % 1000).arg(page * 104729 % 99991 + line));
+            doc.DrawLine(1000, 1300 + line * 360, 10000, 1300 + line * 360);
+        }
+    }
+    doc.EndDoc();
+}
+
+constexpr int LongDocumentPages = 30;
+
+// The codes the document reported (each one a box in the window that shows the document).
+struct ReportedErrors {
+    QList<int> codes;
+    explicit ReportedErrors(PrintDoc &doc)
+    {
+        QObject::connect(&doc, &PrintDoc::errorReported, &doc, [this](int code) { codes.append(code); });
+    }
+};
+
+// The bytes of the long document's PDF written with room, in a folder of its own.
+QByteArray cleanLongPdf()
+{
+    const QString path = testTempDir(QStringLiteral("printdoc-pdf-clean")) + "clean.pdf";
+    PrintDoc doc;
+    buildLongDocument(doc, LongDocumentPages);
+    return doc.printToPdf(path) ? readFile(path) : QByteArray();
+}
+
+// A good PDF of another document, written earlier under the name the long one is written to.
+QByteArray writeEarlierPdf(const QString &path)
+{
+    PrintDoc doc;
+    doc.ShowProgress = false;
+    doc.StartDoc();
+    doc.CurrentX = 1440;
+    doc.CurrentY = 1440;
+    doc.TextOut(QStringLiteral("前回の見積書"));
+    doc.EndDoc();
+    return doc.printToPdf(path) ? readFile(path) : QByteArray();
+}
+
+// The names of the files in the folder, joined.
+std::string filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files).join(QStringLiteral(", ")).toStdString();
+}
+
+// How much of the PDF the disk takes: `share` of the clean file's size, less `shortBy` bytes.
+struct PdfRoom {
+    const char *what;
+    double share;
+    qint64 shortBy;
+};
+constexpr PdfRoom RoomShortOfThePdf[] = {
+    {"a byte short", 1.0, 1},
+    {"a few bytes short", 1.0, 5},
+    {"5,000 bytes short, inside the last 16 KB", 1.0, 5000},
+    {"16,000 bytes short", 1.0, 16000},
+    {"20,000 bytes short, before the last 16 KB", 1.0, 20000},
+    {"half the file", 0.5, 0},
+    {"no room at all", 0.0, 0},
+};
+
+} // namespace
+
+TEST(PrintDocPdf, APdfTheDiskCannotTakeWholeIsReportedOnceAndLeavesNothingCut)
+{
+    const QByteArray clean = cleanLongPdf();
+    ASSERT_GT(clean.size(), 64 * 1024);
+    for (const PdfRoom &room : RoomShortOfThePdf) {
+        for (const bool overEarlier : {false, true}) {
+            SCOPED_TRACE(std::string(room.what) + (overEarlier ? ", over an earlier PDF" : ", to a new name"));
+            const QString dir = testTempDir(QStringLiteral("printdoc-pdf-short"));
+            const QString path = dir + "見積書.pdf";
+            const QByteArray earlier = overEarlier ? writeEarlierPdf(path) : QByteArray();
+            ASSERT_EQ(overEarlier, !earlier.isEmpty());
+            PrintDoc doc;
+            buildLongDocument(doc, LongDocumentPages);
+            const ReportedErrors reported(doc);
+            bool written = true;
+            {
+                FileSizeLimit limit(rlim_t(qint64(clean.size() * room.share) - room.shortBy));
+                written = doc.printToPdf(path);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(reported.codes, QList<int>{PrintErrors::PrinterOutput});
+            EXPECT_EQ(QFile::exists(path), overEarlier);
+            const QByteArray left = readFile(path);
+            EXPECT_TRUE(left == earlier) << left.size() << " bytes left of " << clean.size();
+            // No temporary file is left beside it.
+            EXPECT_EQ(filesIn(dir), overEarlier ? "見積書.pdf" : "");
+        }
+    }
+}
+
+TEST(PrintDocPdf, APdfOnAFullDiskIsReportedOnceAndLeavesNothingCut)
+{
+    const QByteArray clean = cleanLongPdf();
+    ASSERT_GT(clean.size(), 64 * 1024);
+    const QString dir = testTempDir(QStringLiteral("printdoc-pdf-fulldisk"));
+    // The disk's last page lies inside the file's last 16 KB.
+    const SmallDisk disk(dir, clean.size() / 4096 * 4096);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small disk needs the superuser";
+    PrintDoc doc;
+    buildLongDocument(doc, LongDocumentPages);
+    const ReportedErrors reported(doc);
+    EXPECT_FALSE(doc.printToPdf(dir + "見積書.pdf"));
+    EXPECT_EQ(reported.codes, QList<int>{PrintErrors::PrinterOutput});
+    EXPECT_EQ(filesIn(dir), "");
+}
+
+TEST(PrintDocPdf, APdfWithRoomIsWrittenWholeAndAlone)
+{
+    const QByteArray clean = cleanLongPdf();
+    ASSERT_GT(clean.size(), 64 * 1024);
+    struct Case {
+        const char *what;
+        bool overEarlier;
+        bool roomJustEnough;   // a file-size limit of exactly the PDF's size
+    } const cases[] = {
+        {"to a new name", false, false},
+        {"over an earlier PDF", true, false},
+        {"with room for exactly the file", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = testTempDir(QStringLiteral("printdoc-pdf-room"));
+        const QString path = dir + "見積書.pdf";
+        if (c.overEarlier) {
+            ASSERT_FALSE(writeEarlierPdf(path).isEmpty());
+        }
+        PrintDoc doc;
+        buildLongDocument(doc, LongDocumentPages);
+        const ReportedErrors reported(doc);
+        std::optional<FileSizeLimit> limit;
+        if (c.roomJustEnough)
+            limit.emplace(rlim_t(clean.size()));
+        EXPECT_TRUE(doc.printToPdf(path));
+        limit.reset();
+        EXPECT_EQ(reported.codes, QList<int>{});
+        const QByteArray pdf = readFile(path);
+        EXPECT_EQ(pdf.size(), clean.size());
+        EXPECT_TRUE(pdf.startsWith("%PDF-"));
+        EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(filesIn(dir), "見積書.pdf");
+        // A reader opens it and finds every page.
+        const QString info = popplerOutput("pdfinfo", {path});
+        if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+            EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(LongDocumentPages))))
+                << info.toStdString();
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // The preview window: zoom box, page buttons and label, print and close, the print
 // control's error reports.
+#include "FileFaults.h"
 #include "TestSupport.h"
 
 #include "platform/MsgBox.h"
@@ -9,7 +10,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +55,12 @@ struct RecordedBoxes {
     }
     ~RecordedBoxes() { setMsgBoxHook({}); }
 };
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -160,6 +169,34 @@ TEST(frmPrintView, ThePrintControlsErrorReportReachesTheWindow)
     view->vsprnMain().SendToDevice();
     ASSERT_EQ(boxes.calls.size(), 1);
     EXPECT_TRUE(boxes.calls.at(0).prompt.contains(QStringLiteral("Code = 3")));
+}
+
+TEST(frmPrintView, APdfTheDiskCannotTakeWholeShowsOneBoxAndKeepsTheEarlierFile)
+{
+    const QString dir = testTempDir(QStringLiteral("printview-pdf-short"));
+    const QString path = dir + QStringLiteral("見積書.pdf");
+    auto earlierView = previewOf(1);
+    ASSERT_TRUE(earlierView->vsprnMain().printToPdf(path));
+    const QByteArray earlier = bytesOf(path);
+    auto view = previewOf(12);
+    PrintDoc &doc = view->vsprnMain();
+    ASSERT_TRUE(doc.printToPdf(dir + QStringLiteral("clean.pdf")));
+    const qint64 cleanSize = QFileInfo(dir + QStringLiteral("clean.pdf")).size();
+    QFile::remove(dir + QStringLiteral("clean.pdf"));
+
+    doc.Device = PrintDoc::pdfDeviceName();
+    doc.OutputFile = path;
+    RecordedBoxes boxes;
+    {
+        FileSizeLimit limit(rlim_t(cleanSize - 5));   // the disk lacks the file's last bytes
+        doc.SendToDevice();
+    }
+    ASSERT_EQ(boxes.calls.size(), 1) << FirstLinesOf(boxes.calls);
+    EXPECT_EQ(boxes.calls.at(0).prompt,
+              QStringLiteral("プリンタにエラーが発生しました。　\r\rSource = VsView　　Code = 4\r"
+                             "プリンタの設定や、電源、用紙などを確認してください。"));
+    EXPECT_TRUE(bytesOf(path) == earlier) << bytesOf(path).size() << " bytes instead of " << earlier.size();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("見積書.pdf")});
 }
 
 TEST(frmPrintView, PrintRepeatsTheRunWithTheKeptCopiesAndPrinter)
