@@ -43,6 +43,14 @@ struct KeySet {
             liveValid = false;
         }
     }
+    void assign(const std::vector<int64_t> &keptIds, const std::vector<uint8_t> &keptDeleted, int keptDeletedCount)
+    {
+        ids = keptIds;
+        deleted = keptDeleted;
+        deletedCount = keptDeletedCount;
+        placesValid = false;
+        liveValid = false;
+    }
     bool isLive(int pos) const { return pos >= 0 && pos < int(ids.size()) && !deleted[pos]; }
     // Place of the n-th live row (from 0).
     int placeOfLive(int n) const
@@ -92,8 +100,12 @@ private:
 
 } // namespace
 
+// The rows of a key set without its lookup tables, which a copy would take over shared and then
+// have to copy whole at the key set's next change.
 struct RecordsetKeyList {
-    KeySet keys;
+    std::vector<int64_t> ids;
+    std::vector<uint8_t> deleted;
+    int deletedCount = 0;
 };
 
 struct RecordsetCursor {
@@ -426,7 +438,8 @@ Recordset Recordset::Clone() const
 
 Recordset::KeptKeyList Recordset::KeepKeyList() const
 {
-    return std::make_shared<const RecordsetKeyList>(RecordsetKeyList{*cur().keys});
+    const KeySet &keys = *cur().keys;
+    return std::make_shared<const RecordsetKeyList>(RecordsetKeyList{keys.ids, keys.deleted, keys.deletedCount});
 }
 
 void Recordset::PutBackKeyList(const KeptKeyList &kept)
@@ -434,7 +447,7 @@ void Recordset::PutBackKeyList(const KeptKeyList &kept)
     RecordsetCursor &c = cur();
     const bool onRow = c.onRow();
     const int64_t standsOn = onRow ? c.keys->ids[c.pos] : 0;
-    *c.keys = kept->keys;   // in place: the clones sharing the list see it too
+    c.keys->assign(kept->ids, kept->deleted, kept->deletedCount);   // in place: the clones sharing it see it too
     c.cancelEdit();
     if (!onRow) {
         if (c.pos != BeforeFirst)
