@@ -230,12 +230,9 @@ TEST_F(HandOver, ASaveWhoseReadsAreRefusedAsksOnceAndWritesTheWholeFileOrNone)
     ASSERT_TRUE(boxes.isEmpty()) << FirstLinesOf(boxes);
     ASSERT_TRUE(QFile::remove(cleanPath));
 
-    std::vector<AnswerToARefusal> answers(std::begin(AnswersToARefusal), std::end(AnswersToARefusal));
-    answers.push_back({"中止 after room was freed", Vb::Abort, true});
-    answers.push_back({"無視 after room was freed", Vb::Ignore, true});
     const QByteArray earlier = UkewatasiBytes({handOverRow("earlier", 1, 1)});
     for (const bool overAnEarlierFile : {true, false}) {
-        for (const AnswerToARefusal &a : answers) {
+        for (const AnswerToARefusal &a : EveryAnswerToARefusal) {
             SCOPED_TRACE(std::string(overAnEarlierFile ? "over an earlier file, " : "to a new name, ") + a.what);
             const QString path = MituPath + QStringLiteral("out.ukw");
             QFile::remove(path);
