@@ -568,8 +568,7 @@ protected:
         boxes.clear();
         EXPECT_TRUE(runConfirmingTheDialog());
         EXPECT_TRUE(boxes.isEmpty()) << FirstLinesOf(boxes);
-        EXPECT_EQ(OyaKamokuName, (std::array<QString, 4>{QString(), QStringLiteral("A工事"), QStringLiteral("A-1"),
-                                                          QStringLiteral("A-1-1")}));
+        expectTheHeadingsOfRow9();
         const State written = stateNow();
         EXPECT_FALSE(written.rows == before.rows);
         EXPECT_EQ(written.saveFlg, 0);
@@ -583,6 +582,13 @@ protected:
         EXPECT_EQ(now.totals, expected.totals);
         EXPECT_EQ(now.sheetFlg, expected.sheetFlg);
         EXPECT_EQ(now.saveFlg, expected.saveFlg);
+    }
+
+    static void expectTheHeadingsOfRow9()
+    {
+        EXPECT_EQ(OyaKamokuName, (std::array<QString, 4>{QString(), QStringLiteral("A工事"), QStringLiteral("A-1"),
+                                                          QStringLiteral("A-1-1")}));
+        EXPECT_EQ(OyaKamokuCnt, (std::array<int32_t, 4>{0, 1, 2, 3}));
     }
 
     void expectOneRefusalBox()
@@ -626,6 +632,8 @@ TEST_P(DialogCommandAfterARefusal, TheHeadingsAreAskedForOnceAndNoDialogOpensWit
 
         expectOneRefusalBox();
         EXPECT_EQ(opened, a.answer == Vb::Retry);
+        if (opened)
+            expectTheHeadingsOfRow9();
         EXPECT_EQ(m.MituDb.transactionDepth(), 0);
         expectState(a.answer == Vb::Retry ? clean : before);
     }
