@@ -88,6 +88,15 @@ inline constexpr AnswerToARefusal AnswersToARefusal[] = {
     {"無視", Vb::Ignore, false},
     {"再試行 after room was freed", Vb::Retry, true},
 };
+// The same, with 中止 and 無視 also given after room was freed: what the command could not
+// read stays unread, even though it could now.
+inline constexpr AnswerToARefusal EveryAnswerToARefusal[] = {
+    {"中止", Vb::Abort, false},
+    {"無視", Vb::Ignore, false},
+    {"中止 after room was freed", Vb::Abort, true},
+    {"無視 after room was freed", Vb::Ignore, true},
+    {"再試行 after room was freed", Vb::Retry, true},
+};
 
 // The first line of every box shown, joined: what a test that expects one box reports when
 // there were more.

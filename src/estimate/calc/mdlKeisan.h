@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ErrorFlow;
 class Recordset;
@@ -117,13 +118,21 @@ private:
 int16_t GetOyaKamoku(int16_t kind);
 // The same for the row at detail-sheet position `position` of the slot.
 int16_t GetOyaKamoku(int16_t slot, int32_t position, int16_t kind);
+// GetOyaKamoku(kind) with a refused read thrown on: the current row's position and the
+// headings above it are read as one statement, so that a retry reads both again from nothing.
+int16_t GetOyaKamokuOrThrow(int16_t kind);
+// GetOyaKamokuOrThrow as one step of a command's flow: the level, or nothing when a read was
+// refused and the answer went past it (無視 included: a dialog opened on headings that were
+// not found would write with them).
+std::optional<int16_t> OyaKamokuStep(ErrorFlow &flow, int16_t kind);
 
 // Turns the current row into a calculation row of KeisanKind at the level: texts by the
-// options of Kankyo (Kaisi, Update, Kamoku, Kikaku), kind fields, prices cleared; moves the
-// cursor to the next row (over a page-carry row) and recalculates unless KeisanTiming is 2.
-// The dialog is closed by its caller before.
-void SetKeisanRow(int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate);
-void SetKeisanRow(int16_t slot, int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate);
+// options of Kankyo (Kaisi, Update, Kamoku, Kikaku), kind fields, prices cleared; recalculates
+// unless KeisanTiming is 2 and moves the cursor to the next row (over a page-carry row).
+// The dialog is closed by its caller before. The row and its recalculation are written whole
+// or not at all; true when they were (false also when there was no row to write).
+bool SetKeisanRow(int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate);
+bool SetKeisanRow(int16_t slot, int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate);
 
 // The slot the procedures without a slot argument work on: ActiveMituNo when it names a
 // taken slot, else 0.

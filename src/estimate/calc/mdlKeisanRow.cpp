@@ -3,6 +3,7 @@
 
 #include "core/mdlKankyo.h"
 #include "core/shared/ErrorMsg.h"
+#include "core/shared/WholeAttempt.h"
 #include "estimate/calc/KeisanRow.h"
 #include "estimate/documents/MituSlot.h"
 #include "estimate/documents/mdlMitu.h"
@@ -133,79 +134,115 @@ constexpr std::initializer_list<int> KeisanRowFields{
     MituFld::Kubun,        MituFld::KeisanKbn,        MituFld::Tanka,          MituFld::Genka,
     MituFld::Yosan,        MituFld::Arari,            MituFld::ArariRitu,      MituFld::Ritu};
 
-} // namespace
-
-int16_t GetOyaKamoku(int16_t kind)
+// The detail-sheet position of the slot's current row; 0 when there is none.
+int32_t currentPosition(int16_t slot)
 {
-    const int16_t slot = ActiveKeisanSlot();
-    int32_t position = 0;
-    if (slot) {
-        const MituSlot &m = MituSlots(slot);
-        if (m.SheetNo >= 0 && m.SheetNo < SheetCount) {
-            const Recordset &rs = m.MituRs[std::size_t(m.SheetNo)];
-            ErrorFlow flow;
-            flow.step([&] {
-                if (rs.isOpen() && !rs.Eof() && !rs.Bof())
-                    position = RowLong(rs, MituFld::Cnt0);
-            });
-        }
-    }
-    return GetOyaKamoku(slot, position, kind);
+    if (!slot)
+        return 0;
+    const MituSlot &m = MituSlots(slot);
+    if (m.SheetNo < 0 || m.SheetNo >= SheetCount)
+        return 0;
+    const Recordset &rs = m.MituRs[std::size_t(m.SheetNo)];
+    return rs.isOpen() && !rs.Eof() && !rs.Bof() ? RowLong(rs, MituFld::Cnt0) : 0;
 }
 
-int16_t GetOyaKamoku(int16_t slot, int32_t position, int16_t kind)
+// The headings above the row at `position`, each search from nothing: a read again after a
+// refusal finds only what this reading finds.
+HeadingSearch searchHeadings(int16_t slot, int32_t position, int16_t kind)
 {
     HeadingSearch search;
-    OyaKamokuCnt = {};
-    ErrorFlow flow;
-    if (slot >= 1 && slot <= MituSlots.count() && MituSlots(slot).MituDb.isOpen()) {
-        flow.step([&] {
-            Recordset rows = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
-            if (rows.RecordCount() == 0)
-                return;
-            for (rows.MoveLast(); !rows.Bof() && search.names[1].isEmpty(); rows.MovePrevious()) {
-                const int16_t k = RowInt(rows, MituFld::Kubun);
-                if (RowLong(rows, MituFld::Cnt0) >= position || k < 0 || k > 3)
-                    continue;
-                search.take(k, RowInt(rows, MituFld::KeisanKbn), RowText(rows, MituFld::Name),
-                            RowLong(rows, MituFld::Cnt0), kind);
-            }
-        });
+    if (slot < 1 || slot > MituSlots.count() || !MituSlots(slot).MituDb.isOpen())
+        return search;
+    Recordset rows = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(0));
+    if (rows.RecordCount() == 0)
+        return search;
+    for (rows.MoveLast(); !rows.Bof() && search.names[1].isEmpty(); rows.MovePrevious()) {
+        const int16_t k = RowInt(rows, MituFld::Kubun);
+        if (RowLong(rows, MituFld::Cnt0) >= position || k < 0 || k > 3)
+            continue;
+        search.take(k, RowInt(rows, MituFld::KeisanKbn), RowText(rows, MituFld::Name), RowLong(rows, MituFld::Cnt0), kind);
     }
+    return search;
+}
+
+// Publishes what the search found (OyaKamokuName, OyaKamokuCnt); the level proposed.
+int16_t takeHeadings(const HeadingSearch &search)
+{
     for (int i = 1; i <= 3; ++i)
         OyaKamokuName[std::size_t(i)] = search.names[std::size_t(i)];
     OyaKamokuCnt = search.positions;
     return int16_t(search.proposedLevel());
 }
 
-void SetKeisanRow(int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate)
+} // namespace
+
+std::optional<int16_t> OyaKamokuStep(ErrorFlow &flow, int16_t kind)
 {
-    if (const int16_t slot = ActiveKeisanSlot())
-        SetKeisanRow(slot, level, word, line, column, rate);
+    std::optional<int16_t> level;
+    flow.step([&] { level = GetOyaKamokuOrThrow(kind); });
+    return level;
 }
 
-void SetKeisanRow(int16_t slot, int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate)
+int16_t GetOyaKamokuOrThrow(int16_t kind)
+{
+    const int16_t slot = ActiveKeisanSlot();
+    return takeHeadings(searchHeadings(slot, currentPosition(slot), kind));
+}
+
+int16_t GetOyaKamoku(int16_t kind)
+{
+    ErrorFlow flow;
+    if (const std::optional<int16_t> level = OyaKamokuStep(flow, kind))
+        return *level;
+    return takeHeadings(HeadingSearch{});
+}
+
+int16_t GetOyaKamoku(int16_t slot, int32_t position, int16_t kind)
+{
+    HeadingSearch search;
+    ErrorFlow flow;
+    flow.step([&] { search = searchHeadings(slot, position, kind); });
+    return takeHeadings(search);
+}
+
+bool SetKeisanRow(int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate)
+{
+    const int16_t slot = ActiveKeisanSlot();
+    return slot && SetKeisanRow(slot, level, word, line, column, rate);
+}
+
+bool SetKeisanRow(int16_t slot, int16_t level, const QString &word, int16_t line, int16_t column, const QString &rate)
 {
     if (slot < 1 || slot > MituSlots.count())
-        return;
+        return false;
     if (KeisanHooks::ClearGridSelection)
         KeisanHooks::ClearGridSelection(slot);
     MituSlot &m = MituSlots(slot);
     const int16_t sheet = m.SheetNo;
     if (sheet < 0 || sheet >= SheetCount || !m.MituRs[std::size_t(sheet)].isOpen())
-        return;
+        return false;
     Recordset &rs = m.MituRs[std::size_t(sheet)];
+    const KeisanTotalsBefore totals(slot);
     ErrorFlow flow;
-    MituCalcRow row;
-    const bool written = flow.step([&] {
-        if (KeisanKind < 1 || KeisanKind > 5)
-            throw VbError(9, QStringLiteral("SetKeisanRow"));
-        row = ReadCalcRow(rs);
-        makeKeisanRow(row, KeisanKind, level, word, line, column, rate, m);
-        WriteCalcFields(rs, row, KeisanRowFields);
+    // The row and the recalculation it starts are one attempt: a retry writes the row as it
+    // was again, and a failure anywhere leaves none of it. The cursor stays on the row until
+    // the attempt is through, so that a retry writes the same row.
+    const bool whole = RunWholeAttempt(m.MituDb, flow, [&](ErrorFlow &statements) {
+        bool written = false;
+        statements.step([&] {
+            if (KeisanKind < 1 || KeisanKind > 5)
+                throw VbError(9, QStringLiteral("SetKeisanRow"));
+            MituCalcRow row = ReadCalcRow(rs);
+            makeKeisanRow(row, KeisanKind, level, word, line, column, rate, m);
+            WriteCalcFields(rs, row, KeisanRowFields);
+            written = true;
+        });
+        return written && (Kankyo.KeisanTiming == TimingOnRequest || CompMitu(slot, false));
     });
-    if (!written || !flow.running())
-        return;
+    if (!whole) {
+        totals.putBack();
+        return false;
+    }
     flow.step([&] {
         rs.MoveNext();
         if (!rs.Eof() && RowInt(rs, MituFld::KeisanKbn) == 10)
@@ -213,6 +250,5 @@ void SetKeisanRow(int16_t slot, int16_t level, const QString &word, int16_t line
     });
     if (KeisanHooks::RefreshGrid)
         KeisanHooks::RefreshGrid(slot);
-    if (flow.running() && Kankyo.KeisanTiming != TimingOnRequest)
-        CompMitu(slot, false);
+    return true;
 }

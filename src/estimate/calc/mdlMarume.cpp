@@ -84,16 +84,16 @@ bool MarumeOptionShown(const QString &headingName)
     return !name.remove(QLatin1Char(' ')).isEmpty();
 }
 
-void MarumeTanka(int16_t level, const QString &positions, int16_t mode)
+bool MarumeTanka(int16_t level, const QString &positions, int16_t mode)
 {
-    if (const int16_t slot = ActiveKeisanSlot())
-        MarumeTanka(slot, level, positions, mode);
+    const int16_t slot = ActiveKeisanSlot();
+    return slot && MarumeTanka(slot, level, positions, mode);
 }
 
-void MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t mode)
+bool MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t mode)
 {
     if (slot < 1 || slot > MituSlots.count() || !MituSlots(slot).MituDb.isOpen())
-        return;
+        return false;
     MituSlot &m = MituSlots(slot);
     const int32_t start = (level >= 0 && level <= 3) ? OyaKamokuCnt[std::size_t(level)] : 0;
     const KeisanTotalsBefore totals(slot);
@@ -122,4 +122,5 @@ void MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t 
     });
     if (!whole)
         totals.putBack();
+    return whole;
 }

@@ -25,5 +25,6 @@ bool MarumeOptionShown(const QString &headingName);
 // position text (MarumePositions), mode 0 cut, 1 half up, 2 up.
 // The rounding and its recalculation are written whole or not at all: when an answer leaves
 // them, or a failure is not tried again, the rows, the totals and the status bar stay as before.
-void MarumeTanka(int16_t level, const QString &positions, int16_t mode);
-void MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t mode);
+// True when they were written.
+bool MarumeTanka(int16_t level, const QString &positions, int16_t mode);
+bool MarumeTanka(int16_t slot, int16_t level, const QString &positions, int16_t mode);

@@ -95,9 +95,11 @@ UkewatasiRow recordOf(const Recordset &rs)
     return row;
 }
 
+// A refused read of the last position throws: counted as 0 it would write a file of no rows
+// over a good one, as if the save had succeeded.
 std::vector<UkewatasiRow> sheetRecords(int16_t slot, int16_t sheet)
 {
-    const int32_t last = GetLastCnt(slot, sheet);
+    const int32_t last = GetLastCntOrThrow(slot, sheet);
     std::vector<UkewatasiRow> records;
     Recordset rs = MituSlots(slot).MituDb.OpenRecordset(SheetQuery(sheet));
     if (rs.RecordCount() > 0) {

@@ -418,9 +418,11 @@ void frmKeisan::cmdOk_Click()
     const int16_t line = m_mode == 0 ? -1 : int16_t(cboLine->currentIndex());
     const int16_t column = m_mode == 2 ? int16_t(cboKakari->currentIndex()) : -1;
     const QString rate = cboRitu->currentText();
-    // The row is written with the dialog closed.
+    // The row is written with the dialog closed; one the disk refused changed nothing, and the
+    // dialog ends as cancelled.
     accept();
-    SetKeisanRow(level, word, line, column, rate);
+    if (!SetKeisanRow(level, word, line, column, rate))
+        setResult(QDialog::Rejected);
 }
 
 // ---- The command ------------------------------------------------------------------------------------------
@@ -441,11 +443,12 @@ bool ShowKeisan(frmDoc *doc, int16_t kind)
             if (const GridBookmark current = grid->bookmark())
                 grid->addSelected(*current);
     });
-    const int16_t level = GetOyaKamoku(kind);
+    // Without the headings read the dialog does not open: its row takes their names.
+    const std::optional<int16_t> level = OyaKamokuStep(flow, kind);
     KeisanKind = kind;
     int result = QDialog::Rejected;
-    if (flow.running()) {
-        frmKeisan dialog(doc->window(), level);
+    if (level) {
+        frmKeisan dialog(doc->window(), *level);
         result = dialog.exec();
     }
     ErrorFlow after;

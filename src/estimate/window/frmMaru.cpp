@@ -1,6 +1,7 @@
 #include "estimate/window/frmMaru.h"
 
 #include "core/mdlKankyo.h"
+#include "core/shared/ErrorMsg.h"
 #include "estimate/calc/KeisanRules.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/calc/mdlMarume.h"
@@ -135,15 +136,21 @@ void frmMaru::cmdOk_Click()
     const QString positions = MarumePositions(picks);
     const int16_t level = chosenIndex(optTaisyou);
     const int16_t mode = chosenIndex(optMarume);
-    // The prices are rounded with the dialog closed.
+    // The prices are rounded with the dialog closed; a rounding the disk refused changed
+    // nothing, and the dialog ends as cancelled.
     accept();
-    MarumeTanka(level, positions, mode);
+    if (!MarumeTanka(level, positions, mode))
+        setResult(QDialog::Rejected);
 }
 
 bool ShowMarume(frmDoc *doc)
 {
-    // The sections offered are those a 小・合計 row at the current row could total.
-    const int16_t level = GetOyaKamoku(1);
-    frmMaru dialog(doc->window(), level);
+    // The sections offered are those a 小・合計 row at the current row could total; without
+    // them read the dialog does not open (its rounding starts at the section found).
+    ErrorFlow flow;
+    const std::optional<int16_t> level = OyaKamokuStep(flow, 1);
+    if (!level)
+        return false;
+    frmMaru dialog(doc->window(), *level);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -8,16 +8,20 @@
 #include "estimate/calc/MituClipRows.h"
 #include "estimate/calc/mdlKeisan.h"
 #include "estimate/calc/SyukeiRun.h"
+#include "estimate/window/frmKeisan.h"
+#include "estimate/window/frmMaru.h"
 #include "estimate/window/frmSyuukei.h"
 #include "masters/window/frmBuzaiFind.h"
 
 #include "FileFaults.h"
+#include "ReadsRefused.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <optional>
 
@@ -505,3 +509,170 @@ TEST_F(MituEditAfterARefusal, TheNextCommandShowsOneBoxOfItsOwn)
         }
     }
 }
+
+// The commands that open a dialog on the headings above the current row: 計算 → 金額丸め,
+// 小・合計, 値引き, 諸経費, 消費税, 歩掛り計算, each run from row 9 (under A工事, A-1 and
+// A-1-1) and confirmed with the dialog's OK.
+struct DialogCommand {
+    const char *what;
+    const char *item;
+};
+
+class DialogCommandAfterARefusal : public MituEditAfterARefusal, public ::testing::WithParamInterface<DialogCommand> {
+protected:
+    // Runs the command; the dialog it opens gets `beforeOk`, then its OK. True when one opened.
+    bool runConfirmingTheDialog(const std::function<void()> &beforeOk = {})
+    {
+        bool opened = false;
+        QPointer<QTimer> poll = new QTimer(window);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [&opened, &beforeOk, poll] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            poll->stop();
+            opened = true;
+            if (beforeOk)
+                beforeOk();
+            if (auto *keisan = qobject_cast<frmKeisan *>(dialog))
+                QTest::mouseClick(keisan->cmdOk, Qt::LeftButton);
+            else if (auto *maru = qobject_cast<frmMaru *>(dialog))
+                QTest::mouseClick(maru->cmdOk, Qt::LeftButton);
+            else
+                ADD_FAILURE() << "another dialog: " << dialog->objectName().toStdString();
+        });
+        poll->start();
+        window->menuItem(QString::fromLatin1(GetParam().item))->trigger();
+        delete poll.data();
+        return opened;
+    }
+
+    // newEstimate, with prices for 金額丸め to round on rows 10 and 11.
+    void newPricedEstimate()
+    {
+        newEstimate(false);
+        for (const int32_t position : {10, 11})
+            setRow(doc, position,
+                   {{MituFld::Kazu, FieldValue(Currency(2))}, {MituFld::Tanka, FieldValue(Currency::fromDouble(1234.4))}});
+        ASSERT_TRUE(CompMitu(doc->slot(), true));
+        MituSlots(doc->slot()).SaveFlg = -1;
+        placeGrid(0, 5);
+    }
+
+    // The rows as the command writes them on a well disk, the dialog opened on the headings.
+    State cleanRun()
+    {
+        newPricedEstimate();
+        const State before = stateNow();
+        selectRows(doc, {5, 6, 7, 8, 9});
+        boxes.clear();
+        EXPECT_TRUE(runConfirmingTheDialog());
+        EXPECT_TRUE(boxes.isEmpty()) << FirstLinesOf(boxes);
+        expectTheHeadingsOfRow9();
+        const State written = stateNow();
+        EXPECT_FALSE(written.rows == before.rows);
+        EXPECT_EQ(written.saveFlg, 0);
+        return written;
+    }
+
+    void expectState(const State &expected)
+    {
+        const State now = stateNow();
+        EXPECT_TRUE(now.rows == expected.rows);
+        EXPECT_EQ(now.totals, expected.totals);
+        EXPECT_EQ(now.sheetFlg, expected.sheetFlg);
+        EXPECT_EQ(now.saveFlg, expected.saveFlg);
+    }
+
+    static void expectTheHeadingsOfRow9()
+    {
+        EXPECT_EQ(OyaKamokuName, (std::array<QString, 4>{QString(), QStringLiteral("A工事"), QStringLiteral("A-1"),
+                                                          QStringLiteral("A-1-1")}));
+        EXPECT_EQ(OyaKamokuCnt, (std::array<int32_t, 4>{0, 1, 2, 3}));
+    }
+
+    void expectOneRefusalBox()
+    {
+        EXPECT_EQ(boxes.size(), 1) << FirstLinesOf(boxes);
+        for (const MsgBoxCall &box : boxes)
+            EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << box.prompt.toStdString();
+    }
+};
+
+// After a 行挿入 the disk refused (中止, the limit kept) the engine refuses reads: the command
+// asks once for the headings, and after 中止 or 無視 (also with room freed before the answer)
+// opens no dialog and writes nothing; 再試行 once room was freed reads them again and the
+// dialog's OK writes what it writes on a well disk.
+TEST_P(DialogCommandAfterARefusal, TheHeadingsAreAskedForOnceAndNoDialogOpensWithoutThem)
+{
+    SCOPED_TRACE(GetParam().what);
+    const State clean = cleanRun();
+    for (const AnswerToARefusal &a : EveryAnswerToARefusal) {
+        SCOPED_TRACE(a.what);
+        newPricedEstimate();
+        const State before = stateNow();
+        MituSlot &m = MituSlots(doc->slot());
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = 4"));
+        std::optional<FileSizeLimit> noRoom(std::in_place, rlim_t(QFileInfo(m.MituDbPath).size() / 2));
+        boxes.clear();
+        answerBox = [](const MsgBoxCall &) { return int(Vb::Abort); };
+        insertAtRows5To9();
+        ASSERT_EQ(boxes.size(), 1) << FirstLinesOf(boxes);
+
+        boxes.clear();
+        answerBox = [&](const MsgBoxCall &) {
+            if (a.roomAtAnswer)
+                noRoom.reset();
+            return a.answer;
+        };
+        const bool opened = runConfirmingTheDialog();
+        noRoom.reset();
+        answerBox = {};
+        m.MituDb.Execute(QStringLiteral("PRAGMA cache_size = -2000"));
+
+        expectOneRefusalBox();
+        EXPECT_EQ(opened, a.answer == Vb::Retry);
+        if (opened)
+            expectTheHeadingsOfRow9();
+        EXPECT_EQ(m.MituDb.transactionDepth(), 0);
+        expectState(a.answer == Vb::Retry ? clean : before);
+    }
+}
+
+// The disk refusing from the moment the dialog is open: its OK asks once, as every command's
+// attempt does, and writes all of the row and its totals or nothing.
+TEST_P(DialogCommandAfterARefusal, TheDialogsOkWithTheDiskRefusingAsksOnce)
+{
+    SCOPED_TRACE(GetParam().what);
+    const State clean = cleanRun();
+    for (const AnswerToARefusal &a : EveryAnswerToARefusal) {
+        SCOPED_TRACE(a.what);
+        newPricedEstimate();
+        selectRows(doc, {5, 6, 7, 8, 9});
+        const State before = stateNow();
+        ReadsRefused refused;
+        boxes.clear();
+        answerBox = [&](const MsgBoxCall &) {
+            if (a.roomAtAnswer)
+                refused.lift();
+            return a.answer;
+        };
+        const bool opened =
+            runConfirmingTheDialog([&] { ASSERT_TRUE(refused.arm(MituSlots(doc->slot()).MituDb, QStringLiteral("Mitu"))); });
+        refused.lift();
+        answerBox = {};
+
+        EXPECT_TRUE(opened);
+        expectOneRefusalBox();
+        EXPECT_EQ(MituSlots(doc->slot()).MituDb.transactionDepth(), 0);
+        expectState(a.answer == Vb::Retry ? clean : before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DialogCommandAfterARefusal,
+                         ::testing::Values(DialogCommand{"金額丸め", "mnuEditMarume"}, DialogCommand{"小・合計", "mnuCompGoukei"},
+                                           DialogCommand{"値引き", "mnuCompNebiki"}, DialogCommand{"諸経費", "mnuCompSyokeihi"},
+                                           DialogCommand{"消費税", "mnuCompSyouhizei"}, DialogCommand{"歩掛り計算", "mnuCompKakari"}),
+                         [](const ::testing::TestParamInfo<DialogCommand> &info) {
+                             return std::string(info.param.item);
+                         });

@@ -9,6 +9,9 @@
 #include "core/shared/MdlGenral.h"
 #include "platform/DbGrid.h"
 
+#include "FileFaults.h"
+#include "ReadsRefused.h"
+
 #include <QFile>
 #include <QTabBar>
 #include <QTableView>
@@ -208,6 +211,69 @@ TEST_F(HandOver, AFileThatIsNoHandOverFileIsRefusedAndTheEstimateStays)
     EXPECT_EQ(prompts(), QStringList{UkewatasiMessage(UkewatasiResult::NotUkewatasi)});
     EXPECT_EQ(namesByPosition(), before);
     EXPECT_EQ(MituSlots(slot()).SaveFlg, -1);
+}
+
+// 受渡しﾃﾞｰﾀ保存 while the engine refuses reads of the estimate, as after a write the disk
+// refused: the save asks once, under every answer, and writes the whole file or none. Over an
+// earlier file (はい to the overwrite question) that file stays byte for byte; to a new name
+// nothing is left. 再試行 once room was freed writes what a save on a well disk writes.
+TEST_F(HandOver, ASaveWhoseReadsAreRefusedAsksOnceAndWritesTheWholeFileOrNone)
+{
+    fillRows({{1, "VVF 2.0-2C", 10, 120}, {3, "スイッチ", 2, 450}});
+    const QString cleanPath = MituPath + QStringLiteral("clean.ukw");
+    answerDialogs(cleanPath);
+    window->menuItem(QStringLiteral("mnuEditOut"))->trigger();
+    const QByteArray clean = bytesOf(cleanPath);
+    std::vector<UkewatasiRow> cleanRows;
+    ASSERT_EQ(ParseUkewatasi(clean, cleanRows), UkewatasiResult::Read);
+    ASSERT_EQ(cleanRows.size(), 3u);
+    ASSERT_TRUE(boxes.isEmpty()) << FirstLinesOf(boxes);
+    ASSERT_TRUE(QFile::remove(cleanPath));
+
+    const QByteArray earlier = UkewatasiBytes({handOverRow("earlier", 1, 1)});
+    for (const bool overAnEarlierFile : {true, false}) {
+        for (const AnswerToARefusal &a : EveryAnswerToARefusal) {
+            SCOPED_TRACE(std::string(overAnEarlierFile ? "over an earlier file, " : "to a new name, ") + a.what);
+            const QString path = MituPath + QStringLiteral("out.ukw");
+            QFile::remove(path);
+            if (overAnEarlierFile)
+                file(QStringLiteral("out.ukw"), earlier);
+            answerDialogs(path);
+            const auto filesNow = [this] { return QDir(MituPath).entryList(QDir::Files | QDir::Hidden); };
+            QStringList expectedFiles = filesNow();
+            if (!overAnEarlierFile && a.answer == Vb::Retry)
+                expectedFiles << QStringLiteral("out.ukw");
+            expectedFiles.sort();
+            ReadsRefused refused;
+            ASSERT_TRUE(refused.arm(MituSlots(slot()).MituDb, QStringLiteral("Mitu")));
+            boxes.clear();
+            int questions = 0;
+            answerBox = [&](const MsgBoxCall &call) {
+                if (call.buttons == Vb::Question + Vb::YesNo) {
+                    ++questions;
+                    return int(Vb::Yes);
+                }
+                if (a.roomAtAnswer)
+                    refused.lift();
+                return a.answer;
+            };
+
+            window->menuItem(QStringLiteral("mnuEditOut"))->trigger();
+            refused.lift();
+            answerBox = {};
+
+            EXPECT_EQ(questions, overAnEarlierFile ? 1 : 0);
+            EXPECT_EQ(boxes.size() - questions, 1) << FirstLinesOf(boxes);
+            // No temporary file stays beside it either.
+            EXPECT_EQ(filesNow(), expectedFiles);
+            if (a.answer == Vb::Retry || overAnEarlierFile) {
+                const QByteArray expected = a.answer == Vb::Retry ? clean : earlier;
+                EXPECT_EQ(bytesOf(path).size(), expected.size());
+                EXPECT_TRUE(bytesOf(path) == expected);
+            }
+            EXPECT_EQ(MituSlots(slot()).SaveFlg, -1);
+        }
+    }
 }
 
 // The commands need an estimate showing a sheet: on the cover, or with no estimate open, they
