@@ -384,13 +384,16 @@ TEST_F(CommandFaults, ASummaryUndoneWhileReadsAreRefusedListsOnlyTheRowsOfItsShe
         ASSERT_TRUE(set.isOpen());
         const int listed = set.RecordCount();
         EXPECT_EQ(listed, m.MituDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM Mitu WHERE %1 > 0").arg(CntField(sheet))).toInt());
-        if (listed > 0)
+        if (listed > 0) {
             EXPECT_EQ(RowLong(set, MituFld::Cnt0 + sheet), cursorBefore[std::size_t(sheet)]);
+        }
         Recordset walk = set.Clone();
         int read = 0;
-        if (listed > 0)
-            for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext(), ++read)
+        if (listed > 0) {
+            for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext(), ++read) {
                 EXPECT_NO_THROW((void)walk.field("Name")) << "row " << read + 1;
+            }
+        }
         EXPECT_EQ(read, listed);
     }
     ReopenStaleMituRs(slot);
