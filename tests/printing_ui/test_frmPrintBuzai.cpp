@@ -21,6 +21,7 @@
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
 
+#include "PdfText.h"
 #include "ReadsRefused.h"
 #include "TestSupport.h"
 #include "WhenMeasured.h"
@@ -31,10 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -45,16 +44,6 @@
 #include <optional>
 
 namespace {
-
-QString pdfPageText(const QString &pdf, int n)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                                           QString::number(n), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString materialName(int i)
 {
@@ -415,7 +404,7 @@ TEST_F(PrintBuzaiDialog, ImageShowsThePreviewOfTheChosenPages)
 
 TEST_F(PrintBuzaiDialog, OkOnThePdfPrinterPrintsTheListOnThreePages)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!CanReadPdfText())
         GTEST_SKIP() << "pdftotext is not installed";
     master(42);
     frmPrintBuzai &d = open();
@@ -435,12 +424,12 @@ TEST_F(PrintBuzaiDialog, OkOnThePdfPrinterPrintsTheListOnThreePages)
     EXPECT_EQ(asked->mode, CommonDialogRequest::Mode::Save);
     EXPECT_EQ(asked->fileName, QStringLiteral("部材マスタ.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString first = pdfPageText(pdf, 1);
-    const QString last = pdfPageText(pdf, 3);
+    const QString first = PdfPageText(pdf, 1);
+    const QString last = PdfPageText(pdf, 3);
     EXPECT_TRUE(first.contains(materialName(1))) << first.toStdString();
     EXPECT_TRUE(last.contains(materialName(42))) << last.toStdString();
     EXPECT_FALSE(last.contains(materialName(1)));
-    EXPECT_EQ(pdfPageText(pdf, 4), QString());
+    EXPECT_EQ(PdfPageText(pdf, 4), QString());
     EXPECT_EQ(settingsForm(), QStringLiteral("#Sub/list20.qvp"));
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(IsPrintViewLoaded());
@@ -454,7 +443,7 @@ TEST_F(PrintBuzaiDialog, OkOnThePdfPrinterPrintsTheListOnThreePages)
 // every page as a clean run prints it.
 TEST_F(PrintBuzaiDialog, AReadRefusedPartWayPrintsNothingOrTheWholeList)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!CanReadPdfText())
         GTEST_SKIP() << "pdftotext is not installed";
     master(42);
     ReadsRefused::keepJournalInMemory(BuzaiDB);
@@ -475,7 +464,7 @@ TEST_F(PrintBuzaiDialog, AReadRefusedPartWayPrintsNothingOrTheWholeList)
         click(d.comOk(0));
         QStringList pages;
         for (int n = 1; QFile::exists(pdf) && n <= 4; ++n)
-            pages << pdfPageText(pdf, n);
+            pages << PdfPageText(pdf, n);
         return pages;
     };
     const QStringList clean = printList({});

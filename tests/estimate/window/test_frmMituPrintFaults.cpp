@@ -12,6 +12,7 @@
 #include "printing/window/frmPrintMitu.h"
 
 #include "FileFaults.h"
+#include "PdfText.h"
 #include "ReadsRefused.h"
 #include "WhenMeasured.h"
 
@@ -19,9 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -69,21 +68,6 @@ QStringList pageTexts(const PrintDoc &doc)
                 texts << QStringLiteral("%1,%2 %3").arg(text->x).arg(text->y).arg(text->text);
     }
     return texts;
-}
-
-bool canReadPdfText()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QString pdfPageText(const QString &pdf, int n)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                                           QString::number(n), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int pdfPageCount(const QString &path)
@@ -172,8 +156,8 @@ protected:
         if (route == Route::PreviewPrint && !outcome.previews.isEmpty())
             outcome.previews.removeFirst();
         outcome.pdfPages = pdfPageCount(pdf);
-        for (int n = 1; canReadPdfText() && n <= outcome.pdfPages; ++n)
-            outcome.pdfTexts << pdfPageText(pdf, n);
+        for (int n = 1; CanReadPdfText() && n <= outcome.pdfPages; ++n)
+            outcome.pdfTexts << PdfPageText(pdf, n);
         outcome.filesLeft = QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         PrntHooks::ShowPreview = {};
         PrntHooks::RunStarts = {};
@@ -279,7 +263,7 @@ TEST_F(MituPrintFaults, AReadRefusedInsideAPageEndsTheRunWithOneBoxAndRetryGives
 {
     const Outcome cleanPreview = run(Route::Preview, nullptr);
     ASSERT_EQ(cleanPreview.previews.size(), 1);
-    ASSERT_TRUE(cleanPreview.previews[0].filter(QStringLiteral(" r40")).size() == 1);
+    ASSERT_EQ(cleanPreview.previews[0].filter(QRegularExpression(QStringLiteral(" r40$"))).size(), 1);
     const Outcome cleanPrint = run(Route::PrintDialog, nullptr);
     ASSERT_EQ(cleanPrint.pdfPages, 5);
     EXPECT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
