@@ -253,13 +253,14 @@ public:
 
 private:
     // Reads the page the lines are asked of. Rows that cannot be read throw to the page being
-    // drawn, which is drawn again from its start or not at all.
+    // drawn, which is drawn again from its start or not at all. A run that has been stopped
+    // reads nothing more: its pages go nowhere.
     void readPage(int Syukei, int Page)
     {
         m_syukei = Syukei;
         m_page = Page;
         forgetRows();
-        if (!m_sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || m_lines < 1)
+        if (PrnCancel != 0 || !m_sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || m_lines < 1)
             return;
         readRows(Syukei, Page);
     }
