@@ -201,6 +201,12 @@ void PrintDoc::NewPage()
     Q_EMIT previewChanged();
 }
 
+void PrintDoc::ClearPage()
+{
+    currentPage().items.clear();
+    Q_EMIT previewChanged();
+}
+
 void PrintDoc::EndDoc()
 {
     if (!m_docOpen)

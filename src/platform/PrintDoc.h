@@ -96,6 +96,9 @@ public:
     void StartDoc();
     // Closes the current page and starts the next one.
     void NewPage();
+    // Wipes what was drawn on the current page, which stays in its place: a page drawn again
+    // from its start.
+    void ClearPage();
     // Ends the document. Outside the preview the pages go to Device (error report on failure).
     void EndDoc();
     // Discards the document without output.

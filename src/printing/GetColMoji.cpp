@@ -2,7 +2,6 @@
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
-#include "core/shared/ErrorMsg.h"
 #include "core/shared/MdlGenral.h"
 #include "estimate/documents/mdlMitu.h"
 #include "platform/Dao.h"
@@ -155,12 +154,7 @@ QString GetColMoji(const PrintEngine &engine, const Recordset &WkSet, int PNo, i
     if (Col < 0 || Col >= PrnColCount)
         return QString();
     const PrnMeisai &block = engine.PrnForm[std::size_t(PNo)].Meisai[std::size_t(HCnt)];
-    QString text;
-    ErrorFlow flow;
-    flow.step([&] {
-        text = isBuzaiList() ? buzaiColMoji(block, WkSet, Col, Align) : mituColMoji(block, WkSet, Col, Align, Syukei);
-    });
-    return text;
+    return isBuzaiList() ? buzaiColMoji(block, WkSet, Col, Align) : mituColMoji(block, WkSet, Col, Align, Syukei);
 }
 
 QString SetKeta(int Keta)

@@ -23,7 +23,8 @@ inline constexpr int16_t Right = 2;
 // The text of column Col (0-30) for the current row of WkSet; Align receives the alignment
 // (left unchanged where the cell is emptied by the row's Print bit or a blank row, and for the
 // material columns that show nothing). Syukei is the sheet printed; the options of block HCnt
-// of form PNo apply. A Null field counts as "" or 0.
+// of form PNo apply. A Null field counts as "" or 0. A value that cannot be read throws: the
+// page being drawn answers it, since a cell left blank would print a page without its row.
 QString GetColMoji(const PrintEngine &engine, const Recordset &WkSet, int PNo, int Col, int16_t &Align,
                    int Syukei, int HCnt);
 

@@ -120,8 +120,8 @@ bool descend(NextBuzaiState &s, Recordset &WkSet, const TreeRecord &folder)
 }
 
 // The record just delivered: on to its first child, or to its next sibling. Each part is a
-// statement of its own, so a record whose values cannot be read is passed over like a
-// material instead of being delivered again. False when the walk could not move on.
+// statement of its own, so 再試行 reads again only the part that failed. False when the walk
+// could not move on.
 bool advance(NextBuzaiState &s, Recordset &WkSet, ErrorFlow &flow)
 {
     TreeRecord record;
@@ -157,10 +157,13 @@ int16_t NextBuzai(PrintEngine &engine, int newFlg, Recordset &WkSet)
         s.Peeked = false;
         return onRecord(WkSet) ? 0 : -1;
     }
+    // A run that has ended reads nothing more.
+    if (PrnCancel != 0)
+        return -1;
     // Every pass of the loop ends the list, descends into a list not walked before, moves on
     // within a level or climbs out of one, so the walk ends on any table.
     int16_t result = 0;
-    ErrorFlow flow;
+    ErrorFlow flow(PrintRunErrorAnswer);
     bool first = true;
     while (flow.running() && result == 0 && (first || !onRecord(WkSet))) {
         first = false;
@@ -178,8 +181,12 @@ int16_t NextBuzai(PrintEngine &engine, int newFlg, Recordset &WkSet)
         if (!movedOn && flow.running())
             result = -1;
     }
-    if (!flow.running())
-        return onRecord(WkSet) ? result : int16_t(-1);
+    // A record that could not be read is not the end of the list: a list cut short there would
+    // go out as if it were whole, so the run ends.
+    if (!flow.running()) {
+        PrnCancel = -1;
+        return -1;
+    }
     return result;
 }
 

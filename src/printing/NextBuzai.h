@@ -9,7 +9,9 @@
 class Recordset;
 
 // newFlg ≠ 0: arms a fresh start and returns 0 without reading. newFlg 0: moves WkSet to the
-// next record in tree order and returns 0, or -1 when the list has no further record.
+// next record in tree order and returns 0, or -1 when the list has no further record. A read
+// the engine refuses is answered with one box: 再試行 reads again, any other answer ends the
+// run (PrnCancel) and returns -1; a run that has ended reads nothing more.
 int16_t NextBuzai(PrintEngine &engine, int newFlg, Recordset &WkSet);
 
 // Arms a fresh start and skips the records of the pages before StartPage (MeisaiRows of the

@@ -13,10 +13,17 @@
 #include <vector>
 
 class PrintDoc;
+class VbError;
 
 // -1 stops the building of the document after the page being drawn (F4 in the calling
 // window, or the user's cancel in the printing-progress window).
 inline int PrnCancel = 0;
+
+// The answer to an error while a run builds its document: ErrorMsg's box and answer, except
+// that 無視 leaves as 中止 does. Going on past what could not be read would send a page
+// without the rows it lacks, or a list cut short, with nothing to tell the user so; only
+// 再試行 goes on, reading again.
+int16_t PrintRunErrorAnswer(const VbError &error);
 
 // The sheet argument the material list passes: outside 0..3, the list does not use it.
 inline constexpr int16_t BuzaiListSheet = 4;

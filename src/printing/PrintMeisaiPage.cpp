@@ -5,7 +5,6 @@
 
 #include "core/MdlMain.h"
 #include "core/mdlKankyo.h"
-#include "core/shared/ErrorMsg.h"
 #include "estimate/documents/mdlMitu.h"
 #include "estimate/documents/mdlMituRow.h"
 #include "platform/Dao.h"
@@ -253,9 +252,9 @@ public:
     }
 
 private:
-    // Reads the page the lines are asked of. Rows that cannot be read end the run (PrnCancel),
-    // so that no page goes out without them; 再試行 reads the page again from its start. A run
-    // that has ended reads nothing more.
+    // Reads the page the lines are asked of. Rows that cannot be read throw to the page being
+    // drawn, which is drawn again from its start or not at all. A run that has been stopped
+    // reads nothing more: its pages go nowhere.
     void readPage(int Syukei, int Page)
     {
         m_syukei = Syukei;
@@ -263,15 +262,7 @@ private:
         forgetRows();
         if (PrnCancel != 0 || !m_sheet.isOpen() || Syukei < 0 || Syukei >= SheetCount || m_lines < 1)
             return;
-        bool read = false;
-        ErrorFlow().step([&] {
-            readRows(Syukei, Page);
-            read = true;
-        });
-        if (read)
-            return;
-        forgetRows();
-        PrnCancel = -1;
+        readRows(Syukei, Page);
     }
 
     void forgetRows()

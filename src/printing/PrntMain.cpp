@@ -17,6 +17,10 @@
 #include <QCoreApplication>
 #include <QVersionNumber>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
@@ -77,19 +81,52 @@ void showProgress(int PreviewFlg, int printed, const QString &afterNumber)
     DoEvents();
 }
 
-// Draws one page under the error reporter; false when the reporter ends the run. Leaving
-// stops the run as a stop by the user does, so every page loop and the preview see it the
-// same way.
+// Draws one page under the error reporter; false when the reporter ends the run. A page goes
+// out whole or not at all: 再試行 wipes what was drawn of it and draws it again from its start,
+// its rows read afresh (`backToStart` puts a walk the page moves on back where the page
+// began); every other answer ends the run. Leaving stops the run as a stop by the user does,
+// so every page loop and the preview see it the same way.
 bool drawPage(PrintEngine &engine, int form, int sheet, int page, int printed, int MakePrnFlg, Recordset &WkSet,
-              int16_t &result)
+              int16_t &result, const std::function<void()> &backToStart = {})
 {
-    ErrorFlow flow;
-    flow.step([&] { result = PrintPage(engine, form, sheet, page, printed, MakePrnFlg, 0, WkSet); });
+    ErrorFlow flow(PrintRunErrorAnswer);
+    bool again = false;
+    flow.step([&] {
+        if (std::exchange(again, true)) {
+            engine.doc.ClearPage();
+            if (backToStart)
+                backToStart();
+        }
+        result = PrintPage(engine, form, sheet, page, printed, MakePrnFlg, 0, WkSet);
+    });
     if (flow.running())
         return true;
     PrnCancel = -1;
     return false;
 }
+
+// Where the material list's walk stood before a page, for the page drawn again. The walk stands
+// on a record at the start of every page but the first, which starts the walk afresh.
+class BuzaiWalkMark {
+public:
+    BuzaiWalkMark(const PrintEngine &engine, const Recordset &WkSet) : m_state(engine.Buzai), m_level(WkSet)
+    {
+        if (WkSet.isOpen() && !WkSet.Bof() && !WkSet.Eof())
+            m_bookmark = WkSet.Bookmark();
+    }
+    void returnTo(PrintEngine &engine, Recordset &WkSet) const
+    {
+        engine.Buzai = m_state;
+        WkSet = m_level;
+        if (m_bookmark)
+            WkSet.setBookmark(*m_bookmark);
+    }
+
+private:
+    NextBuzaiState m_state;
+    Recordset m_level;
+    std::optional<int64_t> m_bookmark;
+};
 
 void printBuzaiList(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, bool printed)
 {
@@ -112,7 +149,9 @@ void printBuzaiList(PrintEngine &engine, PrintRunArgs &args, int PreviewFlg, boo
             engine.doc.NewPage();
         showProgress(PreviewFlg, first + n, QStringLiteral("枚目 ") + PrintStopHint);
         int16_t ended = 0;
-        if (!drawPage(engine, 0, BuzaiListSheet, first + n, first + n, args.MakePrnFlg, WkSet, ended))
+        const BuzaiWalkMark pageStart(engine, WkSet);
+        if (!drawPage(engine, 0, BuzaiListSheet, first + n, first + n, args.MakePrnFlg, WkSet, ended,
+                      [&] { pageStart.returnTo(engine, WkSet); }))
             return;
         if (PrnCancel != 0 || ended == -1 || first + n >= args.EndPage[0])
             return;

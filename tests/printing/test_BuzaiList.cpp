@@ -6,6 +6,9 @@
 #include "printing/PrntMain.h"
 #include "printform/mdlPrnFormFile.h"
 
+#include "ReadsRefused.h"
+#include "WhenMeasured.h"
+
 #include <QFile>
 
 class BuzaiListTest : public PrintTest {
@@ -45,14 +48,15 @@ protected:
         return path;
     }
     // The names printed on each page of a list run over pages start..end.
-    std::vector<QStringList> listPages(int rows, int start, int end)
+    // A print run (previewFlg 0) sends the pages to the device set on the document.
+    std::vector<QStringList> listPages(int rows, int start, int end, int previewFlg = -1)
     {
         PrintRunArgs args;
         args.Page1File = listForm(rows);
         args.StartPage[0] = start;
         args.EndPage[0] = end;
         args.MaxPage[0] = 9999;
-        EXPECT_TRUE(BuildPrintDocument(engine, args, -1));
+        EXPECT_TRUE(BuildPrintDocument(engine, args, previewFlg));
         std::vector<QStringList> pages;
         for (int p = 1; p <= doc.PageCount(); ++p) {
             QStringList names;
@@ -196,4 +200,75 @@ TEST_F(BuzaiListTest, AListFormWithoutRowsIsRefused)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("部材一覧の印刷形式に明細行がありません。")));
     EXPECT_EQ(boxes[0].buttons & Vb::Critical, Vb::Critical);
+}
+
+// A read refused part-way through the list, on a page already begun, is not the end of the
+// list: the run ends with one box under every answer but 再試行, 無視 with room freed included,
+// and nothing is printed; 再試行 with room gives the whole list as a clean run does.
+TEST_F(BuzaiListTest, AReadRefusedPartWayEndsTheRunOrGivesTheWholeList)
+{
+    flatList(20);
+    ReadsRefused::keepJournalInMemory(BuzaiDB);
+    const std::vector<QStringList> clean = listPages(6, 1, 9999);
+    ASSERT_EQ(clean.size(), 4u);
+    const QString pdf = testTempDir(QStringLiteral("print-buzai-pdf")) + QStringLiteral("/list.pdf");
+    doc.Device = PrintDoc::pdfDeviceName();
+    doc.OutputFile = pdf;
+
+    enum class At {
+        NextRecord,   // the first value of the record after 部材009, read for its name cell
+        TheWalk,      // the walk's read of 部材009 as it moves on from it
+    };
+    struct Case {
+        const char *what;
+        At at;
+        int answer;
+        bool roomBeforeAnswer;
+    } const cases[] = {
+        {"next record, 中止", At::NextRecord, Vb::Abort, false},
+        {"next record, 無視", At::NextRecord, Vb::Ignore, false},
+        {"next record, 無視 with room", At::NextRecord, Vb::Ignore, true},
+        {"next record, 再試行 with room", At::NextRecord, Vb::Retry, true},
+        {"the walk, 中止", At::TheWalk, Vb::Abort, false},
+        {"the walk, 無視", At::TheWalk, Vb::Ignore, false},
+        {"the walk, 無視 with room", At::TheWalk, Vb::Ignore, true},
+        {"the walk, 再試行 with room", At::TheWalk, Vb::Retry, true},
+    };
+    const auto fixedMetric = std::make_shared<FixedTextMeasurer>();
+    for (const int previewFlg : {-1, 0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", " << c.what);
+            QFile::remove(pdf);
+            PrnCancel = 0;
+            ReadsRefused refused;
+            // 部材009 stands on the third line of the second page: the disk refuses from the
+            // moment its name is laid out.
+            doc.setMeasurer(std::make_shared<WhenMeasured>(fixedMetric, QStringLiteral("部材009"), [&] {
+                if (c.at == At::TheWalk)
+                    ReadsRefused::forgetHeldRows(BuzaiDB, QStringLiteral("Buzai"));
+                EXPECT_TRUE(refused.arm(BuzaiDB, QStringLiteral("Buzai")));
+            }));
+            QList<MsgBoxCall> shown;
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                shown << call;
+                if (c.roomBeforeAnswer)
+                    refused.lift();
+                return c.answer;
+            });
+            const std::vector<QStringList> pages = listPages(6, 1, 9999, previewFlg);
+            refused.lift();
+            doc.setMeasurer(fixedMetric);
+            EXPECT_EQ(shown.size(), 1);
+            if (c.answer == Vb::Retry) {
+                EXPECT_EQ(PrnCancel, 0);
+                EXPECT_EQ(pages, clean);
+                EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
+            } else {
+                EXPECT_EQ(PrnCancel, -1);
+                EXPECT_TRUE(previewFlg != 0 || pages.empty());   // a print run sends nothing
+                EXPECT_FALSE(QFile::exists(pdf));
+            }
+        }
+    }
+    PrnCancel = 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/SjisCodec.h"
 
 #include "ReadsRefused.h"
+#include "WhenMeasured.h"
 
 #include <QFile>
 
@@ -219,6 +220,87 @@ TEST_F(QuickPreview, RowsThatCannotBeReadEndTheRun)
             refused.lift();
             EXPECT_EQ(shown.size(), 1);
             if (answer == Vb::Retry) {
+                EXPECT_EQ(PrnCancel, 0);
+                EXPECT_EQ(builtTexts(), cleanTexts);
+                EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
+            } else {
+                EXPECT_EQ(PrnCancel, -1);
+                EXPECT_TRUE(previewFlg != 0 || doc.PageCount() == 0);   // a print run sends nothing
+                EXPECT_FALSE(QFile::exists(pdf));
+            }
+        }
+    }
+    PrnCancel = 0;
+}
+
+// A read refused in the middle of a page, its rows read and some of its lines drawn, ends the
+// run too: under 無視 as under 中止, room freed before the answer or not, since going on would
+// send the page cut at that line. 再試行 with room draws the page again from its start, so every
+// page is as a clean run builds it.
+TEST_F(QuickPreview, AReadRefusedInsideAPageEndsTheRunOrDrawsThePageAgain)
+{
+    PrnFormData detail = emptyForm(17);
+    setTable(detail, 0, {{2, 1, 40}, {10, 2, 40}});
+    Kankyo.StdPrnForm[0][1] = writeForm(detail, QStringLiteral("detail.qvp"));
+    const int16_t slot = fullEstimateOf(80);
+    const Database db = MituSlots(slot).MituDb;
+    QuickPreviewPages plan;
+    ASSERT_TRUE(PlanQuickPreview(slot, plan));
+    const QString pdf = formFolder + QStringLiteral("run.pdf");
+    doc.Device = PrintDoc::pdfDeviceName();
+    doc.OutputFile = pdf;
+    engine.MituNo = slot;
+    PrintRunArgs clean = runOf(plan);
+    ASSERT_TRUE(BuildPrintDocument(engine, clean, -1));
+    const QStringList cleanTexts = builtTexts();
+    ASSERT_EQ(doc.PageCount(), 6);
+
+    enum class At {
+        NextLine,   // the first value of the line after 配管40: its colour
+        NextCell,   // the amount cell of 配管40's line, read after its name cell
+    };
+    struct Case {
+        const char *what;
+        At at;
+        int answer;
+        bool roomBeforeAnswer;
+    } const cases[] = {
+        {"next line, 中止", At::NextLine, Vb::Abort, false},
+        {"next line, 無視", At::NextLine, Vb::Ignore, false},
+        {"next line, 無視 with room", At::NextLine, Vb::Ignore, true},
+        {"next line, 再試行 with room", At::NextLine, Vb::Retry, true},
+        {"next cell, 中止", At::NextCell, Vb::Abort, false},
+        {"next cell, 無視", At::NextCell, Vb::Ignore, false},
+        {"next cell, 無視 with room", At::NextCell, Vb::Ignore, true},
+        {"next cell, 再試行 with room", At::NextCell, Vb::Retry, true},
+    };
+    const auto fixedMetric = std::make_shared<FixedTextMeasurer>();
+    for (const int previewFlg : {-1, 0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", " << c.what);
+            QFile::remove(pdf);
+            PrnCancel = 0;
+            ReadsRefused refused;
+            // 配管40 stands on the sixth line of the third detail page: the disk refuses from the
+            // moment its name is laid out.
+            doc.setMeasurer(std::make_shared<WhenMeasured>(fixedMetric, QStringLiteral("配管40"), [&] {
+                if (c.at == At::NextCell)
+                    ReadsRefused::forgetHeldRows(db, QStringLiteral("Mitu"));
+                EXPECT_TRUE(refused.arm(db, QStringLiteral("Mitu")));
+            }));
+            QList<MsgBoxCall> shown;
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                shown << call;
+                if (c.roomBeforeAnswer)
+                    refused.lift();
+                return c.answer;
+            });
+            PrintRunArgs args = runOf(plan);
+            ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
+            refused.lift();
+            doc.setMeasurer(fixedMetric);
+            EXPECT_EQ(shown.size(), 1);
+            if (c.answer == Vb::Retry) {
                 EXPECT_EQ(PrnCancel, 0);
                 EXPECT_EQ(builtTexts(), cleanTexts);
                 EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);

@@ -17,10 +17,14 @@
 #include "platform/MsgBox.h"
 #include "platform/PrintDoc.h"
 #include "platform/SpinButton.h"
+#include "platform/TextMeasurer.h"
 #include "printform/mdlPrnForm.h"
 #include "printform/mdlPrnFormFile.h"
 
+#include "PdfText.h"
+#include "ReadsRefused.h"
 #include "TestSupport.h"
+#include "WhenMeasured.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,29 +32,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace {
-
-QString pdfPageText(const QString &pdf, int n)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                                           QString::number(n), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString materialName(int i)
 {
@@ -411,7 +404,7 @@ TEST_F(PrintBuzaiDialog, ImageShowsThePreviewOfTheChosenPages)
 
 TEST_F(PrintBuzaiDialog, OkOnThePdfPrinterPrintsTheListOnThreePages)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!CanReadPdfText())
         GTEST_SKIP() << "pdftotext is not installed";
     master(42);
     frmPrintBuzai &d = open();
@@ -431,17 +424,96 @@ TEST_F(PrintBuzaiDialog, OkOnThePdfPrinterPrintsTheListOnThreePages)
     EXPECT_EQ(asked->mode, CommonDialogRequest::Mode::Save);
     EXPECT_EQ(asked->fileName, QStringLiteral("部材マスタ.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString first = pdfPageText(pdf, 1);
-    const QString last = pdfPageText(pdf, 3);
+    const QString first = PdfPageText(pdf, 1);
+    const QString last = PdfPageText(pdf, 3);
     EXPECT_TRUE(first.contains(materialName(1))) << first.toStdString();
     EXPECT_TRUE(last.contains(materialName(42))) << last.toStdString();
     EXPECT_FALSE(last.contains(materialName(1)));
-    EXPECT_EQ(pdfPageText(pdf, 4), QString());
+    EXPECT_EQ(PdfPageText(pdf, 4), QString());
     EXPECT_EQ(settingsForm(), QStringLiteral("#Sub/list20.qvp"));
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(IsPrintViewLoaded());
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// A read refused part-way through the list printed to the PDF printer, on its second page: one
+// box; under every answer but 再試行 (無視 with room freed before it included) no PDF is left,
+// since the list cut there would go out as if whole; 再試行 with room prints the whole list,
+// every page as a clean run prints it.
+TEST_F(PrintBuzaiDialog, AReadRefusedPartWayPrintsNothingOrTheWholeList)
+{
+    if (!CanReadPdfText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    master(42);
+    ReadsRefused::keepJournalInMemory(BuzaiDB);
+    Kankyo.Indent = false;   // a material's cell shows its name alone
+    const QString pdf = MituPath + QStringLiteral("部材マスタ.pdf");
+    setCommonDialogHook([&](const CommonDialogRequest &) { return CommonDialogReply::choose(pdf); });
+    // 部材25 stands on the eighth line of the second page: with `fault`, the disk refuses from
+    // the moment its name is laid out.
+    const auto printList = [&](const std::function<void()> &fault) {
+        QFile::remove(pdf);
+        frmPrintBuzai &d = open();
+        PrintDoc &control = PrintView().vsprnMain();
+        control.ShowProgress = false;
+        if (fault)
+            control.setMeasurer(
+                std::make_shared<WhenMeasured>(std::make_shared<FontMetricsMeasurer>(), materialName(25), fault));
+        d.cboPrinter().setCurrentIndex(d.cboPrinter().findText(PrintDoc::pdfDeviceName()));
+        click(d.comOk(0));
+        QStringList pages;
+        for (int n = 1; QFile::exists(pdf) && n <= 4; ++n)
+            pages << PdfPageText(pdf, n);
+        return pages;
+    };
+    const QStringList clean = printList({});
+    ASSERT_EQ(clean.size(), 4);
+    ASSERT_TRUE(clean[1].contains(materialName(25)) && clean[3].isEmpty()) << clean.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.isEmpty());
+
+    enum class At {
+        NextRecord,   // the first value of 部材26, read for its name cell
+        TheWalk,      // the walk's read of 部材25 as it moves on from it
+    };
+    struct Case {
+        const char *what;
+        At at;
+        int answer;
+        bool roomBeforeAnswer;
+    } const cases[] = {
+        {"next record, 中止", At::NextRecord, Vb::Abort, false},
+        {"next record, 無視", At::NextRecord, Vb::Ignore, false},
+        {"next record, 無視 with room", At::NextRecord, Vb::Ignore, true},
+        {"next record, 再試行 with room", At::NextRecord, Vb::Retry, true},
+        {"the walk, 中止", At::TheWalk, Vb::Abort, false},
+        {"the walk, 無視 with room", At::TheWalk, Vb::Ignore, true},
+        {"the walk, 再試行 with room", At::TheWalk, Vb::Retry, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadsRefused refused;
+        boxes.clear();
+        setMsgBoxHook([&](const MsgBoxCall &call) {
+            boxes << call.prompt;
+            if (c.roomBeforeAnswer)
+                refused.lift();
+            return c.answer;
+        });
+        const QStringList pages = printList([&] {
+            if (c.at == At::TheWalk)
+                ReadsRefused::forgetHeldRows(BuzaiDB, QStringLiteral("Buzai"));
+            EXPECT_TRUE(refused.arm(BuzaiDB, QStringLiteral("Buzai")));
+        });
+        refused.lift();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].toStdString();
+        EXPECT_EQ(pages, c.answer == Vb::Retry ? clean : QStringList());
+        EXPECT_EQ(QDir(MituPath).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  c.answer == Vb::Retry ? QStringList{QStringLiteral("部材マスタ.pdf")} : QStringList());
+        EXPECT_EQ(PrnCancel, 0);
+        EXPECT_FALSE(IsPrintViewLoaded());
+    }
 }
 
 TEST_F(PrintBuzaiDialog, EmptyMasterOffersNoPageWithoutAMessage)

@@ -29,6 +29,21 @@ public:
     }
     // Room is freed: the engine reads again, and the refused write is undone.
     void lift() { m_limit.reset(); }
+    // Opens the database again with its journal kept in memory, as the program keeps a working
+    // database's. A master keeps its journal on disk, and the engine puts a refused write back
+    // from it; kept in memory, a refused write leaves the engine refusing reads as above.
+    static void keepJournalInMemory(Database &db)
+    {
+        const QString path = db.path();
+        db.Close();
+        db = Database::Open(path, Database::Mode::Exclusive, Database::Durability::Scratch);
+    }
+    // A statement that changes no row: as after any write, every record set of the database
+    // reads its current row from the file again at its next value.
+    static void forgetHeldRows(Database db, const QString &table)
+    {
+        db.Execute(QStringLiteral("UPDATE %1 SET rowid = rowid WHERE 0").arg(table));
+    }
 
 private:
     template <class Statement>

@@ -1,16 +1,20 @@
 // 印刷ｲﾒｰｼﾞ, 見積印刷 to the PDF printer and the preview's 印刷 while the disk refuses: after a
 // write failed past the file-size limit the engine refuses every read until there is room. A
-// refused read of the page count or of a page's rows shows one box and ends the run: after 中止
-// or 無視 no preview opens, no PDF file (nor a temporary one) is left; 再試行 after room was
-// freed shows or prints every page exactly as a clean run does.
+// refused read of the page count, of a page's rows or of a line's values in the middle of a
+// page shows one box and ends the run: after 中止 or 無視 (room freed before the answer or not)
+// no preview opens, no PDF file (nor a temporary one) is left; 再試行 after room was freed
+// shows or prints every page exactly as a clean run does.
 #include "MituEditFixture.h"
 
 #include "platform/PrintDoc.h"
+#include "platform/TextMeasurer.h"
 #include "printing/PrintEngine.h"
 #include "printing/window/frmPrintMitu.h"
 
 #include "FileFaults.h"
+#include "PdfText.h"
 #include "ReadsRefused.h"
+#include "WhenMeasured.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +37,8 @@ enum class Route {
 enum class FaultAt {
     Start,   // from before the command: the page count is refused
     Rows,    // from after the plan: the first detail page's rows are refused
+    Line,    // from the name of r40 laid out, mid-page: the next line's first value is refused
+    Cell,    // from the name of r40 laid out: the next cell of its line is refused
 };
 
 struct Case {
@@ -40,12 +46,14 @@ struct Case {
     Route route;
     FaultAt at;
     int answer;
+    bool roomBeforeAnswer = false;   // room is freed before the box is answered
 };
 
 // What a run left: the pages of each preview shown (their texts), and the PDF file's pages.
 struct Outcome {
     QList<QStringList> previews;
     int pdfPages = 0;   // 0: no file
+    QStringList pdfTexts;   // the text of each page of the PDF file, as pdftotext reads it
     QStringList filesLeft;
 };
 
@@ -93,6 +101,7 @@ protected:
     {
         freeRoom();
         PrntHooks::ShowPreview = {};
+        PrntHooks::RunStarts = {};
         MituOpenWindowFixture::TearDown();
     }
 
@@ -111,13 +120,15 @@ protected:
         QFile::remove(pdf);
         boxes.clear();
         answerBox = [this, fault](const MsgBoxCall &) {
-            if (fault && fault->answer == Vb::Retry)
+            if (fault && (fault->answer == Vb::Retry || fault->roomBeforeAnswer))
                 freeRoom();
             return fault ? fault->answer : int(Vb::OK);
         };
         const bool armAtRows = fault && fault->at == FaultAt::Rows;
         if (fault && fault->at == FaultAt::Start)
             refuseReads();
+        if (fault && (fault->at == FaultAt::Line || fault->at == FaultAt::Cell))
+            refuseReadsFromTheNameOf(QStringLiteral("r40"), fault->at == FaultAt::Cell);
         PrntHooks::ShowPreview = [&, route, armAtRows](frmPrintView &view) {
             if (route == Route::PreviewPrint && outcome.previews.isEmpty()) {
                 outcome.previews << QStringList();   // the preview printed from, built while the disk was well
@@ -145,10 +156,28 @@ protected:
         if (route == Route::PreviewPrint && !outcome.previews.isEmpty())
             outcome.previews.removeFirst();
         outcome.pdfPages = pdfPageCount(pdf);
+        for (int n = 1; CanReadPdfText() && n <= outcome.pdfPages; ++n)
+            outcome.pdfTexts << PdfPageText(pdf, n);
         outcome.filesLeft = QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         PrntHooks::ShowPreview = {};
+        PrntHooks::RunStarts = {};
         answerBox = {};
         return outcome;
+    }
+
+    // The run's document refuses reads from the moment the name is laid out, its line's row
+    // read: the rest of the line and the lines after it are read while the disk refuses. With
+    // `nextCell`, the row's values are read again from the file by its next cell.
+    void refuseReadsFromTheNameOf(const QString &name, bool nextCell)
+    {
+        PrntHooks::RunStarts = [this, name, nextCell](const PrintRunArgs &, int) {
+            PrintView().vsprnMain().setMeasurer(
+                std::make_shared<WhenMeasured>(std::make_shared<FontMetricsMeasurer>(), name, [this, nextCell] {
+                    if (nextCell)
+                        ReadsRefused::forgetHeldRows(slot().MituDb, QStringLiteral("Mitu"));
+                    refuseReads();
+                }));
+        };
     }
 
     // 見積印刷 with the PDF printer, OK; the dialog may not open at all.
@@ -219,6 +248,58 @@ TEST_F(MituPrintFaults, ARefusedReadEndsTheRunWithOneBoxAndRetryGivesTheCleanRun
         } else {
             EXPECT_TRUE(outcome.previews.isEmpty());
             EXPECT_EQ(outcome.pdfPages, retried ? cleanPages : 0);
+            EXPECT_EQ(outcome.filesLeft, retried ? QStringList{QStringLiteral("見積.pdf")} : QStringList())
+                << outcome.filesLeft.join(u' ').toStdString();
+        }
+        EXPECT_EQ(PrnCancel, 0);
+        EXPECT_TRUE(window->mdiArea->isEnabled());
+        EXPECT_FALSE(IsBusyPointer());
+    }
+}
+
+// The same with the read refused in the middle of a page, after its rows were read and some of
+// its lines drawn: no page goes out cut at that line, 無視 with room freed included.
+TEST_F(MituPrintFaults, AReadRefusedInsideAPageEndsTheRunWithOneBoxAndRetryGivesTheCleanRun)
+{
+    const Outcome cleanPreview = run(Route::Preview, nullptr);
+    ASSERT_EQ(cleanPreview.previews.size(), 1);
+    ASSERT_EQ(cleanPreview.previews[0].filter(QRegularExpression(QStringLiteral(" r40$"))).size(), 1);
+    const Outcome cleanPrint = run(Route::PrintDialog, nullptr);
+    ASSERT_EQ(cleanPrint.pdfPages, 5);
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join(" / ").toStdString();
+
+    const Case cases[] = {
+        {"印刷ｲﾒｰｼﾞ, a line, 中止", Route::Preview, FaultAt::Line, Vb::Abort},
+        {"印刷ｲﾒｰｼﾞ, a line, 無視", Route::Preview, FaultAt::Line, Vb::Ignore},
+        {"印刷ｲﾒｰｼﾞ, a line, 無視 with room", Route::Preview, FaultAt::Line, Vb::Ignore, true},
+        {"印刷ｲﾒｰｼﾞ, a line, 再試行", Route::Preview, FaultAt::Line, Vb::Retry},
+        {"印刷ｲﾒｰｼﾞ, a cell, 無視 with room", Route::Preview, FaultAt::Cell, Vb::Ignore, true},
+        {"印刷ｲﾒｰｼﾞ, a cell, 再試行", Route::Preview, FaultAt::Cell, Vb::Retry},
+        {"印刷, a line, 中止", Route::PrintDialog, FaultAt::Line, Vb::Abort},
+        {"印刷, a line, 無視", Route::PrintDialog, FaultAt::Line, Vb::Ignore},
+        {"印刷, a line, 無視 with room", Route::PrintDialog, FaultAt::Line, Vb::Ignore, true},
+        {"印刷, a line, 再試行", Route::PrintDialog, FaultAt::Line, Vb::Retry},
+        {"印刷, a cell, 中止", Route::PrintDialog, FaultAt::Cell, Vb::Abort},
+        {"印刷, a cell, 無視", Route::PrintDialog, FaultAt::Cell, Vb::Ignore},
+        {"印刷, a cell, 無視 with room", Route::PrintDialog, FaultAt::Cell, Vb::Ignore, true},
+        {"印刷, a cell, 再試行", Route::PrintDialog, FaultAt::Cell, Vb::Retry},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = run(c.route, &c);
+        EXPECT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
+        for (const MsgBoxCall &box : boxes)
+            EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << box.prompt.toStdString();
+        const bool retried = c.answer == Vb::Retry;
+        if (c.route == Route::Preview) {
+            EXPECT_EQ(outcome.previews.size(), retried ? 1 : 0);
+            if (retried && !outcome.previews.isEmpty()) {
+                EXPECT_EQ(outcome.previews[0], cleanPreview.previews[0]);
+            }
+        } else {
+            EXPECT_TRUE(outcome.previews.isEmpty());
+            EXPECT_EQ(outcome.pdfPages, retried ? cleanPrint.pdfPages : 0);
+            EXPECT_EQ(outcome.pdfTexts, retried ? cleanPrint.pdfTexts : QStringList());
             EXPECT_EQ(outcome.filesLeft, retried ? QStringList{QStringLiteral("見積.pdf")} : QStringList())
                 << outcome.filesLeft.join(u' ').toStdString();
         }
