@@ -6,8 +6,7 @@
 #include "printing/PrntMain.h"
 #include "printform/mdlPrnFormFile.h"
 
-#include "ReadsRefused.h"
-#include "WhenMeasured.h"
+#include "RefusedWhileDrawing.h"
 
 #include <QFile>
 
@@ -219,54 +218,31 @@ TEST_F(BuzaiListTest, AReadRefusedPartWayEndsTheRunOrGivesTheWholeList)
         NextRecord,   // the first value of the record after 部材009, read for its name cell
         TheWalk,      // the walk's read of 部材009 as it moves on from it
     };
-    struct Case {
-        const char *what;
-        At at;
-        int answer;
-        bool roomBeforeAnswer;
-    } const cases[] = {
-        {"next record, 中止", At::NextRecord, Vb::Abort, false},
-        {"next record, 無視", At::NextRecord, Vb::Ignore, false},
-        {"next record, 無視 with room", At::NextRecord, Vb::Ignore, true},
-        {"next record, 再試行 with room", At::NextRecord, Vb::Retry, true},
-        {"the walk, 中止", At::TheWalk, Vb::Abort, false},
-        {"the walk, 無視", At::TheWalk, Vb::Ignore, false},
-        {"the walk, 無視 with room", At::TheWalk, Vb::Ignore, true},
-        {"the walk, 再試行 with room", At::TheWalk, Vb::Retry, true},
-    };
     const auto fixedMetric = std::make_shared<FixedTextMeasurer>();
     for (const int previewFlg : {-1, 0}) {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", " << c.what);
-            QFile::remove(pdf);
-            PrnCancel = 0;
-            ReadsRefused refused;
-            // 部材009 stands on the third line of the second page: the disk refuses from the
-            // moment its name is laid out.
-            doc.setMeasurer(std::make_shared<WhenMeasured>(fixedMetric, QStringLiteral("部材009"), [&] {
-                if (c.at == At::TheWalk)
-                    ReadsRefused::forgetHeldRows(BuzaiDB, QStringLiteral("Buzai"));
-                EXPECT_TRUE(refused.arm(BuzaiDB, QStringLiteral("Buzai")));
-            }));
-            QList<MsgBoxCall> shown;
-            setMsgBoxHook([&](const MsgBoxCall &call) {
-                shown << call;
-                if (c.roomBeforeAnswer)
-                    refused.lift();
-                return c.answer;
-            });
-            const std::vector<QStringList> pages = listPages(6, 1, 9999, previewFlg);
-            refused.lift();
-            doc.setMeasurer(fixedMetric);
-            EXPECT_EQ(shown.size(), 1);
-            if (c.answer == Vb::Retry) {
-                EXPECT_EQ(PrnCancel, 0);
-                EXPECT_EQ(pages, clean);
-                EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
-            } else {
-                EXPECT_EQ(PrnCancel, -1);
-                EXPECT_TRUE(previewFlg != 0 || pages.empty());   // a print run sends nothing
-                EXPECT_FALSE(QFile::exists(pdf));
+        for (const At at : {At::NextRecord, At::TheWalk}) {
+            for (const AnswerToARefusal &c : EveryAnswerToARefusal) {
+                SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", at " << int(at) << ", " << c.what);
+                QFile::remove(pdf);
+                PrnCancel = 0;
+                ReadsRefused refused;
+                // 部材009 stands on the third line of the second page.
+                QList<MsgBoxCall> shown;
+                refuseReadsFromLaidOutText(doc, fixedMetric, QStringLiteral("部材009"), refused, BuzaiDB,
+                                           QStringLiteral("Buzai"), at == At::TheWalk, c, shown);
+                const std::vector<QStringList> pages = listPages(6, 1, 9999, previewFlg);
+                refused.lift();
+                doc.setMeasurer(fixedMetric);
+                EXPECT_EQ(shown.size(), 1);
+                if (c.answer == Vb::Retry) {
+                    EXPECT_EQ(PrnCancel, 0);
+                    EXPECT_EQ(pages, clean);
+                    EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
+                } else {
+                    EXPECT_EQ(PrnCancel, -1);
+                    EXPECT_TRUE(previewFlg != 0 || pages.empty());   // a print run sends nothing
+                    EXPECT_FALSE(QFile::exists(pdf));
+                }
             }
         }
     }

@@ -7,8 +7,7 @@
 #include "printform/mdlPrnFormFile.h"
 #include "platform/SjisCodec.h"
 
-#include "ReadsRefused.h"
-#include "WhenMeasured.h"
+#include "RefusedWhileDrawing.h"
 
 #include <QFile>
 
@@ -80,6 +79,40 @@ protected:
         args.Page1File = Kankyo.StdPrnForm[0][0];
         args.Page2File = Kankyo.StdPrnForm[0][1];
         return args;
+    }
+    // After 再試行 the pages of the clean run (and its PDF when printed); after any other answer
+    // the run ended with nothing sent to the printer and no PDF file.
+    void expectTheCleanRunOrNothing(int answer, int previewFlg, const QStringList &cleanTexts, const QString &pdf) const
+    {
+        if (answer == Vb::Retry) {
+            EXPECT_EQ(PrnCancel, 0);
+            EXPECT_EQ(builtTexts(), cleanTexts);
+            EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
+        } else {
+            EXPECT_EQ(PrnCancel, -1);
+            EXPECT_TRUE(previewFlg != 0 || doc.PageCount() == 0);   // a print run sends nothing
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+    }
+    // An estimate of 80 rows planned for a run into a PDF file, and the texts of its pages as a
+    // clean run builds them.
+    struct PlannedRun {
+        int16_t slot;
+        QuickPreviewPages plan;
+        QString pdf;
+        QStringList cleanTexts;
+    };
+    PlannedRun pdfRunOfEightyRows()
+    {
+        PlannedRun run{fullEstimateOf(80), {}, formFolder + QStringLiteral("run.pdf"), {}};
+        EXPECT_TRUE(PlanQuickPreview(run.slot, run.plan));
+        doc.Device = PrintDoc::pdfDeviceName();
+        doc.OutputFile = run.pdf;
+        engine.MituNo = run.slot;
+        PrintRunArgs clean = runOf(run.plan);
+        EXPECT_TRUE(BuildPrintDocument(engine, clean, -1));
+        run.cleanTexts = builtTexts();
+        return run;
     }
     // Every text of every page built, with its place.
     QStringList builtTexts() const
@@ -190,17 +223,12 @@ TEST_F(QuickPreview, APageCountThatCannotBeReadStopsThePlan)
 // builds every page as a clean run does.
 TEST_F(QuickPreview, RowsThatCannotBeReadEndTheRun)
 {
-    const int16_t slot = fullEstimateOf(80);
-    QuickPreviewPages plan;
-    ASSERT_TRUE(PlanQuickPreview(slot, plan));
-    const QString pdf = formFolder + QStringLiteral("run.pdf");
-    doc.Device = PrintDoc::pdfDeviceName();
-    doc.OutputFile = pdf;
-    engine.MituNo = slot;
-    PrintRunArgs clean = runOf(plan);
-    ASSERT_TRUE(BuildPrintDocument(engine, clean, -1));
-    const QStringList cleanTexts = builtTexts();
+    const PlannedRun run = pdfRunOfEightyRows();
     ASSERT_EQ(doc.PageCount(), 6);
+    const int16_t slot = run.slot;
+    const QuickPreviewPages &plan = run.plan;
+    const QString &pdf = run.pdf;
+    const QStringList &cleanTexts = run.cleanTexts;
     for (const int previewFlg : {-1, 0}) {
         for (const int answer : {int(Vb::Abort), int(Vb::Ignore), int(Vb::Retry)}) {
             SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", answer " << answer);
@@ -219,15 +247,7 @@ TEST_F(QuickPreview, RowsThatCannotBeReadEndTheRun)
             ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
             refused.lift();
             EXPECT_EQ(shown.size(), 1);
-            if (answer == Vb::Retry) {
-                EXPECT_EQ(PrnCancel, 0);
-                EXPECT_EQ(builtTexts(), cleanTexts);
-                EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
-            } else {
-                EXPECT_EQ(PrnCancel, -1);
-                EXPECT_TRUE(previewFlg != 0 || doc.PageCount() == 0);   // a print run sends nothing
-                EXPECT_FALSE(QFile::exists(pdf));
-            }
+            expectTheCleanRunOrNothing(answer, previewFlg, cleanTexts, pdf);
         }
     }
     PrnCancel = 0;
@@ -242,72 +262,36 @@ TEST_F(QuickPreview, AReadRefusedInsideAPageEndsTheRunOrDrawsThePageAgain)
     PrnFormData detail = emptyForm(17);
     setTable(detail, 0, {{2, 1, 40}, {10, 2, 40}});
     Kankyo.StdPrnForm[0][1] = writeForm(detail, QStringLiteral("detail.qvp"));
-    const int16_t slot = fullEstimateOf(80);
-    const Database db = MituSlots(slot).MituDb;
-    QuickPreviewPages plan;
-    ASSERT_TRUE(PlanQuickPreview(slot, plan));
-    const QString pdf = formFolder + QStringLiteral("run.pdf");
-    doc.Device = PrintDoc::pdfDeviceName();
-    doc.OutputFile = pdf;
-    engine.MituNo = slot;
-    PrintRunArgs clean = runOf(plan);
-    ASSERT_TRUE(BuildPrintDocument(engine, clean, -1));
-    const QStringList cleanTexts = builtTexts();
+    const PlannedRun run = pdfRunOfEightyRows();
     ASSERT_EQ(doc.PageCount(), 6);
+    const int16_t slot = run.slot;
+    const QuickPreviewPages &plan = run.plan;
+    const QString &pdf = run.pdf;
+    const QStringList &cleanTexts = run.cleanTexts;
+    const Database db = MituSlots(slot).MituDb;
 
     enum class At {
         NextLine,   // the first value of the line after 配管40: its colour
         NextCell,   // the amount cell of 配管40's line, read after its name cell
     };
-    struct Case {
-        const char *what;
-        At at;
-        int answer;
-        bool roomBeforeAnswer;
-    } const cases[] = {
-        {"next line, 中止", At::NextLine, Vb::Abort, false},
-        {"next line, 無視", At::NextLine, Vb::Ignore, false},
-        {"next line, 無視 with room", At::NextLine, Vb::Ignore, true},
-        {"next line, 再試行 with room", At::NextLine, Vb::Retry, true},
-        {"next cell, 中止", At::NextCell, Vb::Abort, false},
-        {"next cell, 無視", At::NextCell, Vb::Ignore, false},
-        {"next cell, 無視 with room", At::NextCell, Vb::Ignore, true},
-        {"next cell, 再試行 with room", At::NextCell, Vb::Retry, true},
-    };
     const auto fixedMetric = std::make_shared<FixedTextMeasurer>();
     for (const int previewFlg : {-1, 0}) {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", " << c.what);
-            QFile::remove(pdf);
-            PrnCancel = 0;
-            ReadsRefused refused;
-            // 配管40 stands on the sixth line of the third detail page: the disk refuses from the
-            // moment its name is laid out.
-            doc.setMeasurer(std::make_shared<WhenMeasured>(fixedMetric, QStringLiteral("配管40"), [&] {
-                if (c.at == At::NextCell)
-                    ReadsRefused::forgetHeldRows(db, QStringLiteral("Mitu"));
-                EXPECT_TRUE(refused.arm(db, QStringLiteral("Mitu")));
-            }));
-            QList<MsgBoxCall> shown;
-            setMsgBoxHook([&](const MsgBoxCall &call) {
-                shown << call;
-                if (c.roomBeforeAnswer)
-                    refused.lift();
-                return c.answer;
-            });
-            PrintRunArgs args = runOf(plan);
-            ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
-            refused.lift();
-            doc.setMeasurer(fixedMetric);
-            EXPECT_EQ(shown.size(), 1);
-            if (c.answer == Vb::Retry) {
-                EXPECT_EQ(PrnCancel, 0);
-                EXPECT_EQ(builtTexts(), cleanTexts);
-                EXPECT_EQ(QFile::exists(pdf), previewFlg == 0);
-            } else {
-                EXPECT_EQ(PrnCancel, -1);
-                EXPECT_TRUE(previewFlg != 0 || doc.PageCount() == 0);   // a print run sends nothing
-                EXPECT_FALSE(QFile::exists(pdf));
+        for (const At at : {At::NextLine, At::NextCell}) {
+            for (const AnswerToARefusal &c : EveryAnswerToARefusal) {
+                SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", at " << int(at) << ", " << c.what);
+                QFile::remove(pdf);
+                PrnCancel = 0;
+                ReadsRefused refused;
+                // 配管40 stands on the sixth line of the third detail page.
+                QList<MsgBoxCall> shown;
+                refuseReadsFromLaidOutText(doc, fixedMetric, QStringLiteral("配管40"), refused, db, QStringLiteral("Mitu"),
+                                           at == At::NextCell, c, shown);
+                PrintRunArgs args = runOf(plan);
+                ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
+                refused.lift();
+                doc.setMeasurer(fixedMetric);
+                EXPECT_EQ(shown.size(), 1);
+                expectTheCleanRunOrNothing(c.answer, previewFlg, cleanTexts, pdf);
             }
         }
     }

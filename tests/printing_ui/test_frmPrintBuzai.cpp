@@ -476,43 +476,31 @@ TEST_F(PrintBuzaiDialog, AReadRefusedPartWayPrintsNothingOrTheWholeList)
         NextRecord,   // the first value of 部材26, read for its name cell
         TheWalk,      // the walk's read of 部材25 as it moves on from it
     };
-    struct Case {
-        const char *what;
-        At at;
-        int answer;
-        bool roomBeforeAnswer;
-    } const cases[] = {
-        {"next record, 中止", At::NextRecord, Vb::Abort, false},
-        {"next record, 無視", At::NextRecord, Vb::Ignore, false},
-        {"next record, 無視 with room", At::NextRecord, Vb::Ignore, true},
-        {"next record, 再試行 with room", At::NextRecord, Vb::Retry, true},
-        {"the walk, 中止", At::TheWalk, Vb::Abort, false},
-        {"the walk, 無視 with room", At::TheWalk, Vb::Ignore, true},
-        {"the walk, 再試行 with room", At::TheWalk, Vb::Retry, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        ReadsRefused refused;
-        boxes.clear();
-        setMsgBoxHook([&](const MsgBoxCall &call) {
-            boxes << call.prompt;
-            if (c.roomBeforeAnswer)
-                refused.lift();
-            return c.answer;
-        });
-        const QStringList pages = printList([&] {
-            if (c.at == At::TheWalk)
-                ReadsRefused::forgetHeldRows(BuzaiDB, QStringLiteral("Buzai"));
-            EXPECT_TRUE(refused.arm(BuzaiDB, QStringLiteral("Buzai")));
-        });
-        refused.lift();
-        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].toStdString();
-        EXPECT_EQ(pages, c.answer == Vb::Retry ? clean : QStringList());
-        EXPECT_EQ(QDir(MituPath).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  c.answer == Vb::Retry ? QStringList{QStringLiteral("部材マスタ.pdf")} : QStringList());
-        EXPECT_EQ(PrnCancel, 0);
-        EXPECT_FALSE(IsPrintViewLoaded());
+    for (const At at : {At::NextRecord, At::TheWalk}) {
+        for (const AnswerToARefusal &c : EveryAnswerToARefusal) {
+            SCOPED_TRACE(testing::Message() << "at " << int(at) << ", " << c.what);
+            ReadsRefused refused;
+            boxes.clear();
+            setMsgBoxHook([&](const MsgBoxCall &call) {
+                boxes << call.prompt;
+                if (c.roomAtAnswer)
+                    refused.lift();
+                return c.answer;
+            });
+            const QStringList pages = printList([&] {
+                if (at == At::TheWalk)
+                    ReadsRefused::forgetHeldRows(BuzaiDB, QStringLiteral("Buzai"));
+                EXPECT_TRUE(refused.arm(BuzaiDB, QStringLiteral("Buzai")));
+            });
+            refused.lift();
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << boxes[0].toStdString();
+            EXPECT_EQ(pages, c.answer == Vb::Retry ? clean : QStringList());
+            EXPECT_EQ(QDir(MituPath).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      c.answer == Vb::Retry ? QStringList{QStringLiteral("部材マスタ.pdf")} : QStringList());
+            EXPECT_EQ(PrnCancel, 0);
+            EXPECT_FALSE(IsPrintViewLoaded());
+        }
     }
 }
 

@@ -200,6 +200,32 @@ protected:
         delete poll.data();
     }
 
+    // One box of the refused read; after 再試行 the clean run's preview or PDF (page by page),
+    // after any other answer no preview and no file; the window ready for the next command.
+    void expectOneBoxAndTheCleanRunOrNothing(const Case &c, const Outcome &outcome, const Outcome &cleanPreview,
+                                             const Outcome &cleanPrint)
+    {
+        EXPECT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
+        for (const MsgBoxCall &box : boxes)
+            EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << box.prompt.toStdString();
+        const bool retried = c.answer == Vb::Retry;
+        if (c.route == Route::Preview) {
+            EXPECT_EQ(outcome.previews.size(), retried ? 1 : 0);
+            if (retried && !outcome.previews.isEmpty()) {
+                EXPECT_EQ(outcome.previews[0], cleanPreview.previews[0]);
+            }
+        } else {
+            EXPECT_TRUE(outcome.previews.isEmpty());
+            EXPECT_EQ(outcome.pdfPages, retried ? cleanPrint.pdfPages : 0);
+            EXPECT_EQ(outcome.pdfTexts, retried ? cleanPrint.pdfTexts : QStringList());
+            EXPECT_EQ(outcome.filesLeft, retried ? QStringList{QStringLiteral("見積.pdf")} : QStringList())
+                << outcome.filesLeft.join(u' ').toStdString();
+        }
+        EXPECT_EQ(PrnCancel, 0);
+        EXPECT_TRUE(window->mdiArea->isEnabled());
+        EXPECT_FALSE(IsBusyPointer());
+    }
+
     QString pdfFolder;
 
 private:
@@ -235,25 +261,7 @@ TEST_F(MituPrintFaults, ARefusedReadEndsTheRunWithOneBoxAndRetryGivesTheCleanRun
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome outcome = run(c.route, &c);
-        EXPECT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
-        for (const MsgBoxCall &box : boxes)
-            EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << box.prompt.toStdString();
-        const bool retried = c.answer == Vb::Retry;
-        if (c.route == Route::Preview) {
-            EXPECT_EQ(outcome.previews.size(), retried ? 1 : 0);
-            if (retried && !outcome.previews.isEmpty()) {
-                EXPECT_EQ(outcome.previews[0], cleanPreview.previews[0]);
-            }
-        } else {
-            EXPECT_TRUE(outcome.previews.isEmpty());
-            EXPECT_EQ(outcome.pdfPages, retried ? cleanPages : 0);
-            EXPECT_EQ(outcome.filesLeft, retried ? QStringList{QStringLiteral("見積.pdf")} : QStringList())
-                << outcome.filesLeft.join(u' ').toStdString();
-        }
-        EXPECT_EQ(PrnCancel, 0);
-        EXPECT_TRUE(window->mdiArea->isEnabled());
-        EXPECT_FALSE(IsBusyPointer());
+        expectOneBoxAndTheCleanRunOrNothing(c, run(c.route, &c), cleanPreview, cleanPrint);
     }
 }
 
@@ -286,26 +294,7 @@ TEST_F(MituPrintFaults, AReadRefusedInsideAPageEndsTheRunWithOneBoxAndRetryGives
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome outcome = run(c.route, &c);
-        EXPECT_EQ(boxes.size(), 1) << prompts().join(" / ").toStdString();
-        for (const MsgBoxCall &box : boxes)
-            EXPECT_TRUE(box.prompt.startsWith(QStringLiteral("デバイスにエラーが発生しました。"))) << box.prompt.toStdString();
-        const bool retried = c.answer == Vb::Retry;
-        if (c.route == Route::Preview) {
-            EXPECT_EQ(outcome.previews.size(), retried ? 1 : 0);
-            if (retried && !outcome.previews.isEmpty()) {
-                EXPECT_EQ(outcome.previews[0], cleanPreview.previews[0]);
-            }
-        } else {
-            EXPECT_TRUE(outcome.previews.isEmpty());
-            EXPECT_EQ(outcome.pdfPages, retried ? cleanPrint.pdfPages : 0);
-            EXPECT_EQ(outcome.pdfTexts, retried ? cleanPrint.pdfTexts : QStringList());
-            EXPECT_EQ(outcome.filesLeft, retried ? QStringList{QStringLiteral("見積.pdf")} : QStringList())
-                << outcome.filesLeft.join(u' ').toStdString();
-        }
-        EXPECT_EQ(PrnCancel, 0);
-        EXPECT_TRUE(window->mdiArea->isEnabled());
-        EXPECT_FALSE(IsBusyPointer());
+        expectOneBoxAndTheCleanRunOrNothing(c, run(c.route, &c), cleanPreview, cleanPrint);
     }
 }
 

@@ -232,6 +232,18 @@ protected:
         rs.setBookmark(at);
     }
 
+    // Questions are answered はい; every other box is kept in otherBoxes and given `answer`.
+    std::function<int(const MsgBoxCall &)> countingBoxes(int answer)
+    {
+        return [this, answer](const MsgBoxCall &call) {
+            if ((call.buttons & 7) == Vb::YesNo)
+                return int(Vb::Yes);
+            otherBoxes << call.prompt;
+            return answer;
+        };
+    }
+
+    QStringList otherBoxes;
     double many = 0;
     EngineConnectionWatch connections;   // from before the first estimate of the test opens
 };
@@ -495,16 +507,6 @@ TEST_F(MituTensyaFaults, ASheetThatCouldNotBeReadAgainIsReadAtTheNextCommand)
          }},
         {"a name typed at the cursor", true, [&] { typeInto(doc, std::nullopt, MituCol::Name, QStringLiteral("追記")); }},
     };
-    QStringList otherBoxes;
-    // Questions are answered はい; every other box is counted and given `answer`.
-    const auto countingBoxes = [&](int answer) {
-        return [&otherBoxes, answer](const MsgBoxCall &call) {
-            if ((call.buttons & 7) == Vb::YesNo)
-                return int(Vb::Yes);
-            otherBoxes << call.prompt;
-            return answer;
-        };
-    };
     answerBox = countingBoxes(Vb::OK);
     for (const auto &next : nextCommands) {
         SCOPED_TRACE(next.what);
@@ -645,15 +647,6 @@ TEST_F(MituTensyaFaults, AfterAnUndoneWriteTheNextCommandLandsWhereTheCursorShow
              QApplication::processEvents();
          },
          [&](int32_t position) { return rowText(position, "Name") == QStringLiteral("既設ケーブル"); }},
-    };
-    QStringList otherBoxes;
-    const auto countingBoxes = [&](int answer) {
-        return [&otherBoxes, answer](const MsgBoxCall &call) {
-            if ((call.buttons & 7) == Vb::YesNo)
-                return int(Vb::Yes);
-            otherBoxes << call.prompt;
-            return answer;
-        };
     };
     // What lasts, the spare blank rows behind the estimate aside: a run that added them at
     // another moment lists them in another order.
