@@ -239,7 +239,7 @@ TEST_F(HandOver, ASaveWhoseReadsAreRefusedAsksOnceAndWritesTheWholeFileOrNone)
             if (overAnEarlierFile)
                 file(QStringLiteral("out.ukw"), earlier);
             answerDialogs(path);
-            const auto filesNow = [this] { return QDir(MituPath).entryList(QDir::Files | QDir::Hidden); };
+            const auto filesNow = [] { return QDir(MituPath).entryList(QDir::Files | QDir::Hidden); };
             QStringList expectedFiles = filesNow();
             if (!overAnEarlierFile && a.answer == Vb::Retry)
                 expectedFiles << QStringLiteral("out.ukw");
