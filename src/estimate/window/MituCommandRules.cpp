@@ -10,6 +10,19 @@ bool CommandAllowedWhileBusy(MituCommand command)
     return command == MituCommand::FilePrintExit;
 }
 
+bool WorksAtTheCursor(MituCommand command)
+{
+    using C = MituCommand;
+    switch (command) {
+    case C::EditCut: case C::EditCopy: case C::EditPaste: case C::EditClear: case C::EditInsert:
+    case C::EditDelete: case C::EditIn: case C::EditPro: case C::EditBuzai: case C::EditMarume:
+    case C::CompGoukei: case C::CompNebiki: case C::CompSyokeihi: case C::CompSyouhizei: case C::CompKakari:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool EstimateVariant(int mituCount, int prnFormCount, bool activeIsEstimate)
 {
     return mituCount + prnFormCount == 0 || activeIsEstimate;

@@ -27,6 +27,12 @@ enum class MituCommand {
 // close databases under the long command that lets events through.
 bool CommandAllowedWhileBusy(MituCommand command);
 
+// The commands that write at the estimate's cursor or on the rows chosen in its grid: when the
+// sheet's rows, read again before the command, no longer hold the cursor's row, such a command
+// would work elsewhere than the user pointed, so it ends without doing anything. The others (the
+// file and window commands, 再計算, 科目集計) go on over the rows as read.
+bool WorksAtTheCursor(MituCommand command);
+
 // The estimate variant of a toolbar click applies when nothing is open or an estimate window is
 // the active child; otherwise (a print form is active) the print-form variant.
 bool EstimateVariant(int mituCount, int prnFormCount, bool activeIsEstimate);

@@ -340,9 +340,9 @@ void frmMitu::Dispatch(MituCommand command, int index)
     if (IsBusyPointer() && !CommandAllowedWhileBusy(command))
         return;
     // A sheet left unread by a command undone while the disk refused is read before the next;
-    // when its cursor lost its row that way, the command ends: it would work elsewhere than the
-    // user pointed, and the grid now shows where the cursor stands.
-    if (frmDoc *doc = activeDoc(); doc && !ReopenStaleMituRs(doc->slot()))
+    // when its cursor lost its row that way, a command that works at the cursor ends: it would
+    // work elsewhere than the user pointed, and the grid now shows where the cursor stands.
+    if (frmDoc *doc = activeDoc(); doc && !ReopenStaleMituRs(doc->slot()) && WorksAtTheCursor(command))
         return;
     using C = MituCommand;
     switch (command) {

@@ -55,6 +55,19 @@ TEST(BusyCommands, OnlyThePrintStopRunsWhileBusy)
         EXPECT_FALSE(CommandAllowedWhileBusy(command));
 }
 
+// A command is given up when the cursor lost its row exactly when it writes at the cursor or on
+// the chosen rows; saving, printing, closing, 再計算 and 科目集計 go on over the rows as read.
+TEST(CursorCommands, OnlyTheCommandsAtTheCursorOrTheChosenRowsNeedItsRow)
+{
+    for (C command : {C::EditCut, C::EditCopy, C::EditPaste, C::EditClear, C::EditInsert, C::EditDelete, C::EditIn,
+                      C::EditPro, C::EditBuzai, C::EditMarume, C::CompGoukei, C::CompNebiki, C::CompSyokeihi,
+                      C::CompSyouhizei, C::CompKakari})
+        EXPECT_TRUE(WorksAtTheCursor(command)) << int(command);
+    for (C command : {C::FileSave, C::FileSaveAs, C::FileClose, C::FilePrint, C::FilePrintPreview, C::FileNewMitu,
+                      C::EditMore, C::CompSyukei, C::CompCalc, C::SetKankyou, C::WinCascade, C::HelpAbout})
+        EXPECT_FALSE(WorksAtTheCursor(command)) << int(command);
+}
+
 // ---- SetCommandloc ----------------------------------------------------------------------------
 
 TEST(CommandLoc, TurnsOffWhatNoOpenDocumentNeeds)
