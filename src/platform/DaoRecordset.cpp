@@ -14,6 +14,14 @@ using namespace dao_detail;
 
 // --- Recordset -----------------------------------------------------------------------------------
 
+// The rows of a key set without its lookup tables, which a copy would take over shared and then
+// have to copy whole at the key set's next change.
+struct RecordsetKeyList {
+    std::vector<int64_t> ids;
+    std::vector<uint8_t> deleted;
+    int deletedCount = 0;
+};
+
 namespace {
 
 constexpr int BeforeFirst = -1;
@@ -43,11 +51,12 @@ struct KeySet {
             liveValid = false;
         }
     }
-    void assign(const std::vector<int64_t> &keptIds, const std::vector<uint8_t> &keptDeleted, int keptDeletedCount)
+    RecordsetKeyList kept() const { return {ids, deleted, deletedCount}; }
+    void assign(const RecordsetKeyList &kept)
     {
-        ids = keptIds;
-        deleted = keptDeleted;
-        deletedCount = keptDeletedCount;
+        ids = kept.ids;
+        deleted = kept.deleted;
+        deletedCount = kept.deletedCount;
         placesValid = false;
         liveValid = false;
     }
@@ -99,14 +108,6 @@ private:
 };
 
 } // namespace
-
-// The rows of a key set without its lookup tables, which a copy would take over shared and then
-// have to copy whole at the key set's next change.
-struct RecordsetKeyList {
-    std::vector<int64_t> ids;
-    std::vector<uint8_t> deleted;
-    int deletedCount = 0;
-};
 
 struct RecordsetCursor {
     std::shared_ptr<DaoConnection> conn;
@@ -438,8 +439,7 @@ Recordset Recordset::Clone() const
 
 Recordset::KeptKeyList Recordset::KeepKeyList() const
 {
-    const KeySet &keys = *cur().keys;
-    return std::make_shared<const RecordsetKeyList>(RecordsetKeyList{keys.ids, keys.deleted, keys.deletedCount});
+    return std::make_shared<const RecordsetKeyList>(cur().keys->kept());
 }
 
 void Recordset::PutBackKeyList(const KeptKeyList &kept)
@@ -447,7 +447,7 @@ void Recordset::PutBackKeyList(const KeptKeyList &kept)
     RecordsetCursor &c = cur();
     const bool onRow = c.onRow();
     const int64_t standsOn = onRow ? c.keys->ids[c.pos] : 0;
-    c.keys->assign(kept->ids, kept->deleted, kept->deletedCount);   // in place: the clones sharing it see it too
+    c.keys->assign(*kept);   // in place: the clones sharing it see it too
     c.cancelEdit();
     if (!onRow) {
         if (c.pos != BeforeFirst)

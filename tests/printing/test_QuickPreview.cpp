@@ -225,17 +225,13 @@ TEST_F(QuickPreview, RowsThatCannotBeReadEndTheRun)
 {
     const PlannedRun run = pdfRunOfEightyRows();
     ASSERT_EQ(doc.PageCount(), 6);
-    const int16_t slot = run.slot;
-    const QuickPreviewPages &plan = run.plan;
-    const QString &pdf = run.pdf;
-    const QStringList &cleanTexts = run.cleanTexts;
     for (const int previewFlg : {-1, 0}) {
         for (const int answer : {int(Vb::Abort), int(Vb::Ignore), int(Vb::Retry)}) {
             SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", answer " << answer);
-            QFile::remove(pdf);
+            QFile::remove(run.pdf);
             PrnCancel = 0;
             ReadsRefused refused;
-            ASSERT_TRUE(refused.arm(MituSlots(slot).MituDb, QStringLiteral("Mitu")));
+            ASSERT_TRUE(refused.arm(MituSlots(run.slot).MituDb, QStringLiteral("Mitu")));
             QList<MsgBoxCall> shown;
             setMsgBoxHook([&](const MsgBoxCall &call) {
                 shown << call;
@@ -243,11 +239,11 @@ TEST_F(QuickPreview, RowsThatCannotBeReadEndTheRun)
                     refused.lift();
                 return answer;
             });
-            PrintRunArgs args = runOf(plan);
+            PrintRunArgs args = runOf(run.plan);
             ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
             refused.lift();
             EXPECT_EQ(shown.size(), 1);
-            expectTheCleanRunOrNothing(answer, previewFlg, cleanTexts, pdf);
+            expectTheCleanRunOrNothing(answer, previewFlg, run.cleanTexts, run.pdf);
         }
     }
     PrnCancel = 0;
@@ -264,11 +260,7 @@ TEST_F(QuickPreview, AReadRefusedInsideAPageEndsTheRunOrDrawsThePageAgain)
     Kankyo.StdPrnForm[0][1] = writeForm(detail, QStringLiteral("detail.qvp"));
     const PlannedRun run = pdfRunOfEightyRows();
     ASSERT_EQ(doc.PageCount(), 6);
-    const int16_t slot = run.slot;
-    const QuickPreviewPages &plan = run.plan;
-    const QString &pdf = run.pdf;
-    const QStringList &cleanTexts = run.cleanTexts;
-    const Database db = MituSlots(slot).MituDb;
+    const Database db = MituSlots(run.slot).MituDb;
 
     enum class At {
         NextLine,   // the first value of the line after 配管40: its colour
@@ -279,19 +271,19 @@ TEST_F(QuickPreview, AReadRefusedInsideAPageEndsTheRunOrDrawsThePageAgain)
         for (const At at : {At::NextLine, At::NextCell}) {
             for (const AnswerToARefusal &c : EveryAnswerToARefusal) {
                 SCOPED_TRACE(testing::Message() << "preview " << previewFlg << ", at " << int(at) << ", " << c.what);
-                QFile::remove(pdf);
+                QFile::remove(run.pdf);
                 PrnCancel = 0;
                 ReadsRefused refused;
                 // 配管40 stands on the sixth line of the third detail page.
                 QList<MsgBoxCall> shown;
                 refuseReadsFromLaidOutText(doc, fixedMetric, QStringLiteral("配管40"), refused, db, QStringLiteral("Mitu"),
                                            at == At::NextCell, c, shown);
-                PrintRunArgs args = runOf(plan);
+                PrintRunArgs args = runOf(run.plan);
                 ASSERT_TRUE(BuildPrintDocument(engine, args, previewFlg));
                 refused.lift();
                 doc.setMeasurer(fixedMetric);
                 EXPECT_EQ(shown.size(), 1);
-                expectTheCleanRunOrNothing(c.answer, previewFlg, cleanTexts, pdf);
+                expectTheCleanRunOrNothing(c.answer, previewFlg, run.cleanTexts, run.pdf);
             }
         }
     }

@@ -324,7 +324,7 @@ SummarySheetsBefore::SummarySheetsBefore(int16_t slot) : m_slot(slot)
     const MituSlot &m = MituSlots(slot);
     m_flags = m.SheetFlg;
     m_lastCnt = m.LastCnt;
-    for (std::size_t s = 0; s < Sheets; ++s) {
+    for (std::size_t s = FirstSummarySheet; s < Sheets; ++s) {   // the detail sheet's set is never replaced
         if (m.MituRs[s].isOpen()) {
             m_sets[s] = m.MituRs[s];
             m_listed[s] = m_sets[s].KeepKeyList();
@@ -343,7 +343,7 @@ void SummarySheetsBefore::restore() const
 {
     restoreCounts();
     MituSlot &m = MituSlots(m_slot);
-    for (int16_t sheet = 1; sheet < int16_t(Sheets); ++sheet) {
+    for (int16_t sheet = FirstSummarySheet; sheet < int16_t(Sheets); ++sheet) {
         const std::size_t s = std::size_t(sheet);
         if (m_sets[s].isOpen()) {
             Recordset &set = m.MituRs[s];

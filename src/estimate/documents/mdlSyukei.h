@@ -53,9 +53,10 @@ public:
 
 private:
     static constexpr std::size_t Sheets = 4;
+    static constexpr int16_t FirstSummarySheet = 1;
     int16_t m_slot;
     std::array<int16_t, Sheets> m_flags{};
     std::array<int32_t, Sheets> m_lastCnt{};
-    std::array<Recordset, Sheets> m_sets{};
+    std::array<Recordset, Sheets> m_sets{};   // of the summary sheets open before
     std::array<Recordset::KeptKeyList, Sheets> m_listed{};
 };
